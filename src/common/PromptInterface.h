@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Result codes of the generic dialog and of every message box.
+enum InputBoxResult {
+    ibrBoxFailed = 0,   // also "OK with nothing entered" for the input modes
+    ibrOkEmpty = 0,
+    ibrOkValue = 1,
+    ibrOk = 2,
+    ibrCancel = 3,
+    ibrYes = 4,
+    ibrNo = 5,
+    ibrRetry = 6,
+    ibrCustom1 = 7,
+    ibrCustom2 = 8,
+    ibrCustom3 = 9,
+    ibrCustom4 = 10
+};
+
+// The modes in which core code can put something to the user.
+enum class PromptKind {
+    MessageBox,     // message with a standard or custom button set
+    TextInput,      // one line of text
+    PasswordInput,  // one line of masked text
+    SingleChoice,   // one of `choices`
+    OptionList,     // one option of a field's option list (context: the field)
+    RecordPicker,   // one record of a catalog (context: the catalog)
+    DateFormat,     // a date display pattern
+    ErrorReport     // the application error dialog (context: the report details)
+};
+
+// One question or message. Only the members of the request's kind are read.
+struct PromptRequest {
+    PromptKind kind = PromptKind::MessageBox;
+    QString message;
+    QString title;
+    int msgType = 0;         // 1 warning, 2 critical, 3 question, other: information
+    int buttonSet = 0;       // 0 OK, 1 OK/Cancel, 2 Yes/No, 3 Yes/No/Cancel, 4 Retry/Cancel, 5 custom
+    int defaultButton = 0;   // the result code of the default button
+    QStringList customButtons;  // button set 5: one to four captions
+    bool centerScreen = false;
+    QString checkBoxText;    // shown when not empty ("Do not show this again")
+    bool checkBoxValue = false;
+    QString defaultText;     // input modes: the starting text
+    QStringList choices;     // choice modes
+    int defaultChoice = -1;
+    QVariant context;        // mode specific data
+};
+
+// The user's answer: `result` is an InputBoxResult code.
+struct PromptAnswer {
+    int result = ibrCancel;
+    QString text;
+    int choice = -1;
+    bool checked = false;
+    QVariant value;
+};
+
+// Core code asks the user only through this interface. The windowed program installs the
+// generic dialog; tests install a scripted responder. Without one, every request gets the
+// answer a user who only presses Enter would give: the default button.
+class PromptInterface
+{
+public:
+    virtual ~PromptInterface() = default;
+    virtual PromptAnswer ask(const PromptRequest &request) = 0;
+};
+
+// The installed interface (never null).
+PromptInterface &promptInterface();
+// Installs an interface (not owned); nullptr restores the unattended default.
+void setPromptInterface(PromptInterface *prompt);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace QvTest {
+
+// Points HOME and the XDG folders at a fresh private folder for this run (removed at exit)
+// and makes the platform headless. Call before the application object is created.
+void prepareEnvironment();
+
+// The private home folder of this run.
+QString homeFolder();
+
+// The folder holding the built programs (quorvel, vespo).
+QString binFolder();
+
+} // namespace QvTest

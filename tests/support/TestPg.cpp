@@ -1,0 +1,75 @@
+#include "TestPg.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <cstdlib>
+
+namespace TestPg {
+
+namespace {
+QString env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? QString::fromLocal8Bit(value) : QString();
+}
+}
+
+bool configured()
+{
+    return !env("QV_PG_HOST").isEmpty() && !env("QV_PG_PORT").isEmpty();
+}
+
+bool required()
+{
+    return env("QV_PG_REQUIRED") == QLatin1String("1");
+}
+
+Params params()
+{
+    Params p;
+    p.host = env("QV_PG_HOST");
+    p.port = env("QV_PG_PORT").toInt();
+    p.user = env("QV_PG_USER");
+    p.password = env("QV_PG_PASSWORD");
+    p.database = env("QV_PG_DATABASE");
+    return p;
+}
+
+Params freshDatabase(const QString &name, QString *error)
+{
+    Params p = params();
+    const QString connName = QStringLiteral("qvtest-admin-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
+        db.setHostName(p.host);
+        db.setPort(p.port);
+        db.setUserName(p.user);
+        db.setPassword(p.password);
+        db.setDatabaseName(p.database);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted))
+                || !q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quoted)))
+                failure = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connName);
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        p.database.clear();
+        return p;
+    }
+    p.database = name;
+    return p;
+}
+
+} // namespace TestPg
