@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Puts a message to the user through the generic dialog and returns its InputBoxResult code
+// (0 when the box itself failed). msgType: 1 warning, 2 critical, 3 question, other information.
+// buttonSet: 0 OK; 1 OK, Cancel; 2 Yes, No; 3 Yes, No, Cancel; 4 Retry, Cancel; 5 the custom
+// captions given (one to four). defaultButton is the result code of the default button.
+int ShowMessageBox(const QString &sMessage, int msgType = 0, int buttonSet = 0,
+                   const QString &sFormTitle = QString(), int defaultButton = 0,
+                   bool centerScreen = false, bool bReqFullSound = false,
+                   const QStringList &customButtons = QStringList());

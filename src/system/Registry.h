@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The settings store that stands where the registry branch Software\Brasquin was: an INI file
+// (QSettings) under the user's configuration folder, readable by the owner only. Branches are
+// groups ("Pref", "norbDatabase"), value names are keys.
+
+// Reads a text value; the default when it is missing or empty. With a pass phrase the stored
+// text is a protected value and is deciphered; with bLengthPrefixed its first character gives
+// the length of the value that follows.
+QString GetRegistrySetting(const QString &valueName, const QString &defaultValue = QString(),
+                           const QString &branch = QString(), const QString &passPhrase = QString(),
+                           bool bLengthPrefixed = false);
+
+// Writes a text value, creating the branch. padLength > 0 prefixes the length and pads with
+// random characters; a pass phrase enciphers the value. 1, or -1 when the write failed.
+int SaveRegistrySetting(const QString &valueName, const QString &value,
+                        const QString &branch = QString(), const QString &passPhrase = QString(),
+                        int padLength = 0);
+
+// The branch "Pref", without protection.
+QString GetPrefSetting(const QString &valueName, const QString &defaultValue = QString());
+void SavePrefSetting(const QString &valueName, const QString &value);
+
+// The path of the settings file.
+QString settingsFilePath();
