@@ -50,3 +50,8 @@ void SavePrefSetting(const QString &valueName, const QString &value)
 {
     SaveRegistrySetting(valueName, value, QStringLiteral("Pref"));
 }
+
+QString ProtectedValuePassPhrase()
+{
+    return QString();
+}

@@ -25,3 +25,7 @@ void SavePrefSetting(const QString &valueName, const QString &value);
 
 // The path of the settings file.
 QString settingsFilePath();
+
+// The pass phrase under which protected values are enciphered, built at run time from the
+// installation key. Never logged or shown.
+QString ProtectedValuePassPhrase();
