@@ -65,6 +65,10 @@ private Q_SLOTS:
             QVERIFY(q.exec(QStringLiteral("SHOW server_version_num")));
             QVERIFY(q.next());
             QVERIFY(q.value(0).toInt() >= 150000);
+            // Case-insensitive comparison on the server relies on lower() folding every letter.
+            QVERIFY(q.exec(QStringLiteral("SELECT lower('ÄRGER İ')")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ärger i̇"));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("probe"));
