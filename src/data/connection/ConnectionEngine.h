@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class dbConnection;
+
+// What differs between the two database engines as far as the connection goes: how a
+// connection is opened and prepared, how a transaction begins, and whether single statements
+// inside a transaction need a savepoint of their own. One instance per provider.
+class ConnectionEngine
+{
+public:
+    virtual ~ConnectionEngine() = default;
+
+    // The engine of a provider (1 local file, 2 server); nullptr for any other provider.
+    static const ConnectionEngine *forProvider(int provider);
+
+    virtual QString driverName() const = 0;
+    // Sets the connection values on a fresh QSqlDatabase; false with a reason when they are
+    // not usable.
+    virtual bool configure(QSqlDatabase &db, const dbConnection &conn, QString *error) const = 0;
+    // Runs once after the open (session settings); false with a reason when that fails.
+    virtual bool prepareSession(QSqlDatabase &db, QString *error) const = 0;
+    // The statement that opens the outermost transaction.
+    virtual QString beginStatement() const = 0;
+    // True when a failed statement spoils the open transaction, so that every statement inside
+    // a transaction runs under a savepoint of its own.
+    virtual bool needsStatementSavepoints() const = 0;
+};

@@ -1,0 +1,46 @@
+#include "data/connection/PostgresEngine.h"
+
+#include "data/connection/dbConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+int PostgresEngine::portFromText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 5432;
+    bool ok = false;
+    const int port = trimmed.toInt(&ok);
+    return (ok && port > 0 && port <= 65535) ? port : -1;
+}
+
+bool PostgresEngine::configure(QSqlDatabase &db, const dbConnection &conn, QString *error) const
+{
+    const int port = portFromText(conn.sRemotePort);
+    if (port < 0) {
+        *error = QStringLiteral("Invalid server port");
+        return false;
+    }
+    // The instance name has no meaning for this server and is not used.
+    db.setHostName(conn.sRemoteHostName.trimmed());
+    db.setPort(port);
+    db.setDatabaseName(conn.sRemoteDBName);
+    db.setUserName(conn.sRemoteUname);
+    db.setPassword(conn.sRemotePass);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    return true;
+}
+
+bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
+{
+    QSqlQuery q(db);
+    for (const char *statement : {"SET standard_conforming_strings = on",
+                                  "SET client_encoding = 'UTF8'"}) {
+        if (!q.exec(QString::fromLatin1(statement))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}

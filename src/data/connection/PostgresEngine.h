@@ -1,0 +1,18 @@
+#pragma once
+
+#include "data/connection/ConnectionEngine.h"
+
+// The server database: PostgreSQL, reached through the driver's own setters, with a 5-second
+// connect timeout, standard-conforming strings and UTF-8.
+class PostgresEngine : public ConnectionEngine
+{
+public:
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    bool configure(QSqlDatabase &db, const dbConnection &conn, QString *error) const override;
+    bool prepareSession(QSqlDatabase &db, QString *error) const override;
+    QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    bool needsStatementSavepoints() const override { return true; }
+
+    // The port of the saved text: 5432 when empty, -1 when it is no port number.
+    static int portFromText(const QString &text);
+};

@@ -1,0 +1,46 @@
+#include "data/connection/SqlErrorLog.h"
+
+#include "common/Clock.h"
+#include "system/Environment.h"
+#include "system/LocaleValues.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+bool loggingEnabled = false;
+}
+
+bool logSqlErrors()
+{
+    return loggingEnabled;
+}
+
+void setLogSqlErrors(bool enabled)
+{
+    loggingEnabled = enabled;
+}
+
+QString sqlErrorLogPath()
+{
+    return userAppDataFolder() + QStringLiteral("sqlerror.log");
+}
+
+void WriteSqlErrorLog(const QString &code, const QString &description, const QString &query)
+{
+    if (!loggingEnabled)
+        return;
+    const QString path = sqlErrorLogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString sep = localeValues().localeDateSeparator;
+    const QDateTime now = currentClock().now();
+    const QString stamp = now.toString(QStringLiteral("yyyy'%1'MM'%1'dd hh:mm:ss").arg(sep));
+    const QString crlf = QStringLiteral("\r\n");
+    const QString entry = stamp + crlf + QStringLiteral("CODE=") + code + crlf
+                          + QStringLiteral("DESCRIPTION=") + description + crlf
+                          + QStringLiteral("QUERY=") + query + crlf + QStringLiteral("-") + crlf;
+    file.write(entry.toUtf8());
+}

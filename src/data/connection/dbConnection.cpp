@@ -1,0 +1,727 @@
+#include "data/connection/dbConnection.h"
+
+#include "common/Clock.h"
+#include "common/CommandLine.h"
+#include "common/MessageBox.h"
+#include "common/Trace.h"
+#include "data/connection/BackupSettings.h"
+#include "data/connection/ConnectionEngine.h"
+#include "data/connection/ShutdownHook.h"
+#include "data/connection/SqlErrorLog.h"
+#include "data/connection/SqliteEngine.h"
+#include "system/Environment.h"
+#include "system/Registry.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <atomic>
+
+namespace {
+
+// Procedure numbers of the connection.
+enum : int {
+    procIsAlive = 4101,
+    procConnectionCount = 4102,
+    procConnectDB = 4103,
+    procDisconnectDB = 4104,
+    procReloadSaved = 4105,
+    procSaveConnection = 4106,
+    procBeginTrans = 4107,
+    procCommitTrans = 4108,
+    procRollback = 4109,
+    procErrorDialog = 4110,
+    procCreateBackup = 4111,
+    procCleanupBackups = 4112,
+    procThinOut = 4113,
+    procCompact = 4114,
+    procExecute = 4115,
+    procReconnect = 4116
+};
+
+const QString defaultDatabaseName = QStringLiteral("norbdb");
+const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
+
+QString withSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString uniqueCode32()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+// True when a new file can be created in the folder (and is removed again).
+bool isFolderWritable(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    QFile probe(withSlash(folder) + uniqueCode32() + QStringLiteral(".tmp"));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+QString sqlTextLiteral(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Snapshot names: "<base>_<14 digits>.bak", compared without regard to case.
+const QRegularExpression &snapshotPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+)_(\\d{14})\\.bak$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Date-time digits are handled as plain calendar values, without time-zone shifts.
+QDateTime fromDigits(const QString &digits)
+{
+    QDateTime value = QDateTime::fromString(digits, QStringLiteral("yyyyMMddHHmmss"));
+    value.setTimeSpec(Qt::UTC);
+    return value;
+}
+
+QString toDigits(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QDateTime nowPlain()
+{
+    const QDateTime now = currentClock().now();
+    return QDateTime(now.date(), now.time(), Qt::UTC);
+}
+
+QString sqliteCode(const QSqlError &error)
+{
+    return error.nativeErrorCode();
+}
+
+std::atomic<int> connectionCounter{0};
+
+} // namespace
+
+dbConnection::dbConnection()
+    : m_connName(QStringLiteral("qv-connection-%1").arg(++connectionCounter))
+{
+}
+
+dbConnection::~dbConnection()
+{
+    closeHandle();
+}
+
+bool dbConnection::isAlive() const
+{
+    TraceProcedure(procIsAlive);
+    if (dbProvider != 1 && dbProvider != 2)
+        return false;
+    if (!m_engine || !QSqlDatabase::contains(m_connName))
+        return false;
+    return QSqlDatabase::database(m_connName, false).isOpen();
+}
+
+void dbConnection::setLocalDataPath(const QString &sNewPath)
+{
+    sLocalDataRootFolder = sNewPath;
+    sLocalDBFolder = sNewPath + QStringLiteral("db/");
+    sLocalFileFolder = sNewPath + QStringLiteral("bin/");
+    sLocalCacheFolder = sNewPath + QStringLiteral("cache/");
+    sDefaultBackupFolder = sNewPath + QStringLiteral("backup/");
+}
+
+QString dbConnection::getLocalDBfullPath() const
+{
+    return sLocalDBFolder + sLocalDBName;
+}
+
+QString dbConnection::regProfileBranch()
+{
+    return QStringLiteral("Database");
+}
+
+int dbConnection::GetConnectionCount() const
+{
+    TraceProcedure(procConnectionCount);
+    switch (dbProvider) {
+    case 1:
+        return ConnectionRoster::countHolders(getLocalDBfullPath());
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+QSqlDatabase dbConnection::database() const
+{
+    if (!QSqlDatabase::contains(m_connName))
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_connName, false);
+}
+
+void dbConnection::closeHandle()
+{
+    m_roster.leave();
+    m_engine = nullptr;
+    if (QSqlDatabase::contains(m_connName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connName);
+    }
+}
+
+int dbConnection::ConnectDB(bool exclusiveMode)
+{
+    TraceProcedure(procConnectDB);
+    const ConnectionEngine *engine = ConnectionEngine::forProvider(dbProvider);
+    if (!engine) {
+        setLastErrorText(QStringLiteral("Unknown database provider"));
+        return -1;
+    }
+    if (dbProvider == 1 && !isFolderWritable(sLocalDBFolder)) {
+        setLastErrorText(QStringLiteral("Database folder not writable"));
+        return -1;
+    }
+    closeHandle();
+    if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile()) {
+        setLastErrorText(QStringLiteral("Database file not found: ") + getLocalDBfullPath());
+        return -4;
+    }
+    QString error;
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(engine->driverName(), m_connName);
+        if (!db.isValid()) {
+            error = QStringLiteral("Database driver not available: ") + engine->driverName();
+        } else if (engine->configure(db, *this, &error)) {
+            if (!db.open())
+                error = db.lastError().text();
+            else if (engine->prepareSession(db, &error))
+                opened = true;
+            if (opened && dbProvider == 1 && exclusiveMode) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
+                    error = q.lastError().text();
+                    opened = false;
+                }
+            }
+        }
+    }
+    if (!opened) {
+        closeHandle();
+        setLastErrorText(error);
+        return -4;
+    }
+    m_engine = engine;
+    if (dbProvider == 1)
+        m_roster.join(getLocalDBfullPath());
+    return 1;
+}
+
+int dbConnection::DisconnectDB()
+{
+    TraceProcedure(procDisconnectDB);
+    closeHandle();
+    return 1;
+}
+
+bool dbConnection::Reconnect()
+{
+    TraceProcedure(procReconnect);
+    DisconnectDB();
+    return ConnectDB(false) == 1;
+}
+
+QString dbConnection::DefaultLocalPassword()
+{
+    // The built-in value: the first 20 hexadecimal digits of the MD5 digest of a fixed seed.
+    static const QString builtIn = QString::fromLatin1(
+        QCryptographicHash::hash("Quorvel local database file", QCryptographicHash::Md5)
+            .toHex().toUpper().left(20));
+    return GetRegistrySetting(QStringLiteral("LocalDBPass"), builtIn, regProfileBranch(),
+                              ProtectedValuePassPhrase(), true);
+}
+
+int dbConnection::ReloadSavedConnectionInfo()
+{
+    TraceProcedure(procReloadSaved);
+    const QString branch = regProfileBranch();
+    const QString phrase = ProtectedValuePassPhrase();
+    auto plain = [&](const char *name, const QString &def = QString()) {
+        return GetRegistrySetting(QString::fromLatin1(name), def, branch);
+    };
+    dbProvider = plain("Provider", QStringLiteral("1")).trimmed().toInt();
+    setLocalDataPath(withSlash(plain("LocalDataFolder", dataRootFolder())));
+    sLocalDBName = plain("LocalDBName", defaultDatabaseName + QStringLiteral(".ksdb"));
+    sLocalPass = DefaultLocalPassword();
+    const QString switchValue = GetCommandLineValue(QStringLiteral("db"));
+    if (!switchValue.isEmpty()) {
+        // The switch names a file of the database folder, never a path elsewhere.
+        const QString fileName = QFileInfo(switchValue).fileName();
+        if (!fileName.isEmpty() && fileName == switchValue)
+            sLocalDBName = fileName;
+        else
+            TraceProcedure(-procReloadSaved, 1, __LINE__,
+                           QStringLiteral("The /db: switch must name a file of the database folder"));
+    }
+    sRemoteHostName = plain("RemoteHostName");
+    sRemoteServiceName = plain("RemoteServiceName");
+    sRemotePort = plain("RemotePort");
+    sRemoteDBName = plain("RemoteDBName");
+    sRemoteUname = GetRegistrySetting(QStringLiteral("RemoteUname"), QString(), branch, phrase, true);
+    sRemotePass = GetRegistrySetting(QStringLiteral("RemoteDBPass"), QString(), branch, phrase, true);
+    return 1;
+}
+
+int dbConnection::SaveConnectionInfo()
+{
+    TraceProcedure(procSaveConnection);
+    const QString branch = regProfileBranch();
+    const QString phrase = ProtectedValuePassPhrase();
+    if (dbProvider == 1) {
+        SaveRegistrySetting(QStringLiteral("Provider"), QStringLiteral("1"), branch);
+        SaveRegistrySetting(QStringLiteral("LocalDataFolder"), sLocalDataRootFolder, branch);
+        SaveRegistrySetting(QStringLiteral("LocalDBName"), sLocalDBName, branch);
+    } else if (dbProvider == 2) {
+        SaveRegistrySetting(QStringLiteral("Provider"), QStringLiteral("2"), branch);
+        SaveRegistrySetting(QStringLiteral("RemoteHostName"), sRemoteHostName, branch);
+        SaveRegistrySetting(QStringLiteral("RemoteServiceName"), sRemoteServiceName, branch);
+        SaveRegistrySetting(QStringLiteral("RemotePort"), sRemotePort, branch);
+        SaveRegistrySetting(QStringLiteral("RemoteDBName"), sRemoteDBName, branch);
+        SaveRegistrySetting(QStringLiteral("RemoteUname"), sRemoteUname, branch, phrase, 16);
+        SaveRegistrySetting(QStringLiteral("RemoteDBPass"), sRemotePass, branch, phrase, 16);
+    }
+    return 1;
+}
+
+// ---- statements ----------------------------------------------------------------------------
+
+SqlResult dbConnection::runOnce(const QString &sql)
+{
+    SqlResult result;
+    if (!isAlive()) {
+        result.connectionLost = true;
+        result.errorText = QStringLiteral("Not connected to the database");
+        return result;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+    const bool guarded = m_engine->needsStatementSavepoints() && !m_levels.isEmpty();
+    QString guardError;
+    if (guarded && !execControl(QStringLiteral("SAVEPOINT qv_stmt"), &guardError)) {
+        result.errorText = guardError;
+        return result;
+    }
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.exec(sql)) {
+            result.ok = true;
+            if (q.isSelect()) {
+                const QSqlRecord record = q.record();
+                const int columns = record.count();
+                for (int c = 0; c < columns; ++c)
+                    result.columnNames << record.fieldName(c);
+                result.matrix.resize(columns);
+                while (q.next()) {
+                    for (int c = 0; c < columns; ++c) {
+                        const QVariant v = q.value(c);
+                        result.matrix[c].append(v.isNull() ? QVariant() : v);
+                    }
+                }
+                if (q.lastError().isValid()) {
+                    result.ok = false;
+                    result.errorCode = sqliteCode(q.lastError());
+                    result.errorText = q.lastError().text();
+                }
+            } else {
+                result.rowsAffected = q.numRowsAffected();
+            }
+        } else {
+            const QSqlError error = q.lastError();
+            result.errorCode = sqliteCode(error);
+            result.errorText = error.text();
+            result.connectionLost = error.type() == QSqlError::ConnectionError
+                                    || result.errorCode.startsWith(QLatin1String("08"))
+                                    || result.errorCode.startsWith(QLatin1String("57P0"));
+        }
+    }
+    if (guarded) {
+        QString ignored;
+        if (result.ok) {
+            execControl(QStringLiteral("RELEASE SAVEPOINT qv_stmt"), &ignored);
+        } else {
+            execControl(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt"), &ignored);
+            execControl(QStringLiteral("RELEASE SAVEPOINT qv_stmt"), &ignored);
+        }
+    }
+    if (!result.ok && !result.connectionLost && m_levels.isEmpty())
+        result.connectionLost = probeConnectionLost();
+    return result;
+}
+
+bool dbConnection::probeConnectionLost()
+{
+    QSqlQuery probe(QSqlDatabase::database(m_connName, false));
+    return !probe.exec(QStringLiteral("SELECT 1"));
+}
+
+SqlResult dbConnection::Execute(const QString &sql, bool allowReconnect)
+{
+    TraceProcedure(procExecute);
+    SqlResult result = runOnce(sql);
+    // Only a lost connection is repaired by reconnecting; any other failure is final, so that a
+    // write never runs twice. Inside a transaction the connection is never reopened.
+    if (!result.ok && result.connectionLost && allowReconnect && m_levels.isEmpty()
+        && (dbProvider == 1 || dbProvider == 2)) {
+        if (Reconnect())
+            result = runOnce(sql);
+    }
+    if (!result.ok) {
+        if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile())
+            result.errorText = notAccessibleText;
+        WriteSqlErrorLog(result.errorCode, result.errorText, sql);
+        setLastErrorText(result.errorText);
+    }
+    return result;
+}
+
+// ---- transactions --------------------------------------------------------------------------
+
+bool dbConnection::execControl(const QString &sql, QString *error)
+{
+    if (!isAlive()) {
+        *error = QStringLiteral("Not connected to the database");
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connName, false));
+    if (q.exec(sql))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+void dbConnection::BeginTrans()
+{
+    TraceProcedure(procBeginTrans);
+    if (dbProvider != 1 && dbProvider != 2)
+        return;
+    QString error;
+    if (m_levels.isEmpty()) {
+        if (!isAlive() || !execControl(m_engine->beginStatement(), &error)) {
+            if (error.isEmpty())
+                error = QStringLiteral("Not connected to the database");
+            TraceProcedure(-procBeginTrans, 1, __LINE__, error);
+            return;
+        }
+        m_levels.append(false);
+        return;
+    }
+    const int level = int(m_levels.size()) + 1;
+    const bool saved = execControl(QStringLiteral("SAVEPOINT qv_level_%1").arg(level), &error);
+    if (!saved)
+        TraceProcedure(-procBeginTrans, 2, __LINE__, error);
+    m_levels.append(saved);
+}
+
+void dbConnection::CommitTrans()
+{
+    TraceProcedure(procCommitTrans);
+    if (m_levels.isEmpty())
+        return;
+    if (dbProvider != 1 && dbProvider != 2)
+        return;
+    const int level = int(m_levels.size());
+    const bool hasSavepoint = m_levels.takeLast();
+    if (level == 1)
+        runTransactionStep(QStringLiteral("COMMIT"), true);
+    else if (hasSavepoint)
+        runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
+}
+
+void dbConnection::Rollback()
+{
+    TraceProcedure(procRollback);
+    if (m_levels.isEmpty())
+        return;
+    if (dbProvider != 1 && dbProvider != 2)
+        return;
+    const int level = int(m_levels.size());
+    const bool hasSavepoint = m_levels.takeLast();
+    if (level == 1) {
+        runTransactionStep(QStringLiteral("ROLLBACK"), true);
+    } else if (hasSavepoint) {
+        if (runTransactionStep(QStringLiteral("ROLLBACK TO SAVEPOINT qv_level_%1").arg(level), false))
+            runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
+    }
+}
+
+bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
+{
+    for (;;) {
+        QString error;
+        if (execControl(sql, &error))
+            return true;
+        if (!ShowDatabaseErrorDialog(error)) {
+            // The program is ending (or the dialog failed): leave no transaction behind.
+            if (outermost) {
+                QString ignored;
+                execControl(QStringLiteral("ROLLBACK"), &ignored);
+            }
+            return false;
+        }
+    }
+}
+
+bool dbConnection::ShowDatabaseErrorDialog(const QString &description)
+{
+    TraceProcedure(procErrorDialog);
+    setLastErrorText(description);
+    const QString message = QStringLiteral("Could not complete last request.\n"
+                                           "Check network connection and try again.\n\n")
+                            + description;
+    const int answer = ShowMessageBox(message, 1, 5, QStringLiteral("Database Error"), 7, false,
+                                      false,
+                                      {QStringLiteral("Retry"), QStringLiteral("Terminate Application")});
+    if (answer == 7)
+        return true;
+    if (answer == 0) {
+        TraceProcedure(-procErrorDialog, 1, __LINE__, QStringLiteral("The error dialog failed"));
+        return false;
+    }
+    RunShutdownHook();
+    return false;
+}
+
+// ---- snapshots -----------------------------------------------------------------------------
+
+int dbConnection::writeSnapshot(const QString &source, const QString &target)
+{
+    const QString name = m_connName + QStringLiteral("-snapshot");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs, true);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("VACUUM INTO ") + sqlTextLiteral(target)))
+                error = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!error.isEmpty()) {
+        QFile::remove(target);
+        setLastErrorText(error);
+        return -1;
+    }
+    return 1;
+}
+
+int dbConnection::CreateDatabaseBackup()
+{
+    QString current;
+    return CreateDatabaseBackup(current);
+}
+
+int dbConnection::CreateDatabaseBackup(QString &sSourceDBpath)
+{
+    TraceProcedure(procCreateBackup);
+    if (sSourceDBpath.isEmpty()) {
+        if (dbProvider != 1 || getLocalDBfullPath().isEmpty())
+            return 0;
+        sSourceDBpath = getLocalDBfullPath();
+    }
+    if (sSourceDBpath.contains(programFolder()))
+        return 0;
+    if (!QFileInfo(sSourceDBpath).isFile())
+        return 0;
+    const QString folder = dbBackupFolder();
+    QDir().mkpath(folder);
+    const QString target = folder + QFileInfo(sSourceDBpath).completeBaseName() + QLatin1Char('_')
+                           + toDigits(nowPlain()) + QStringLiteral(".bak");
+    int result = -1;
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        setLastErrorText(QStringLiteral("Could not replace ") + target);
+    else
+        result = writeSnapshot(sSourceDBpath, target);
+    CleanupOldBackupFiles();
+    return result;
+}
+
+void dbConnection::CleanupOldBackupFiles()
+{
+    TraceProcedure(procCleanupBackups);
+    const QString folder = dbBackupFolder();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    // Snapshots grouped by database (base name, without regard to case), each in time order.
+    QMap<QString, QMap<QString, QString>> byBase;  // base -> lower-case name -> real name
+    int taken = 0;
+    for (const QString &file : files) {
+        const QRegularExpressionMatch match = snapshotPattern().match(file);
+        if (!match.hasMatch())
+            continue;
+        byBase[match.captured(1).toLower()].insert(file.toLower(), file);
+        if (++taken >= 30000)
+            break;
+    }
+    if (taken == 0)
+        return;
+    const int deleteAfter = dbAutoBackupDeleteAfter();
+    if (deleteAfter <= 0) {
+        for (auto run = byBase.cbegin(); run != byBase.cend(); ++run)
+            ThinOutBackupFiles(run.value().keys(), run.value().values());
+        return;
+    }
+    const QString cutoff = toDigits(nowPlain().addDays(-deleteAfter));
+    for (const auto &run : std::as_const(byBase)) {
+        for (auto it = run.cbegin(); it != run.cend(); ++it) {
+            if (it.key().right(18).left(14) < cutoff)
+                QFile::remove(folder + it.value());
+        }
+    }
+}
+
+void dbConnection::ThinOutBackupFiles(const QStringList &names, const QStringList &realNames)
+{
+    TraceProcedure(procThinOut);
+    const QString folder = dbBackupFolder();
+    const QDateTime a = nowPlain().addSecs(-24 * 3600);
+    const QDateTime b = a.addDays(-29);
+    const QString stampA = toDigits(a);
+    const QString stampB = toDigits(b);
+    QString cursor = toDigits(b.addYears(-10));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString stamp = names.at(i).right(18).left(14);
+        const QDateTime when = fromDigits(stamp);
+        if (stamp < stampB) {
+            if (stamp < cursor || !when.isValid()) {
+                QFile::remove(folder + realNames.at(i));
+            } else {
+                cursor = toDigits(QDateTime(when.date().addDays(7), QTime(0, 0), Qt::UTC));
+            }
+        } else {
+            if (stamp >= stampA)
+                return;
+            if (stamp < cursor || !when.isValid()) {
+                QFile::remove(folder + realNames.at(i));
+            } else {
+                cursor = toDigits(QDateTime(when.date().addDays(1), QTime(0, 0), Qt::UTC));
+            }
+        }
+    }
+}
+
+// ---- compaction ----------------------------------------------------------------------------
+
+int dbConnection::CompactDatabase()
+{
+    TraceProcedure(procCompact);
+    const bool wasAlive = isAlive();
+    const QString source = getLocalDBfullPath();
+    const QString previous = sLocalDBFolder + QFileInfo(sLocalDBName).completeBaseName() + QStringLiteral(".bak");
+    const QString temporary = sLocalDBFolder + uniqueCode32() + QStringLiteral(".tmp");
+
+    if (!m_levels.isEmpty()) {
+        setLastErrorText(QStringLiteral("Compact failed: a transaction is open"));
+        return -1;
+    }
+    // An idle connection holds no lock on the file, so the roster tells whether anyone else
+    // has the database open.
+    const int holders = ConnectionRoster::countHolders(source) - (m_roster.isJoined() ? 1 : 0);
+    if (holders > 0) {
+        setLastErrorText(QStringLiteral("Compact failed: the database is in use by another connection"));
+        return -1;
+    }
+
+    auto fail = [&](const QString &why) {
+        if (!QFileInfo::exists(source) && QFileInfo::exists(previous))
+            QFile::rename(previous, source);
+        QFile::remove(temporary);
+        if (wasAlive && !isAlive())
+            ConnectDB(false);
+        setLastErrorText(why);
+        TraceProcedure(-procCompact, 1, __LINE__, why);
+        return -1;
+    };
+
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("Database file not found: ") + source);
+    if (QFileInfo::exists(previous) && !QFile::remove(previous))
+        return fail(QStringLiteral("Could not remove ") + previous);
+    if (wasAlive)
+        DisconnectDB();
+    {
+        // Opening the file once settles a journal left by an interrupted write, so that the
+        // renamed file is complete on its own.
+        const QString name = m_connName + QStringLiteral("-settle");
+        bool settled = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs);
+            if (db.open()) {
+                QSqlQuery q(db);
+                settled = q.exec(QStringLiteral("PRAGMA schema_version"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!settled)
+            return fail(QStringLiteral("Could not open ") + source);
+    }
+    if (!QFile::rename(source, previous))
+        return fail(QStringLiteral("Could not rename ") + source);
+    QString previousPath = previous;
+    CreateDatabaseBackup(previousPath);
+    if (writeSnapshot(previous, temporary) != 1)
+        return fail(lastErrorText());
+    {
+        const QString name = m_connName + QStringLiteral("-check");
+        QString verdict;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            SqliteEngine::openExistingFile(db, temporary, m_busyTimeoutMs, true);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+                    verdict = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (verdict != QLatin1String("ok"))
+            return fail(QStringLiteral("The compacted database failed its integrity check"));
+    }
+    if (!QFile::rename(temporary, source))
+        return fail(QStringLiteral("Could not rename the compacted file"));
+    if (wasAlive)
+        ConnectDB(false);
+    return 1;
+}
+
+dbConnection &currentConnection()
+{
+    static dbConnection connection;
+    return connection;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "data/connection/ConnectionRoster.h"
+#include "data/connection/SqlResult.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+class ConnectionEngine;
+
+// The program's way to the database: provider 1 is a local database file (SQLite, "*.ksdb" in
+// the data root's "db/" folder), provider 2 a server database (PostgreSQL). Holds the saved
+// connection values, opens and closes the connection, runs statements with their whole result
+// read into memory, nests transactions, takes snapshot backups of the local file and compacts it.
+// Status results: 1 success, -1 refused, -3 database error, -4 failure.
+class dbConnection
+{
+public:
+    dbConnection();
+    ~dbConnection();
+    dbConnection(const dbConnection &) = delete;
+    dbConnection &operator=(const dbConnection &) = delete;
+
+    // 1 local database file, 2 server database; any other value opens nothing.
+    int dbProvider = 0;
+    QString sLocalDataRootFolder;   // the data root, ending with "/"
+    QString sLocalDBFolder;         // data root + "db/"
+    QString sLocalFileFolder;       // data root + "bin/"
+    QString sLocalCacheFolder;      // data root + "cache/"
+    QString sDefaultBackupFolder;   // data root + "backup/"
+    QString sLocalDBName;           // file name of the local database, extension included
+    QString sLocalPass;             // local file password (kept and passed on; SQLite has none)
+    QString sRemoteHostName;
+    QString sRemoteServiceName;     // kept, but has no meaning for the server engine
+    QString sRemotePort;            // empty means 5432
+    QString sRemoteDBName;
+    QString sRemoteUname;
+    QString sRemotePass;
+
+    // Open transaction levels; 0 when no transaction is open.
+    int lTransactionDepth() const { return int(m_levels.size()); }
+
+    // True when the provider is 1 or 2 and the connection is open.
+    bool isAlive() const;
+    // Sets the data root and the db/, bin/, cache/ and backup/ folders below it.
+    void setLocalDataPath(const QString &sNewPath);
+    // sLocalDBFolder + sLocalDBName.
+    QString getLocalDBfullPath() const;
+    // The settings branch of the saved connection values.
+    static QString regProfileBranch();
+    // Connections to the database: provider 1 the roster of the local file, 2 always 1, else 0.
+    int GetConnectionCount() const;
+
+    // Opens the connection described by the fields: 1 connected; -1 unknown provider or a local
+    // database folder that is not writable; -4 the open failed (lastErrorText() says why).
+    int ConnectDB(bool exclusiveMode = false);
+    // Closes the connection; 1, or -4. The transaction depth is not touched.
+    int DisconnectDB();
+    // Loads the fields from the saved values (and the "/db:" switch); 1, or -4.
+    int ReloadSavedConnectionInfo();
+    // Saves the values of the current provider only; 1, or -4.
+    int SaveConnectionInfo();
+
+    // Nested transactions: the outermost level is a database transaction, inner levels are
+    // savepoints, so Rollback undoes exactly its own level. A refused commit or roll back shows
+    // the "Database Error" dialog (Retry / Terminate Application).
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
+    // Writes a snapshot "<base>_<yyyymmddhhnnss>.bak" of a local database file into the backup
+    // folder and prunes the folder. An empty path means the current local database (its path
+    // is written back). 1 written, -1 the snapshot failed, 0 nothing done.
+    int CreateDatabaseBackup(QString &sSourceDBpath);
+    int CreateDatabaseBackup();
+    // Prunes the snapshots in the backup folder (thinning out, or older than N days).
+    void CleanupOldBackupFiles();
+    // Rewrites the local database file compactly, keeping the previous file as "<base>.bak"
+    // and a snapshot of it. 1 done; -1 refused or failed (the previous file is put back).
+    int CompactDatabase();
+
+    // Runs one statement and reads its whole result. Inside a transaction on the server each
+    // statement runs under a savepoint of its own, so that a failure does not spoil the rest.
+    // When the connection itself was lost and no transaction is open, it reconnects and runs
+    // the statement once more (only if allowReconnect). A failure sets lastErrorText() and is
+    // written to the SQL error log.
+    SqlResult Execute(const QString &sql, bool allowReconnect = true);
+    // Closes and opens the connection again; true when it is open afterwards.
+    bool Reconnect();
+    // The open database handle (invalid while closed), for drivers' own needs.
+    QSqlDatabase database() const;
+
+    // How long SQLite waits for a lock held by another connection (default 5000 ms).
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
+    void setBusyTimeoutMs(int ms) { m_busyTimeoutMs = ms; }
+
+    // The password of local database files: the setting "LocalDBPass" of the connection
+    // branch, by default the built-in value. Never logged.
+    static QString DefaultLocalPassword();
+
+private:
+    bool ShowDatabaseErrorDialog(const QString &description);
+    void ThinOutBackupFiles(const QStringList &names, const QStringList &realNames);
+    SqlResult runOnce(const QString &sql);
+    bool runTransactionStep(const QString &sql, bool outermost);
+    bool execControl(const QString &sql, QString *error);
+    bool probeConnectionLost();
+    int writeSnapshot(const QString &source, const QString &target);
+    void closeHandle();
+
+    const ConnectionEngine *m_engine = nullptr;  // set while open
+    QString m_connName;
+    QList<bool> m_levels;  // one entry per open level: true when it holds a savepoint
+    int m_busyTimeoutMs = 5000;
+    ConnectionRoster m_roster;
+};
+
+// The program's connection, created on first use.
+dbConnection &currentConnection();

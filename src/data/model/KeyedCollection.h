@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// An ordered collection whose entries also have a key. Entries keep the order in which they
+// were added; keys compare without regard to letter case; adding a key that is already present
+// fails and changes nothing. The model's caches and a row's values use it.
+template <typename T>
+class KeyedCollection
+{
+public:
+    // Appends an entry; false when the key is already present.
+    bool Add(const T &item, const QString &key)
+    {
+        const QString folded = key.toCaseFolded();
+        if (m_index.contains(folded))
+            return false;
+        m_index.insert(folded, int(m_items.size()));
+        m_items.append(item);
+        m_keys.append(key);
+        return true;
+    }
+    bool contains(const QString &key) const { return m_index.contains(key.toCaseFolded()); }
+    // The entry of the key, or the default when there is none.
+    T value(const QString &key, const T &defaultValue = T()) const
+    {
+        const auto it = m_index.constFind(key.toCaseFolded());
+        return it == m_index.cend() ? defaultValue : m_items.at(*it);
+    }
+    // The entry at a position counted from 0.
+    const T &at(int index) const { return m_items.at(index); }
+    const QString &keyAt(int index) const { return m_keys.at(index); }
+    int Count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    const QList<T> &items() const { return m_items; }
+    void Clear()
+    {
+        m_items.clear();
+        m_keys.clear();
+        m_index.clear();
+    }
+    // Removes the entry of the key; false when there is none.
+    bool RemoveByKey(const QString &key)
+    {
+        const auto it = m_index.constFind(key.toCaseFolded());
+        if (it == m_index.cend())
+            return false;
+        const int at = *it;
+        m_items.removeAt(at);
+        m_keys.removeAt(at);
+        m_index.clear();
+        for (int i = 0; i < m_keys.size(); ++i)
+            m_index.insert(m_keys.at(i).toCaseFolded(), i);
+        return true;
+    }
+
+    typename QList<T>::const_iterator begin() const { return m_items.cbegin(); }
+    typename QList<T>::const_iterator end() const { return m_items.cend(); }
+
+private:
+    QList<T> m_items;
+    QList<QString> m_keys;
+    QHash<QString, int> m_index;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class dbColumn;
+class sqlQuery;
+
+// A general value holder passed between the parts of the program and kept in collections.
+// Each use fills one group of members and leaves the others at their empty values: a query
+// condition, a sort key, a join path, an option item, a record-list request, a data-browser
+// tab or a font. It also serves as a growing text buffer.
+class dataStore
+{
+public:
+    // Query condition.
+    dbColumn *condColumn = nullptr;       // the field compared (not owned)
+    int condCompType = 0;                 // operator code
+    QVariant condCompValue;               // the value compared with (see condCompColumn)
+    dbColumn *condCompColumn = nullptr;   // set instead when a field is compared with a field
+    int condJoin = 0;                     // 1 AND, 2 OR
+
+    // Sort key.
+    dbColumn *sortColumn = nullptr;
+    QString sortFinalTarget;              // ORDER BY expression when not the field's own column
+    int sortDirection = 0;                // 1 ascending, -1 descending, 0 no keyword
+
+    // Join path.
+    QString joinColumnPath;
+    QString joinMaskName;
+
+    // Option item.
+    QString dataValue;
+    double dataNumValue = 0.0;
+    int dataID = 0;
+    bool dataIsDefault = false;
+
+    // Record-list request.
+    int dtObjectType = 0;                 // 4 record list, 5 record window
+    QObject *dtTargetDW = nullptr;        // the record window concerned
+    QObject *dtTargetDT = nullptr;        // the record list concerned
+    sqlQuery *dtQuery = nullptr;
+    QList<dbColumn *> dtDispColumnList;
+    int dtScope = 0;                      // 15 selected, 16 all, 17 current query
+    int dtQuerySkipCount = 0;
+    int dtQueryReqCount = 0;
+    QList<int> dtSelRecList;
+
+    // Data-browser tab.
+    int tabObjectType = 0;                // 3 desktop page, 4 record list, 5 record window
+    qint16 tabObjectID = 0;
+    QObject *tabObjectRef = nullptr;
+    QString tabCaption;
+
+    // Font.
+    QString fontName;
+    float fontSize = 0.0f;
+    bool fontBold = false;
+    bool fontItalic = false;
+    float fontHeight = 0.0f;
+    qint16 fontCharset = 0;
+
+    // Appends a text to the buffer.
+    void AddData(const QString &sInData);
+    // The text gathered by AddData.
+    QString GetData() const;
+    // True unless the scope is 15 (selected records) and the record is not among dtSelRecList.
+    // The selection is read once, at the first call.
+    bool CheckRecordInSelection(int lReqRecordID);
+    // Releases the field references.
+    void Kill();
+
+private:
+    QString sDataBuffer;
+    QString sSelRecListText;
+};
