@@ -132,7 +132,7 @@ QString ReadIniValue(const QString &section, const QString &key, const QString &
         const qsizetype nul = value.indexOf(QChar(u'\0'));
         if (nul >= 0)
             value.truncate(nul);
-        return value.left(maxIniValueLength).trimmed();
+        return value.left(maxIniValueLength);
     }
     return QString();
 }

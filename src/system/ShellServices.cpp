@@ -136,7 +136,7 @@ int OpenWebAddress(QObject *ownerForm, const QString &address, bool bAddProductI
         text += text.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
         text += QStringLiteral("pid=%1&ver=%2").arg(productId).arg(QStringLiteral(QV_VERSION_TEXT));
     }
-    const QUrl url(text, QUrl::StrictMode);
+    const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || !isAllowedWebAddress(url)) {
         TraceProcedure(-procOpenWebAddress, 1, __LINE__,
                        QStringLiteral("Address refused: only http, https and mailto are opened"));
