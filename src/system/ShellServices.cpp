@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 enum : int {

@@ -273,6 +273,12 @@ void TestSystem::protectedValueRefusesOverlongAndUnreadableText()
     QCOMPARE(GetRegistrySetting(QStringLiteral("Longest"), QString(), QString(), phrase, true),
              QString(255, QLatin1Char('a')));
 
+    // Padding without a pass phrase keeps the length character in the plain text.
+    QCOMPARE(SaveRegistrySetting(QStringLiteral("PaddedPlain"), QStringLiteral("abc"), QString(), QString(), 16), 1);
+    QCOMPARE(GetRegistrySetting(QStringLiteral("PaddedPlain"), QString(), QString(), QString(), true),
+             QStringLiteral("abc"));
+    QCOMPARE(GetRegistrySetting(QStringLiteral("PaddedPlain")).size(), 16);
+
     QCOMPARE(SaveRegistrySetting(QStringLiteral("Damaged"), QStringLiteral("not hex"), QStringLiteral("Pref")), 1);
     QCOMPARE(GetRegistrySetting(QStringLiteral("Damaged"), QStringLiteral("dflt"), QStringLiteral("Pref"),
                                 phrase, true),
