@@ -1,17 +1,108 @@
 #include "system/Environment.h"
 
+#include "common/MessageBox.h"
+#include "common/Trace.h"
+#include "system/IniFile.h"
+#include "system/LocaleValues.h"
+#include "system/Registry.h"
+#include "system/RunAtLogon.h"
+#include "system/ShellServices.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
+enum : int {
+    procInitializeEnvironment = 9481,
+    procCreateDataFolders = 9482,
+    procMigrateOldSettings = 9483,
+    procEnsureTempFolder = 9484
+};
+
+constexpr QFileDevice::Permissions ownerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 QString overriddenDataRoot;
+EnvironmentValues environment;
 
 QString withSlash(QString path)
 {
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
+}
+
+bool makeOwnerFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(path, ownerOnly);
+}
+
+// "0", "false" and "" are off; anything else on.
+bool prefFlag(const QString &text)
+{
+    const QString value = text.trimmed();
+    return !(value.isEmpty() || value == QLatin1String("0")
+             || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+int prefNumber(const QString &valueName, int defaultValue)
+{
+    bool ok = false;
+    const int value = GetPrefSetting(valueName, QString::number(defaultValue)).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+void readScreen(EnvironmentValues &values)
+{
+    QRect area(0, 0, 1024, 768);
+    QRect screenRect = area;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            area = screen->availableGeometry();
+            screenRect = screen->geometry();
+        }
+    }
+    values.twipsPerPixel = 15;
+    values.screenScaleFactor = 1.0;
+    values.workAreaRect = area;
+    values.workAreaWidth = area.width() * values.twipsPerPixel;
+    values.workAreaHeight = area.height() * values.twipsPerPixel;
+    values.screenWidth = screenRect.width() * values.twipsPerPixel;
+    values.screenHeight = screenRect.height() * values.twipsPerPixel;
+}
+
+void readPreferences(EnvironmentValues &values)
+{
+    values.RememberUID = prefFlag(GetPrefSetting(QStringLiteral("RememberUID"), QStringLiteral("1")));
+    values.RememberPass = prefFlag(GetPrefSetting(QStringLiteral("RememberPass"), QStringLiteral("0")));
+    values.ShowOneTimeTips = prefFlag(GetPrefSetting(QStringLiteral("ShowOneTimeTips"), QStringLiteral("1")));
+    values.OneTimeTipHistory =
+        GetPrefSetting(QStringLiteral("OneTimeTipHistory"), QString(40, QLatin1Char('0')));
+
+    const QString startAtLogon = GetPrefSetting(QStringLiteral("StartWithWindows"), QStringLiteral("-1")).trimmed();
+    if (startAtLogon == QLatin1String("-1")) {
+        SetRunAtLogon(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath(),
+                      QStringLiteral("/tray"));
+        values.StartWithWindows = true;
+    } else {
+        values.StartWithWindows = startAtLogon != QLatin1String("0");
+    }
+
+    values.lastUsedOpenDir = GetPrefSetting(QStringLiteral("lastUsedOpenDir"));
+    values.lastUsedSaveDir = GetPrefSetting(QStringLiteral("lastUsedSaveDir"));
+    values.initFormWidth = prefNumber(QStringLiteral("initFormWidth"), 15300);
+    values.initFormHeight = prefNumber(QStringLiteral("initFormHeight"), 9750);
+    values.initFormPosX = prefNumber(QStringLiteral("initFormPosX"), (values.screenWidth - values.initFormWidth) / 2);
+    values.initFormPosY = prefNumber(QStringLiteral("initFormPosY"), (values.screenHeight - values.initFormHeight) / 2);
+    values.initFormTVWidth = prefNumber(QStringLiteral("initFormTVWidth"), 3000);
+    values.initFormMaximized = prefFlag(GetPrefSetting(QStringLiteral("initFormMaximized"), QStringLiteral("0")));
 }
 }
 
@@ -42,8 +133,8 @@ QString userAppDataFolder()
 
 QString tempFolderPath()
 {
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-           + QStringLiteral("tmp/");
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+           + QStringLiteral("Quorvel/tmp/");
 }
 
 QString desktopFolder()
@@ -54,4 +145,74 @@ QString desktopFolder()
 void setDataRootFolder(const QString &folder)
 {
     overriddenDataRoot = folder;
+}
+
+int CreateDataFolders(const QString &dataRoot)
+{
+    TraceProcedure(procCreateDataFolders);
+    const QString root = withSlash(dataRoot.isEmpty() ? dataRootFolder() : dataRoot);
+    if (!makeOwnerFolder(root)) {
+        TraceProcedure(-procCreateDataFolders, 1, __LINE__, QStringLiteral("Cannot create ") + root);
+        return -1;
+    }
+    for (const char *sub : {"db", "bin", "cache", "backup"}) {
+        const QString folder = root + QLatin1String(sub);
+        if (!makeOwnerFolder(folder)) {
+            TraceProcedure(-procCreateDataFolders, 2, __LINE__, QStringLiteral("Cannot create ") + folder);
+            return -1;
+        }
+    }
+    return 1;
+}
+
+QString EnsureTempFolder()
+{
+    TraceProcedure(procEnsureTempFolder);
+    const QString folder = tempFolderPath();
+    if (!makeOwnerFolder(folder)) {
+        TraceProcedure(-procEnsureTempFolder, 1, __LINE__, QStringLiteral("Cannot create ") + folder);
+        return QString();
+    }
+    return folder;
+}
+
+EnvironmentValues &environmentValues()
+{
+    return environment;
+}
+
+void InitializeEnvironment()
+{
+    TraceProcedure(procInitializeEnvironment);
+    CreateDataFolders();
+    makeOwnerFolder(commonAppDataFolder());
+    makeOwnerFolder(userAppDataFolder());
+    EnsureTempFolder();
+    // The program's own folders, where the program folder is the user's to write.
+    if (IsFolderWritable(programFolder())) {
+        QDir().mkpath(programFolder() + QStringLiteral("dbtemplates"));
+        QDir().mkpath(programFolder() + QStringLiteral("import"));
+    }
+
+    LocaleValues locale = ReadLocaleValues(QLocale::system());
+    bool ok = false;
+    const int charset = ReadIniValue(QStringLiteral("application"), QStringLiteral("LocalCharSet"),
+                                     QStringLiteral("startup.ini")).toInt(&ok);
+    if (ok)
+        locale.interfaceCharset = charset;
+    setLocaleValues(locale);
+
+    readScreen(environment);
+    readPreferences(environment);
+}
+
+int MigrateOldSettings()
+{
+    TraceProcedure(procMigrateOldSettings);
+    if (SaveRegistrySetting(QStringLiteral("CurrentVersion"), QStringLiteral(QV_VERSION_TEXT)) != 1) {
+        ShowMessageBox(QStringLiteral("The settings file could not be updated:\r\n") + settingsFilePath(),
+                       2, 0, QStringLiteral("Quorvel"));
+        return -1;
+    }
+    return 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 // The folders the program works in, prepared once at start-up by InitializeEnvironment.
@@ -20,3 +21,51 @@ QString desktopFolder();
 
 // Overrides the data root (tests, and the "/db:" handling of a connection).
 void setDataRootFolder(const QString &folder);
+
+// Creates the data folder tree under the root (the data root when none is given): the root
+// with "db", "bin", "cache" and "backup", each readable by the owner only. 1, or -1 when a
+// folder cannot be made.
+int CreateDataFolders(const QString &dataRoot = QString());
+
+// Creates the temporary folder (owner only) and returns its path, "" when it cannot be made.
+QString EnsureTempFolder();
+
+// Values prepared by InitializeEnvironment: the screen work area and the "Pref" values read at
+// start-up. Sizes and positions in twips unless noted.
+struct EnvironmentValues {
+    QRect workAreaRect;          // pixels (left, top, right, bottom from the rectangle)
+    int workAreaWidth = 0;       // twips
+    int workAreaHeight = 0;      // twips
+    int screenWidth = 0;         // twips, the whole screen
+    int screenHeight = 0;
+    int twipsPerPixel = 15;
+    double screenScaleFactor = 1.0;
+
+    bool RememberUID = true;
+    bool RememberPass = false;
+    bool ShowOneTimeTips = true;
+    QString OneTimeTipHistory = QString(40, QLatin1Char('0'));
+    bool StartWithWindows = true;    // start at logon
+    QString lastUsedOpenDir;
+    QString lastUsedSaveDir;
+    int initFormWidth = 15300;
+    int initFormHeight = 9750;
+    int initFormPosX = 0;
+    int initFormPosY = 0;
+    int initFormTVWidth = 3000;
+    bool initFormMaximized = false;
+};
+
+// The process-wide environment values.
+EnvironmentValues &environmentValues();
+
+// The start-up preparation, run at start and again after the user's preferences are saved:
+// the folders and the data folder tree, the locale values (with the startup.ini
+// [application] LocalCharSet override), the screen work area (when a GUI application runs),
+// and the "Pref" values; "StartWithWindows" never set writes the autostart entry "Quorvel"
+// (the program with "/tray") and counts as on.
+void InitializeEnvironment();
+
+// Brings the settings of older program versions to the current layout and records the running
+// version as "CurrentVersion". 1, or -1 after telling the user what failed.
+int MigrateOldSettings();

@@ -1,8 +1,85 @@
 #include "system/Registry.h"
 
+#include "common/Trace.h"
+#include "system/Cipher.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+
+namespace {
+enum : int {
+    procGetRegistrySetting = 9411,
+    procSaveRegistrySetting = 9412,
+    procGetPrefSetting = 9413,
+    procSavePrefSetting = 9414,
+    procProtectedValuePassPhrase = 9415
+};
+
+constexpr int maxValueLength = 254;
+constexpr int maxLengthPrefixed = 255;
+const QString securityBranch = QStringLiteral("Security");
+
+QString installKey;
+
+QString keyOf(const QString &branch, const QString &valueName)
+{
+    QString group = branch;
+    group.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (group.endsWith(QLatin1Char('/')))
+        group.chop(1);
+    return group.isEmpty() ? valueName : group + QLatin1Char('/') + valueName;
+}
+
+// The settings folder is the owner's alone, and so is the file: protected values are only
+// obfuscated. The file is created empty with owner rights before the first write.
+bool prepareSettingsFile()
+{
+    const QFileInfo info(settingsFilePath());
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+    if (!info.exists()) {
+        QFile file(info.absoluteFilePath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
+    }
+    return true;
+}
+
+void protectSettingsFile()
+{
+    QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString randomFill(int count)
+{
+    QString fill;
+    fill.reserve(count);
+    QRandomGenerator *random = QRandomGenerator::system();
+    for (int i = 0; i < count; ++i)
+        fill += QChar(char16_t(random->bounded(33, 127)));  // printable ASCII, no blank
+    return fill;
+}
+
+bool isHexText(const QString &text)
+{
+    static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));
+    return hex.match(text).hasMatch();
+}
+
+QString builtInSecret(const QString &valueName, const QString &builtIn)
+{
+    return GetRegistrySetting(valueName, builtIn, securityBranch);
+}
+}
 
 QString settingsFilePath()
 {
@@ -10,48 +87,107 @@ QString settingsFilePath()
            + QStringLiteral("/Brasquin/Quorvel.ini");
 }
 
-namespace {
-QString keyOf(const QString &branch, const QString &valueName)
-{
-    QString group = branch;
-    group.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return group.isEmpty() ? valueName : group + QLatin1Char('/') + valueName;
-}
-}
-
 QString GetRegistrySetting(const QString &valueName, const QString &defaultValue,
                            const QString &branch, const QString &passPhrase, bool bLengthPrefixed)
 {
-    Q_UNUSED(passPhrase);
-    Q_UNUSED(bLengthPrefixed);
+    TraceProcedure(procGetRegistrySetting);
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    const QString value = settings.value(keyOf(branch, valueName)).toString().left(254);
+    QString value = settings.value(keyOf(branch, valueName)).toString();
+    if (value.isEmpty())
+        return defaultValue;
+    if (!passPhrase.isEmpty()) {
+        // The cipher text is read whole; cutting it would garble the value.
+        if (!isHexText(value)) {
+            TraceProcedure(-procGetRegistrySetting, 1, __LINE__,
+                           QStringLiteral("Protected value %1 is not readable").arg(valueName));
+            return defaultValue;
+        }
+        value = DecryptText(QByteArray::fromHex(value.toLatin1()), passPhrase);
+    } else {
+        value = value.left(maxValueLength);
+    }
+    if (bLengthPrefixed && !value.isEmpty())
+        value = value.mid(1, value.at(0).unicode());
     return value.isEmpty() ? defaultValue : value;
 }
 
 int SaveRegistrySetting(const QString &valueName, const QString &value, const QString &branch,
                         const QString &passPhrase, int padLength)
 {
-    Q_UNUSED(passPhrase);
-    Q_UNUSED(padLength);
-    QDir().mkpath(QFileInfo(settingsFilePath()).absolutePath());
+    TraceProcedure(procSaveRegistrySetting);
+    QString stored = value;
+    if (padLength > 0) {
+        if (value.size() > maxLengthPrefixed) {
+            TraceProcedure(-procSaveRegistrySetting, 1, __LINE__,
+                           QStringLiteral("Value %1 is too long to store with its length").arg(valueName));
+            return -1;
+        }
+        stored = QChar(char16_t(value.size())) + value;
+        if (stored.size() < padLength)
+            stored += randomFill(padLength - int(stored.size()));
+    }
+    if (!passPhrase.isEmpty())
+        stored = QString::fromLatin1(EncryptText(stored, passPhrase).toHex().toUpper());
+
+    if (!prepareSettingsFile()) {
+        TraceProcedure(-procSaveRegistrySetting, 2, __LINE__,
+                       QStringLiteral("Cannot create the settings file"));
+        return -1;
+    }
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    settings.setValue(keyOf(branch, valueName), value);
+    settings.setValue(keyOf(branch, valueName), stored);
     settings.sync();
-    return settings.status() == QSettings::NoError ? 1 : -1;
+    protectSettingsFile();
+    if (settings.status() != QSettings::NoError) {
+        TraceProcedure(-procSaveRegistrySetting, 3, __LINE__,
+                       QStringLiteral("Cannot write the settings file"));
+        return -1;
+    }
+    return 1;
 }
 
 QString GetPrefSetting(const QString &valueName, const QString &defaultValue)
 {
+    TraceProcedure(procGetPrefSetting);
     return GetRegistrySetting(valueName, defaultValue, QStringLiteral("Pref"));
 }
 
 void SavePrefSetting(const QString &valueName, const QString &value)
 {
+    TraceProcedure(procSavePrefSetting);
     SaveRegistrySetting(valueName, value, QStringLiteral("Pref"));
 }
 
 QString ProtectedValuePassPhrase()
 {
-    return QString();
+    TraceProcedure(procProtectedValuePassPhrase);
+    return GetMD5Hex(ProtectedValueSeed() + QLatin1Char(':') + installKey, 32);
+}
+
+QString sInstallKey()
+{
+    return installKey;
+}
+
+void setInstallKey(const QString &key)
+{
+    installKey = key;
+}
+
+QString ProtectedValueSeed()
+{
+    return builtInSecret(QStringLiteral("ProtectedValueSeed"),
+                         QStringLiteral("Quorvel.Brasquin.7F3A91C2.ProtectedValues"));
+}
+
+QString TemplatePassPhraseSeed()
+{
+    return builtInSecret(QStringLiteral("TemplatePassPhraseSeed"),
+                         QStringLiteral("Quorvel.Brasquin.5D08E4B7.Templates"));
+}
+
+QString LocalDatabasePasswordSeed()
+{
+    return builtInSecret(QStringLiteral("LocalDBPasswordSeed"),
+                         QStringLiteral("Quorvel.Brasquin.A26C3F19.LocalDatabase"));
 }

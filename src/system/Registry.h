@@ -8,13 +8,15 @@
 
 // Reads a text value; the default when it is missing or empty. With a pass phrase the stored
 // text is a protected value and is deciphered; with bLengthPrefixed its first character gives
-// the length of the value that follows.
+// the length of the value that follows. A protected value that is not readable cipher text
+// gives the default.
 QString GetRegistrySetting(const QString &valueName, const QString &defaultValue = QString(),
                            const QString &branch = QString(), const QString &passPhrase = QString(),
                            bool bLengthPrefixed = false);
 
 // Writes a text value, creating the branch. padLength > 0 prefixes the length and pads with
-// random characters; a pass phrase enciphers the value. 1, or -1 when the write failed.
+// random characters; a pass phrase enciphers the value. 1, or -1 when the write failed (also
+// for a padded value longer than 255 characters, whose length does not fit its character).
 int SaveRegistrySetting(const QString &valueName, const QString &value,
                         const QString &branch = QString(), const QString &passPhrase = QString(),
                         int padLength = 0);
@@ -27,5 +29,18 @@ void SavePrefSetting(const QString &valueName, const QString &value);
 QString settingsFilePath();
 
 // The pass phrase under which protected values are enciphered, built at run time from the
-// installation key. Never logged or shown.
+// installation key and the protected-value seed. Never empty, so protected values are
+// enciphered even when no installation key could be made. Never logged or shown.
 QString ProtectedValuePassPhrase();
+
+// The installation key read at start-up from the key file; "" until it is set or when no key
+// could be made.
+QString sInstallKey();
+void setInstallKey(const QString &key);
+
+// Built-in secrets, kept as settings of the branch "Security" with built-in defaults:
+// the seed of the protected-value pass phrase, the seed of the pass phrase of enciphered
+// template files, and the seed of the password of local database files.
+QString ProtectedValueSeed();
+QString TemplatePassPhraseSeed();
+QString LocalDatabasePasswordSeed();
