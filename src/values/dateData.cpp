@@ -66,19 +66,21 @@ int runBefore(const QString &text, int before)
     return int(digitRunValue(text, i));
 }
 
-// The column-aligned time of format 1.
+// The column-aligned time of format 1: one-digit hours get two blanks in front, so that the
+// times of a column line up.
 QString alignedTime(int hour, int minute, bool twelveHour)
 {
+    const QString colon = dateSettings().timeSeparator;
     if (!twelveHour) {
         if (hour >= 10)
-            return twoDigits(hour) + QLatin1Char(':') + twoDigits(minute);
-        return QStringLiteral("  ") + QString::number(hour) + QLatin1Char(':') + twoDigits(minute);
+            return twoDigits(hour) + colon + twoDigits(minute);
+        return QStringLiteral("  ") + QString::number(hour) + colon + twoDigits(minute);
     }
     const int shown = hour % 12 == 0 ? 12 : hour % 12;
     const QString suffix = hour < 12 ? QStringLiteral(" am") : QStringLiteral(" pm");
     if (hour % 12 == 0 || hour % 12 >= 10)
-        return twoDigits(shown) + QLatin1Char(':') + twoDigits(minute) + suffix;
-    return QStringLiteral("  ") + QString::number(shown) + QLatin1Char(':') + twoDigits(minute) + suffix;
+        return twoDigits(shown) + colon + twoDigits(minute) + suffix;
+    return QStringLiteral("  ") + QString::number(shown) + colon + twoDigits(minute) + suffix;
 }
 
 // The system long date pattern without its weekday.

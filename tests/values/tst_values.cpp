@@ -87,6 +87,7 @@ private slots:
     void twelveHourTexts_data();
     void twelveHourTexts();
     void formatDatePartsKeepsSlash();
+    void calendarValues();
 
     void numberParsing_data();
     void numberParsing();
@@ -276,6 +277,7 @@ void TestValues::patternTokens()
     // The time separator comes from the settings; "/" stays "/".
     dateSettings().timeSeparator = QStringLiteral(".");
     QCOMPARE(ApplyDatePattern(QStringLiteral("dd/mm hh:nn"), 2024, 5, 3, 14, 30), QStringLiteral("03/05 14.30"));
+    QCOMPARE(storedValue(21, QStringLiteral("905")).GetFormattedDateTime(1), QStringLiteral("  9.05"));
 }
 
 // ---------------------------------------------------------------- typed text
@@ -512,6 +514,35 @@ void TestValues::formatDatePartsKeepsSlash()
     dateData value;
     QCOMPARE(value.ConvertDateDMYtoCustomFormat(1, 4, 2002, 3), QStringLiteral("1 April 2002"));
     QCOMPARE(value.dtMonth, 4);
+}
+
+void TestValues::calendarValues()
+{
+    dateData value;
+    value.SetDate(QDateTime(QDate(2024, 5, 3), QTime(14, 30, 5)));
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20240503143005"));
+    QCOMPARE(value.GetDate(20), QDateTime(QDate(2024, 5, 3), QTime(0, 0)));
+    QCOMPARE(value.GetDate(22), QDateTime(QDate(2024, 5, 3), QTime(14, 30, 5)));
+
+    value.SetDate(QStringLiteral("2023-12-31 23:59:58"));
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20231231235958"));
+    value.SetDate(QStringLiteral("no date"));
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20231231235958"));
+    value.SetDate(42);
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20231231235958"));
+
+    ManualClock clock(QDateTime(QDate(2024, 2, 29), QTime(8, 15, 40)));
+    setClock(&clock);
+    dateData now;
+    now.dtHour = 7;
+    now.setDateToNow();
+    QCOMPARE(now.dtDay, 29);
+    QCOMPARE(now.dtHour, 7);
+    now.setDateTimeToNow(QStringLiteral("12.6"));
+    QCOMPARE(now.GetDBDateTime(22), QStringLiteral("20240229081513"));
+
+    dateData undefined;
+    QCOMPARE(undefined.GetDate(22), QDateTime());
 }
 
 // ---------------------------------------------------------------- locale numbers
