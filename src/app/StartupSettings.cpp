@@ -1,0 +1,48 @@
+#include "app/StartupSettings.h"
+
+#include "common/CommandLine.h"
+#include "common/Trace.h"
+
+namespace {
+
+constexpr int procLoadStartupFlags = 10201;
+constexpr int procReadCommandLineSwitches = 10202;
+
+StartupSettings current;
+
+} // namespace
+
+StartupSettings &startupSettings()
+{
+    return current;
+}
+
+void LoadStartupFlags(const StartupIniReader &readIniValue)
+{
+    TraceProcedure(procLoadStartupFlags);
+    auto value = [&readIniValue](const char *key) {
+        return readIniValue ? readIniValue(QString::fromLatin1(key)).trimmed() : QString();
+    };
+    // Flags compare the whole value with case: "true" or "yes" is not "1", "00" is not "0".
+    current.LogSQLerrors = value("LogSQLerrors") == QLatin1String("1");
+    current.developerExceptions = value("developerExceptions") == QLatin1String("1");
+    current.disableSubClassing = value("disableSubClassing") == QLatin1String("1");
+    current.DisplayBugReports = value("DisplayBugReports") == QLatin1String("1");
+    current.EnableScheduledTasks = value("EnableScheduledTasks") != QLatin1String("0");
+}
+
+void ReadCommandLineSwitches()
+{
+    TraceProcedure(procReadCommandLineSwitches);
+    current.bRecoverMode = HasCommandLineSwitch(QStringLiteral("recover"));
+}
+
+bool StartInTray()
+{
+    return HasCommandLineSwitch(QStringLiteral("tray"));
+}
+
+QString CommandLineDatabaseName()
+{
+    return GetCommandLineValue(QStringLiteral("db"));
+}

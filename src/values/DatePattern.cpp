@@ -1,0 +1,143 @@
+#include "values/DatePattern.h"
+
+#include "values/DateSettings.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace {
+
+// Length of the run of character c (any case) at position i, at most maxRun.
+int runLength(const QString &pattern, int i, QChar c, int maxRun)
+{
+    int n = 0;
+    while (i + n < pattern.size() && n < maxRun && pattern.at(i + n).toLower() == c)
+        ++n;
+    return n;
+}
+
+QString twoDigits(int value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+bool startsWithAmPm(const QString &pattern, int i)
+{
+    return pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
+                         int hour, int minute, int second)
+{
+    // Parts without a value show as zero; they never show as "-1".
+    year = qMax(year, 0);
+    month = qMax(month, 0);
+    day = qMax(day, 0);
+    hour = qMax(hour, 0);
+    minute = qMax(minute, 0);
+    second = qMax(second, 0);
+
+    const QDate date(year, month, day);
+    const QLocale locale;
+    const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
+    const int clockHour = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+    const QString timeSeparator = dateSettings().timeSeparator;
+
+    QString out;
+    int i = 0;
+    while (i < pattern.size()) {
+        const QChar raw = pattern.at(i);
+        const QChar c = raw.toLower();
+        if (raw == QLatin1Char('"') || raw == QLatin1Char('\'')) {
+            const int end = pattern.indexOf(raw, i + 1);
+            const int stop = end < 0 ? pattern.size() : end;
+            out += pattern.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (raw == QLatin1Char('\\')) {
+            if (i + 1 < pattern.size())
+                out += pattern.at(i + 1);
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('d')) {
+            const int n = runLength(pattern, i, c, 4);
+            if (n == 1)
+                out += QString::number(day);
+            else if (n == 2)
+                out += twoDigits(day);
+            else if (date.isValid())
+                out += locale.dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            i += n;
+        } else if (c == QLatin1Char('m')) {
+            const int n = runLength(pattern, i, c, 4);
+            if (n == 1)
+                out += QString::number(month);
+            else if (n == 2)
+                out += twoDigits(month);
+            else if (month >= 1 && month <= 12)
+                out += locale.monthName(month, n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            i += n;
+        } else if (c == QLatin1Char('y')) {
+            const int n = runLength(pattern, i, c, 4);
+            if (n == 4) {
+                out += QString::number(year).rightJustified(4, QLatin1Char('0'));
+                i += 4;
+            } else if (n >= 2) {
+                out += twoDigits(year % 100);
+                i += 2;
+            } else {
+                out += raw;
+                ++i;
+            }
+        } else if (c == QLatin1Char('h')) {
+            const int n = runLength(pattern, i, c, 2);
+            out += n == 2 ? twoDigits(clockHour) : QString::number(clockHour);
+            i += n;
+        } else if (c == QLatin1Char('n')) {
+            const int n = runLength(pattern, i, c, 2);
+            out += n == 2 ? twoDigits(minute) : QString::number(minute);
+            i += n;
+        } else if (c == QLatin1Char('s')) {
+            const int n = runLength(pattern, i, c, 2);
+            out += n == 2 ? twoDigits(second) : QString::number(second);
+            i += n;
+        } else if (c == QLatin1Char('w')) {
+            const int n = runLength(pattern, i, c, 2);
+            if (date.isValid()) {
+                const int weekday = date.dayOfWeek() % 7 + 1;  // Sunday = 1
+                if (n == 1) {
+                    out += QString::number(weekday);
+                } else {
+                    const int firstWeekday = QDate(year, 1, 1).dayOfWeek() % 7 + 1;
+                    out += QString::number((date.dayOfYear() - 1 + firstWeekday - 1) / 7 + 1);
+                }
+            }
+            i += n;
+        } else if (c == QLatin1Char('a') && startsWithAmPm(pattern, i)) {
+            out += hour < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+            i += 5;
+        } else if (raw == QLatin1Char(':')) {
+            out += timeSeparator;
+            ++i;
+        } else {
+            out += raw;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString ApplyDatePatternKeepingSlash(const QString &pattern, int year, int month, int day,
+                                     int hour, int minute, int second)
+{
+    QString working = pattern;
+    working.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString result = ApplyDatePattern(working, year, month, day, hour, minute, second);
+    if (pattern.contains(QLatin1Char('/')))
+        result.replace(QLatin1Char('-'), QLatin1Char('/'));
+    return result;
+}

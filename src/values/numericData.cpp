@@ -1,0 +1,342 @@
+#include "values/numericData.h"
+
+#include "common/Trace.h"
+#include "system/LocaleValues.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+enum : int {
+    procCreate = 8300, procInit = 8301, procLoad = 8302, procDisplayByObject = 8303,
+    procDisplayByValue = 8304, procRealTimeByObject = 8305, procRealTimeByValue = 8306,
+    procLocalValue = 8307, procSafeDouble = 8308, procSQLString = 8309, procKill = 8310,
+    procDigitLimits = 8311, procGrouping = 8312
+};
+
+// Limits of the integer digits by data type.
+constexpr int decimalIntegerDigits = 15;
+constexpr int decimalFractionDigits = 15;
+constexpr int dateTimeDigits = 14;
+constexpr int wholeNumberDigits = 10;
+// An exponent beyond this many places makes any number too large, or zero.
+constexpr int exponentBound = 400;
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+numericData::numericData()
+    : m_decimalSymbol(localeValues().localeDecimal),
+      m_groupingSymbol(localeValues().localeThousands)
+{
+    TraceProcedure(procCreate);
+    if (m_decimalSymbol.isEmpty())
+        m_decimalSymbol = QStringLiteral(".");
+}
+
+QString numericData::signText() const
+{
+    return IsNegative ? QStringLiteral("-") : QString();
+}
+
+void numericData::Init(int reqDataType, const QString &sInitNumValue)
+{
+    TraceProcedure(procInit);
+    dataType = reqDataType;
+    LoadLocalNumericData(sInitNumValue.isEmpty() ? QStringLiteral("0") : sInitNumValue);
+}
+
+void numericData::LoadLocalNumericData(const QString &sInNumData)
+{
+    TraceProcedure(procLoad);
+    parseText(sInNumData);
+    refuseWhenTooLarge();
+}
+
+void numericData::parseText(const QString &rawText)
+{
+    bDigitLimitExceeded = false;
+    // Blanks before the sign do not hide it.
+    QString text = rawText.trimmed();
+    IsNegative = text.startsWith(QLatin1Char('-'));
+    sIntegerPart.clear();
+    sDecimalPart.clear();
+
+    // An exponent ("1.5E-05", "2E+16") is applied to the digits read before it.
+    static const QRegularExpression exponentForm(QStringLiteral("^(.*[0-9])\\s*[Ee]([+-][0-9]+)$"));
+    int exponent = 0;
+    const QRegularExpressionMatch match = exponentForm.match(text);
+    if (match.hasMatch()) {
+        text = match.captured(1);
+        bool ok = false;
+        exponent = match.captured(2).toInt(&ok);
+        if (!ok)
+            exponent = match.captured(2).startsWith(QLatin1Char('-')) ? -exponentBound : exponentBound;
+        exponent = qBound(-exponentBound, exponent, exponentBound);
+    }
+
+    bool inDecimals = false;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!inDecimals && text.mid(i).startsWith(m_decimalSymbol)) {
+            inDecimals = true;
+            i += m_decimalSymbol.size() - 1;
+            continue;
+        }
+        const QChar c = text.at(i);
+        if (!isDigit(c))
+            continue;
+        if (inDecimals) {
+            sDecimalPart += c;
+        } else {
+            sIntegerPart += c;
+            if (sIntegerPart.size() > 1 && sIntegerPart.startsWith(QLatin1Char('0')))
+                sIntegerPart.remove(0, 1);
+        }
+    }
+
+    if (exponent != 0) {
+        const QString digits = sIntegerPart + sDecimalPart;
+        const int point = int(sIntegerPart.size()) + exponent;
+        if (point <= 0) {
+            sIntegerPart.clear();
+            sDecimalPart = QString(-point, QLatin1Char('0')) + digits;
+        } else if (point >= digits.size()) {
+            sIntegerPart = digits + QString(point - digits.size(), QLatin1Char('0'));
+            sDecimalPart.clear();
+        } else {
+            sIntegerPart = digits.left(point);
+            sDecimalPart = digits.mid(point);
+        }
+        while (sIntegerPart.size() > 1 && sIntegerPart.startsWith(QLatin1Char('0')))
+            sIntegerPart.remove(0, 1);
+    }
+    if (sIntegerPart.isEmpty())
+        sIntegerPart = QStringLiteral("0");
+}
+
+bool numericData::refuseWhenTooLarge()
+{
+    if (bDigitLimitExceeded)
+        return true;
+    bool tooLarge = false;
+    if (dataType == 11 || dataType == 16) {
+        tooLarge = sIntegerPart.size() > decimalIntegerDigits;
+    } else if (dataType == 22) {
+        tooLarge = sIntegerPart.size() > dateTimeDigits;
+    } else if (sIntegerPart.size() > wholeNumberDigits) {
+        tooLarge = true;
+    } else {
+        const qint64 value = sIntegerPart.toLongLong();
+        tooLarge = IsNegative ? value > 2147483648LL : value > 2147483647LL;
+    }
+    if (tooLarge) {
+        bDigitLimitExceeded = true;
+        IsNegative = false;
+        sIntegerPart.clear();
+        sDecimalPart.clear();
+    }
+    return tooLarge;
+}
+
+void numericData::ApplyDigitLimits(const NumberFormatSettings *placement)
+{
+    TraceProcedure(procDigitLimits);
+    if (refuseWhenTooLarge())
+        return;
+    if (dataType == 11 || dataType == 16) {
+        if (placement && placement->numUseFixedDecimals) {
+            const int count = qMax(placement->numDecimalCount, 0);
+            sDecimalPart = sDecimalPart.left(count).leftJustified(count, QLatin1Char('0'));
+        } else {
+            sDecimalPart = sDecimalPart.left(decimalFractionDigits);
+            while (sDecimalPart.endsWith(QLatin1Char('0')))
+                sDecimalPart.chop(1);
+        }
+    } else {
+        sDecimalPart.clear();
+    }
+}
+
+QString numericData::InsertGroupingSymbols(const QString &text, const NumberFormatSettings &placement) const
+{
+    TraceProcedure(procGrouping);
+    if (!placement.numUseThousandSep)
+        return text;
+    QString result;
+    int count = 0;
+    for (int i = text.size() - 1; i >= 0; --i) {
+        ++count;
+        const QChar c = text.at(i);
+        if (count >= 4 && (count - 4) % 3 == 0 && isDigit(c))
+            result.prepend(m_groupingSymbol);
+        result.prepend(c);
+    }
+    return result;
+}
+
+QString numericData::GetDisplayFormatByDesignObject(const NumberFormatSettings &targetDesignObject)
+{
+    TraceProcedure(procDisplayByObject);
+    ApplyDigitLimits(&targetDesignObject);
+    if (bDigitLimitExceeded)
+        return QString();
+    QString number;
+    if (dataType == 10) {
+        number = signText() + InsertGroupingSymbols(sIntegerPart, targetDesignObject);
+    } else if (dataType == 11 || dataType == 16) {
+        number = signText() + InsertGroupingSymbols(sIntegerPart, targetDesignObject);
+        if (!sDecimalPart.isEmpty())
+            number += m_decimalSymbol + sDecimalPart;
+    }
+    return targetDesignObject.numPreText + number + targetDesignObject.numAfterText;
+}
+
+QString numericData::GetDisplayFormatByValue(bool bUseThousandSep, bool bFixedDecimals, int lFixedDecCount,
+                                             const QString &reqPreText, const QString &reqAfterText,
+                                             const QString &reqFormattingString)
+{
+    TraceProcedure(procDisplayByValue);
+    NumberFormatSettings placement;
+    placement.numUseThousandSep = bUseThousandSep;
+    placement.numUseFixedDecimals = bFixedDecimals;
+    placement.numDecimalCount = lFixedDecCount;
+    if (!reqPreText.isEmpty() || !reqAfterText.isEmpty() || !reqFormattingString.isEmpty()) {
+        placement.numPreText = reqPreText;
+        placement.numAfterText = reqAfterText;
+        placement.maskIsActive = true;
+        placement.maskString = reqFormattingString;
+    }
+    return GetDisplayFormatByDesignObject(placement);
+}
+
+void numericData::RealTimeFormatByDesignObject(QString &text, int &selStart,
+                                               const NumberFormatSettings &targetDesignObject, bool bEntersFocus)
+{
+    TraceProcedure(procRealTimeByObject);
+    // Setting the editor's text raises its change event, which calls here again.
+    if (m_typingBusy)
+        return;
+    m_typingBusy = true;
+
+    const QString &d = m_decimalSymbol;
+    const QString boxText = text;
+    const QString t = bEntersFocus
+        ? signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : d + sDecimalPart)
+        : boxText.trimmed();
+    parseText(t);
+
+    if (t == d) {
+        text = QStringLiteral("0") + d;
+        selStart = 2;
+    } else if (t == QStringLiteral("-") + d) {
+        text = QStringLiteral("-0") + d;
+        selStart = 3;
+    } else if (t == QLatin1String("0-") || t == QLatin1String("-")) {
+        text = QStringLiteral("-");
+        selStart = 1;
+    } else if (t.isEmpty()) {
+        text = QStringLiteral("0");
+        selStart = 1;
+    } else if (t.startsWith(d)) {
+        if (!m_lastTypedText.contains(d))
+            selStart = 0;
+    } else if (t.startsWith(QStringLiteral("-") + d)) {
+        if (!m_lastTypedText.contains(d))
+            selStart = 1;
+    } else {
+        auto counts = [&d](QChar c) { return isDigit(c) || c == QLatin1Char('-') || (!d.isEmpty() && c == d.at(0)); };
+        int k = 0;
+        const int before = qBound(0, selStart, int(boxText.size()));
+        for (int i = 0; i < before; ++i)
+            k += counts(boxText.at(i)) ? 1 : 0;
+
+        QString newText;
+        if (dataType == 10) {
+            newText = signText() + InsertGroupingSymbols(sIntegerPart.left(wholeNumberDigits), targetDesignObject);
+        } else if (dataType == 11 || dataType == 16) {
+            newText = signText() + InsertGroupingSymbols(sIntegerPart, targetDesignObject);
+            const bool typedDecimal = t.contains(d);
+            if (targetDesignObject.numUseFixedDecimals) {
+                const int count = qMax(targetDesignObject.numDecimalCount, 0);
+                sDecimalPart = sDecimalPart.left(count);
+                if (typedDecimal && count != 0)
+                    newText += d + sDecimalPart;
+            } else if (typedDecimal) {
+                newText += d + sDecimalPart.left(decimalFractionDigits);
+            }
+        }
+        text = newText;
+        if (!bEntersFocus) {
+            int passed = 0;
+            int seen = 0;
+            if (k > 0) {
+                passed = int(newText.size());
+                for (int i = 0; i < newText.size(); ++i) {
+                    if (counts(newText.at(i)) && ++seen == k) {
+                        passed = i + 1;
+                        break;
+                    }
+                }
+            }
+            selStart = passed;
+        }
+    }
+    m_lastTypedText = text;
+    m_typingBusy = false;
+}
+
+void numericData::RealTimeFormatByValue(QString &text, int &selStart, bool bUseThousandSep, bool bEntersFocus,
+                                        bool bFixedDecimals, int lFixedDecCount)
+{
+    TraceProcedure(procRealTimeByValue);
+    NumberFormatSettings placement;
+    placement.numUseThousandSep = bUseThousandSep;
+    placement.numUseFixedDecimals = bFixedDecimals;
+    placement.numDecimalCount = lFixedDecCount;
+    RealTimeFormatByDesignObject(text, selStart, placement, bEntersFocus);
+}
+
+QString numericData::GetCurrentLocalValue()
+{
+    TraceProcedure(procLocalValue);
+    ApplyDigitLimits(nullptr);
+    if (bDigitLimitExceeded)
+        return QString();
+    return signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : m_decimalSymbol + sDecimalPart);
+}
+
+double numericData::GetSafeDoubleValue(const QString &sReqNumVal)
+{
+    TraceProcedure(procSafeDouble);
+    QString number;
+    if (!sReqNumVal.isEmpty()) {
+        number = GetSQLSafeNumericString(sReqNumVal, 11);
+    } else {
+        ApplyDigitLimits(nullptr);
+        if (!bDigitLimitExceeded)
+            number = signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : QStringLiteral(".") + sDecimalPart);
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QString numericData::GetSQLSafeNumericString(const QString &sReqNumVal, int reqDataType)
+{
+    TraceProcedure(procSQLString);
+    if (!sReqNumVal.isEmpty() || reqDataType > 0)
+        Init(reqDataType, sReqNumVal);
+    ApplyDigitLimits(nullptr);
+    if (bDigitLimitExceeded)
+        return QString();
+    return signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : QStringLiteral(".") + sDecimalPart);
+}
+
+void numericData::Kill()
+{
+    TraceProcedure(procKill);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "values/NumberFormatSettings.h"
+
+#include <QString>
+
+// One number of an Integer (10), Decimal (11) or numeric computed (16) field, or the digits of
+// a DateTime value (22), as a sign, integer digits and decimal digits. It reads the number from
+// text in the user's locale (the locale's decimal symbol; grouping symbols, blanks and other
+// characters ignored; an exponent such as "1.5E-05" applied) and writes it in the display form
+// of a field placement, the plain locale form, the statement form ("." as decimal point) and
+// as a double. A number whose integer part does not fit its data type is refused: the object
+// then holds no value, every form is empty (0 for the double) and bDigitLimitExceeded is set,
+// so that the caller can show its own message. Decimals beyond the type's limit are cut.
+class numericData
+{
+public:
+    numericData();
+
+    int dataType = 0;             // FieldDataType code that sets the digit limits
+    bool IsNegative = false;
+    QString sIntegerPart;         // digits without sign and leading zeros; "0" when none
+    QString sDecimalPart;         // decimal digits; "" when none
+    bool bDigitLimitExceeded = false;
+
+    // Sets the data type and reads the text (an empty text counts as "0").
+    void Init(int reqDataType, const QString &sInitNumValue);
+    // Reads locale text into the parts.
+    void LoadLocalNumericData(const QString &sInNumData);
+    // Display text by the placement's number settings.
+    QString GetDisplayFormatByDesignObject(const NumberFormatSettings &targetDesignObject);
+    // Display text with explicit settings.
+    QString GetDisplayFormatByValue(bool bUseThousandSep, bool bFixedDecimals, int lFixedDecCount,
+                                    const QString &reqPreText, const QString &reqAfterText,
+                                    const QString &reqFormattingString);
+    // Typing-time reformatting of an editor's text and caret position (characters before the
+    // caret): grouping symbols follow the digits while the caret stays behind the same digit.
+    // Called when the editor gets the focus (bEntersFocus: the text is rebuilt from the value
+    // loaded before) and on every change of its text.
+    void RealTimeFormatByDesignObject(QString &text, int &selStart,
+                                      const NumberFormatSettings &targetDesignObject, bool bEntersFocus);
+    void RealTimeFormatByValue(QString &text, int &selStart, bool bUseThousandSep, bool bEntersFocus,
+                               bool bFixedDecimals, int lFixedDecCount);
+    // The plain locale text: sign, digits and the locale's decimal symbol, no grouping.
+    QString GetCurrentLocalValue();
+    // The value as a double; a non-empty text is read first as a Decimal.
+    double GetSafeDoubleValue(const QString &sReqNumVal = QString());
+    // The statement text of a number ("." as the decimal point, whatever the locale). A
+    // non-empty text or a positive type is read first; otherwise the parts held are used.
+    QString GetSQLSafeNumericString(const QString &sReqNumVal = QString(), int reqDataType = 0);
+    void Kill();
+
+private:
+    void parseText(const QString &text);
+    bool refuseWhenTooLarge();
+    void ApplyDigitLimits(const NumberFormatSettings *placement);
+    QString InsertGroupingSymbols(const QString &text, const NumberFormatSettings &placement) const;
+    QString signText() const;
+
+    QString m_decimalSymbol;
+    QString m_groupingSymbol;
+    bool m_typingBusy = false;
+    QString m_lastTypedText;
+};

@@ -1,0 +1,885 @@
+// Dates, times and locale numbers: stored digits, display and edit forms, typed text, calendar
+// arithmetic; the start-up switches and the name tables.
+
+#include "TestMain.h"
+
+#include "app/GlobalConstants.h"
+#include "app/GlobalTables.h"
+#include "app/StartupSettings.h"
+#include "common/CommandLine.h"
+#include "common/ManualClock.h"
+#include "system/LocaleValues.h"
+#include "values/DatePattern.h"
+#include "values/DateSettings.h"
+#include "values/DateTimeText.h"
+#include "values/DisplayText.h"
+#include "values/dateData.h"
+#include "values/numericData.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+// Explicit locale settings: decimal and grouping symbols, date order and separator, clock.
+void useLocale(const QString &decimal, const QString &grouping, const QString &order,
+               const QString &dateSeparator, bool twelveHour,
+               const QString &longDate = QStringLiteral("dddd, mmmm d, yyyy"))
+{
+    LocaleValues values;
+    values.localeDecimal = decimal;
+    values.localeThousands = grouping;
+    values.localeDateOrder = order;
+    values.localeDateSeparator = dateSeparator;
+    values.locale12Hour = twelveHour;
+    values.localeLongDate = longDate;
+    setLocaleValues(values);
+    setDateSettings(DateSettings::fromLocale(values));
+}
+
+dateData storedValue(int type, const QString &digits)
+{
+    dateData value;
+    value.SetDateTimeFromDB(digits, type);
+    return value;
+}
+
+} // namespace
+
+class TestValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init()
+    {
+        useLocale(QStringLiteral("."), QStringLiteral(","), QStringLiteral("DMY"), QStringLiteral("."), false);
+    }
+    void cleanup()
+    {
+        setClock(nullptr);
+        setCommandLineText(QString());
+    }
+
+    void storedDigitsReadAndWrittenBack_data();
+    void storedDigitsReadAndWrittenBack();
+    void validityRules_data();
+    void validityRules();
+    void displayFormats_data();
+    void displayFormats();
+    void editPattern_data();
+    void editPattern();
+    void patternTokens();
+    void extractionFromTypedText_data();
+    void extractionFromTypedText();
+    void shiftByTimeUnits_data();
+    void shiftByTimeUnits();
+    void fixDayOfMonth_data();
+    void fixDayOfMonth();
+    void nowAsStoredDigits();
+    void storedDigitsAsText_data();
+    void storedDigitsAsText();
+    void parseStoredDateTime();
+    void twelveHourTexts_data();
+    void twelveHourTexts();
+    void formatDatePartsKeepsSlash();
+    void calendarValues();
+
+    void numberParsing_data();
+    void numberParsing();
+    void numberForms_data();
+    void numberForms();
+    void doubleValue();
+    void typingReformatsWithCaret_data();
+    void typingReformatsWithCaret();
+    void typingOnEnteringFocus();
+
+    void startupIniFlags_data();
+    void startupIniFlags();
+    void commandLineSwitches_data();
+    void commandLineSwitches();
+    void nameTablesAndConstants();
+    void turkishFoldingOnlyWithTurkishCharset();
+};
+
+// ---------------------------------------------------------------- stored digits
+
+void TestValues::storedDigitsReadAndWrittenBack_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("undefined");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("leap day") << 20 << "20240229" << true << false << "20240229";
+    QTest::newRow("no leap day in 2023") << 20 << "20230229" << false << false << "0";
+    QTest::newRow("31 April") << 20 << "20240431" << false << false << "0";
+    QTest::newRow("date 0") << 20 << "0" << false << true << "0";
+    QTest::newRow("date -1") << 20 << "-1" << false << true << "0";
+    QTest::newRow("date empty") << 20 << "" << false << true << "0";
+    QTest::newRow("date letters") << 20 << "abc" << false << true << "0";
+    QTest::newRow("date-time 0") << 22 << "0" << false << true << "0";
+    QTest::newRow("date-time empty") << 22 << "" << false << true << "0";
+    QTest::newRow("time 0 is midnight") << 21 << "0" << true << false << "000";
+    QTest::newRow("time empty is midnight") << 21 << "" << true << false << "000";
+    QTest::newRow("time -1 has no value") << 21 << "-1" << false << true << "0";
+    QTest::newRow("time 930") << 21 << "930" << true << false << "930";
+    QTest::newRow("time 0930") << 21 << "0930" << true << false << "930";
+    QTest::newRow("time 0:05") << 21 << "005" << true << false << "005";
+    QTest::newRow("time 14:05") << 21 << "1405" << true << false << "1405";
+    QTest::newRow("time 25:00") << 21 << "2500" << false << false << "0";
+    QTest::newRow("date-time as date") << 20 << "20240503143000" << true << false << "20240503";
+    QTest::newRow("date as date-time") << 22 << "20240503" << false << false << "0";
+    QTest::newRow("date-time") << 22 << "20240503143000" << true << false << "20240503143000";
+    QTest::newRow("year 999") << 20 << "09990101" << false << false << "0";
+}
+
+void TestValues::storedDigitsReadAndWrittenBack()
+{
+    QFETCH(int, type);
+    QFETCH(QString, stored);
+    QFETCH(bool, valid);
+    QFETCH(bool, undefined);
+    QFETCH(QString, written);
+
+    dateData value;
+    QCOMPARE(value.SetDateTimeFromDB(stored, type), valid);
+    QCOMPARE(value.dtDataType, type);
+    QCOMPARE(value.isUndefined(), undefined);
+    QCOMPARE(value.GetDBDateTime(), written);
+}
+
+void TestValues::validityRules_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("29 Feb 2000") << 29 << 2 << 2000 << true;
+    QTest::newRow("29 Feb 1900") << 29 << 2 << 1900 << false;
+    QTest::newRow("year 999") << 1 << 1 << 999 << false;
+    QTest::newRow("year 10000") << 1 << 1 << 10000 << false;
+    QTest::newRow("two-digit year") << 1 << 1 << 24 << false;
+    QTest::newRow("month 13") << 1 << 13 << 2024 << false;
+    QTest::newRow("day 0") << 0 << 1 << 2024 << false;
+}
+
+void TestValues::validityRules()
+{
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(bool, valid);
+    QCOMPARE(IsValidDate(day, month, year), valid);
+    QVERIFY(IsValidTime(23, 59, 59));
+    QVERIFY(!IsValidTime(24, 0, 0));
+    QVERIFY(!IsValidTime(-1, 0, 0));
+}
+
+// ---------------------------------------------------------------- display and edit forms
+
+void TestValues::displayFormats_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("twelveHour");
+    QTest::addColumn<QString>("longDate");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+
+    const QString us = QStringLiteral("dddd, mmmm d, yyyy");
+    const QString eu = QStringLiteral("dddd d mmmm yyyy");
+    QTest::newRow("1 aligned 24h") << "DMY" << "." << false << us << 22 << "20240503090500" << 1 << "03.05.2024   9:05";
+    QTest::newRow("1 aligned 12h") << "DMY" << "." << true << us << 22 << "20240503090500" << 1 << "03.05.2024   9:05 am";
+    QTest::newRow("1 evening 24h") << "DMY" << "." << false << us << 22 << "20240503220500" << 1 << "03.05.2024 22:05";
+    QTest::newRow("1 evening 12h") << "DMY" << "." << true << us << 22 << "20240503220500" << 1 << "03.05.2024 10:05 pm";
+    QTest::newRow("1 after midnight 24h") << "DMY" << "." << false << us << 22 << "20240503000500" << 1 << "03.05.2024   0:05";
+    QTest::newRow("1 after midnight 12h") << "DMY" << "." << true << us << 22 << "20240503000500" << 1 << "03.05.2024 12:05 am";
+    QTest::newRow("1 time only") << "DMY" << "." << false << us << 21 << "905" << 1 << "  9:05";
+    QTest::newRow("1 MDY slash") << "MDY" << "/" << false << us << 20 << "20240503" << 1 << "05/03/2024";
+    QTest::newRow("1 YMD dash") << "YMD" << "-" << false << us << 20 << "20240503" << 1 << "2024-05-03";
+    QTest::newRow("2 system long 24h") << "MDY" << "/" << false << us << 22 << "20240503090500" << 2 << "Friday, May 3, 2024 9:05";
+    QTest::newRow("2 system long 12h") << "MDY" << "/" << true << us << 22 << "20240503090500" << 2 << "Friday, May 3, 2024 9:05 am";
+    QTest::newRow("4 weekday stripped") << "MDY" << "/" << false << us << 22 << "20240503090500" << 4 << "May 3, 2024 9:05";
+    QTest::newRow("4 weekday stripped 12h") << "MDY" << "/" << true << us << 22 << "20240503090500" << 4 << "May 3, 2024 9:05 am";
+    QTest::newRow("4 weekday first, no comma") << "DMY" << "." << false << eu << 20 << "20240503" << 4 << "3 May 2024";
+    QTest::newRow("5 date-time") << "DMY" << "." << true << us << 22 << "20240503090500" << 5 << "2024-05-03 09:05:00";
+    QTest::newRow("5 time") << "DMY" << "." << true << us << 21 << "1405" << 5 << "14:05:00";
+    QTest::newRow("undefined 1") << "DMY" << "." << false << us << 20 << "0" << 1 << "";
+    QTest::newRow("undefined 2") << "DMY" << "." << false << us << 22 << "" << 2 << "";
+    QTest::newRow("undefined 5") << "DMY" << "." << false << us << 21 << "-1" << 5 << "";
+}
+
+void TestValues::displayFormats()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, separator);
+    QFETCH(bool, twelveHour);
+    QFETCH(QString, longDate);
+    QFETCH(int, type);
+    QFETCH(QString, stored);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+
+    useLocale(QStringLiteral("."), QStringLiteral(","), order, separator, twelveHour, longDate);
+    QCOMPARE(storedValue(type, stored).GetFormattedDateTime(format), expected);
+}
+
+void TestValues::editPattern_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("twelveHour");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("date") << "DMY" << "." << false << 20 << "dd.mm.yyyy";
+    QTest::newRow("time 24h") << "DMY" << "." << false << 21 << "hh:nn";
+    QTest::newRow("date-time 24h") << "DMY" << "." << false << 22 << "dd.mm.yyyy hh:nn";
+    QTest::newRow("date-time 12h") << "MDY" << "/" << true << 22 << "mm/dd/yyyy hh:nn am/pm";
+    QTest::newRow("no type") << "DMY" << "." << false << 0 << "";
+}
+
+void TestValues::editPattern()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, separator);
+    QFETCH(bool, twelveHour);
+    QFETCH(int, type);
+    QFETCH(QString, expected);
+
+    useLocale(QStringLiteral("."), QStringLiteral(","), order, separator, twelveHour);
+    dateData value;
+    QCOMPARE(value.GetEditFormattingString(type), expected);
+
+    // A numeric pattern with one-letter day and month is widened for typing.
+    dateSettings().numericDatePattern = QStringLiteral("d.m.yyyy");
+    QCOMPARE(value.GetEditFormattingString(20), QStringLiteral("dd.mm.yyyy"));
+}
+
+void TestValues::patternTokens()
+{
+    // 3 May 2024 is a Friday; 1 January 2024 a Monday, so that week 1 runs to Saturday 6 January.
+    QCOMPARE(ApplyDatePattern(QStringLiteral("ddd DD mmm yy w ww"), 2024, 5, 3),
+             QStringLiteral("Fri 03 May 24 6 18"));
+    QCOMPARE(ApplyDatePattern(QStringLiteral("HH:NN:SS AM/PM"), 2024, 5, 3, 0, 5, 7),
+             QStringLiteral("12:05:07 am"));
+    QCOMPARE(ApplyDatePattern(QStringLiteral("h:nn am/pm"), 2024, 5, 3, 12, 0, 0), QStringLiteral("12:00 pm"));
+    QCOMPARE(ApplyDatePattern(QStringLiteral("d 'de' mmmm"), 2024, 5, 3), QStringLiteral("3 de May"));
+    // The time separator comes from the settings; "/" stays "/".
+    dateSettings().timeSeparator = QStringLiteral(".");
+    QCOMPARE(ApplyDatePattern(QStringLiteral("dd/mm hh:nn"), 2024, 5, 3, 14, 30), QStringLiteral("03/05 14.30"));
+    QCOMPARE(storedValue(21, QStringLiteral("905")).GetFormattedDateTime(1), QStringLiteral("  9.05"));
+}
+
+// ---------------------------------------------------------------- typed text
+
+void TestValues::extractionFromTypedText_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("DMY dots") << "DMY" << 20 << "3.5.2024" << 1 << "20240503";
+    QTest::newRow("two-digit year") << "DMY" << 20 << "3.5.24" << -1 << "0";
+    QTest::newRow("ISO text in DMY") << "DMY" << 20 << "2024-05-03" << -1 << "0";
+    QTest::newRow("ISO text in YMD") << "YMD" << 20 << "2024-05-03" << 1 << "20240503";
+    QTest::newRow("MDY slashes") << "MDY" << 20 << "5/3/2024" << 1 << "20240503";
+    QTest::newRow("blanks") << "DMY" << 20 << "3 5 2024" << 1 << "20240503";
+    QTest::newRow("dash before time") << "DMY" << 20 << "03.05.2024 - 14:30" << -1 << "0";
+    QTest::newRow("no leap day") << "DMY" << 20 << "29.2.2023" << -1 << "0";
+    QTest::newRow("leap day") << "DMY" << 20 << "29.2.2024" << 1 << "20240229";
+    QTest::newRow("date-time") << "DMY" << 22 << "3.5.2024 14:30" << 1 << "20240503143000";
+    QTest::newRow("date-time without time") << "DMY" << 22 << "3.5.2024" << 1 << "20240503000000";
+    QTest::newRow("12:15 am") << "DMY" << 21 << "12:15 am" << 1 << "015";
+    QTest::newRow("1:15 pm") << "DMY" << 21 << "1:15 pm" << 1 << "1315";
+    QTest::newRow("12:15 pm") << "DMY" << 21 << "12:15 pm" << 1 << "1215";
+    QTest::newRow("seconds") << "DMY" << 21 << "14:30:15" << 1 << "1430";
+    QTest::newRow("25:00") << "DMY" << 21 << "25:00" << -1 << "0";
+    QTest::newRow("no colon") << "DMY" << 21 << "1430" << -1 << "0";
+}
+
+void TestValues::extractionFromTypedText()
+{
+    QFETCH(QString, order);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(QString, stored);
+
+    useLocale(QStringLiteral("."), QStringLiteral(","), order, QStringLiteral("."), false);
+    dateData value;
+    value.setDataType(type);
+    QCOMPARE(value.ExtractDateTimeFromFreeText(text), result);
+    QCOMPARE(value.GetDBDateTime(), stored);
+    if (text == QLatin1String("14:30:15"))
+        QCOMPARE(value.dtSec, 15);
+
+    dateData untyped;
+    QCOMPARE(untyped.ExtractDateTimeFromFreeText(text), 0);
+    QVERIFY(untyped.isUndefined());
+}
+
+// ---------------------------------------------------------------- calendar arithmetic
+
+void TestValues::shiftByTimeUnits_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("31 Jan + 1 month") << 22 << "20240131000000" << 1 << 7 << "20240229000000";
+    QTest::newRow("31 Mar - 1 month") << 22 << "20240331120000" << -1 << 7 << "20240229120000";
+    QTest::newRow("29 Feb + 1 year") << 22 << "20240229000000" << 1 << 8 << "20250228000000";
+    QTest::newRow("-90 minutes over midnight") << 22 << "20240503010000" << -90 << 3 << "20240502233000";
+    QTest::newRow("1 second into the new year") << 22 << "20231231235959" << 1 << 2 << "20240101000000";
+    QTest::newRow("1 week") << 22 << "20240226080000" << 1 << 6 << "20240304080000";
+    QTest::newRow("25 hours") << 22 << "20240330120000" << 25 << 4 << "20240331130000";
+    QTest::newRow("amount 0") << 22 << "20240503010000" << 0 << 7 << "20240503010000";
+    QTest::newRow("unit 0") << 22 << "20240503010000" << 5 << 0 << "20240503010000";
+    QTest::newRow("unit 1 refused") << 22 << "20240503010000" << 5 << 1 << "20240503010000";
+    QTest::newRow("beyond 9999 refused") << 22 << "99991231000000" << 1 << 5 << "99991231000000";
+    QTest::newRow("date without time") << 20 << "20240131" << 1 << 7 << "20240229";
+    QTest::newRow("invalid value unchanged") << 20 << "20230229" << 1 << 5 << "0";
+}
+
+void TestValues::shiftByTimeUnits()
+{
+    QFETCH(int, type);
+    QFETCH(QString, start);
+    QFETCH(int, amount);
+    QFETCH(int, unit);
+    QFETCH(QString, expected);
+
+    dateData value = storedValue(type, start);
+    value.Shift(amount, unit);
+    QCOMPARE(value.GetDBDateTime(), expected);
+    if (type == 20)
+        QCOMPARE(value.dtHour, -1);
+}
+
+void TestValues::fixDayOfMonth_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("fixedDay");
+
+    QTest::newRow("31 Feb 2023") << 31 << 2 << 2023 << 28;
+    QTest::newRow("30 Feb 2024") << 30 << 2 << 2024 << 29;
+    QTest::newRow("31 Apr") << 31 << 4 << 2024 << 30;
+    QTest::newRow("day 0") << 0 << 4 << 2024 << 30;
+    QTest::newRow("15 Mar untouched") << 15 << 3 << 2024 << 15;
+    QTest::newRow("month 13 untouched") << 31 << 13 << 2024 << 31;
+}
+
+void TestValues::fixDayOfMonth()
+{
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(int, fixedDay);
+
+    dateData value;
+    value.dtDay = day;
+    value.dtMonth = month;
+    value.dtYear = year;
+    value.FixDayOfMonth();
+    QCOMPARE(value.dtDay, fixedDay);
+}
+
+// ---------------------------------------------------------------- date and time texts
+
+void TestValues::nowAsStoredDigits()
+{
+    ManualClock clock(QDateTime(QDate(2024, 5, 3), QTime(0, 5, 12)));
+    setClock(&clock);
+    QCOMPARE(GetNowDBDateTime(21), QStringLiteral("005"));
+    QCOMPARE(GetNowDBDateTime(20), QStringLiteral("20240503"));
+
+    clock.setNow(QDateTime(QDate(2024, 5, 3), QTime(14, 5, 37, 450)));
+    QCOMPARE(GetNowDBDateTime(21), QStringLiteral("1405"));
+    QCOMPARE(GetNowDBDateTime(22), QStringLiteral("20240503140537"));
+    QCOMPARE(GetNowDBDateTime(22, 0), QStringLiteral("20240503140500"));
+    QCOMPARE(GetNowDateValue(), QDateTime(QDate(2024, 5, 3), QTime(14, 5, 37)));
+}
+
+void TestValues::storedDigitsAsText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("date with slashes") << "20240503" << "yyyy/mm/dd" << "2024/05/03";
+    QTest::newRow("date-time") << "20240503143000" << "yyyy/mm/dd hh:nn" << "2024/05/03 14:30";
+    QTest::newRow("four-digit time") << "0930" << "yyyy/mm/dd" << "09:30";
+    QTest::newRow("three-digit time") << "930" << "hh:nn" << "";
+    QTest::newRow("empty") << "" << "yyyy/mm/dd" << "";
+}
+
+void TestValues::storedDigitsAsText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QCOMPARE(DBDateTimeToText(stored, pattern), expected);
+}
+
+void TestValues::parseStoredDateTime()
+{
+    ManualClock clock(QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0)));
+    setClock(&clock);
+
+    for (const QString &empty : {QStringLiteral("0"), QString()}) {
+        dateData value;
+        int type = 22;
+        QString pattern;
+        QVERIFY(!ParseDateTimeText(empty, value, type, pattern));
+        QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20240115090000"));
+    }
+
+    dateData value;
+    int type = 22;
+    QString pattern;
+    QVERIFY(ParseDateTimeText(QStringLiteral("20240503143005"), value, type, pattern));
+    QCOMPARE(value.dtCustomFormat, QStringLiteral("03.05.2024 14:30:05"));
+
+    pattern = QStringLiteral("yyyy-mm-dd   hh:nn");
+    QVERIFY(ParseDateTimeText(QStringLiteral("20240503143005"), value, type, pattern));
+    QCOMPARE(value.dtCustomFormat, QStringLiteral("2024-05-03   14:30"));
+
+    QVERIFY(!ParseDateTimeText(QStringLiteral("20241303143005"), value, type, pattern));
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20240115090000"));
+
+    // A date takes the numeric pattern, also into the caller's variable.
+    int dateType = 20;
+    QString datePattern;
+    QVERIFY(ParseDateTimeText(QStringLiteral("20240229"), value, dateType, datePattern));
+    QCOMPARE(datePattern, QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(value.dtCustomFormat, QStringLiteral("29.02.2024"));
+}
+
+void TestValues::twelveHourTexts_data()
+{
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("0:00") << 0 << 0 << "12:00 am";
+    QTest::newRow("9:30") << 9 << 30 << "  9:30 am";
+    QTest::newRow("12:00") << 12 << 0 << "12:00 pm";
+    QTest::newRow("13:30") << 13 << 30 << "  1:30 pm";
+    QTest::newRow("22:00") << 22 << 0 << "10:00 pm";
+    QTest::newRow("23:30") << 23 << 30 << "11:30 pm";
+    QTest::newRow("24:00") << 24 << 0 << " pm";
+}
+
+void TestValues::twelveHourTexts()
+{
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatTime12h(hour, minute, QStringLiteral("  ")), expected);
+    if (hour >= 1 && hour <= 11)
+        QCOMPARE(To24Hour(hour, false), hour);
+    QCOMPARE(To24Hour(12, false), 0);
+    QCOMPARE(To24Hour(12, true), 12);
+    QCOMPARE(To24Hour(7, true), 19);
+}
+
+void TestValues::formatDatePartsKeepsSlash()
+{
+    QString pattern = QStringLiteral("dd/mm/yyyy");
+    QCOMPARE(FormatDateParts(1, 4, 2002, pattern), QStringLiteral("01/04/2002"));
+
+    QString empty;
+    dateSettings().dateDisplayFormatLong = QStringLiteral("d mmmm yyyy");
+    QCOMPARE(FormatDateParts(1, 4, 2002, empty), QStringLiteral("1 April 2002"));
+    QCOMPARE(empty, QStringLiteral("d mmmm yyyy"));
+
+    QCOMPARE(FormatDateParts(31, 4, 2002, pattern), QString());
+
+    dateData value;
+    QCOMPARE(value.ConvertDateDMYtoCustomFormat(1, 4, 2002, 3), QStringLiteral("1 April 2002"));
+    QCOMPARE(value.dtMonth, 4);
+}
+
+void TestValues::calendarValues()
+{
+    dateData value;
+    value.SetDate(QDateTime(QDate(2024, 5, 3), QTime(14, 30, 5)));
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20240503143005"));
+    QCOMPARE(value.GetDate(20), QDateTime(QDate(2024, 5, 3), QTime(0, 0)));
+    QCOMPARE(value.GetDate(22), QDateTime(QDate(2024, 5, 3), QTime(14, 30, 5)));
+
+    value.SetDate(QStringLiteral("2023-12-31 23:59:58"));
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20231231235958"));
+    value.SetDate(QStringLiteral("no date"));
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20231231235958"));
+    value.SetDate(42);
+    QCOMPARE(value.GetDBDateTime(22), QStringLiteral("20231231235958"));
+
+    ManualClock clock(QDateTime(QDate(2024, 2, 29), QTime(8, 15, 40)));
+    setClock(&clock);
+    dateData now;
+    now.dtHour = 7;
+    now.setDateToNow();
+    QCOMPARE(now.dtDay, 29);
+    QCOMPARE(now.dtHour, 7);
+    now.setDateTimeToNow(QStringLiteral("12.6"));
+    QCOMPARE(now.GetDBDateTime(22), QStringLiteral("20240229081513"));
+
+    dateData undefined;
+    QCOMPARE(undefined.GetDate(22), QDateTime());
+}
+
+// ---------------------------------------------------------------- locale numbers
+
+void TestValues::numberParsing_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<QString>("integerPart");
+    QTest::addColumn<QString>("decimalPart");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("empty") << "." << 11 << "" << false << "0" << "" << false;
+    QTest::newRow("minus alone") << "." << 11 << "-" << true << "0" << "" << false;
+    QTest::newRow("grouped") << "." << 11 << "1,234.50" << false << "1234" << "50" << false;
+    QTest::newRow("two decimal symbols") << "." << 11 << "1.2.3" << false << "1" << "23" << false;
+    QTest::newRow("leading zeros") << "." << 10 << "007" << false << "7" << "" << false;
+    QTest::newRow("blank before minus") << "." << 11 << " -5" << true << "5" << "" << false;
+    QTest::newRow("minus inside") << "." << 11 << "5-3" << false << "53" << "" << false;
+    QTest::newRow("currency and letters") << "." << 11 << "EUR 12.5" << false << "12" << "5" << false;
+    QTest::newRow("exponent negative") << "." << 11 << "1.5E-05" << false << "0" << "000015" << false;
+    QTest::newRow("exponent without decimals") << "." << 11 << "1E-05" << false << "0" << "00001" << false;
+    QTest::newRow("exponent positive") << "." << 11 << "2.5E+3" << false << "2500" << "" << false;
+    QTest::newRow("exponent too large") << "." << 11 << "1.5E+16" << false << "" << "" << true;
+    QTest::newRow("comma decimal") << "," << 11 << "-1.234,5" << true << "1234" << "5" << false;
+    QTest::newRow("comma decimal exponent") << "," << 11 << "1,5E-02" << false << "0" << "015" << false;
+    QTest::newRow("15 integer digits") << "." << 11 << "123456789012345" << false << "123456789012345" << "" << false;
+    QTest::newRow("16 integer digits refused") << "." << 11 << "1234567890123456" << false << "" << "" << true;
+    QTest::newRow("integer max") << "." << 10 << "2147483647" << false << "2147483647" << "" << false;
+    QTest::newRow("integer min") << "." << 10 << "-2147483648" << true << "2147483648" << "" << false;
+    QTest::newRow("integer three thousand million") << "." << 10 << "3000000000" << false << "" << "" << true;
+    QTest::newRow("integer below min") << "." << 10 << "-2147483649" << false << "" << "" << true;
+    QTest::newRow("eleven digits refused") << "." << 10 << "12345678901" << false << "" << "" << true;
+    QTest::newRow("date-time digits") << "." << 22 << "20240503143000" << false << "20240503143000" << "" << false;
+    QTest::newRow("date-time 15 digits refused") << "." << 22 << "202405031430001" << false << "" << "" << true;
+}
+
+void TestValues::numberParsing()
+{
+    QFETCH(QString, decimal);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(bool, negative);
+    QFETCH(QString, integerPart);
+    QFETCH(QString, decimalPart);
+    QFETCH(bool, refused);
+
+    useLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","),
+              QStringLiteral("DMY"), QStringLiteral("."), false);
+    numericData number;
+    number.Init(type, text);
+    QCOMPARE(number.IsNegative, negative);
+    QCOMPARE(number.sIntegerPart, integerPart);
+    QCOMPARE(number.sDecimalPart, decimalPart);
+    QCOMPARE(number.bDigitLimitExceeded, refused);
+    if (refused) {
+        QCOMPARE(number.GetCurrentLocalValue(), QString());
+        QCOMPARE(number.GetSQLSafeNumericString(), QString());
+        QCOMPARE(number.GetDisplayFormatByValue(true, false, 0, QString(), QString(), QString()), QString());
+    }
+}
+
+void TestValues::numberForms_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("statement");
+
+    QTest::newRow("grouped, two fixed") << "." << 11 << "1,234.50" << true << true << 2 << "1,234.50" << "1234.5" << "1234.5";
+    QTest::newRow("grouped, trailing zero dropped") << "." << 11 << "1,234.50" << true << false << 0 << "1,234.5" << "1234.5" << "1234.5";
+    QTest::newRow("fixed cuts, no rounding") << "." << 11 << "3.999" << false << true << 2 << "3.99" << "3.999" << "3.999";
+    QTest::newRow("fixed pads") << "." << 11 << "3" << false << true << 2 << "3.00" << "3" << "3";
+    QTest::newRow("20 decimals cut to 15") << "." << 11 << "0.12345678901234567890" << false << false << 0
+                                           << "0.123456789012345" << "0.123456789012345" << "0.123456789012345";
+    QTest::newRow("seven digits grouped") << "." << 10 << "1234567" << true << false << 0 << "1,234,567" << "1234567" << "1234567";
+    QTest::newRow("three digits no group") << "." << 10 << "-123" << true << false << 0 << "-123" << "-123" << "-123";
+    QTest::newRow("integer drops decimals") << "." << 10 << "12.75" << false << false << 0 << "12" << "12" << "12";
+    QTest::newRow("comma locale") << "," << 11 << "-1234,5" << true << false << 0 << "-1.234,5" << "-1234,5" << "-1234.5";
+    QTest::newRow("negative zero") << "." << 11 << "-" << false << false << 0 << "-0" << "-0" << "-0";
+    QTest::newRow("computed") << "." << 16 << "1500.250" << true << false << 0 << "1,500.25" << "1500.25" << "1500.25";
+    QTest::newRow("date-time digits") << "." << 22 << "20240503143000.5" << true << false << 0 << "" << "20240503143000" << "20240503143000";
+}
+
+void TestValues::numberForms()
+{
+    QFETCH(QString, decimal);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(bool, grouping);
+    QFETCH(bool, fixed);
+    QFETCH(int, decimals);
+    QFETCH(QString, display);
+    QFETCH(QString, local);
+    QFETCH(QString, statement);
+
+    useLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","),
+              QStringLiteral("DMY"), QStringLiteral("."), false);
+    numericData number;
+    number.Init(type, text);
+    QCOMPARE(number.GetDisplayFormatByValue(grouping, fixed, decimals, QString(), QString(), QString()), display);
+    number.Init(type, text);
+    QCOMPARE(number.GetCurrentLocalValue(), local);
+    numericData other;
+    QCOMPARE(other.GetSQLSafeNumericString(text, type), statement);
+}
+
+void TestValues::doubleValue()
+{
+    numericData number;
+    QCOMPARE(number.GetSafeDoubleValue(QStringLiteral("1.5E-05")), 1.5e-5);
+    number.Init(10, QStringLiteral(""));
+    NumberFormatSettings placement;
+    placement.numPreText = QStringLiteral("$ ");
+    placement.numAfterText = QStringLiteral(" net");
+    QCOMPARE(number.GetDisplayFormatByDesignObject(placement), QStringLiteral("$ 0 net"));
+
+    useLocale(QStringLiteral(","), QStringLiteral("."), QStringLiteral("DMY"), QStringLiteral("."), false);
+    numericData comma;
+    QCOMPARE(comma.GetSafeDoubleValue(QStringLiteral("-1.234,5")), -1234.5);
+    QCOMPARE(comma.GetSafeDoubleValue(QStringLiteral("99999999999999999")), 0.0);
+    QVERIFY(comma.bDigitLimitExceeded);
+}
+
+void TestValues::typingReformatsWithCaret_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("grouping");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("shownCaret");
+
+    QTest::newRow("comma alone") << "," << 11 << false << false << 0 << "," << 1 << "0," << 2;
+    QTest::newRow("minus comma") << "," << 11 << false << false << 0 << "-," << 2 << "-0," << 3;
+    QTest::newRow("minus alone") << "," << 11 << false << false << 0 << "-" << 1 << "-" << 1;
+    QTest::newRow("zero minus") << "," << 11 << false << false << 0 << "0-" << 2 << "-" << 1;
+    QTest::newRow("emptied") << "," << 11 << false << false << 0 << "" << 0 << "0" << 1;
+    QTest::newRow("fifth digit at the end") << "." << 10 << true << false << 0 << "1,2345" << 6 << "12,345" << 6;
+    QTest::newRow("digit between two others") << "." << 10 << true << false << 0 << "1,2934" << 4 << "12,934" << 4;
+    QTest::newRow("group symbol removed") << "." << 11 << true << false << 0 << "1,34" << 3 << "134" << 2;
+    QTest::newRow("decimal just typed stays") << "." << 11 << true << false << 0 << "1234." << 5 << "1,234." << 6;
+    QTest::newRow("decimals grouped") << "." << 11 << true << false << 0 << "1234.5" << 6 << "1,234.5" << 7;
+    QTest::newRow("fixed count 0 drops decimal") << "." << 11 << false << true << 0 << "12." << 3 << "12" << 2;
+    QTest::newRow("fixed count 2 cuts") << "." << 11 << false << true << 2 << "1.234" << 5 << "1.23" << 4;
+    QTest::newRow("integer keeps ten digits") << "." << 10 << true << false << 0 << "123456789012" << 12 << "1,234,567,890" << 13;
+    QTest::newRow("leading zero removed") << "." << 10 << false << false << 0 << "05" << 2 << "5" << 1;
+}
+
+void TestValues::typingReformatsWithCaret()
+{
+    QFETCH(QString, decimal);
+    QFETCH(int, type);
+    QFETCH(bool, grouping);
+    QFETCH(bool, fixed);
+    QFETCH(int, decimals);
+    QFETCH(QString, typed);
+    QFETCH(int, caret);
+    QFETCH(QString, shown);
+    QFETCH(int, shownCaret);
+
+    useLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","),
+              QStringLiteral("DMY"), QStringLiteral("."), false);
+    numericData number;
+    number.dataType = type;
+    QString text = typed;
+    int selStart = caret;
+    number.RealTimeFormatByValue(text, selStart, grouping, false, fixed, decimals);
+    QCOMPARE(text, shown);
+    QCOMPARE(selStart, shownCaret);
+}
+
+void TestValues::typingOnEnteringFocus()
+{
+    numericData number;
+    number.Init(11, QStringLiteral("1234.5"));
+    QString text = QStringLiteral("1,234.50 kg");
+    int selStart = 0;
+    number.RealTimeFormatByValue(text, selStart, true, true, false, 0);
+    QCOMPARE(text, QStringLiteral("1,234.5"));
+    QCOMPARE(selStart, 0);
+
+    // A decimal symbol typed before the digits leaves the text alone; the caret goes to the start
+    // unless the text already held a decimal symbol.
+    text = QStringLiteral(".5");
+    selStart = 1;
+    numericData fresh;
+    fresh.dataType = 11;
+    fresh.RealTimeFormatByValue(text, selStart, true, false, false, 0);
+    QCOMPARE(text, QStringLiteral(".5"));
+    QCOMPARE(selStart, 0);
+}
+
+// ---------------------------------------------------------------- start-up switches and tables
+
+void TestValues::startupIniFlags_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("LogSQLerrors 1") << "LogSQLerrors" << "1" << true;
+    QTest::newRow("LogSQLerrors true") << "LogSQLerrors" << "true" << false;
+    QTest::newRow("LogSQLerrors missing") << "LogSQLerrors" << "" << false;
+    QTest::newRow("developerExceptions 1") << "developerExceptions" << "1" << true;
+    QTest::newRow("developerExceptions yes") << "developerExceptions" << "yes" << false;
+    QTest::newRow("disableSubClassing 1") << "disableSubClassing" << "1" << true;
+    QTest::newRow("DisplayBugReports 1") << "DisplayBugReports" << "1" << true;
+    QTest::newRow("DisplayBugReports 01") << "DisplayBugReports" << "01" << false;
+    QTest::newRow("EnableScheduledTasks 0") << "EnableScheduledTasks" << "0" << false;
+    QTest::newRow("EnableScheduledTasks 00") << "EnableScheduledTasks" << "00" << true;
+    QTest::newRow("EnableScheduledTasks false") << "EnableScheduledTasks" << "false" << true;
+    QTest::newRow("EnableScheduledTasks missing") << "EnableScheduledTasks" << "" << true;
+}
+
+void TestValues::startupIniFlags()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+
+    LoadStartupFlags([&](const QString &asked) { return asked == key ? value : QString(); });
+    const StartupSettings &s = startupSettings();
+    const QHash<QString, bool> flags = {
+        {QStringLiteral("LogSQLerrors"), s.LogSQLerrors},
+        {QStringLiteral("developerExceptions"), s.developerExceptions},
+        {QStringLiteral("disableSubClassing"), s.disableSubClassing},
+        {QStringLiteral("DisplayBugReports"), s.DisplayBugReports},
+        {QStringLiteral("EnableScheduledTasks"), s.EnableScheduledTasks}};
+    QCOMPARE(flags.value(key), on);
+    // The other flags keep the state of a missing key.
+    for (auto it = flags.begin(); it != flags.end(); ++it) {
+        if (it.key() != key)
+            QCOMPARE(it.value(), it.key() == QLatin1String("EnableScheduledTasks"));
+    }
+
+    // Without startup.ini: everything off but the scheduled tasks.
+    LoadStartupFlags(StartupIniReader());
+    QVERIFY(!startupSettings().LogSQLerrors && !startupSettings().DisplayBugReports);
+    QVERIFY(startupSettings().EnableScheduledTasks);
+}
+
+void TestValues::commandLineSwitches_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<bool>("recover");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<QString>("database");
+
+    QTest::newRow("capitals") << "/RECOVER" << true << false << "";
+    QTest::newRow("lower case") << "/recover" << true << false << "";
+    QTest::newRow("longer word") << "/recovery" << false << false << "";
+    QTest::newRow("among others") << "/tray /Recover" << true << true << "";
+    QTest::newRow("word inside another") << "x/recover" << false << false << "";
+    QTest::newRow("quoted database name") << "/db:\"a b.ksdb\" /tray" << false << true << "a b.ksdb";
+    QTest::newRow("database name to next switch") << "/db:shop.ksdb /recover" << true << false << "shop.ksdb";
+}
+
+void TestValues::commandLineSwitches()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(bool, recover);
+    QFETCH(bool, tray);
+    QFETCH(QString, database);
+
+    setCommandLineText(commandLine);
+    ReadCommandLineSwitches();
+    QCOMPARE(startupSettings().bRecoverMode, recover);
+    QCOMPARE(StartInTray(), tray);
+    QCOMPARE(CommandLineDatabaseName(), database);
+}
+
+void TestValues::nameTablesAndConstants()
+{
+    setCommandLineText(QStringLiteral("/recover"));
+    InitGlobals([](const QString &key) {
+        return key == QLatin1String("EnableScheduledTasks") ? QStringLiteral("0") : QString();
+    });
+    const GlobalConstants &g = globalConstants();
+    QCOMPARE(g.programVersion, QStringLiteral("3.3.1"));
+    QCOMPARE(g.catalogTablePrefix, QStringLiteral("KT_"));
+    QCOMPARE(g.catalogColumnPrefix, QStringLiteral("KC_"));
+    QCOMPARE(g.maxFilesPerSubFolder, 1000);
+    QCOMPARE(g.twipsPerPixelX, 15);
+    QCOMPARE(g.utf8ByteOrderMark, QByteArray("\xEF\xBB\xBF"));
+    QVERIFY(!startupSettings().EnableScheduledTasks);
+    QVERIFY(startupSettings().bRecoverMode);
+
+    QCOMPARE(OperatorCaptions().size(), 81);
+    QCOMPARE(OperatorCaptions().at(1), QStringLiteral("is exactly"));
+    QCOMPARE(OperatorCaptions().at(12), QString());
+    QCOMPARE(OperatorCaptions().at(21), QStringLiteral("within last X years"));
+    QCOMPARE(OperatorCaptions().at(36), QStringLiteral("now"));
+    QCOMPARE(OperatorCaptions().at(57), QStringLiteral("within next X years"));
+    QCOMPARE(OperatorCaptions().at(58), QString());
+    QCOMPARE(NumericOperatorCaptions().at(5), QStringLiteral("is equal or greater than"));
+    QCOMPARE(NumericOperatorCaptions().at(10), QString());
+    QCOMPARE(DataTypeNames().size(), 81);
+    QCOMPARE(DataTypeNames().at(60), QStringLiteral("File / Image"));
+    QCOMPARE(DataTypeNames().at(3), QString());
+    QCOMPARE(DataTypesOffered().size(), 15);
+    QCOMPARE(RelationshipKindCodes().at(5), QStringLiteral("NtoN"));
+    QCOMPARE(ActivityStateNames().at(5), QStringLiteral("Dismissed"));
+    QCOMPARE(DuplicateActionNames().at(3), QString());
+    QCOMPARE(ObjectKindNames().at(27), QStringLiteral("Image"));
+    QCOMPARE(FilterJoinTexts().at(2), QStringLiteral(" OR "));
+    QCOMPARE(OnlineStateNames().at(9), QStringLiteral("Unknown"));
+    QCOMPARE(TransferTaskStatusNames().at(9), QStringLiteral("Canceled"));
+    QCOMPARE(TransferTaskStatusNames().at(5), QString());
+}
+
+void TestValues::turkishFoldingOnlyWithTurkishCharset()
+{
+    const QString turkish = QString::fromUtf8("ÇçĞğıİÖöŞşÜü");
+    auto folded = [&turkish] {
+        QString out;
+        for (const QChar c : turkish)
+            out += FoldLocalCharacter(c);
+        return out;
+    };
+    QCOMPARE(CharacterFoldingTable().size(), 12);
+    QCOMPARE(folded(), turkish);
+
+    localeValues().interfaceCharset = 162;
+    QCOMPARE(folded(), QStringLiteral("CcGgiIOoSsUu"));
+    QCOMPARE(FoldLocalCharacter(QChar(0x00E9)), QChar(0x00E9));
+}
+
+QV_TEST_MAIN(TestValues)
+#include "tst_values.moc"
