@@ -139,13 +139,17 @@ int CopyFileChecked(const QString &source, const QString &target, QString &messa
         message = out.errorString();
         return -1;
     }
-    while (!in.atEnd()) {
+    // Read until the file gives no more bytes: files of the kernel's virtual file systems
+    // report a size of 0 and still have contents.
+    while (true) {
         const QByteArray chunk = in.read(copyChunk);
         if (in.error() != QFileDevice::NoError) {
             message = in.errorString();
             out.cancelWriting();
             return -1;
         }
+        if (chunk.isEmpty())
+            break;
         if (out.write(chunk) != chunk.size()) {
             message = out.errorString();
             out.cancelWriting();
