@@ -59,7 +59,12 @@ bool CollectionHasColumn(const QList<std::shared_ptr<T>> &collection, const QStr
     for (const auto &member : collection) {
         if (!member)
             continue;
-        if (QString(member->colDBname) == text || QString::number(ModelObjectID(*member)) == text)
+        QString dbName;
+        if constexpr (requires { member->colDBname(); })
+            dbName = member->colDBname();
+        else
+            dbName = member->colDBname;
+        if (dbName == text || QString::number(ModelObjectID(*member)) == text)
             return true;
     }
     return false;

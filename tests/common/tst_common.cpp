@@ -64,6 +64,11 @@ struct FakeTable {
     void Kill() { ++killed; }
 };
 
+struct FakeColumn {
+    qint64 ID = 0;
+    QString colDBname;
+};
+
 std::vector<int> repeated(const std::vector<int> &loop, int times)
 {
     std::vector<int> out;
@@ -824,6 +829,14 @@ void tst_common::collectionHelpers()
     KillCollection(tables);
     QCOMPARE(table->killed, 1);
     QVERIFY(tables.isEmpty());
+
+    auto column = std::make_shared<FakeColumn>(FakeColumn{31, QStringLiteral("KC_Name")});
+    const QList<std::shared_ptr<FakeColumn>> columns = {column};
+    QVERIFY(CollectionHasColumn(columns, QStringLiteral("KC_Name")));
+    QVERIFY(!CollectionHasColumn(columns, QStringLiteral("kc_name")));  // case counts
+    QVERIFY(CollectionHasColumn(columns, QStringLiteral("31")));
+    QVERIFY(CollectionHasColumn(columns, std::make_shared<FakeColumn>(FakeColumn{31, QString()})));
+    QVERIFY(!CollectionHasColumn(QList<std::shared_ptr<FakeColumn>>(), QStringLiteral("31")));
 
     int number = 9;
     QString text = QStringLiteral("old");
