@@ -17,7 +17,8 @@ QString commandLineText()
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        parts << (arg.contains(QLatin1Char(' ')) ? QLatin1Char('"') + arg + QLatin1Char('"') : arg);
+        const bool blank = arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('\t'));
+        parts << (blank ? QLatin1Char('"') + arg + QLatin1Char('"') : arg);
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The procedure trace. Every procedure calls TraceProcedure first with its own positive number;
 // its error path calls it with the negated number, the error number, the source line, the
 // description and, in data code, the statement text. It never fails and never throws.
@@ -12,3 +14,18 @@ void TraceProcedure(int procNo, int errNo = 0, int lineNo = 0,
 // The text of the last error, set by the connection and the statement builder; callers quote it.
 QString lastErrorText();
 void setLastErrorText(const QString &text);
+
+// The trace ring: the last 10000 procedure numbers written, a negated number (an error path)
+// included. Slots never written, and the slot after the newest, hold 0.
+constexpr int traceRingSize = 10000;
+// The numbers held by the ring, oldest first, empty slots left out.
+std::vector<int> traceRingNumbers();
+// Empties the ring (tests, and a fresh start of the trace).
+void clearTraceRing();
+
+// The stack text of the ring's numbers (oldest first): each number followed by "/", a run of
+// 1 to 8 numbers that repeats the run just written left out (never within the first or the
+// last 8 numbers), a line break before every 100th number written, "." at the end; a text
+// above 10000 characters keeps its end, cut just after a line break.
+QString BuildStackText(const std::vector<int> &numbers);
+QString BuildStackText();

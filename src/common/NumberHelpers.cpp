@@ -1,0 +1,167 @@
+#include "common/NumberHelpers.h"
+
+#include "common/Clock.h"
+#include "common/Trace.h"
+#include "system/LocaleValues.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int procRoundUpToStep = 60120;
+constexpr int procRoundDownToStep = 60121;
+
+// A number in a VB "#.00" / "##.0" / "###" pattern: no leading zero before the decimal
+// separator, the locale's decimal separator.
+QString formatPattern(double value, int decimals)
+{
+    QString digits = QString::number(std::fabs(value), 'f', decimals);
+    const bool zero = digits.toDouble() == 0.0;
+    if (decimals > 0 && digits.startsWith(QLatin1String("0.")))
+        digits.remove(0, 1);
+    if (decimals > 0)
+        digits.replace(QLatin1Char('.'), localeValues().localeDecimal);
+    return (value < 0 && !zero ? QStringLiteral("-") : QString()) + digits;
+}
+
+} // namespace
+
+double LeadingNumber(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    QString number;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        number += text.at(i++);
+    bool digits = false;
+    while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
+        number += text.at(i++);
+        digits = true;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        number += text.at(i++);
+        while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
+            number += text.at(i++);
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < n && (text.at(j) == QLatin1Char('-') || text.at(j) == QLatin1Char('+')))
+            exponent += text.at(j++);
+        bool expDigits = false;
+        while (j < n && text.at(j) >= QLatin1Char('0') && text.at(j) <= QLatin1Char('9')) {
+            exponent += text.at(j++);
+            expDigits = true;
+        }
+        if (expDigits)
+            number += exponent;
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+double ValDot(const QString &text)
+{
+    const LocaleValues &locale = localeValues();
+    QString plain = text;
+    if (!locale.localeThousands.isEmpty() && locale.localeThousands != locale.localeDecimal)
+        plain.remove(locale.localeThousands);
+    if (!locale.localeDecimal.isEmpty() && locale.localeDecimal != QLatin1String("."))
+        plain.replace(locale.localeDecimal, QStringLiteral("."));
+    return LeadingNumber(plain);
+}
+
+QString ToTrimmedString(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString text = QString::number(value.toDouble(), 'g', 15);
+        text.replace(QLatin1Char('.'), localeValues().localeDecimal);
+        return text.trimmed();
+    }
+    default:
+        return value.toString().trimmed();
+    }
+}
+
+double RoundUpToStep(double value, double step)
+{
+    TraceProcedure(procRoundUpToStep);
+    if (step == 0.0) {
+        TraceProcedure(-procRoundUpToStep, 11, __LINE__, QStringLiteral("Division by zero"));
+        return 0.0;
+    }
+    return std::floor(value / step + 0.99999999999) * step;
+}
+
+double RoundDownToStep(double value, double step)
+{
+    TraceProcedure(procRoundDownToStep);
+    if (step == 0.0) {
+        TraceProcedure(-procRoundDownToStep, 11, __LINE__, QStringLiteral("Division by zero"));
+        return 0.0;
+    }
+    return std::floor(value / step) * step;
+}
+
+int Distance(double x1, double y1, double x2, double y2)
+{
+    const double d = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    return int(std::nearbyint(d));
+}
+
+QString FormatFileSize(qint32 bytes)
+{
+    const double count = bytes;
+    if (bytes == 0)
+        return QStringLiteral("0 K");
+    if (bytes >= 1 && bytes <= 1023)
+        return QString::number(bytes) + QStringLiteral(" Bytes");
+    if (bytes >= 1024 && bytes <= 10234)
+        return formatPattern(count / 1024.0, 2) + QStringLiteral(" K");
+    if (bytes >= 10235 && bytes <= 102348)
+        return formatPattern(count / 1024.0, 1) + QStringLiteral(" K");
+    if (bytes >= 102349 && bytes <= 1023487)
+        return formatPattern(std::trunc(count / 1024.0), 0) + QStringLiteral(" K");
+    if (bytes >= 1023488 && bytes <= 10480517)
+        return formatPattern(count / 1048576.0, 2) + QStringLiteral(" M");
+    if (bytes >= 10480518 && bytes <= 104805171)
+        return formatPattern(count / 1048576.0, 1) + QStringLiteral(" M");
+    return formatPattern(count / 1048576.0, 0) + QStringLiteral(" M");
+}
+
+QString RecordCountText(qint64 n)
+{
+    if (n <= 0)
+        return QStringLiteral("No records");
+    if (n == 1)
+        return QStringLiteral("1 record");
+    return QString::number(n) + QStringLiteral(" records");
+}
+
+QString OrdinalSuffix(qint64 number)
+{
+    const qint64 n = number < 0 ? -number : number;
+    if ((n / 10) % 10 != 1) {
+        switch (n % 10) {
+        case 1: return QStringLiteral("st");
+        case 2: return QStringLiteral("nd");
+        case 3: return QStringLiteral("rd");
+        default: break;
+        }
+    }
+    return QStringLiteral("th");
+}
+
+QDateTime GetCurrentDateTime()
+{
+    return currentClock().now();
+}

@@ -1,0 +1,89 @@
+#include "common/PathHelpers.h"
+
+#include "system/Environment.h"
+
+namespace {
+
+bool isSeparator(QChar ch)
+{
+    return ch == QLatin1Char('/') || ch == QLatin1Char('\\');
+}
+
+qsizetype lastSeparator(const QString &path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+} // namespace
+
+QString AddTrailingBackslash(const QString &path)
+{
+    if (!path.isEmpty() && isSeparator(path.back()))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+QString RemoveTrailingBackslash(const QString &path)
+{
+    if (!path.isEmpty() && isSeparator(path.back()))
+        return path.left(path.size() - 1);
+    return path;
+}
+
+QString GetPathLastPart(const QString &path)
+{
+    const QString stripped = RemoveTrailingBackslash(path);
+    const qsizetype at = lastSeparator(stripped);
+    return at < 0 ? stripped : stripped.mid(at + 1);
+}
+
+QString GetFolderOfPath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    if (isSeparator(path.back()))
+        return path;
+    const qsizetype at = lastSeparator(path);
+    if (at < 0)
+        return path + QLatin1Char('/');
+    return path.left(at + 1);
+}
+
+QString RemoveExtension(const QString &pathOrName)
+{
+    const qsizetype dot = pathOrName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? pathOrName : pathOrName.left(dot);
+}
+
+int GetFileKind(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : path.mid(dot + 1).toUpper();
+    if (extension == QLatin1String("XLS"))
+        return 1;
+    if (extension == QLatin1String("CSV"))
+        return 2;
+    if (extension == QLatin1String("JPG") || extension == QLatin1String("JPEG"))
+        return 3;
+    if (extension == QLatin1String("PNG"))
+        return 4;
+    if (extension == QLatin1String("GIF"))
+        return 5;
+    if (extension == QLatin1String("BMP"))
+        return 6;
+    return 0;
+}
+
+QString NormalizePath(const QString &path)
+{
+    QString normal = path;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return normal;
+}
+
+QString PathInProgramFolder(const QString &pathOrName)
+{
+    if (pathOrName.contains(QLatin1Char('/')) || pathOrName.contains(QLatin1Char('\\')))
+        return NormalizePath(pathOrName);
+    return AddTrailingBackslash(programFolder()) + pathOrName;
+}
