@@ -1,5 +1,7 @@
 #include "common/ErrorReporter.h"
 
+#include "common/ShutdownHook.h"
+
 #include "common/BugReportSender.h"
 #include "common/Clock.h"
 #include "common/PromptInterface.h"
@@ -27,7 +29,6 @@ struct ReporterState {
     int errorCount = 0;
     int anonymousSent = 0;
     bool reporting = false;
-    std::function<void()> shutdownHook;
     std::function<QString()> activeFormName;
 };
 
@@ -35,14 +36,6 @@ ReporterState &state()
 {
     static ReporterState s;
     return s;
-}
-
-void runShutdown()
-{
-    if (state().shutdownHook)
-        state().shutdownHook();
-    else
-        QCoreApplication::exit(1);
 }
 
 // Decides whether this error passes the time gate, and counts it.
@@ -97,11 +90,6 @@ void setSysSendBugReports(bool on)
 bool sysSendBugReports()
 {
     return state().sendBugReports;
-}
-
-void setShutdownHook(std::function<void()> hook)
-{
-    state().shutdownHook = std::move(hook);
 }
 
 void setActiveFormNameHook(std::function<QString()> hook)
@@ -285,5 +273,5 @@ void ReportError(int procNo, int errNo, int lineNo, const QString &description,
         SendBugReport(report);
     s.reporting = false;
     if (answer.result == ibrCustom2)
-        runShutdown();
+        RunShutdownHook();
 }

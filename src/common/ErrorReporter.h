@@ -17,9 +17,6 @@ bool displayBugReports();
 // The global preference sysSendBugReports (on until the configuration says otherwise).
 void setSysSendBugReports(bool on);
 bool sysSendBugReports();
-// What "Terminate Application" in the error dialog runs; by default it ends the event loop
-// with status 1. The start-up code installs the orderly shutdown.
-void setShutdownHook(std::function<void()> hook);
 // The name of the active window, sent as the report's "form" field.
 void setActiveFormNameHook(std::function<QString()> hook);
 

@@ -78,6 +78,14 @@ double ValDot(const QString &text)
     return LeadingNumber(plain);
 }
 
+int LeadingWholeNumber(const QString &text)
+{
+    const double value = std::nearbyint(LeadingNumber(text));
+    if (value > 2147483647.0 || value < -2147483648.0)
+        return 0;
+    return int(value);
+}
+
 QString ToTrimmedString(const QVariant &value)
 {
     switch (value.typeId()) {

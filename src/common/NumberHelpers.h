@@ -8,6 +8,10 @@
 // optional "." and digits, an optional exponent; 0 when the text begins with no number.
 double LeadingNumber(const QString &text);
 
+// LeadingNumber rounded to a whole number, halves to the even neighbour; 0 when the number does
+// not fit in 32 bits (stored digits and identifiers that large are no value).
+int LeadingWholeNumber(const QString &text);
+
 // A number typed in the locale's format: thousands separators dropped, the decimal separator
 // read as ".", then the leading number (0 when there is none).
 double ValDot(const QString &text);

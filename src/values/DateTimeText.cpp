@@ -5,7 +5,7 @@
 #include "values/DatePattern.h"
 #include "values/DateSettings.h"
 #include "values/DisplayText.h"
-#include "values/LeadingNumber.h"
+#include "common/NumberHelpers.h"
 #include "values/dateData.h"
 
 #include <QDate>

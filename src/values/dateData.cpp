@@ -5,7 +5,7 @@
 #include "values/DatePattern.h"
 #include "values/DateSettings.h"
 #include "values/DateTimeText.h"
-#include "values/LeadingNumber.h"
+#include "common/NumberHelpers.h"
 
 #include <QDate>
 #include <QLocale>

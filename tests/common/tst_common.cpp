@@ -6,6 +6,7 @@
 #include "common/CollectionHelpers.h"
 #include "common/CommandLine.h"
 #include "common/ErrorReporter.h"
+#include "common/ShutdownHook.h"
 #include "common/FileHelpers.h"
 #include "common/ManualClock.h"
 #include "common/MessageBox.h"
@@ -169,11 +170,11 @@ void tst_common::init()
     m_sender = new RecordingSender;
     setBugReportSender(m_sender);
     resetErrorReporter();
-    clearTraceRing();
     setDisplayBugReports(false);
     setSysSendBugReports(false);
     setShutdownHook(nullptr);
     SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://service.example.test/ws"));
+    clearTraceRing();
 }
 
 void tst_common::cleanup()

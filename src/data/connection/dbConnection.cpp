@@ -6,7 +6,7 @@
 #include "common/Trace.h"
 #include "data/connection/BackupSettings.h"
 #include "data/connection/ConnectionEngine.h"
-#include "data/connection/ShutdownHook.h"
+#include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/SqliteEngine.h"
 #include "system/Environment.h"

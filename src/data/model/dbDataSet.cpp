@@ -1,5 +1,7 @@
 #include "data/model/dbDataSet.h"
 
+#include "common/NumberHelpers.h"
+
 #include "common/Trace.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -19,19 +21,6 @@ enum : int {
     procByOrder = 6207,
     procColumnExists = 6208
 };
-}
-
-int LeadingNumber(const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][-+]?\\d+)?"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    const double value = std::nearbyint(match.captured(0).trimmed().toDouble());
-    if (value > 2147483647.0 || value < -2147483648.0)
-        return 0;
-    return int(value);
 }
 
 void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsMatrix,
@@ -102,7 +91,7 @@ QString dbDataSet::namedValue(int position, const QString &text) const
         return text;
     const dbColumn *f = clSelColumns.at(position - 1);
     if (f && f->dataType == 30)
-        return f->GetOptionNameFromOptionID(LeadingNumber(text));
+        return f->GetOptionNameFromOptionID(LeadingWholeNumber(text));
     return text;
 }
 
@@ -152,7 +141,7 @@ QString dbDataSet::columnValueByOrder(int lColOrder, int targetRowNumber)
 int dbDataSet::currentRowID(int targetRowNumber)
 {
     TraceProcedure(procRowID);
-    return LeadingNumber(columnValueByName(QStringLiteral("ID"), targetRowNumber));
+    return LeadingWholeNumber(columnValueByName(QStringLiteral("ID"), targetRowNumber));
 }
 
 int dbDataSet::currentRowOwnerID(int targetRowNumber)
@@ -163,7 +152,7 @@ int dbDataSet::currentRowOwnerID(int targetRowNumber)
     QString text;
     if (!cellText(ownerColumnPos, targetRowNumber, &text, true))
         return 0;
-    return LeadingNumber(text);
+    return LeadingWholeNumber(text);
 }
 
 int dbDataSet::currentRowActStatus(int targetRowNumber)
@@ -175,7 +164,7 @@ int dbDataSet::currentRowActStatus(int targetRowNumber)
     if (!cellText(statusColumnPos, targetRowNumber, &text, true))
         return 1;
     const dbColumn *f = clSelColumns.value(statusColumnPos - 1);
-    const int state = LeadingNumber(text);
+    const int state = LeadingWholeNumber(text);
     return (f && f->parentTable) ? f->parentTable->GetEffectiveActivityStatus(state) : state;
 }
 

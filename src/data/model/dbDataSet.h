@@ -49,6 +49,3 @@ private:
     bool bNamedValues = false;
 };
 
-// The number at the start of a text (0 when it begins with none), rounded to a whole number
-// with halves to the even neighbour.
-int LeadingNumber(const QString &text);

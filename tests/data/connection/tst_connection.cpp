@@ -11,7 +11,7 @@
 #include "data/connection/BackupSettings.h"
 #include "data/connection/ConnectionRoster.h"
 #include "data/connection/PostgresEngine.h"
-#include "data/connection/ShutdownHook.h"
+#include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"

@@ -1,4 +1,4 @@
-#include "data/connection/ShutdownHook.h"
+#include "common/ShutdownHook.h"
 
 #include <cstdlib>
 
