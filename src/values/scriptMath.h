@@ -47,6 +47,9 @@ public:
     // Drops the bound window, list and data sets.
     void Kill();
 
+    // Identifier of the bound record (the parent record of the related-record aggregates).
+    int currentRecordID() const { return evalRecordID; }
+
     // The expression functions on the current record.
     ScriptValue sField(const QString &sFieldName);
     ScriptValue nField(const QString &sFieldName);
