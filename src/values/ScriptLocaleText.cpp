@@ -1,0 +1,497 @@
+#include "values/ScriptLocaleText.h"
+
+#include "system/LocaleValues.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const QDate serialBase(1899, 12, 30);
+
+QString decimalSymbol()
+{
+    const QString symbol = localeValues().localeDecimal;
+    return symbol.isEmpty() ? QStringLiteral(".") : symbol;
+}
+
+QString timeSeparator()
+{
+    return QStringLiteral(":");
+}
+
+// "d.ddde+XX" from Qt's 'g' form, split into sign, digits and the position of the point.
+QString expandExponent(const QString &g)
+{
+    QString text = g;
+    QString sign;
+    if (text.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        text.remove(0, 1);
+    }
+    const int e = text.indexOf(QLatin1Char('e'));
+    const int exponent = text.mid(e + 1).toInt();
+    QString digits = text.left(e);
+    int point = digits.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        point = digits.size();
+    else
+        digits.remove(point, 1);
+    point += exponent;
+    QString result;
+    if (point <= 0)
+        result = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    else if (point >= digits.size())
+        result = digits + QString(point - digits.size(), QLatin1Char('0'));
+    else
+        result = digits.left(point) + QLatin1Char('.') + digits.mid(point);
+    return sign + result;
+}
+
+int digitValue(QChar c, int base)
+{
+    int v = -1;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        v = c.unicode() - '0';
+    else if (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('F'))
+        v = c.toUpper().unicode() - 'A' + 10;
+    return v < base ? v : -1;
+}
+
+bool readTime(const QString &text, QTime &time)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(am|pm|a|p)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    int hour = m.captured(1).toInt();
+    const int minute = m.captured(2).toInt();
+    const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const QString half = m.captured(4).toLower();
+    if (!half.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return false;
+        if (half.startsWith(QLatin1Char('p')) && hour < 12)
+            hour += 12;
+        else if (half.startsWith(QLatin1Char('a')) && hour == 12)
+            hour = 0;
+    }
+    if (hour > 23 || minute > 59 || second > 59)
+        return false;
+    time = QTime(hour, minute, second);
+    return true;
+}
+
+bool makeDate(int year, int month, int day, QDate &date)
+{
+    if (year < 100 || year > 9999)
+        return false;
+    date = QDate(year, month, day);
+    return date.isValid();
+}
+
+// Week of the year counted from Sunday, week 1 being the week that holds 1 January.
+int weekOfYear(const QDate &date)
+{
+    const int jan1Weekday = QDate(date.year(), 1, 1).dayOfWeek() % 7;  // 0 = Sunday
+    return (date.dayOfYear() - 1 + jan1Weekday) / 7 + 1;
+}
+
+}  // namespace
+
+QString scriptNumberText(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    // VBScript writes two exponent digits at least ("1E-05", "1E+15").
+    static const QRegularExpression shortExponent(QStringLiteral("E([+-])(\\d)$"));
+    text.replace(shortExponent, QStringLiteral("E\\1" "0\\2"));
+    text.replace(QLatin1Char('.'), decimalSymbol());
+    return text;
+}
+
+QString scriptNumberPlainText(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')))
+        text = expandExponent(text);
+    text.replace(QLatin1Char('.'), decimalSymbol());
+    return text;
+}
+
+bool scriptReadNumber(const QString &input, double &value)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty() || text.size() > 400)
+        return false;
+    int i = 0;
+    bool negative = false;
+    if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+    }
+    if (i + 1 < text.size() && text[i] == QLatin1Char('&')) {
+        const QChar kind = text[i + 1].toUpper();
+        const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
+        if (base == 0 || i + 2 >= text.size())
+            return false;
+        double number = 0;
+        for (int j = i + 2; j < text.size(); ++j) {
+            const int d = digitValue(text[j], base);
+            if (d < 0)
+                return false;
+            number = number * base + d;
+        }
+        if (number > 4294967295.0)
+            return false;
+        // &H digits are a 32-bit pattern (&HFFFFFFFF is -1), up to four digits a 16-bit one.
+        if (text.size() - i - 2 <= 4 && base == 16 && number >= 32768)
+            number -= 65536;
+        else if (number >= 2147483648.0)
+            number -= 4294967296.0;
+        value = negative ? -number : number;
+        return true;
+    }
+    const QString decimal = decimalSymbol();
+    const QString thousands = localeValues().localeThousands;
+    QString plain;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            plain += c;
+            digits = true;
+        } else if (!point && text.mid(i, decimal.size()) == decimal) {
+            plain += QLatin1Char('.');
+            point = true;
+            i += decimal.size() - 1;
+        } else if (!point && !thousands.isEmpty() && thousands != decimal
+                   && text.mid(i, thousands.size()) == thousands) {
+            i += thousands.size() - 1;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return false;
+    if (i < text.size() && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e')
+                            || text[i] == QLatin1Char('D') || text[i] == QLatin1Char('d'))) {
+        int j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            exponent += text[j++];
+        bool expDigits = false;
+        for (; j < text.size() && text[j].isDigit() && text[j].unicode() < 128; ++j) {
+            exponent += text[j];
+            expDigits = true;
+        }
+        if (!expDigits)
+            return false;
+        plain += exponent;
+        i = j;
+    }
+    if (i != text.size())
+        return false;
+    bool ok = false;
+    const double number = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    value = negative ? -number : number;
+    return true;
+}
+
+double scriptSafeDoubleValue(const QString &text)
+{
+    double value = 0;
+    return scriptReadNumber(text, value) ? value : 0.0;
+}
+
+double scriptLeadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double value = m.captured(1).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+double scriptDateSerial(const QDate &date, const QTime &time)
+{
+    const double days = double(serialBase.daysTo(date));
+    const double fraction = (time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0) / 86400.0;
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+double scriptDateSerial(const QDateTime &dateTime)
+{
+    return scriptDateSerial(dateTime.date(), dateTime.time());
+}
+
+bool scriptSerialInRange(double serial)
+{
+    // 0100-01-01 to 9999-12-31 23:59:59
+    return std::isfinite(serial) && serial > -657435.0 && serial < 2958466.0;
+}
+
+bool scriptDateFromSerial(double serial, QDate &date, QTime &time)
+{
+    if (!scriptSerialInRange(serial))
+        return false;
+    double days = std::trunc(serial);
+    long long seconds = std::llround(std::fabs(serial - days) * 86400.0);
+    if (seconds >= 86400) {
+        seconds = 0;
+        days += serial >= 0 ? 1 : -1;
+    }
+    date = serialBase.addDays(qint64(days));
+    time = QTime(0, 0).addSecs(int(seconds));
+    return date.isValid();
+}
+
+QString scriptDateText(double serial)
+{
+    QDate date;
+    QTime time;
+    if (!scriptDateFromSerial(serial, date, time))
+        return scriptNumberText(serial);
+    const LocaleValues &locale = localeValues();
+    const QString timePattern = locale.locale12Hour ? QStringLiteral("h:nn:ss AM/PM")
+                                                    : QStringLiteral("hh:nn:ss");
+    const bool datePartZero = std::trunc(serial) == 0.0;
+    if (datePartZero && time != QTime(0, 0))
+        return scriptFormatDate(serial, timePattern);
+    QString shortDate = locale.localeShortDate;
+    if (shortDate.isEmpty())
+        shortDate = QStringLiteral("m/d/yyyy");
+    QString text = scriptFormatDate(serial, shortDate);
+    if (time != QTime(0, 0))
+        text += QLatin1Char(' ') + scriptFormatDate(serial, timePattern);
+    return text;
+}
+
+bool scriptReadDate(const QString &input, double &serial, bool literalForm)
+{
+    const QString text = input.trimmed().simplified();
+    if (text.isEmpty() || text.size() > 64)
+        return false;
+    QTime time;
+    if (readTime(text, time)) {
+        serial = scriptDateSerial(serialBase, time);
+        return true;
+    }
+    // Year first: yyyy/mm/dd or yyyy-mm-dd, then an optional time.
+    static const QRegularExpression yearFirst(QStringLiteral(
+        "^(\\d{4})([/.-])(\\d{1,2})\\2(\\d{1,2})(?:[ T](.+))?$"));
+    QDate date;
+    QString timeText;
+    auto m = yearFirst.match(text);
+    if (m.hasMatch()) {
+        if (!makeDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), date))
+            return false;
+        timeText = m.captured(5);
+    } else {
+        QString separator = QRegularExpression::escape(localeValues().localeDateSeparator);
+        if (separator.isEmpty())
+            separator = QStringLiteral("/");
+        const QRegularExpression threeParts(QStringLiteral(
+            "^(\\d{1,4})(?:%1|/|-)(\\d{1,2})(?:%1|/|-)(\\d{1,4})(?: (.+))?$").arg(separator));
+        m = threeParts.match(text);
+        if (!m.hasMatch())
+            return false;
+        const QString order = literalForm ? QStringLiteral("MDY") : localeValues().localeDateOrder;
+        const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
+        int year = 0, month = 0, day = 0;
+        if (order == QLatin1String("DMY") && c.size() == 4) {
+            day = a.toInt(); month = b.toInt(); year = c.toInt();
+        } else if (order == QLatin1String("YMD") && a.size() == 4) {
+            year = a.toInt(); month = b.toInt(); day = c.toInt();
+        } else if (c.size() == 4 && order != QLatin1String("YMD")) {
+            month = a.toInt(); day = b.toInt(); year = c.toInt();
+        } else {
+            return false;
+        }
+        if (!makeDate(year, month, day, date))
+            return false;
+        timeText = m.captured(4);
+    }
+    time = QTime(0, 0);
+    if (!timeText.isEmpty() && !readTime(timeText, time))
+        return false;
+    serial = scriptDateSerial(date, time);
+    return true;
+}
+
+QString scriptFormatDate(double serial, const QString &pattern)
+{
+    QDate date;
+    QTime time;
+    if (!scriptDateFromSerial(serial, date, time))
+        return QString();
+    const QString dateSeparator = localeValues().localeDateSeparator;
+    // Hours show on the 12-hour clock when the pattern holds an am/pm marker.
+    const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+        || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
+    QString out;
+    bool lastWasHour = false;
+    const int n = pattern.size();
+    for (int i = 0; i < n && out.size() < 4096;) {
+        const QChar c = pattern[i];
+        const QChar lower = c.toLower();
+        int run = 1;
+        while (i + run < n && pattern[i + run].toLower() == lower)
+            ++run;
+        if (c == QLatin1Char('"')) {
+            const int end = pattern.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? n : end;
+            out += pattern.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < n)
+                out += pattern[i + 1];
+            i += 2;
+            continue;
+        }
+        if (lower == QLatin1Char('a') && pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            const QString marker = time.hour() < 12 ? pattern.mid(i, 2) : pattern.mid(i + 3, 2);
+            out += marker;
+            i += 5;
+            continue;
+        }
+        if (lower == QLatin1Char('a') && pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? pattern.mid(i, 1) : pattern.mid(i + 2, 1);
+            i += 3;
+            continue;
+        }
+        bool hourToken = false;
+        switch (lower.unicode()) {
+        case 'd':
+            if (run == 1) out += QString::number(date.day());
+            else if (run == 2) out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+            else if (run == 3) out += scriptWeekdayName(date.dayOfWeek() % 7 + 1, true);
+            else out += scriptWeekdayName(date.dayOfWeek() % 7 + 1, false);
+            break;
+        case 'm':
+            if (lastWasHour && run <= 2) {
+                out += run == 1 ? QString::number(time.minute())
+                                : QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
+            } else if (run == 1) {
+                out += QString::number(date.month());
+            } else if (run == 2) {
+                out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+            } else {
+                out += scriptMonthName(date.month(), run == 3);
+            }
+            break;
+        case 'y':
+            if (run == 1) out += QString::number(date.dayOfYear());
+            else if (run == 2) out += QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+            else out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            break;
+        case 'h': {
+            int hour = time.hour();
+            if (twelveHour) {
+                hour %= 12;
+                if (hour == 0)
+                    hour = 12;
+            }
+            out += run == 1 ? QString::number(hour) : QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+            hourToken = true;
+            break;
+        }
+        case 'n':
+            out += run == 1 ? QString::number(time.minute())
+                            : QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
+            break;
+        case 's':
+            out += run == 1 ? QString::number(time.second())
+                            : QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'));
+            break;
+        case 'w':
+            out += run == 1 ? QString::number(date.dayOfWeek() % 7 + 1) : QString::number(weekOfYear(date));
+            break;
+        case 'q':
+            out += QString::number((date.month() - 1) / 3 + 1);
+            run = 1;
+            break;
+        case '/':
+            out += dateSeparator;
+            run = 1;
+            break;
+        case ':':
+            out += timeSeparator();
+            run = 1;
+            break;
+        default:
+            out += c;
+            run = 1;
+            break;
+        }
+        // "m" right after an hour (separators between) means minutes.
+        if (hourToken)
+            lastWasHour = true;
+        else if (lower.isLetter())
+            lastWasHour = false;
+        i += run;
+    }
+    return out;
+}
+
+QString scriptFixedDateText(const QString &stored, bool withTime)
+{
+    const QString digits = stored.trimmed();
+    if (digits.isEmpty())
+        return QString();
+    bool ok = false;
+    const qint64 number = digits.toLongLong(&ok);
+    if (!ok || number <= 0)
+        return QString();
+    const QString filled = digits.rightJustified(withTime ? 14 : 8, QLatin1Char('0'));
+    QDate date;
+    if (!makeDate(filled.mid(0, 4).toInt(), filled.mid(4, 2).toInt(), filled.mid(6, 2).toInt(), date))
+        return QString();
+    QString text = QStringLiteral("%1/%2/%3").arg(date.year(), 4, 10, QLatin1Char('0'))
+                       .arg(date.month(), 2, 10, QLatin1Char('0'))
+                       .arg(date.day(), 2, 10, QLatin1Char('0'));
+    if (withTime) {
+        const int hour = filled.size() >= 12 ? filled.mid(8, 2).toInt() : 0;
+        const int minute = filled.size() >= 12 ? filled.mid(10, 2).toInt() : 0;
+        if (hour > 23 || minute > 59)
+            return QString();
+        text += QStringLiteral(" %1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+QString scriptMonthName(int month, bool abbreviate)
+{
+    static const char *const names[] = {"January", "February", "March", "April", "May", "June", "July",
+                                        "August", "September", "October", "November", "December"};
+    if (month < 1 || month > 12)
+        return QString();
+    const QString name = QString::fromLatin1(names[month - 1]);
+    return abbreviate ? name.left(3) : name;
+}
+
+QString scriptWeekdayName(int weekday, bool abbreviate)
+{
+    static const char *const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
+                                        "Friday", "Saturday"};
+    if (weekday < 1 || weekday > 7)
+        return QString();
+    const QString name = QString::fromLatin1(names[weekday - 1]);
+    return abbreviate ? name.left(3) : name;
+}

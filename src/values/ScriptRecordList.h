@@ -1,0 +1,11 @@
+#pragma once
+
+class ScriptCatalog;
+
+// What an expression needs of the record list a statistics box belongs to.
+class ScriptRecordList
+{
+public:
+    virtual ~ScriptRecordList() = default;
+    virtual ScriptCatalog *targetTable() const = 0;
+};

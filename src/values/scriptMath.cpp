@@ -1,0 +1,630 @@
+#include "values/scriptMath.h"
+
+#include "common/Clock.h"
+#include "common/Trace.h"
+#include "values/ScriptCatalog.h"
+#include "values/ScriptConvert.h"
+#include "values/ScriptDataSet.h"
+#include "values/ScriptField.h"
+#include "values/ScriptLocaleText.h"
+#include "values/ScriptOperators.h"
+#include "values/ScriptRecordList.h"
+#include "values/ScriptRecordWindow.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+enum Proc {
+    procGetParentTable = 2159, procInit = 2161, procSetDataSourceInfo = 2162, procCleanError = 2163,
+    procSetEvaluationError = 2164, procSField = 2165, procNField = 2166, procDField = 2167,
+    procGetFieldValue = 2168, procCharCount = 2169, procWordCount = 2170, procMD5 = 2171,
+    procLimit = 2172, procRoundUp = 2173, procRoundDown = 2174, procSubRecordCount = 2175,
+    procSubRecordFieldSum = 2176, procSubRecordFieldAvg = 2177, procRecordCount = 2178,
+    procFieldSum = 2179, procFieldAvg = 2180, procXIf = 2182, procEvaluateComputedColumn = 2183,
+    procJoinArgumentText = 2184, procKill = 2185, procRelease = 2186
+};
+
+// Value modes of GetFieldValue.
+enum { modeNumber = 0, modeText = 1, modeDate = 2 };
+
+// Field data types the lookup distinguishes.
+enum { typeInteger = 10, typeDecimal = 11, typeComputed = 16, typeDate = 20, typeDateTime = 22,
+       typeLeadingNumber = 25, typeOptionList = 30 };
+
+enum FunctionId {
+    fnSField = 1, fnNField, fnDField, fnCharCount, fnWordCount, fnMD5, fnLimit, fnRoundUp, fnRoundDown,
+    fnSubRecordCount, fnSubRecordFieldSum, fnSubRecordFieldAvg, fnRecordCount, fnFieldSum, fnFieldAvg, fnXIf
+};
+
+ScriptParam required(ScriptParamType type)
+{
+    return ScriptParam{type, false, ScriptValue::missing()};
+}
+
+ScriptParam optionalText()
+{
+    return ScriptParam{ScriptParamType::String, true, ScriptValue::string(QString())};
+}
+
+const QHash<QString, ScriptFunctionInfo> &vocabulary()
+{
+    using T = ScriptParamType;
+    static const QHash<QString, ScriptFunctionInfo> table = [] {
+        const QList<ScriptFunctionInfo> list = {
+            {fnSField, QStringLiteral("sField"), {required(T::String)}},
+            {fnNField, QStringLiteral("nField"), {required(T::String)}},
+            {fnDField, QStringLiteral("dField"), {required(T::String), optionalText()}},
+            {fnCharCount, QStringLiteral("CharCount"), {required(T::String)}},
+            {fnWordCount, QStringLiteral("WordCount"), {required(T::String), optionalText()}},
+            {fnMD5, QStringLiteral("MD5"), {required(T::String)}},
+            {fnLimit, QStringLiteral("Limit"), {required(T::Variant), ScriptParam{T::Variant, true, ScriptValue::missing()},
+                                                 ScriptParam{T::Variant, true, ScriptValue::missing()}}},
+            {fnRoundUp, QStringLiteral("RoundUp"), {required(T::Variant), ScriptParam{T::Long, true, ScriptValue::longValue(0)}}},
+            {fnRoundDown, QStringLiteral("RoundDown"), {required(T::Variant), ScriptParam{T::Long, true, ScriptValue::longValue(0)}}},
+            {fnSubRecordCount, QStringLiteral("subRecordCount"), {required(T::String), optionalText()}},
+            {fnSubRecordFieldSum, QStringLiteral("subRecordFieldSum"), {required(T::String), required(T::String), optionalText()}},
+            {fnSubRecordFieldAvg, QStringLiteral("subRecordFieldAvg"), {required(T::String), required(T::String), optionalText()}},
+            {fnRecordCount, QStringLiteral("recordCount"), {optionalText()}},
+            {fnFieldSum, QStringLiteral("FieldSum"), {required(T::String), optionalText()}},
+            {fnFieldAvg, QStringLiteral("FieldAvg"), {required(T::String), optionalText()}},
+            {fnXIf, QStringLiteral("xIf"), {required(T::Boolean), required(T::Variant), required(T::Variant)}},
+        };
+        QHash<QString, ScriptFunctionInfo> map;
+        for (const ScriptFunctionInfo &f : list)
+            map.insert(f.name.toLower(), f);
+        return map;
+    }();
+    return table;
+}
+
+// A value's text as the messages show it.
+QString messageText(const ScriptValue &value)
+{
+    if (value.isNull())
+        return QStringLiteral("Null");
+    QString text, error;
+    if (value.type() == ScriptValue::Type::Double)
+        return scriptNumberText(value.number());
+    return scriptToText(value, text, error) ? text : QString();
+}
+
+// A value's text as the record functions hand it on: numbers in plain locale digits.
+QString variantText(const ScriptValue &value)
+{
+    if (value.type() == ScriptValue::Type::Double)
+        return scriptNumberPlainText(value.number());
+    QString text, error;
+    return scriptToText(value, text, error) ? text : QString();
+}
+
+// Non-overlapping occurrences, in any letter case.
+int countOccurrences(const QString &text, const QString &word)
+{
+    if (word.isEmpty())
+        return 0;
+    int count = 0;
+    for (int at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(word, at + word.size(), Qt::CaseInsensitive))
+        ++count;
+    return count;
+}
+
+bool isWordCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u >= 128;
+}
+
+}  // namespace
+
+scriptMath::scriptMath() = default;
+
+scriptMath::~scriptMath()
+{
+    TraceProcedure(procRelease);
+}
+
+void scriptMath::Init(qint16 iPrevStackDepth)
+{
+    TraceProcedure(procInit);
+    CleanError();
+    iStackDepth = qint16(iPrevStackDepth + 1);
+}
+
+void scriptMath::CleanError()
+{
+    TraceProcedure(procCleanError);
+    bErrorFlag = false;
+    sErrorDesc.clear();
+}
+
+void scriptMath::Kill()
+{
+    TraceProcedure(procKill);
+    parentDW = nullptr;
+    parentDT = nullptr;
+    dispDataSet = nullptr;
+    origDataSet = nullptr;
+}
+
+void scriptMath::bindCatalog(ScriptCatalog *catalog)
+{
+    m_evalTable = catalog;
+    evalTableID = catalog ? catalog->ID() : 0;
+}
+
+void scriptMath::SetDataSourceInfo(ScriptDataSet *dwDispDataSet, ScriptDataSet *dwOrigDataSet, ScriptField *myColumn)
+{
+    TraceProcedure(procSetDataSourceInfo);
+    if (!myColumn) {
+        TraceProcedure(-procSetDataSourceInfo, 91, 0,
+                       QStringLiteral("Neither a record window, a record list nor a field to take the catalog from"));
+        return;
+    }
+    bindCatalog(myColumn->parentTable());
+    SetDataSourceInfo(dwDispDataSet, dwOrigDataSet, static_cast<ScriptRecordWindow *>(nullptr), myColumn);
+}
+
+void scriptMath::SetDataSourceInfo(ScriptDataSet *dwDispDataSet, ScriptDataSet *dwOrigDataSet,
+                                   ScriptRecordWindow *dispObject, ScriptField *myColumn)
+{
+    TraceProcedure(procSetDataSourceInfo);
+    Q_UNUSED(myColumn);
+    if (dispObject) {
+        parentDW = dispObject;
+        bindCatalog(dispObject->targetTable());
+        evalRecordID = dispObject->targetRowID();
+    }
+    dispDataSet = dwDispDataSet;
+    origDataSet = dwOrigDataSet;
+    // The stored-value row wins over the display row, and both over the window.
+    if (dispDataSet)
+        evalRecordID = dispDataSet->currentRowID();
+    if (origDataSet)
+        evalRecordID = origDataSet->currentRowID();
+}
+
+void scriptMath::SetDataSourceInfo(ScriptDataSet *dwDispDataSet, ScriptDataSet *dwOrigDataSet,
+                                   ScriptRecordList *dispObject, ScriptField *myColumn)
+{
+    if (dispObject) {
+        parentDT = dispObject;
+        bindCatalog(dispObject->targetTable());
+    }
+    SetDataSourceInfo(dwDispDataSet, dwOrigDataSet, static_cast<ScriptRecordWindow *>(nullptr), myColumn);
+}
+
+ScriptCatalog *scriptMath::GetParentTable() const
+{
+    TraceProcedure(procGetParentTable);
+    return evalTableID > 0 ? m_evalTable : nullptr;
+}
+
+void scriptMath::SetEvaluationError(const QString &message)
+{
+    TraceProcedure(procSetEvaluationError);
+    bErrorFlag = true;
+    sErrorDesc = message;
+}
+
+ScriptField *scriptMath::findField(const QString &name) const
+{
+    ScriptCatalog *catalog = GetParentTable();
+    return catalog ? catalog->GetColumnObjectFromLocalName(name) : nullptr;
+}
+
+ScriptValue scriptMath::GetFieldValue(const QString &sColLocalName, int reqValueMode)
+{
+    TraceProcedure(procGetFieldValue);
+    try {
+        ScriptField *column = findField(sColLocalName);
+        if (!column || column->displayType() != 2) {
+            SetEvaluationError(QStringLiteral("Field[") + sColLocalName + QStringLiteral("] unknown"));
+            return ScriptValue::empty();
+        }
+        if (column->dataType() == typeComputed)
+            return EvaluateComputedColumn(column);
+        if (parentDW)
+            return valueFromWindow(column, reqValueMode);
+        if (dispDataSet)
+            return valueFromDataSet(column, reqValueMode);
+        return ScriptValue::empty();
+    } catch (...) {
+        SetEvaluationError(QStringLiteral("Evaluation Error on fn: ") + QStringLiteral("Field[") + sColLocalName + QLatin1Char(']'));
+        return ScriptValue::empty();
+    }
+}
+
+ScriptValue scriptMath::valueFromWindow(ScriptField *column, int mode)
+{
+    QString dbValue, textValue;
+    if (!parentDW->GetPanelItemValue(column, dbValue, textValue)) {
+        if (parentDW->currentTask() == 6)
+            return dispDataSet ? valueFromDataSet(column, mode) : ScriptValue::empty();
+        return valueForNewRecord(column, mode);
+    }
+    switch (column->dataType()) {
+    case typeInteger:
+    case typeDecimal:
+        return ScriptValue::doubleValue(scriptSafeDoubleValue(dbValue));
+    case typeDate:
+        return ScriptValue::string(mode == modeDate ? scriptFixedDateText(dbValue, false) : textValue);
+    case typeDateTime:
+        return ScriptValue::string(mode == modeDate ? scriptFixedDateText(dbValue, true) : textValue);
+    case typeLeadingNumber:
+        return mode == modeNumber ? ScriptValue::doubleValue(scriptLeadingNumber(dbValue)) : ScriptValue::string(textValue);
+    case typeOptionList:
+        return mode == modeNumber ? ScriptValue::doubleValue(column->GetOptionNumericValue(textValue))
+                                  : ScriptValue::string(textValue);
+    default:
+        return ScriptValue::string(textValue);
+    }
+}
+
+ScriptValue scriptMath::valueFromDataSet(ScriptField *column, int mode)
+{
+    const QString text = dispDataSet->columnValueByID(column->ID());
+    switch (column->dataType()) {
+    case typeInteger:
+    case typeDecimal:
+        return ScriptValue::doubleValue(scriptSafeDoubleValue(text));
+    case typeDate:
+        return ScriptValue::string(scriptFixedDateText(text, false));
+    case typeDateTime:
+        return ScriptValue::string(scriptFixedDateText(text, true));
+    case typeOptionList:
+        return mode == modeNumber ? ScriptValue::doubleValue(column->GetOptionNumericValue(text))
+                                  : ScriptValue::string(text);
+    default:
+        return ScriptValue::string(text);
+    }
+}
+
+ScriptValue scriptMath::valueForNewRecord(ScriptField *column, int mode)
+{
+    const QString defaultValue = column->defaultValue();
+    const QDateTime now = currentClock().now();
+    switch (column->dataType()) {
+    case typeInteger:
+    case typeDecimal:
+        return ScriptValue::doubleValue(scriptSafeDoubleValue(defaultValue));
+    case typeDate:
+        return ScriptValue::date(scriptDateSerial(now.date()));
+    case typeDateTime:
+        return ScriptValue::date(scriptDateSerial(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+    case typeOptionList: {
+        const int optionID = int(scriptSafeDoubleValue(defaultValue));
+        if (mode == modeNumber)
+            return ScriptValue::doubleValue(column->GetOptionNumericValue(QVariant(optionID)));
+        return ScriptValue::string(column->GetOptionNameFromOptionID(optionID));
+    }
+    default:
+        return ScriptValue::string(defaultValue);
+    }
+}
+
+ScriptValue scriptMath::EvaluateComputedColumn(ScriptField *column)
+{
+    TraceProcedure(procEvaluateComputedColumn);
+    if (iStackDepth > kMaxStackDepth) {
+        SetEvaluationError(QStringLiteral("A field reference results in an infinite loop! Review math expressions"));
+        return ScriptValue::empty();
+    }
+    try {
+        ScriptEngine nestedEngine;
+        scriptMath nested;
+        if (m_engine)
+            nestedEngine.shareBudget(m_engine->budget());
+        nestedEngine.AddObject(&nested);
+        nested.Init(iStackDepth);
+        if (parentDW)
+            nested.SetDataSourceInfo(dispDataSet, origDataSet, parentDW, column);
+        else
+            nested.SetDataSourceInfo(dispDataSet, nullptr, column);
+
+        ScriptValue value;
+        const int task = column->optMathTask();
+        if (task == 3) {
+            if (dispDataSet)
+                value = ScriptValue::string(dispDataSet->columnValueByID(column->ID()));
+        } else if (task >= 4 && task <= 8) {
+            if (dispDataSet)
+                value = ScriptValue::string(column->CalculateComputedFieldForRelatedData(dispDataSet->currentRowID()));
+        } else {
+            const ScriptEvalResult outcome = nestedEngine.Eval(column->getMathExpression());
+            if (nested.bErrorFlag)
+                SetEvaluationError(nested.sErrorDesc);
+            if (!outcome.ok) {
+                SetEvaluationError(QStringLiteral("Math Error! ") + outcome.description);
+                return ScriptValue::empty();
+            }
+            value = outcome.value;
+        }
+        return value;
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procEvaluateComputedColumn, 7, 0, QString::fromLocal8Bit(ex.what()));
+        return ScriptValue::empty();
+    }
+}
+
+QString scriptMath::JoinArgumentText(const QStringList &arguments)
+{
+    TraceProcedure(procJoinArgumentText);
+    QString text;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += QLatin1Char(',');
+        text += argument;
+    }
+    return text;
+}
+
+ScriptValue scriptMath::sField(const QString &sFieldName)
+{
+    TraceProcedure(procSField);
+    return ScriptValue::string(variantText(GetFieldValue(sFieldName, modeText)));
+}
+
+ScriptValue scriptMath::nField(const QString &sFieldName)
+{
+    TraceProcedure(procNField);
+    // Even a number passes through its text, as the locale number reader sees it.
+    const QString text = variantText(GetFieldValue(sFieldName, modeNumber));
+    return ScriptValue::doubleValue(scriptSafeDoubleValue(text));
+}
+
+ScriptValue scriptMath::dField(const QString &sFieldName, const QString &sDateFormat)
+{
+    TraceProcedure(procDField);
+    const QString text = variantText(GetFieldValue(sFieldName, modeDate));
+    if (text.isEmpty() || sDateFormat.isEmpty())
+        return ScriptValue::string(text);
+    double serial = 0;
+    // A text that does not read as a date is returned as it is.
+    if (!scriptReadDate(text, serial))
+        return ScriptValue::string(text);
+    return ScriptValue::string(scriptFormatDate(serial, sDateFormat));
+}
+
+ScriptValue scriptMath::CharCount(const QString &sFieldName)
+{
+    TraceProcedure(procCharCount);
+    return ScriptValue::longValue(qint32(sField(sFieldName).text().size()));
+}
+
+ScriptValue scriptMath::WordCount(const QString &sFieldName, const QString &sWord)
+{
+    TraceProcedure(procWordCount);
+    try {
+        QString text = sField(sFieldName).text();
+        if (!sWord.isEmpty())
+            return ScriptValue::longValue(countOccurrences(text, sWord));
+        for (QChar &c : text) {
+            if (!isWordCharacter(c))
+                c = QLatin1Char(' ');
+        }
+        while (text.contains(QLatin1String("  ")))
+            text.replace(QLatin1String("  "), QLatin1String(" "));
+        return ScriptValue::longValue(countOccurrences(text.trimmed(), QStringLiteral(" ")) + 1);
+    } catch (...) {
+        SetEvaluationError(QStringLiteral("Evaluation Error on fn: ") + QStringLiteral("WordCount[") + sFieldName + QLatin1Char(']'));
+        return ScriptValue::longValue(0);
+    }
+}
+
+ScriptValue scriptMath::MD5(const QString &sSource)
+{
+    TraceProcedure(procMD5);
+    try {
+        QString source = sSource;
+        if (ScriptField *column = findField(sSource)) {
+            if (column->displayType() != 2) {
+                source.clear();
+                SetEvaluationError(QStringLiteral("Field[") + sSource + QStringLiteral("] unknown"));
+            } else {
+                source = sField(sSource).text();
+            }
+        }
+        const QByteArray digest = QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Md5);
+        return ScriptValue::string(QString::fromLatin1(digest.toHex().toUpper()));
+    } catch (...) {
+        SetEvaluationError(QStringLiteral("Evaluation Error on fn: ") + QStringLiteral("MD5[") + sSource + QLatin1Char(']'));
+        return ScriptValue::string(QString());
+    }
+}
+
+ScriptValue scriptMath::Limit(const ScriptValue &vValue, const ScriptValue &vMinValue, const ScriptValue &vMaxValue)
+{
+    TraceProcedure(procLimit);
+    ScriptValue value = vValue;
+    auto fail = [&]() {
+        SetEvaluationError(QStringLiteral("Evaluation Error on fn: ") + QStringLiteral("Limit[") + messageText(value) + QLatin1Char(']'));
+        return ScriptValue::empty();
+    };
+    try {
+        if (value.isString())
+            value = nField(value.text());
+        ScriptValue result = value;
+        int order = 0;
+        bool isNull = false;
+        QString error;
+        if (!vMinValue.isMissing()) {
+            if (!scriptCompare(result, vMinValue, order, isNull, error))
+                return fail();
+            if (!isNull && order < 0)
+                result = vMinValue;
+        }
+        if (!vMaxValue.isMissing()) {
+            if (!scriptCompare(result, vMaxValue, order, isNull, error))
+                return fail();
+            if (!isNull && order > 0)
+                result = vMaxValue;
+        }
+        return result;
+    } catch (...) {
+        return fail();
+    }
+}
+
+ScriptValue scriptMath::RoundUp(const ScriptValue &vValue, qint32 lDigits)
+{
+    TraceProcedure(procRoundUp);
+    ScriptValue value = vValue.isString() ? nField(vValue.text()) : vValue;
+    double number = 0;
+    QString error;
+    const double p = std::pow(10.0, double(qint64(lDigits) + 1));
+    if (qint64(lDigits) + 1 <= 2147483647 && scriptToDouble(value, number, error) && std::isfinite(p) && p != 0.0) {
+        // Up to the step of 10 in units of one more decimal, with a tolerance of 1E-11.
+        const double result = std::floor(number * p / 10.0 + 0.99999999999) * 10.0 / p;
+        if (std::isfinite(result))
+            return ScriptValue::doubleValue(result);
+    }
+    SetEvaluationError(QStringLiteral("Evaluation Error on fn: ") + QStringLiteral("RoundUp[") + messageText(value) + QLatin1Char(']'));
+    return ScriptValue::empty();
+}
+
+ScriptValue scriptMath::RoundDown(const ScriptValue &vValue, qint32 lDigits)
+{
+    TraceProcedure(procRoundDown);
+    ScriptValue value = vValue.isString() ? nField(vValue.text()) : vValue;
+    double number = 0;
+    QString error;
+    const double p = std::pow(10.0, double(lDigits));
+    if (scriptToDouble(value, number, error) && std::isfinite(p) && p != 0.0) {
+        const double result = std::floor(number * p) / p;
+        if (std::isfinite(result))
+            return ScriptValue::doubleValue(result);
+    }
+    SetEvaluationError(QStringLiteral("Evaluation Error on fn: ") + QStringLiteral("RoundDown[") + messageText(value) + QLatin1Char(']'));
+    return ScriptValue::empty();
+}
+
+ScriptValue scriptMath::xIf(bool bExprResult, const ScriptValue &vExprResultForTrue, const ScriptValue &vExprResultForFalse)
+{
+    TraceProcedure(procXIf);
+    return bExprResult ? vExprResultForTrue : vExprResultForFalse;
+}
+
+ScriptValue scriptMath::recordCount(const QString &sViewName)
+{
+    TraceProcedure(procRecordCount);
+    // No record list query can be built in this context.
+    SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("RecordCount[") + sViewName + QLatin1Char(']'));
+    return ScriptValue::longValue(0);
+}
+
+ScriptValue scriptMath::FieldSum(const QString &sFieldName, const QString &sViewName)
+{
+    TraceProcedure(procFieldSum);
+    ScriptField *column = findField(sFieldName);
+    if (!column || column->displayType() != 2) {
+        SetEvaluationError(QStringLiteral("Field[") + sFieldName + QStringLiteral("] unknown"));
+        return ScriptValue::doubleValue(0);
+    }
+    SetEvaluationError(QStringLiteral("Evaluation error on ") + QStringLiteral("FieldSum[")
+                       + JoinArgumentText({sFieldName, sViewName}) + QLatin1Char(']'));
+    return ScriptValue::doubleValue(0);
+}
+
+ScriptValue scriptMath::FieldAvg(const QString &sFieldName, const QString &sViewName)
+{
+    TraceProcedure(procFieldAvg);
+    const double count = recordCount(sViewName).number();
+    const double sum = FieldSum(sFieldName, sViewName).number();
+    if (bErrorFlag) {
+        SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("FieldAVG[")
+                           + JoinArgumentText({sFieldName, sViewName}) + QStringLiteral("] Check field data type"));
+        return ScriptValue::doubleValue(0);
+    }
+    return ScriptValue::doubleValue(count > 0 ? sum / count : 0.0);
+}
+
+ScriptValue scriptMath::subRecordCount(const QString &sXObjectName, const QString &sViewName)
+{
+    TraceProcedure(procSubRecordCount);
+    Q_UNUSED(sXObjectName);
+    SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("RecordCount[") + sViewName + QLatin1Char(']'));
+    return ScriptValue::longValue(0);
+}
+
+ScriptValue scriptMath::subRecordFieldSum(const QString &sXObjectName, const QString &sSubRecFieldName, const QString &sViewName)
+{
+    TraceProcedure(procSubRecordFieldSum);
+    SetEvaluationError(QStringLiteral("Evaluation eror on ") + QStringLiteral("FieldSum[")
+                       + JoinArgumentText({sXObjectName, sSubRecFieldName, sViewName}) + QLatin1Char(']'));
+    return ScriptValue::doubleValue(0);
+}
+
+ScriptValue scriptMath::subRecordFieldAvg(const QString &sXObjectName, const QString &sSubRecFieldName, const QString &sViewName)
+{
+    TraceProcedure(procSubRecordFieldAvg);
+    const double count = subRecordCount(sXObjectName, sViewName).number();
+    const double sum = subRecordFieldSum(sXObjectName, sSubRecFieldName, sViewName).number();
+    if (bErrorFlag) {
+        SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("subRecordFieldAvg[")
+                           + JoinArgumentText({sXObjectName, sSubRecFieldName, sViewName})
+                           + QStringLiteral("] Check field data type"));
+        return ScriptValue::doubleValue(0);
+    }
+    return ScriptValue::doubleValue(count > 0 ? sum / count : 0.0);
+}
+
+void scriptMath::attachEngine(ScriptEngine *engine)
+{
+    m_engine = engine;
+}
+
+const ScriptFunctionInfo *scriptMath::hostFunction(const QString &name) const
+{
+    const auto &table = vocabulary();
+    const auto it = table.constFind(name.toLower());
+    return it == table.constEnd() ? nullptr : &it.value();
+}
+
+bool scriptMath::hostVariable(const QString &name, ScriptValue &value) const
+{
+    if (name.compare(QLatin1String("bErrorFlag"), Qt::CaseInsensitive) == 0)
+        value = ScriptValue::boolean(bErrorFlag);
+    else if (name.compare(QLatin1String("sErrorDesc"), Qt::CaseInsensitive) == 0)
+        value = ScriptValue::string(sErrorDesc);
+    else if (name.compare(QLatin1String("iStackDepth"), Qt::CaseInsensitive) == 0)
+        value = ScriptValue::longValue(iStackDepth);
+    else
+        return false;
+    return true;
+}
+
+ScriptValue scriptMath::callHostFunction(const ScriptFunctionInfo &function, const QList<ScriptValue> &a)
+{
+    try {
+        switch (function.id) {
+        case fnSField: return sField(a[0].text());
+        case fnNField: return nField(a[0].text());
+        case fnDField: return dField(a[0].text(), a[1].text());
+        case fnCharCount: return CharCount(a[0].text());
+        case fnWordCount: return WordCount(a[0].text(), a[1].text());
+        case fnMD5: return MD5(a[0].text());
+        case fnLimit: return Limit(a[0], a[1], a[2]);
+        case fnRoundUp: return RoundUp(a[0], a[1].longPart());
+        case fnRoundDown: return RoundDown(a[0], a[1].longPart());
+        case fnSubRecordCount: return subRecordCount(a[0].text(), a[1].text());
+        case fnSubRecordFieldSum: return subRecordFieldSum(a[0].text(), a[1].text(), a[2].text());
+        case fnSubRecordFieldAvg: return subRecordFieldAvg(a[0].text(), a[1].text(), a[2].text());
+        case fnRecordCount: return recordCount(a[0].text());
+        case fnFieldSum: return FieldSum(a[0].text(), a[1].text());
+        case fnFieldAvg: return FieldAvg(a[0].text(), a[1].text());
+        case fnXIf: return xIf(a[0].boolValue(), a[1], a[2]);
+        default: break;
+        }
+    } catch (const std::exception &ex) {
+        TraceProcedure(-function.id, 7, 0, QString::fromLocal8Bit(ex.what()));
+    }
+    return ScriptValue::empty();
+}

@@ -1,0 +1,933 @@
+// The expression engine (operators, conversions, built-ins, errors, robustness) and the
+// evaluation context scriptMath on hand-built records, windows and data sets.
+
+#include "TestMain.h"
+
+#include "common/ManualClock.h"
+#include "system/LocaleValues.h"
+#include "values/ScriptCatalog.h"
+#include "values/ScriptConvert.h"
+#include "values/ScriptDataSet.h"
+#include "values/ScriptEngine.h"
+#include "values/ScriptField.h"
+#include "values/ScriptLocaleText.h"
+#include "values/ScriptParser.h"
+#include "values/ScriptRecordList.h"
+#include "values/ScriptRecordWindow.h"
+#include "values/scriptMath.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+// ---- hand-built catalog, fields, data sets and record window ----
+
+struct TestField : ScriptField {
+    int id = 0;
+    QString name;
+    int type = 0;
+    int display = 2;
+    QString defaultText;
+    int task = 0;
+    QString formula;
+    QHash<QString, double> optionValues;     // option text -> numeric value
+    QHash<int, QString> optionNames;         // option identifier -> text
+    ScriptCatalog *catalog = nullptr;
+
+    int ID() const override { return id; }
+    QString colLocalName() const override { return name; }
+    int dataType() const override { return type; }
+    int displayType() const override { return display; }
+    QString defaultValue() const override { return defaultText; }
+    int optMathTask() const override { return task; }
+    QString getMathExpression() const override { return formula; }
+    double GetOptionNumericValue(const QVariant &info) const override
+    {
+        if (info.typeId() == QMetaType::QString)
+            return optionValues.value(info.toString(), 0);
+        return optionValues.value(optionNames.value(info.toInt()), 0);
+    }
+    QString GetOptionNameFromOptionID(int id) const override { return optionNames.value(id); }
+    QString CalculateComputedFieldForRelatedData(int recordID) const override
+    {
+        return QStringLiteral("related of %1").arg(recordID);
+    }
+    ScriptCatalog *parentTable() const override { return catalog; }
+};
+
+struct TestCatalog : ScriptCatalog {
+    std::vector<std::unique_ptr<TestField>> fields;
+
+    int ID() const override { return 7; }
+    ScriptField *GetColumnObjectFromLocalName(const QString &name) const override
+    {
+        for (const auto &f : fields) {
+            if (f->name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return f.get();
+        }
+        return nullptr;
+    }
+    TestField *add(const QString &name, int type, int id = 0)
+    {
+        auto field = std::make_unique<TestField>();
+        field->id = id ? id : int(fields.size()) + 100;
+        field->name = name;
+        field->type = type;
+        field->catalog = this;
+        fields.push_back(std::move(field));
+        return fields.back().get();
+    }
+    TestField *computed(const QString &name, const QString &formula)
+    {
+        TestField *f = add(name, 16);
+        f->formula = formula;
+        return f;
+    }
+};
+
+struct TestDataSet : ScriptDataSet {
+    int rowID = 0;
+    QHash<int, QString> values;
+    int currentRowID() const override { return rowID; }
+    QString columnValueByID(int colID) const override { return values.value(colID); }
+};
+
+struct TestWindow : ScriptRecordWindow {
+    ScriptCatalog *catalog = nullptr;
+    int rowID = 0;
+    int task = 6;
+    QHash<int, QPair<QString, QString>> shown;  // field id -> (stored form, display text)
+    ScriptCatalog *targetTable() const override { return catalog; }
+    int targetRowID() const override { return rowID; }
+    int currentTask() const override { return task; }
+    bool GetPanelItemValue(ScriptField *column, QString &db, QString &text) const override
+    {
+        if (!shown.contains(column->ID())) {
+            db = column->defaultValue();
+            return false;
+        }
+        db = shown.value(column->ID()).first;
+        text = shown.value(column->ID()).second;
+        return true;
+    }
+};
+
+struct TestList : ScriptRecordList {
+    ScriptCatalog *catalog = nullptr;
+    ScriptCatalog *targetTable() const override { return catalog; }
+};
+
+QString valueText(const ScriptValue &value)
+{
+    if (value.isNull())
+        return QStringLiteral("Null");
+    QString text, error;
+    return scriptToText(value, text, error) ? text : QStringLiteral("<") + error + QLatin1Char('>');
+}
+
+ScriptEvalResult evaluate(const QString &expression)
+{
+    ScriptEngine engine;
+    scriptMath math;
+    engine.AddObject(&math);
+    math.Init(0);
+    return engine.Eval(expression);
+}
+
+// A record of a small catalog, read from a display data set.
+struct RecordFixture {
+    TestCatalog catalog;
+    TestDataSet display;
+    ScriptEngine engine;
+    scriptMath math;
+
+    RecordFixture()
+    {
+        TestField *price = catalog.add(QStringLiteral("Price"), 11);
+        TestField *name = catalog.add(QStringLiteral("Name"), 1);
+        TestField *note = catalog.add(QStringLiteral("Note"), 1);
+        TestField *due = catalog.add(QStringLiteral("Due"), 20);
+        TestField *stamp = catalog.add(QStringLiteral("Stamp"), 22);
+        TestField *size = catalog.add(QStringLiteral("Size"), 30);
+        TestField *picture = catalog.add(QStringLiteral("Picture"), 60);
+        picture->display = 4;
+        TestField *empty = catalog.add(QStringLiteral("Empty number"), 10);
+        size->optionValues = {{QStringLiteral("Large"), 3}, {QStringLiteral("Small"), 1}};
+        display.rowID = 42;
+        display.values = {{price->id, QStringLiteral("12.5")}, {name->id, QStringLiteral("Ann Lee")},
+                          {note->id, QStringLiteral("one, two; three")}, {due->id, QStringLiteral("20240305")},
+                          {stamp->id, QStringLiteral("20240305143000")}, {size->id, QStringLiteral("Large")},
+                          {empty->id, QString()}};
+        engine.AddObject(&math);
+        math.Init(0);
+        math.SetDataSourceInfo(&display, nullptr, catalog.fields.front().get());
+    }
+    ScriptEvalResult eval(const QString &expression)
+    {
+        math.CleanError();
+        return engine.Eval(expression);
+    }
+};
+
+}  // namespace
+
+class tst_script : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        setLocaleValues(LocaleValues());
+        setClock(&m_clock);
+    }
+    void cleanup() { setClock(nullptr); }
+
+    void evaluatesExpressions_data();
+    void evaluatesExpressions();
+    void raisesErrors_data();
+    void raisesErrors();
+    void numberTextFollowsLocaleDecimal();
+    void readsDateTexts_data();
+    void readsDateTexts();
+    void formatsDatePatterns_data();
+    void formatsDatePatterns();
+    void malformedInputGivesError_data();
+    void malformedInputGivesError();
+    void randomInputNeverCrashes();
+    void boundsNestingLengthAndSize();
+
+    void recordFunctionsOnDataSet_data();
+    void recordFunctionsOnDataSet();
+    void recordWindowValues();
+    void newRecordTakesDefaults();
+    void aggregatesRecordTheirMessage_data();
+    void aggregatesRecordTheirMessage();
+    void selfReferenceGivesDepthMessage();
+    void chainOfElevenEvaluates();
+    void nestedSyntaxErrorIsRecorded();
+    void lastErrorWinsAndInitClears();
+    void storedSetIdentifierWins();
+    void relatedDataTasksBypassTheScript();
+    void vocabularyVariablesAreReadOnly();
+
+private:
+    ManualClock m_clock{QDateTime(QDate(2024, 1, 15), QTime(9, 30, 0))};
+};
+
+void tst_script::evaluatesExpressions_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char *e, const char *t, const char *v) {
+        QTest::newRow(e) << QString::fromUtf8(e) << QString::fromUtf8(t) << QString::fromUtf8(v);
+    };
+    // precedence and associativity
+    row("1 + 2 * 3", "Long", "7");
+    row("-2 ^ 2", "Double", "-4");
+    row("2 ^ 3 ^ 2", "Double", "64");
+    row("2 ^ -1", "Double", "0.5");
+    row("(1 + 2) * 3", "Long", "9");
+    row("10 - 4 - 3", "Long", "3");
+    row("2 * 3 Mod 4", "Long", "2");
+    row("7 \\ 2 * 2", "Long", "1");
+    row("1 + 2 & 3", "String", "33");
+    row("1 < 2 = True", "Boolean", "True");
+    row("Not 1 = 2", "Boolean", "True");
+    row("True Or False And False", "Boolean", "True");
+    row("True Xor True Or True", "Boolean", "False");
+    row("False Imp False Eqv False", "Boolean", "True");
+    // integer division and Mod round half to even, truncate toward zero
+    row("7 \\ 2", "Long", "3");
+    row("7.5 \\ 2", "Long", "4");
+    row("-7 \\ 2", "Long", "-3");
+    row("-7 Mod 3", "Long", "-1");
+    row("6.5 Mod 4", "Long", "2");
+    // arithmetic across subtypes
+    row("\"1\" + 2", "Double", "3");
+    row("\"1\" + \"2\"", "String", "12");
+    row("\"a\" & 1", "String", "a1");
+    row("True + 1", "Long", "0");
+    row("True + True", "Long", "-2");
+    row("Empty + 1", "Long", "1");
+    row("Empty + \"x\"", "String", "x");
+    row("Empty + Empty", "Long", "0");
+    row("2147483647 + 1", "Double", "2147483648");
+    row("1.5 * 2", "Double", "3");
+    row("3 * 4", "Long", "12");
+    row("7 / 2", "Double", "3.5");
+    row("#2024-01-30# + 2", "Date", "2/1/2024");
+    row("#2024-03-01# - #2024-02-01#", "Double", "29");
+    row("#2024-03-01# - 1", "Date", "2/29/2024");
+    row("-\"3\"", "Double", "-3");
+    row("-True", "Long", "1");
+    // Null and Empty
+    row("Null + 1", "Null", "Null");
+    row("Null * Empty", "Null", "Null");
+    row("Null & \"x\"", "String", "x");
+    row("Null & Null", "Null", "Null");
+    row("Null = Null", "Null", "Null");
+    row("Null And False", "Boolean", "False");
+    row("Null Or True", "Boolean", "True");
+    row("Not Null", "Null", "Null");
+    row("IsNull(Null)", "Boolean", "True");
+    row("IsEmpty(Empty)", "Boolean", "True");
+    row("Len(Null)", "Null", "Null");
+    row("Empty = 0", "Boolean", "True");
+    row("Empty = \"\"", "Boolean", "True");
+    // comparisons
+    row("\"A\" = \"a\"", "Boolean", "False");
+    row("\"a\" > \"B\"", "Boolean", "True");
+    row("5 = \"5\"", "Boolean", "True");
+    row("\"10\" > 9", "Boolean", "True");
+    row("5 < \"abc\"", "Boolean", "True");
+    row("\"abc\" > 5", "Boolean", "True");
+    row("#2024-01-02# > #2024-01-01#", "Boolean", "True");
+    row("True = -1", "Boolean", "True");
+    row("1 <> 1", "Boolean", "False");
+    row("2 >= 2", "Boolean", "True");
+    row("Nothing Is Nothing", "Boolean", "True");
+    // logical and bitwise
+    row("Not 0", "Long", "-1");
+    row("Not True", "Boolean", "False");
+    row("6 And 3", "Long", "2");
+    row("6 Or 3", "Long", "7");
+    row("6 Xor 3", "Long", "5");
+    row("True And 3", "Long", "3");
+    row("False Imp Null", "Boolean", "True");
+    // literals, escapes, case-insensitive names
+    row("\"say \"\"hi\"\"\"", "String", "say \"hi\"");
+    row("\"\"", "String", "");
+    row("1.5E3", "Double", "1500");
+    row("2e-4", "Double", "0.0002");
+    row(".5", "Double", "0.5");
+    row("&HFF", "Long", "255");
+    row("&O17", "Long", "15");
+    row("&HFFFFFFFF", "Long", "-1");
+    row("3000000000", "Double", "3000000000");
+    row("#2024-02-29#", "Date", "2/29/2024");
+    row("#1/15/2024 14:05#", "Date", "1/15/2024 2:05:00 PM");
+    row("#2024/01/15 00:00#", "Date", "1/15/2024");
+    row("TRUE", "Boolean", "True");
+    row("nULL", "Null", "Null");
+    row("lcase(\"AB\") & UCASE(\"cd\")", "String", "abCD");
+    QTest::newRow("CR, LF and TAB are blanks") << QStringLiteral("nField(\"A\")\n+ 1\r\n\t* 3") << "Double" << "3";
+    // number texts
+    row("CStr(0.1 + 0.2)", "String", "0.3");
+    row("CStr(True)", "String", "True");
+    row("1E15", "Double", "1E+15");
+    row("1E14", "Double", "100000000000000");
+    row("1E-05", "Double", "1E-05");
+    row("0.0001", "Double", "0.0001");
+    row("123456789012345678", "Double", "1.23456789012346E+17");
+    row("1 / 3", "Double", "0.333333333333333");
+    // conversions and built-ins
+    row("CInt(2.5)", "Long", "2");
+    row("CInt(3.5)", "Long", "4");
+    row("CLng(-2.5)", "Long", "-2");
+    row("CLng(\"1,234\")", "Long", "1234");
+    row("CDbl(\"1.5E2\")", "Double", "150");
+    row("CBool(\"true\")", "Boolean", "True");
+    row("CBool(0)", "Boolean", "False");
+    row("CDate(\"2024-02-29 10:15\")", "Date", "2/29/2024 10:15:00 AM");
+    row("CDate(\"2/29/2024\")", "Date", "2/29/2024");
+    row("IsDate(\"2024/13/01\")", "Boolean", "False");
+    row("IsDate(\"2024/12/01\")", "Boolean", "True");
+    row("IsNumeric(\"12.5\")", "Boolean", "True");
+    row("IsNumeric(\"12x\")", "Boolean", "False");
+    row("Int(-2.5)", "Double", "-3");
+    row("Fix(-2.5)", "Double", "-2");
+    row("Round(2.5)", "Double", "2");
+    row("Round(3.5)", "Double", "4");
+    row("Round(1.005, 2)", "Double", "1");
+    row("Round(0.125, 2)", "Double", "0.12");
+    row("Abs(-3)", "Long", "3");
+    row("Sgn(-0.5)", "Long", "-1");
+    row("Sqr(16)", "Double", "4");
+    row("Len(\"abc\")", "Long", "3");
+    row("Left(\"abcdef\", 2) & Right(\"abcdef\", 2)", "String", "abef");
+    row("Mid(\"abcdef\", 3)", "String", "cdef");
+    row("Mid(\"abcdef\", 3, 2)", "String", "cd");
+    row("InStr(\"hello\", \"l\")", "Long", "3");
+    row("InStr(4, \"hello\", \"l\")", "Long", "4");
+    row("InStr(1, \"HELLO\", \"l\", 1)", "Long", "3");
+    row("InStrRev(\"hello\", \"l\")", "Long", "4");
+    row("Replace(\"a-b-c\", \"-\", \"+\")", "String", "a+b+c");
+    row("Trim(\"  x  \") & \"|\"", "String", "x|");
+    row("Space(2) & String(3, \"z\")", "String", "  zzz");
+    row("StrComp(\"a\", \"A\", 1)", "Long", "0");
+    row("StrReverse(\"abc\")", "String", "cba");
+    row("Asc(\"A\") + Len(Chr(66))", "Long", "66");
+    row("Hex(255) & Oct(8)", "String", "FF10");
+    row("TypeName(1.5)", "String", "Double");
+    row("VarType(\"x\")", "Long", "8");
+    row("FormatNumber(1234.567)", "String", "1,234.57");
+    row("FormatNumber(-0.5, 0)", "String", "-1");
+    row("FormatPercent(0.256, 1)", "String", "25.6%");
+    row("Year(#2024-03-05#) * 100 + Month(#2024-03-05#)", "Long", "202403");
+    row("Weekday(#2024-01-14#)", "Long", "1");
+    row("DateAdd(\"m\", 1, #2024-01-31#)", "Date", "2/29/2024");
+    row("DateDiff(\"d\", #2024-01-01#, #2024-03-01#)", "Long", "60");
+    row("DatePart(\"ww\", #2024-01-07#)", "Long", "2");
+    row("DateSerial(2024, 14, 1)", "Date", "2/1/2025");
+    row("TimeSerial(13, 5, 0)", "Date", "1:05:00 PM");
+    row("MonthName(3) & WeekdayName(2, True)", "String", "MarchMon");
+    row("Date", "Date", "1/15/2024");
+    row("Now", "Date", "1/15/2024 9:30:00 AM");
+    row("vbCrLf = Chr(13) & Chr(10)", "Boolean", "True");
+    row("vbSaturday", "Long", "7");
+    // Math vocabulary seeds that need no record
+    row("Limit(5, , 3)", "Long", "3");
+    row("Limit(5, 10, 3)", "Long", "3");
+    row("Limit(15, 0, 10)", "Long", "10");
+    row("Limit(-3, 0)", "Long", "0");
+    row("Math.Limit(1.5, 0, 10)", "Double", "1.5");
+    row("RoundUp(1.231, 2)", "Double", "1.24");
+    row("RoundUp(-1.239, 2)", "Double", "-1.23");
+    row("RoundUp(1234, -2)", "Double", "1300");
+    row("RoundUp(1.5)", "Double", "2");
+    row("RoundUp(-1.5)", "Double", "-1");
+    row("RoundDown(0.29, 2)", "Double", "0.28");
+    row("RoundDown(-1.231, 2)", "Double", "-1.24");
+    row("RoundDown(1.239, 2)", "Double", "1.23");
+    row("RoundDown(1.5) & RoundDown(-1.5)", "String", "1-2");
+    row("xIf(1 > 2, \"a\", \"b\")", "String", "b");
+    row("XIF(\"true\", 1, 2)", "Long", "1");
+    row("MD5(\"abc\")", "String", "900150983CD24FB0D6963F7D28E17F72");
+    row("Math.MD5(\"\")", "String", "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+void tst_script::evaluatesExpressions()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    const ScriptEvalResult result = evaluate(expression);
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(result.value.typeName(), type);
+    QCOMPARE(valueText(result.value), text);
+}
+
+void tst_script::raisesErrors_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("description");
+    auto row = [](const char *e, const char *d) { QTest::newRow(e) << QString::fromUtf8(e) << QString::fromUtf8(d); };
+    row("1 / 0", "Division by zero");
+    row("5 \\ 0", "Division by zero");
+    row("5 Mod 0.4", "Division by zero");
+    row("0 / 0", "Overflow");
+    row("\"a\" + 2", "Type mismatch");
+    row("\"a\" * 1", "Type mismatch");
+    row("-\"x\"", "Type mismatch");
+    row("CLng(\"abc\")", "Type mismatch");
+    row("CLng(3000000000)", "Overflow");
+    row("CInt(40000)", "Overflow");
+    row("CStr(Null)", "Invalid use of Null");
+    row("CBool(#2024-01-01#)", "Type mismatch");
+    row("CBool(\"maybe\")", "Type mismatch");
+    row("CDate(\"2024/02/30\")", "Type mismatch");
+    row("(-8) ^ 0.5", "Invalid procedure call or argument");
+    row("10 ^ 400", "Overflow");
+    row("Sqr(-1)", "Invalid procedure call or argument");
+    row("Mid(\"abc\", 0)", "Invalid procedure call or argument");
+    row("RoundUp()", "Wrong number of arguments or invalid property assignment: 'RoundUp'");
+    row("xIf(True, 1)", "Wrong number of arguments or invalid property assignment: 'xIf'");
+    row("sField(\"a\", \"b\")", "Wrong number of arguments or invalid property assignment: 'sField'");
+    row("Left(\"abc\", )", "Wrong number of arguments or invalid property assignment: 'Left'");
+    row("Left(\"abc\")", "Wrong number of arguments or invalid property assignment: 'Left'");
+    row("nField", "Wrong number of arguments or invalid property assignment: 'nField'");
+    row("nField(Null)", "Invalid use of Null");
+    row("RoundUp(1, \"x\")", "Type mismatch");
+    row("foo", "Variable is undefined: 'foo'");
+    row("foo(1)", "Variable is undefined: 'foo'");
+    row("CreateObject(\"x\")", "Variable is undefined: 'CreateObject'");
+    row("Eval(\"1\")", "Variable is undefined: 'Eval'");
+    row("Execute(\"x\")", "Variable is undefined: 'Execute'");
+    row("GetRef(\"x\")", "Variable is undefined: 'GetRef'");
+    row("Math.Init(0)", "Object doesn't support this property or method: 'Math.Init'");
+    row("Init(0)", "Variable is undefined: 'Init'");
+    row("Kill", "Variable is undefined: 'Kill'");
+    row("CleanError", "Variable is undefined: 'CleanError'");
+    row("SetDataSourceInfo", "Variable is undefined: 'SetDataSourceInfo'");
+    row("Math.Len(\"x\")", "Object doesn't support this property or method: 'Math.Len'");
+    row("1 Is 1", "Object required");
+    row("Nothing + 1", "Object variable not set");
+    row("Nothing", "Type mismatch");
+    row("vbCrLf(1)", "Type mismatch: 'vbCrLf'");
+}
+
+void tst_script::raisesErrors()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, description);
+    const ScriptEvalResult result = evaluate(expression);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.description, description);
+}
+
+void tst_script::numberTextFollowsLocaleDecimal()
+{
+    LocaleValues locale;
+    locale.localeDecimal = QStringLiteral(",");
+    locale.localeThousands = QStringLiteral(".");
+    setLocaleValues(locale);
+    const struct { const char *expression; const char *text; } cases[] = {
+        {"CStr(0.1 + 0.2)", "0,3"},
+        {"1.5", "1,5"},
+        {"\"1,5\" + 1", "2,5"},
+        {"\"1.000,25\" * 2", "2000,5"},
+        {"1E-05", "1E-05"},
+        {"2.5E20", "2,5E+20"},
+        {"FormatNumber(1234.5)", "1.234,50"},
+    };
+    for (const auto &c : cases) {
+        const ScriptEvalResult result = evaluate(QString::fromUtf8(c.expression));
+        QVERIFY2(result.ok, c.expression);
+        QCOMPARE(valueText(result.value), QString::fromUtf8(c.text));
+    }
+    // Texts handed to the locale number reader never carry E-notation.
+    QCOMPARE(scriptNumberPlainText(1e20), QStringLiteral("100000000000000000000"));
+    QCOMPARE(scriptNumberPlainText(-1.5e-7), QStringLiteral("-0,00000015"));
+    QCOMPARE(scriptSafeDoubleValue(QStringLiteral("1E-05")), 1e-05);
+    QCOMPARE(scriptSafeDoubleValue(QStringLiteral("abc")), 0.0);
+}
+
+void tst_script::readsDateTexts_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");  // yyyy-MM-dd hh:mm:ss, or "" when not a date
+    QTest::newRow("fixed date") << "MDY" << "2024/03/05" << "2024-03-05 00:00:00";
+    QTest::newRow("fixed date-time") << "MDY" << "2024/03/05 14:30" << "2024-03-05 14:30:00";
+    QTest::newRow("iso with seconds") << "DMY" << "2024-03-05 14:30:15" << "2024-03-05 14:30:15";
+    QTest::newRow("locale MDY") << "MDY" << "3/5/2024" << "2024-03-05 00:00:00";
+    QTest::newRow("locale DMY with time") << "DMY" << "5/3/2024 2:30 PM" << "2024-03-05 14:30:00";
+    QTest::newRow("time only") << "MDY" << "10:15" << "1899-12-30 10:15:00";
+    QTest::newRow("no 31 April") << "MDY" << "2024/04/31" << "";
+    QTest::newRow("two-digit year") << "MDY" << "3/5/24" << "";
+    QTest::newRow("bad hour") << "MDY" << "2024/03/05 25:00" << "";
+    QTest::newRow("words") << "MDY" << "tomorrow" << "";
+}
+
+void tst_script::readsDateTexts()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    LocaleValues locale;
+    locale.localeDateOrder = order;
+    setLocaleValues(locale);
+    double serial = 0;
+    const bool ok = scriptReadDate(text, serial);
+    QCOMPARE(ok, !expected.isEmpty());
+    if (ok) {
+        QDate date;
+        QTime time;
+        QVERIFY(scriptDateFromSerial(serial, date, time));
+        QCOMPARE(QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), expected);
+    }
+}
+
+void tst_script::formatsDatePatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dd.mm.yyyy") << "dd.mm.yyyy" << "05.03.2024";
+    QTest::newRow("separators") << "yyyy/m/d h:nn" << "2024-3-5 14:07";
+    QTest::newRow("names") << "ddd dddd mmm mmmm yy" << "Tue Tuesday Mar March 24";
+    QTest::newRow("weekday and week") << "w ww" << "3 10";
+    QTest::newRow("minutes after hour") << "hh:mm" << "14:07";
+    QTest::newRow("am/pm") << "h:nn:ss AM/PM" << "2:07:09 PM";
+    QTest::newRow("a/p") << "hh a/p" << "02 p";
+    QTest::newRow("quoted") << "\"Day\" d" << "Day 5";
+}
+
+void tst_script::formatsDatePatterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    LocaleValues locale;
+    locale.localeDateSeparator = QStringLiteral("-");
+    setLocaleValues(locale);
+    const double serial = scriptDateSerial(QDate(2024, 3, 5), QTime(14, 7, 9));
+    QCOMPARE(scriptFormatDate(serial, pattern), expected);
+}
+
+void tst_script::malformedInputGivesError_data()
+{
+    QTest::addColumn<QString>("expression");
+    const char *cases[] = {
+        "", "   ", "(", ")", "(1", "1)", "((1)", "1 +", "* 2", "1 * * 2", "1 2", "\"abc", "\"a\"\"",
+        "#2024-01-01", "#not a date#", "1..2", "1.5.3", "1e", "1e+", "&H", "&HZZ", "&H123456789",
+        "Math.", "Math.(1)", "f(1,", "f(,", "Left(\"a\" 1)", "Not", "And 1", "1 And", "1 Mod", "Mod 1",
+        "=", "1 =", "<> 2", "a b c", "1 ; 2", "x = 1 : y = 2", "' comment", "Rem x", "[x]", "@", "$",
+        "1 ^", "^ 1", "- ", "+", "True False", "Null(1)", "1E400", "99999999999999999999999999999999999999999e999",
+        "(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((",
+    };
+    for (const char *c : cases)
+        QTest::newRow(c[0] ? c : "empty") << QString::fromUtf8(c);
+    QTest::newRow("nul character") << QString(QChar(0));
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800));
+}
+
+void tst_script::malformedInputGivesError()
+{
+    QFETCH(QString, expression);
+    const ScriptEvalResult result = evaluate(expression);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.description.isEmpty());
+}
+
+void tst_script::randomInputNeverCrashes()
+{
+    // Fixed seed: the same soup of tokens every run.
+    QRandomGenerator random(20240115);
+    const QStringList pieces = {
+        QStringLiteral("1"), QStringLiteral("2.5"), QStringLiteral("\"a\""), QStringLiteral("#2024-01-01#"),
+        QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("+"), QStringLiteral("-"),
+        QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("^"), QStringLiteral("&"),
+        QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("Mod"), QStringLiteral("Not"), QStringLiteral("And"),
+        QStringLiteral("Or"), QStringLiteral("Null"), QStringLiteral("Empty"), QStringLiteral("True"),
+        QStringLiteral("Math."), QStringLiteral("nField"), QStringLiteral("Limit"), QStringLiteral("Len"),
+        QStringLiteral("Mid"), QStringLiteral("String"), QStringLiteral("DateAdd"), QStringLiteral("xIf"),
+        QStringLiteral("RoundUp"), QStringLiteral("\""), QStringLiteral("#"), QStringLiteral("&H"), QStringLiteral("E"),
+        QStringLiteral("."), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("1E308")};
+    ScriptEngine engine;
+    scriptMath math;
+    engine.AddObject(&math);
+    int evaluated = 0;
+    for (int i = 0; i < 5000; ++i) {
+        QString expression;
+        const int length = 1 + int(random.bounded(20));
+        for (int j = 0; j < length; ++j)
+            expression += pieces.at(int(random.bounded(pieces.size())));
+        math.Init(0);
+        const ScriptEvalResult result = engine.Eval(expression);
+        QVERIFY(result.ok || !result.description.isEmpty());
+        evaluated += result.ok ? 1 : 0;
+    }
+    QVERIFY(evaluated > 0);
+}
+
+void tst_script::boundsNestingLengthAndSize()
+{
+    auto nested = [](int depth) {
+        return QString(depth, QLatin1Char('(')) + QStringLiteral("1") + QString(depth, QLatin1Char(')'));
+    };
+    QVERIFY(evaluate(nested(150)).ok);
+    QCOMPARE(evaluate(nested(250)).description, QStringLiteral("Expression too complex"));
+    QCOMPARE(evaluate(QString(300, QLatin1Char('-')) + QStringLiteral("1")).description,
+             QStringLiteral("Expression too complex"));
+    QCOMPARE(evaluate(QStringLiteral("Abs(").repeated(300) + QStringLiteral("1") + QString(300, QLatin1Char(')'))).description,
+             QStringLiteral("Expression too complex"));
+    // A long flat sum is fine; an over-long text is refused.
+    const ScriptEvalResult sum = evaluate(QStringLiteral("1").append(QStringLiteral("+1").repeated(5000)));
+    QVERIFY(sum.ok);
+    QCOMPARE(valueText(sum.value), QStringLiteral("5001"));
+    QCOMPARE(evaluate(QStringLiteral("1").append(QStringLiteral("+1").repeated(20000))).description,
+             QStringLiteral("Expression too long"));
+    // Texts are capped.
+    QCOMPARE(evaluate(QStringLiteral("String(1000000, \"x\") & String(1000000, \"x\")")).description,
+             QStringLiteral("Out of string space"));
+    QCOMPARE(evaluate(QStringLiteral("Space(2000000000)")).description, QStringLiteral("Out of string space"));
+    QCOMPARE(evaluate(QStringLiteral("Replace(String(1000000, \"a\"), \"a\", \"aa\")")).description,
+             QStringLiteral("Out of string space"));
+}
+
+void tst_script::recordFunctionsOnDataSet_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("recorded");
+    auto row = [](const char *e, const char *t, const char *r) {
+        QTest::newRow(e) << QString::fromUtf8(e) << QString::fromUtf8(t) << QString::fromUtf8(r);
+    };
+    row("nField(\"Price\") * 2", "25", "");
+    row("nfield(\"price\") = Math.nField(\" PRICE \")", "True", "");
+    row("sField(\"Name\")", "Ann Lee", "");
+    row("sField(\"Due\")", "2024/03/05", "");
+    row("dField(\"Due\")", "2024/03/05", "");
+    row("dField(\"Due\", \"dd.mm.yyyy\")", "05.03.2024", "");
+    row("dField(\"Stamp\")", "2024/03/05 14:30", "");
+    row("dField(\"Stamp\", \"yyyy-mm-dd hh:nn\")", "2024-03-05 14:30", "");
+    row("nField(\"Size\")", "3", "");
+    row("sField(\"Size\")", "Large", "");
+    row("nField(\"Empty number\")", "0", "");
+    row("CharCount(\"Name\")", "7", "");
+    row("WordCount(\"Note\")", "3", "");
+    row("WordCount(\"Name\", \"n\")", "2", "");
+    row("MD5(\"Name\") = MD5(\"Ann Lee\")", "True", "");
+    row("Limit(\"Price\", 0, 10)", "10", "");
+    row("RoundUp(\"Price\")", "13", "");
+    row("sField(\"NoSuch\") & \"|\"", "|", "Field[NoSuch] unknown");
+    row("nField(\"NoSuch\")", "0", "Field[NoSuch] unknown");
+    row("CharCount(\"NoSuch\")", "0", "Field[NoSuch] unknown");
+    row("WordCount(\"NoSuch\")", "1", "Field[NoSuch] unknown");
+    row("RoundUp(\"NoSuch\", 2)", "0", "Field[NoSuch] unknown");
+    row("Limit(\"5\", 0, 10)", "0", "Field[5] unknown");
+    row("sField(\"Picture\") & \"|\"", "|", "Field[Picture] unknown");
+    row("MD5(\"Picture\")", "D41D8CD98F00B204E9800998ECF8427E", "Field[Picture] unknown");
+    row("xIf(1 > 2, nField(\"NoSuch\"), 5)", "5", "Field[NoSuch] unknown");
+    row("IsEmpty(RoundUp(Null))", "True", "Evaluation Error on fn: RoundUp[Null]");
+    row("IsEmpty(RoundDown(1, 400))", "True", "Evaluation Error on fn: RoundDown[1]");
+    row("IsEmpty(RoundUp(2.5, 2147483647))", "True", "Evaluation Error on fn: RoundUp[2.5]");
+    row("IsEmpty(Limit(Nothing, 1))", "True", "Evaluation Error on fn: Limit[]");
+}
+
+void tst_script::recordFunctionsOnDataSet()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, text);
+    QFETCH(QString, recorded);
+    RecordFixture record;
+    const ScriptEvalResult result = record.eval(expression);
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(valueText(result.value), text);
+    QCOMPARE(record.math.bErrorFlag, !recorded.isEmpty());
+    QCOMPARE(record.math.sErrorDesc, recorded);
+}
+
+void tst_script::recordWindowValues()
+{
+    TestCatalog catalog;
+    TestField *due = catalog.add(QStringLiteral("Due"), 20);
+    TestField *check = catalog.add(QStringLiteral("Done"), 25);
+    TestField *size = catalog.add(QStringLiteral("Size"), 30);
+    TestField *qty = catalog.add(QStringLiteral("Qty"), 10);
+    TestField *hidden = catalog.add(QStringLiteral("Hidden"), 1);
+    size->optionValues = {{QStringLiteral("Small"), 1}};
+    TestWindow window;
+    window.catalog = &catalog;
+    window.rowID = 9;
+    window.shown = {{due->id, {QStringLiteral("20240305"), QStringLiteral("Tuesday, March 5")}},
+                    {check->id, {QStringLiteral("1"), QStringLiteral("Yes")}},
+                    {size->id, {QStringLiteral("2"), QStringLiteral("Small")}},
+                    {qty->id, {QStringLiteral("1,234.5"), QStringLiteral("1,234.50")}}};
+    TestDataSet display;
+    display.rowID = 9;
+    display.values = {{hidden->id, QStringLiteral("from the data set")}};
+
+    ScriptEngine engine;
+    scriptMath math;
+    engine.AddObject(&math);
+    math.Init(0);
+    math.SetDataSourceInfo(&display, nullptr, &window, due);
+    const struct { const char *expression; const char *text; } cases[] = {
+        {"sField(\"Due\")", "Tuesday, March 5"},
+        {"dField(\"Due\")", "2024/03/05"},
+        {"dField(\"Due\", \"dd.mm.yyyy\")", "05.03.2024"},
+        {"nField(\"Done\")", "1"},
+        {"sField(\"Done\")", "Yes"},
+        {"nField(\"Size\")", "1"},
+        {"nField(\"Qty\")", "1234.5"},
+        {"sField(\"Hidden\")", "from the data set"},
+    };
+    for (const auto &c : cases) {
+        const ScriptEvalResult result = engine.Eval(QString::fromUtf8(c.expression));
+        QVERIFY2(result.ok, c.expression);
+        QCOMPARE(valueText(result.value), QString::fromUtf8(c.text));
+    }
+    QVERIFY(!math.bErrorFlag);
+}
+
+void tst_script::newRecordTakesDefaults()
+{
+    TestCatalog catalog;
+    TestField *due = catalog.add(QStringLiteral("Due"), 20);
+    TestField *qty = catalog.add(QStringLiteral("Qty"), 10);
+    TestField *size = catalog.add(QStringLiteral("Size"), 30);
+    TestField *name = catalog.add(QStringLiteral("Name"), 1);
+    due->defaultText = QStringLiteral("19991231");
+    qty->defaultText = QStringLiteral("2.5");
+    size->defaultText = QStringLiteral("4");
+    size->optionNames = {{4, QStringLiteral("Medium")}};
+    size->optionValues = {{QStringLiteral("Medium"), 2}};
+    name->defaultText = QStringLiteral("(new)");
+    TestWindow window;
+    window.catalog = &catalog;
+    window.task = 4;
+
+    ScriptEngine engine;
+    scriptMath math;
+    engine.AddObject(&math);
+    math.Init(0);
+    math.SetDataSourceInfo(nullptr, nullptr, &window, due);
+    const struct { const char *expression; const char *text; } cases[] = {
+        {"sField(\"Due\")", "1/15/2024"},   // today, whatever the default
+        {"nField(\"Qty\")", "2.5"},
+        {"nField(\"Size\")", "2"},
+        {"sField(\"Size\")", "Medium"},
+        {"sField(\"Name\")", "(new)"},
+    };
+    for (const auto &c : cases) {
+        const ScriptEvalResult result = engine.Eval(QString::fromUtf8(c.expression));
+        QVERIFY2(result.ok, c.expression);
+        QCOMPARE(valueText(result.value), QString::fromUtf8(c.text));
+    }
+}
+
+void tst_script::aggregatesRecordTheirMessage_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("recordCount bare") << "recordCount" << "Evaluation Error on RecordCount[]";
+    QTest::newRow("recordCount view") << "recordCount(\"Open\")" << "Evaluation Error on RecordCount[Open]";
+    QTest::newRow("FieldSum unknown") << "FieldSum(\"NoSuch\")" << "Field[NoSuch] unknown";
+    QTest::newRow("FieldSum") << "FieldSum(\"Price\", \"Open\")" << "Evaluation error on FieldSum[Price,Open]";
+    QTest::newRow("FieldAvg") << "FieldAvg(\"Price\")" << "Evaluation Error on FieldAVG[Price] Check field data type";
+    QTest::newRow("subRecordCount") << "subRecordCount(\"Items\")" << "Evaluation Error on RecordCount[]";
+    QTest::newRow("subRecordFieldSum") << "subRecordFieldSum(\"Items\", \"Qty\", \"\")"
+                                       << "Evaluation eror on FieldSum[Items,Qty]";
+    QTest::newRow("subRecordFieldAvg") << "Math.subRecordFieldAvg(\"Items\", \"Qty\", \"All\")"
+                                       << "Evaluation Error on subRecordFieldAvg[Items,Qty,All] Check field data type";
+}
+
+void tst_script::aggregatesRecordTheirMessage()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, recorded);
+    RecordFixture record;
+    const ScriptEvalResult result = record.eval(expression);
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(result.value.number(), 0.0);
+    QCOMPARE(record.math.sErrorDesc, recorded);
+}
+
+void tst_script::selfReferenceGivesDepthMessage()
+{
+    const QString depthMessage = QStringLiteral("A field reference results in an infinite loop! Review math expressions");
+    RecordFixture record;
+    record.catalog.computed(QStringLiteral("Loop"), QStringLiteral("nField(\"Loop\") + 1"));
+    record.catalog.computed(QStringLiteral("Ping"), QStringLiteral("nField(\"Pong\") + 1"));
+    record.catalog.computed(QStringLiteral("Pong"), QStringLiteral("nField(\"Ping\") + 1"));
+    for (const char *expression : {"nField(\"Loop\")", "nField(\"Ping\")"}) {
+        const ScriptEvalResult result = record.eval(QString::fromUtf8(expression));
+        QVERIFY(result.ok);
+        QCOMPARE(record.math.sErrorDesc, depthMessage);
+        QCOMPARE(valueText(result.value), QStringLiteral("10"));  // ten nested "+ 1" over an empty reference
+    }
+}
+
+void tst_script::chainOfElevenEvaluates()
+{
+    // The caller's field reads F1, F1 reads F2, ...: F10 is evaluated at depth 11.
+    for (const int length : {10, 11}) {
+        RecordFixture record;
+        for (int i = 1; i <= length; ++i) {
+            const QString next = i < length ? QStringLiteral("nField(\"F%1\") + 1").arg(i + 1) : QStringLiteral("nField(\"Price\")");
+            record.catalog.computed(QStringLiteral("F%1").arg(i), next);
+        }
+        const ScriptEvalResult result = record.eval(QStringLiteral("nField(\"F1\")"));
+        QVERIFY(result.ok);
+        if (length == 10) {
+            QVERIFY2(!record.math.bErrorFlag, qPrintable(record.math.sErrorDesc));
+            QCOMPARE(valueText(result.value), QStringLiteral("21.5"));
+        } else {
+            QCOMPARE(record.math.sErrorDesc,
+                     QStringLiteral("A field reference results in an infinite loop! Review math expressions"));
+        }
+    }
+}
+
+void tst_script::nestedSyntaxErrorIsRecorded()
+{
+    RecordFixture record;
+    record.catalog.computed(QStringLiteral("Broken"), QStringLiteral("1 +"));
+    record.catalog.computed(QStringLiteral("Divides"), QStringLiteral("1 / 0"));
+    record.catalog.computed(QStringLiteral("Records"), QStringLiteral("nField(\"Gone\") + 4"));
+    ScriptEvalResult result = record.eval(QStringLiteral("nField(\"Broken\") + 5"));
+    QVERIFY(result.ok);
+    QCOMPARE(valueText(result.value), QStringLiteral("5"));
+    QCOMPARE(record.math.sErrorDesc, QStringLiteral("Math Error! Expected expression"));
+    result = record.eval(QStringLiteral("sField(\"Divides\") & \"!\""));
+    QVERIFY(result.ok);
+    QCOMPARE(valueText(result.value), QStringLiteral("!"));
+    QCOMPARE(record.math.sErrorDesc, QStringLiteral("Math Error! Division by zero"));
+    // A recorded error of the inner formula is copied unchanged, with the inner value.
+    result = record.eval(QStringLiteral("nField(\"Records\")"));
+    QVERIFY(result.ok);
+    QCOMPARE(valueText(result.value), QStringLiteral("4"));
+    QCOMPARE(record.math.sErrorDesc, QStringLiteral("Field[Gone] unknown"));
+}
+
+void tst_script::lastErrorWinsAndInitClears()
+{
+    RecordFixture record;
+    QVERIFY(record.eval(QStringLiteral("nField(\"A1\") + nField(\"B2\")")).ok);
+    QCOMPARE(record.math.sErrorDesc, QStringLiteral("Field[B2] unknown"));
+    record.math.Init(0);
+    QVERIFY(!record.math.bErrorFlag);
+    QVERIFY(record.math.sErrorDesc.isEmpty());
+    QCOMPARE(record.math.iStackDepth, qint16(1));
+    QVERIFY(record.eval(QStringLiteral("nField(\"A1\")")).ok);
+    record.math.CleanError();
+    QVERIFY(!record.math.bErrorFlag);
+    // A raised error is not recorded: it is the engine's result.
+    const ScriptEvalResult raised = record.eval(QStringLiteral("nField(\"Price\") / 0"));
+    QVERIFY(!raised.ok);
+    QVERIFY(!record.math.bErrorFlag);
+}
+
+void tst_script::storedSetIdentifierWins()
+{
+    TestCatalog catalog;
+    TestField *field = catalog.add(QStringLiteral("A"), 1);
+    TestWindow window;
+    window.catalog = &catalog;
+    window.rowID = 1;
+    TestDataSet display, stored;
+    display.rowID = 2;
+    stored.rowID = 3;
+    scriptMath math;
+    math.Init(0);
+    math.SetDataSourceInfo(nullptr, nullptr, &window, field);
+    QCOMPARE(math.currentRecordID(), 1);
+    math.SetDataSourceInfo(&display, nullptr, &window, field);
+    QCOMPARE(math.currentRecordID(), 2);
+    math.SetDataSourceInfo(&display, &stored, &window, field);
+    QCOMPARE(math.currentRecordID(), 3);
+    // A later binding keeps what it does not bind.
+    math.SetDataSourceInfo(nullptr, nullptr, field);
+    QCOMPARE(math.currentRecordID(), 3);
+    QCOMPARE(math.parentDW, &window);
+    math.Kill();
+    QVERIFY(!math.parentDW);
+    // A record list binds the catalog for a statistics box.
+    TestList list;
+    list.catalog = &catalog;
+    math.SetDataSourceInfo(nullptr, nullptr, &list, nullptr);
+    QCOMPARE(math.parentDT, &list);
+    ScriptEngine engine;
+    engine.AddObject(&math);
+    QVERIFY(engine.Eval(QStringLiteral("sField(\"a\")")).ok);
+    QVERIFY(!math.bErrorFlag);
+}
+
+void tst_script::relatedDataTasksBypassTheScript()
+{
+    RecordFixture record;
+    TestField *copy = record.catalog.computed(QStringLiteral("Copied"), QStringLiteral("1 +"));
+    copy->task = 3;
+    record.display.values.insert(copy->id, QStringLiteral("from parent"));
+    TestField *sum = record.catalog.computed(QStringLiteral("Total"), QStringLiteral("1 +"));
+    sum->task = 5;
+    ScriptEvalResult result = record.eval(QStringLiteral("sField(\"Copied\") & \"/\" & sField(\"Total\")"));
+    QVERIFY(result.ok);
+    QCOMPARE(valueText(result.value), QStringLiteral("from parent/related of 42"));
+    QVERIFY(!record.math.bErrorFlag);
+}
+
+void tst_script::vocabularyVariablesAreReadOnly()
+{
+    RecordFixture record;
+    ScriptEvalResult result = record.eval(QStringLiteral("nField(\"Gone\") & sErrorDesc & Math.bErrorFlag & iStackDepth"));
+    QVERIFY(result.ok);
+    QCOMPARE(valueText(result.value), QStringLiteral("0Field[Gone] unknownTrue1"));
+    result = record.eval(QStringLiteral("bErrorFlag = True"));
+    QVERIFY(result.ok);  // "=" compares; nothing is assigned
+    QVERIFY(!record.math.bErrorFlag);
+}
+
+QV_TEST_MAIN(tst_script)
+#include "tst_script.moc"
