@@ -28,6 +28,16 @@ int toPixels(double twips)
     return qRound(twips / twipsPerPixel);
 }
 
+// A child's left in twips: the exact value the viewport last gave it, unless the host has
+// moved the child since.
+int leftTwips(const QWidget *child)
+{
+    const QVariant kept = child->property("qvLeftTwips");
+    if (kept.isValid() && toPixels(kept.toInt()) == child->x())
+        return kept.toInt();
+    return child->x() * twipsPerPixel;
+}
+
 } // namespace
 
 ucScroller::ucScroller(QWidget *parent)
@@ -46,6 +56,8 @@ ucScroller::ucScroller(QWidget *parent)
     m_picMask->setObjectName(QStringLiteral("picMask"));
     m_picMask->setAutoFillBackground(true);
     m_picMask->resize(toPixels(315), toPixels(315));
+    m_vScrollBar->resize(toPixels(barThickness), m_vScrollBar->height());
+    m_hScrollBar->resize(m_hScrollBar->width(), toPixels(barThickness));
     m_vScrollBar->setEnabled(false);
     m_hScrollBar->setEnabled(false);
     connect(m_vScrollBar, &QScrollBar::valueChanged, this, &ucScroller::verticalBarMoved);
@@ -93,7 +105,7 @@ void ucScroller::measure()
     m_rules.clientHeight = ClientHeight();
     QList<ScrollerChild> boxes;
     for (const QWidget *child : contentChildren()) {
-        boxes << ScrollerChild{logicalTop(child), child->x() * twipsPerPixel, child->width() * twipsPerPixel,
+        boxes << ScrollerChild{logicalTop(child), leftTwips(child), child->width() * twipsPerPixel,
                                child->height() * twipsPerPixel, !child->isHidden()};
     }
     m_content = m_rules.measure(boxes);
@@ -129,8 +141,10 @@ void ucScroller::moveContent(int &dV, int &dH)
         if (child->isHidden())
             continue;
         const double top = logicalTop(child) + dV;
+        const int left = leftTwips(child) + dH;
         child->setProperty("Tag", QString::number(top, 'g', 12));
-        child->move(child->x() + toPixels(dH), toPixels(top));
+        child->setProperty("qvLeftTwips", left);
+        child->move(toPixels(left), toPixels(top));
     }
     measure();
     refreshBars();
@@ -182,7 +196,7 @@ void ucScroller::SetObjectLocation(QWidget *reqObject, std::optional<double> req
         if (reqTopPos)
             dV = qRound(*reqTopPos - logicalTop(reqObject));
         if (reqLeftPos)
-            dH = qRound(*reqLeftPos - reqObject->x() * twipsPerPixel);
+            dH = qRound(*reqLeftPos - leftTwips(reqObject));
     }
     UpdateObjectLocations(dV, dH);
 }
