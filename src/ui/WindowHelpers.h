@@ -1,0 +1,14 @@
+#pragma once
+
+class QAbstractButton;
+class QWidget;
+
+// Prepares a form's help button: flat, no caption, out of the tab order, at the form's top
+// right (600 x 555 twips, 30 from the top, 200 twips further in for a sizable form than for
+// a fixed one), on top, with the "question-left" picture when it has none, and visible.
+// Tooltip: "Click for quick tip about this window" for a quick-tip button unless the user's
+// tips open by hovering (then none); "Open Online Help" otherwise.
+void AddQuickTipButton(QWidget *form, QAbstractButton *helpButton, bool bQuickTip);
+
+// Tells every help balloon of the form, in order, that the mouse moved elsewhere on it.
+void PropagateMouseMoveOutside(QWidget *form);
