@@ -1,6 +1,17 @@
-// Quorvel, the main program.
+// Quorvel, the main program. The full start-up (hand-over to a running copy, the connect,
+// upgrade and login loop, the global tick) joins as its subsystems land; for now the program
+// prepares its environment and services and shows its main window frame.
 
+#include "app/GlobalConstants.h"
 #include "app/TerminationSignal.h"
+#include "common/ShutdownHook.h"
+#include "system/Environment.h"
+#include "system/IniFile.h"
+#include "system/MediaSoundPlayer.h"
+#include "system/SoundPlayer.h"
+#include "system/SystemTime.h"
+#include "ui/ControlEnvironment.h"
+#include "ui/GuiPrompt.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -11,6 +22,24 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Brasquin"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
+    MarkProgramStart();
+
+    // Every question of the core now opens the generic dialog; sounds play from Media/.
+    GuiPrompt::install();
+    MediaSoundPlayer soundPlayer;
+    setSoundPlayer(&soundPlayer);
+    setShutdownHook([] { QApplication::exit(0); });
+
+    InitGlobals([](const QString &key) {
+        return ReadIniValue(QStringLiteral("application"), key, QStringLiteral("startup.ini"));
+    });
+    if (MigrateOldSettings() != 1)
+        return 1;
+    InitializeEnvironment();
+    controlEnvironment().disableSubClassing =
+        ReadIniValue(QStringLiteral("application"), QStringLiteral("disableSubClassing"),
+                     QStringLiteral("startup.ini")) == QLatin1String("1");
+    controlEnvironment().programRunning = true;
 
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::terminationRequested, &app,
@@ -21,5 +50,8 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("Quorvel"));
     window.resize(1020, 650);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    controlEnvironment().shutdownBegun = true;
+    setSoundPlayer(nullptr);
+    return status;
 }
