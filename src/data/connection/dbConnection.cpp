@@ -9,10 +9,10 @@
 #include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/SqliteEngine.h"
+#include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -254,10 +254,8 @@ bool dbConnection::Reconnect()
 
 QString dbConnection::DefaultLocalPassword()
 {
-    // The built-in value: the first 20 hexadecimal digits of the MD5 digest of a fixed seed.
-    static const QString builtIn = QString::fromLatin1(
-        QCryptographicHash::hash("Quorvel local database file", QCryptographicHash::Md5)
-            .toHex().toUpper().left(20));
+    // The built-in value: the first 20 hexadecimal digits of the MD5 digest of the seed setting.
+    const QString builtIn = GetMD5Hex(LocalDatabasePasswordSeed(), 20);
     return GetRegistrySetting(QStringLiteral("LocalDBPass"), builtIn, regProfileBranch(),
                               ProtectedValuePassPhrase(), true);
 }
