@@ -1,6 +1,7 @@
 #include "values/ScriptLocaleText.h"
 
 #include "system/LocaleValues.h"
+#include "values/DatePattern.h"
 
 #include <QRegularExpression>
 
@@ -9,16 +10,13 @@
 namespace {
 
 const QDate serialBase(1899, 12, 30);
+// Longer format patterns are cut: their text would exceed any field.
+constexpr int maxPatternLength = 1024;
 
 QString decimalSymbol()
 {
     const QString symbol = localeValues().localeDecimal;
     return symbol.isEmpty() ? QStringLiteral(".") : symbol;
-}
-
-QString timeSeparator()
-{
-    return QStringLiteral(":");
 }
 
 // "d.ddde+XX" from Qt's 'g' form, split into sign, digits and the position of the point.
@@ -91,13 +89,6 @@ bool makeDate(int year, int month, int day, QDate &date)
         return false;
     date = QDate(year, month, day);
     return date.isValid();
-}
-
-// Week of the year counted from Sunday, week 1 being the week that holds 1 January.
-int weekOfYear(const QDate &date)
-{
-    const int jan1Weekday = QDate(date.year(), 1, 1).dayOfWeek() % 7;  // 0 = Sunday
-    return (date.dayOfYear() - 1 + jan1Weekday) / 7 + 1;
 }
 
 }  // namespace
@@ -210,23 +201,6 @@ bool scriptReadNumber(const QString &input, double &value)
     return true;
 }
 
-double scriptSafeDoubleValue(const QString &text)
-{
-    double value = 0;
-    return scriptReadNumber(text, value) ? value : 0.0;
-}
-
-double scriptLeadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return 0.0;
-    bool ok = false;
-    const double value = m.captured(1).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
 double scriptDateSerial(const QDate &date, const QTime &time)
 {
     const double days = double(serialBase.daysTo(date));
@@ -333,114 +307,103 @@ bool scriptReadDate(const QString &input, double &serial, bool literalForm)
     return true;
 }
 
-QString scriptFormatDate(double serial, const QString &pattern)
+namespace {
+
+// Each character of a text as a literal of the date pattern.
+QString patternLiteral(const QString &text)
 {
-    QDate date;
-    QTime time;
-    if (!scriptDateFromSerial(serial, date, time))
-        return QString();
-    const QString dateSeparator = localeValues().localeDateSeparator;
-    // Hours show on the 12-hour clock when the pattern holds an am/pm marker.
-    const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
-        || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
+    QString literal;
+    for (const QChar c : text)
+        literal += QLatin1Char('\\') + c;
+    return literal;
+}
+
+int runOf(const QString &pattern, int i)
+{
+    const QChar lower = pattern[i].toLower();
+    int run = 1;
+    while (i + run < pattern.size() && pattern[i + run].toLower() == lower)
+        ++run;
+    return run;
+}
+
+// The VBScript format pattern as a pattern of ApplyDatePattern: the tokens both know pass
+// through; the tokens only VBScript knows become literals of their value here.
+QString toDatePattern(const QString &pattern, const QDate &date, const QTime &time)
+{
     QString out;
     bool lastWasHour = false;
     const int n = pattern.size();
-    for (int i = 0; i < n && out.size() < 4096;) {
+    for (int i = 0; i < n;) {
         const QChar c = pattern[i];
         const QChar lower = c.toLower();
-        int run = 1;
-        while (i + run < n && pattern[i + run].toLower() == lower)
-            ++run;
-        if (c == QLatin1Char('"')) {
-            const int end = pattern.indexOf(QLatin1Char('"'), i + 1);
-            const int stop = end < 0 ? n : end;
-            out += pattern.mid(i + 1, stop - i - 1);
-            i = stop + 1;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = pattern.indexOf(c, i + 1);
+            const int stop = end < 0 ? n : end + 1;
+            out += pattern.mid(i, stop - i);
+            i = stop;
             continue;
         }
         if (c == QLatin1Char('\\')) {
-            if (i + 1 < n)
-                out += pattern[i + 1];
+            out += pattern.mid(i, 2);
             i += 2;
             continue;
         }
         if (lower == QLatin1Char('a') && pattern.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
-            const QString marker = time.hour() < 12 ? pattern.mid(i, 2) : pattern.mid(i + 3, 2);
-            out += marker;
+            out += patternLiteral(time.hour() < 12 ? pattern.mid(i, 2) : pattern.mid(i + 3, 2));
             i += 5;
             continue;
         }
         if (lower == QLatin1Char('a') && pattern.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
-            out += time.hour() < 12 ? pattern.mid(i, 1) : pattern.mid(i + 2, 1);
+            out += patternLiteral(time.hour() < 12 ? pattern.mid(i, 1) : pattern.mid(i + 2, 1));
             i += 3;
             continue;
         }
+        int run = runOf(pattern, i);
         bool hourToken = false;
         switch (lower.unicode()) {
         case 'd':
-            if (run == 1) out += QString::number(date.day());
-            else if (run == 2) out += QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
-            else if (run == 3) out += scriptWeekdayName(date.dayOfWeek() % 7 + 1, true);
-            else out += scriptWeekdayName(date.dayOfWeek() % 7 + 1, false);
+            out += QString(qMin(run, 4), QLatin1Char('d'));
             break;
         case 'm':
-            if (lastWasHour && run <= 2) {
-                out += run == 1 ? QString::number(time.minute())
-                                : QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
-            } else if (run == 1) {
-                out += QString::number(date.month());
-            } else if (run == 2) {
-                out += QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
-            } else {
-                out += scriptMonthName(date.month(), run == 3);
-            }
+            // "m" right after an hour (separators between) means minutes.
+            if (lastWasHour && run <= 2)
+                out += QString(run, QLatin1Char('n'));
+            else
+                out += QString(qMin(run, 4), QLatin1Char('m'));
             break;
         case 'y':
-            if (run == 1) out += QString::number(date.dayOfYear());
-            else if (run == 2) out += QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
-            else out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            if (run == 1)
+                out += patternLiteral(QString::number(date.dayOfYear()));
+            else
+                out += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
             break;
-        case 'h': {
-            int hour = time.hour();
-            if (twelveHour) {
-                hour %= 12;
-                if (hour == 0)
-                    hour = 12;
-            }
-            out += run == 1 ? QString::number(hour) : QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+        case 'h':
+            out += run == 1 ? QStringLiteral("h") : QStringLiteral("hh");
             hourToken = true;
             break;
-        }
         case 'n':
-            out += run == 1 ? QString::number(time.minute())
-                            : QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
-            break;
         case 's':
-            out += run == 1 ? QString::number(time.second())
-                            : QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'));
-            break;
         case 'w':
-            out += run == 1 ? QString::number(date.dayOfWeek() % 7 + 1) : QString::number(weekOfYear(date));
+            out += QString(qMin(run, 2), lower);
             break;
         case 'q':
-            out += QString::number((date.month() - 1) / 3 + 1);
+            out += patternLiteral(QString::number((date.month() - 1) / 3 + 1));
             run = 1;
             break;
         case '/':
-            out += dateSeparator;
+            out += patternLiteral(localeValues().localeDateSeparator);
             run = 1;
             break;
-        case ':':
-            out += timeSeparator();
-            run = 1;
-            break;
-        default:
+        case ':':  // the time separator of the date settings
             out += c;
             run = 1;
             break;
+        default:
+            out += patternLiteral(QString(c));
+            run = 1;
+            break;
         }
-        // "m" right after an hour (separators between) means minutes.
         if (hourToken)
             lastWasHour = true;
         else if (lower.isLetter())
@@ -450,48 +413,35 @@ QString scriptFormatDate(double serial, const QString &pattern)
     return out;
 }
 
-QString scriptFixedDateText(const QString &stored, bool withTime)
+}  // namespace
+
+QString scriptFormatDate(double serial, const QString &pattern)
 {
-    const QString digits = stored.trimmed();
-    if (digits.isEmpty())
-        return QString();
-    bool ok = false;
-    const qint64 number = digits.toLongLong(&ok);
-    if (!ok || number <= 0)
-        return QString();
-    const QString filled = digits.rightJustified(withTime ? 14 : 8, QLatin1Char('0'));
     QDate date;
-    if (!makeDate(filled.mid(0, 4).toInt(), filled.mid(4, 2).toInt(), filled.mid(6, 2).toInt(), date))
+    QTime time;
+    if (!scriptDateFromSerial(serial, date, time))
         return QString();
-    QString text = QStringLiteral("%1/%2/%3").arg(date.year(), 4, 10, QLatin1Char('0'))
-                       .arg(date.month(), 2, 10, QLatin1Char('0'))
-                       .arg(date.day(), 2, 10, QLatin1Char('0'));
-    if (withTime) {
-        const int hour = filled.size() >= 12 ? filled.mid(8, 2).toInt() : 0;
-        const int minute = filled.size() >= 12 ? filled.mid(10, 2).toInt() : 0;
-        if (hour > 23 || minute > 59)
-            return QString();
-        text += QStringLiteral(" %1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
-    }
-    return text;
+    const QString cut = pattern.left(maxPatternLength);
+    const QString datePattern = toDatePattern(cut, date, time);
+    // An AM/PM marker puts the hours on the 12-hour clock; the marker itself is already literal.
+    const bool twelveHour = cut.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+        || cut.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
+    const int hour = twelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
+    return ApplyDatePattern(datePattern, date.year(), date.month(), date.day(), hour, time.minute(),
+                            time.second());
 }
 
 QString scriptMonthName(int month, bool abbreviate)
 {
-    static const char *const names[] = {"January", "February", "March", "April", "May", "June", "July",
-                                        "August", "September", "October", "November", "December"};
     if (month < 1 || month > 12)
         return QString();
-    const QString name = QString::fromLatin1(names[month - 1]);
-    return abbreviate ? name.left(3) : name;
+    return ApplyDatePattern(abbreviate ? QStringLiteral("mmm") : QStringLiteral("mmmm"), 2000, month, 1);
 }
 
 QString scriptWeekdayName(int weekday, bool abbreviate)
 {
-    static const char *const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
-                                        "Friday", "Saturday"};
     if (weekday < 1 || weekday > 7)
         return QString();
-    const QString name = QString::fromLatin1(names[weekday - 1]);
-    return abbreviate ? name.left(3) : name;
+    // 2 January 2000 was a Sunday.
+    return ApplyDatePattern(abbreviate ? QStringLiteral("ddd") : QStringLiteral("dddd"), 2000, 1, 1 + weekday);
 }

@@ -1,7 +1,9 @@
 #include "values/scriptMath.h"
 
 #include "common/Clock.h"
+#include "common/NumberHelpers.h"
 #include "common/Trace.h"
+#include "values/DateTimeText.h"
 #include "values/ScriptCatalog.h"
 #include "values/ScriptConvert.h"
 #include "values/ScriptDataSet.h"
@@ -10,6 +12,7 @@
 #include "values/ScriptOperators.h"
 #include "values/ScriptRecordList.h"
 #include "values/ScriptRecordWindow.h"
+#include "values/numericData.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -80,6 +83,19 @@ const QHash<QString, ScriptFunctionInfo> &vocabulary()
         return map;
     }();
     return table;
+}
+
+// A field's text read as a locale number, as the field values are read everywhere.
+double localeNumber(const QString &text)
+{
+    return numericData().GetSafeDoubleValue(text);
+}
+
+// Stored date digits in the fixed form ("yyyy/mm/dd", with " hh:nn" for a date-time).
+QString fixedDateText(const QString &stored, bool withTime)
+{
+    return DBDateTimeToText(stored.trimmed(), withTime ? QStringLiteral("yyyy/mm/dd hh:nn")
+                                                       : QStringLiteral("yyyy/mm/dd"));
 }
 
 // A value's text as the messages show it.
@@ -251,13 +267,13 @@ ScriptValue scriptMath::valueFromWindow(ScriptField *column, int mode)
     switch (column->dataType()) {
     case typeInteger:
     case typeDecimal:
-        return ScriptValue::doubleValue(scriptSafeDoubleValue(dbValue));
+        return ScriptValue::doubleValue(localeNumber(dbValue));
     case typeDate:
-        return ScriptValue::string(mode == modeDate ? scriptFixedDateText(dbValue, false) : textValue);
+        return ScriptValue::string(mode == modeDate ? fixedDateText(dbValue, false) : textValue);
     case typeDateTime:
-        return ScriptValue::string(mode == modeDate ? scriptFixedDateText(dbValue, true) : textValue);
+        return ScriptValue::string(mode == modeDate ? fixedDateText(dbValue, true) : textValue);
     case typeLeadingNumber:
-        return mode == modeNumber ? ScriptValue::doubleValue(scriptLeadingNumber(dbValue)) : ScriptValue::string(textValue);
+        return mode == modeNumber ? ScriptValue::doubleValue(LeadingNumber(dbValue)) : ScriptValue::string(textValue);
     case typeOptionList:
         return mode == modeNumber ? ScriptValue::doubleValue(column->GetOptionNumericValue(textValue))
                                   : ScriptValue::string(textValue);
@@ -272,11 +288,11 @@ ScriptValue scriptMath::valueFromDataSet(ScriptField *column, int mode)
     switch (column->dataType()) {
     case typeInteger:
     case typeDecimal:
-        return ScriptValue::doubleValue(scriptSafeDoubleValue(text));
+        return ScriptValue::doubleValue(localeNumber(text));
     case typeDate:
-        return ScriptValue::string(scriptFixedDateText(text, false));
+        return ScriptValue::string(fixedDateText(text, false));
     case typeDateTime:
-        return ScriptValue::string(scriptFixedDateText(text, true));
+        return ScriptValue::string(fixedDateText(text, true));
     case typeOptionList:
         return mode == modeNumber ? ScriptValue::doubleValue(column->GetOptionNumericValue(text))
                                   : ScriptValue::string(text);
@@ -292,13 +308,13 @@ ScriptValue scriptMath::valueForNewRecord(ScriptField *column, int mode)
     switch (column->dataType()) {
     case typeInteger:
     case typeDecimal:
-        return ScriptValue::doubleValue(scriptSafeDoubleValue(defaultValue));
+        return ScriptValue::doubleValue(localeNumber(defaultValue));
     case typeDate:
         return ScriptValue::date(scriptDateSerial(now.date()));
     case typeDateTime:
         return ScriptValue::date(scriptDateSerial(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
     case typeOptionList: {
-        const int optionID = int(scriptSafeDoubleValue(defaultValue));
+        const int optionID = LeadingWholeNumber(defaultValue);
         if (mode == modeNumber)
             return ScriptValue::doubleValue(column->GetOptionNumericValue(QVariant(optionID)));
         return ScriptValue::string(column->GetOptionNameFromOptionID(optionID));
@@ -377,7 +393,7 @@ ScriptValue scriptMath::nField(const QString &sFieldName)
     TraceProcedure(procNField);
     // Even a number passes through its text, as the locale number reader sees it.
     const QString text = variantText(GetFieldValue(sFieldName, modeNumber));
-    return ScriptValue::doubleValue(scriptSafeDoubleValue(text));
+    return ScriptValue::doubleValue(localeNumber(text));
 }
 
 ScriptValue scriptMath::dField(const QString &sFieldName, const QString &sDateFormat)

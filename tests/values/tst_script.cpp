@@ -5,6 +5,7 @@
 
 #include "common/ManualClock.h"
 #include "system/LocaleValues.h"
+#include "values/DateSettings.h"
 #include "values/ScriptCatalog.h"
 #include "values/ScriptConvert.h"
 #include "values/ScriptDataSet.h"
@@ -16,6 +17,7 @@
 #include "values/ScriptRecordWindow.h"
 #include "values/scriptMath.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 
 namespace {
@@ -175,9 +177,15 @@ class tst_script : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Day and month names come from the default locale.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void init()
     {
         setLocaleValues(LocaleValues());
+        setDateSettings(DateSettings::fromLocale(LocaleValues()));
         setClock(&m_clock);
     }
     void cleanup() { setClock(nullptr); }
@@ -191,6 +199,7 @@ private Q_SLOTS:
     void readsDateTexts();
     void formatsDatePatterns_data();
     void formatsDatePatterns();
+    void datePatternsFollowLocaleNamesAndSeparators();
     void malformedInputGivesError_data();
     void malformedInputGivesError();
     void randomInputNeverCrashes();
@@ -489,8 +498,13 @@ void tst_script::numberTextFollowsLocaleDecimal()
     // Texts handed to the locale number reader never carry E-notation.
     QCOMPARE(scriptNumberPlainText(1e20), QStringLiteral("100000000000000000000"));
     QCOMPARE(scriptNumberPlainText(-1.5e-7), QStringLiteral("-0,00000015"));
-    QCOMPARE(scriptSafeDoubleValue(QStringLiteral("1E-05")), 1e-05);
-    QCOMPARE(scriptSafeDoubleValue(QStringLiteral("abc")), 0.0);
+    // Field texts are read by the locale number reader: an exponent applied, no number gives 0.
+    RecordFixture record;
+    TestField *price = record.catalog.fields.front().get();
+    record.display.values[price->id] = QStringLiteral("1E-05");
+    QCOMPARE(record.eval(QStringLiteral("nField(\"Price\")")).value.number(), 1e-05);
+    record.display.values[price->id] = QStringLiteral("abc");
+    QCOMPARE(record.eval(QStringLiteral("nField(\"Price\")")).value.number(), 0.0);
 }
 
 void tst_script::readsDateTexts_data()
@@ -541,6 +555,7 @@ void tst_script::formatsDatePatterns_data()
     QTest::newRow("am/pm") << "h:nn:ss AM/PM" << "2:07:09 PM";
     QTest::newRow("a/p") << "hh a/p" << "02 p";
     QTest::newRow("quoted") << "\"Day\" d" << "Day 5";
+    QTest::newRow("quarter and day of year") << "q y yyy" << "1 65 2024";
 }
 
 void tst_script::formatsDatePatterns()
@@ -552,6 +567,20 @@ void tst_script::formatsDatePatterns()
     setLocaleValues(locale);
     const double serial = scriptDateSerial(QDate(2024, 3, 5), QTime(14, 7, 9));
     QCOMPARE(scriptFormatDate(serial, pattern), expected);
+}
+
+void tst_script::datePatternsFollowLocaleNamesAndSeparators()
+{
+    DateSettings settings = DateSettings::fromLocale(LocaleValues());
+    settings.timeSeparator = QStringLiteral(".");
+    setDateSettings(settings);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const double serial = scriptDateSerial(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QString text = scriptFormatDate(serial, QStringLiteral("dddd d mmmm hh:nn"));
+    const ScriptEvalResult weekday = evaluate(QStringLiteral("WeekdayName(3)"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(text, QStringLiteral("Dienstag 5 M\u00e4rz 14.07"));
+    QCOMPARE(weekday.value.text(), QStringLiteral("Dienstag"));
 }
 
 void tst_script::malformedInputGivesError_data()
