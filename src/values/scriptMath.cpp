@@ -143,6 +143,9 @@ scriptMath::scriptMath() = default;
 scriptMath::~scriptMath()
 {
     TraceProcedure(procRelease);
+    // The engine may outlive this object: it must not call back into it.
+    if (m_engine)
+        m_engine->AddObject(nullptr);
 }
 
 void scriptMath::Init(qint16 iPrevStackDepth)

@@ -7,6 +7,7 @@
 #include "system/LocaleValues.h"
 #include "values/DateSettings.h"
 #include "values/ScriptCatalog.h"
+#include "values/ScriptControl.h"
 #include "values/ScriptConvert.h"
 #include "values/ScriptDataSet.h"
 #include "values/ScriptEngine.h"
@@ -200,6 +201,7 @@ private Q_SLOTS:
     void formatsDatePatterns_data();
     void formatsDatePatterns();
     void datePatternsFollowLocaleNamesAndSeparators();
+    void scriptControlReachesMathWithoutPrefix();
     void malformedInputGivesError_data();
     void malformedInputGivesError();
     void randomInputNeverCrashes();
@@ -581,6 +583,27 @@ void tst_script::datePatternsFollowLocaleNamesAndSeparators()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(text, QStringLiteral("Dienstag 5 M\u00e4rz 14.07"));
     QCOMPARE(weekday.value.text(), QStringLiteral("Dienstag"));
+}
+
+void tst_script::scriptControlReachesMathWithoutPrefix()
+{
+    std::unique_ptr<ScriptEngine> engine;
+    std::unique_ptr<scriptMath> math;
+    QCOMPARE(InitScriptControl(engine, math), 1);
+    QVERIFY(engine && math);
+    QCOMPARE(math->iStackDepth, qint16(1));
+    QVERIFY(!math->bErrorFlag);
+    ScriptEvalResult result = engine->Eval(QStringLiteral("RoundUp(1.231, 2) + Math.Limit(5, , 3)"));
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(valueText(result.value), QStringLiteral("4.24"));
+
+    // A second call gives a fresh pair; the Math object may go before its engine.
+    QCOMPARE(InitScriptControl(engine, math), 1);
+    QVERIFY(engine->Eval(QStringLiteral("xIf(True, 1, 2)")).ok);
+    math.reset();
+    result = engine->Eval(QStringLiteral("xIf(True, 1, 2)"));
+    QVERIFY(!result.ok);
+    QVERIFY(engine->Eval(QStringLiteral("1 + 1")).ok);
 }
 
 void tst_script::malformedInputGivesError_data()
