@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <stdexcept>
+
 namespace {
 
 // ---- hand-built catalog, fields, data sets and record window ----
@@ -92,7 +94,13 @@ struct TestDataSet : ScriptDataSet {
     int rowID = 0;
     QHash<int, QString> values;
     int currentRowID() const override { return rowID; }
-    QString columnValueByID(int colID) const override { return values.value(colID); }
+    bool fails = false;  // reading a value throws, as a broken cursor would
+    QString columnValueByID(int colID) const override
+    {
+        if (fails)
+            throw std::runtime_error("cursor closed");
+        return values.value(colID);
+    }
 };
 
 struct TestWindow : ScriptRecordWindow {
@@ -155,12 +163,17 @@ struct RecordFixture {
         TestField *picture = catalog.add(QStringLiteral("Picture"), 60);
         picture->display = 4;
         TestField *empty = catalog.add(QStringLiteral("Empty number"), 10);
+        TestField *letters = catalog.add(QStringLiteral("Letters"), 1);
+        TestField *pairs = catalog.add(QStringLiteral("Pairs"), 1);
+        TestField *blanks = catalog.add(QStringLiteral("Blanks"), 1);
+        catalog.add(QStringLiteral("Memo"), 1);  // no value in the data set
         size->optionValues = {{QStringLiteral("Large"), 3}, {QStringLiteral("Small"), 1}};
         display.rowID = 42;
         display.values = {{price->id, QStringLiteral("12.5")}, {name->id, QStringLiteral("Ann Lee")},
                           {note->id, QStringLiteral("one, two; three")}, {due->id, QStringLiteral("20240305")},
                           {stamp->id, QStringLiteral("20240305143000")}, {size->id, QStringLiteral("Large")},
-                          {empty->id, QString()}};
+                          {empty->id, QString()}, {letters->id, QStringLiteral("aaa")},
+                          {pairs->id, QStringLiteral("AA aa aA")}, {blanks->id, QStringLiteral("   ")}};
         engine.AddObject(&math);
         math.Init(0);
         math.SetDataSourceInfo(&display, nullptr, catalog.fields.front().get());
@@ -209,6 +222,7 @@ private Q_SLOTS:
 
     void recordFunctionsOnDataSet_data();
     void recordFunctionsOnDataSet();
+    void unexpectedReadFailureIsRecorded();
     void recordWindowValues();
     void newRecordTakesDefaults();
     void aggregatesRecordTheirMessage_data();
@@ -709,6 +723,10 @@ void tst_script::recordFunctionsOnDataSet_data()
     row("CharCount(\"Name\")", "7", "");
     row("WordCount(\"Note\")", "3", "");
     row("WordCount(\"Name\", \"n\")", "2", "");
+    row("WordCount(\"Blanks\")", "1", "");
+    row("WordCount(\"Memo\")", "1", "");
+    row("WordCount(\"Letters\", \"aa\")", "1", "");
+    row("WordCount(\"Pairs\", \"aa\")", "3", "");
     row("MD5(\"Name\") = MD5(\"Ann Lee\")", "True", "");
     row("Limit(\"Price\", 0, 10)", "10", "");
     row("RoundUp(\"Price\")", "13", "");
@@ -738,6 +756,16 @@ void tst_script::recordFunctionsOnDataSet()
     QCOMPARE(valueText(result.value), text);
     QCOMPARE(record.math.bErrorFlag, !recorded.isEmpty());
     QCOMPARE(record.math.sErrorDesc, recorded);
+}
+
+void tst_script::unexpectedReadFailureIsRecorded()
+{
+    RecordFixture record;
+    record.display.fails = true;
+    const ScriptEvalResult result = record.eval(QStringLiteral("nField(\"Price\") + Len(sField(\"Name\")) + 1"));
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(valueText(result.value), QStringLiteral("1"));
+    QCOMPARE(record.math.sErrorDesc, QStringLiteral("Evaluation Error on fn: Field[Name]"));
 }
 
 void tst_script::recordWindowValues()
