@@ -45,6 +45,7 @@ bool SqliteEngine::prepareSession(QSqlDatabase &db, QString *error) const
         *error = q.lastError().text();
         return false;
     }
+    q.finish();  // no statement may be active while functions are registered
     for (SessionHook hook : sessionHooks()) {
         if (!hook(db, error))
             return false;

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "TestPg.h"
 
+#include "common/Trace.h"
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
@@ -154,6 +155,84 @@ class QueryTest : public QObject
     {
         conn.dbProvider = provider;
         q.ConnectionObject(&conn);
+    }
+
+    // Opens the program's connection on a fresh fixture database of the engine; false (with
+    // the test skipped or failed) when the engine is not available.
+    bool openEngine(const QString &engine, QueryFixture &f)
+    {
+        dbConnection &conn = currentConnection();
+        conn.DisconnectDB();
+        QueryResultCache::clear();
+        if (engine == QLatin1String("sqlite")) {
+            const QString name = QStringLiteral("fixture.ksdb");
+            const QString path = m_dataRoot + QStringLiteral("db/") + name;
+            QFile::remove(path);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst-create"));
+                db.setDatabaseName(path);
+                if (!db.open())
+                    return false;
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("tst-create"));
+            conn.dbProvider = 1;
+            conn.setLocalDataPath(m_dataRoot);
+            conn.sLocalDBName = name;
+        } else {
+            if (!TestPg::configured()) {
+                if (TestPg::required())
+                    qWarning("The test PostgreSQL server is required but not configured");
+                return false;
+            }
+            QString error;
+            const TestPg::Params p = TestPg::freshDatabase(QStringLiteral("qv_tst_query"), &error);
+            if (p.database.isEmpty()) {
+                qWarning("%s", qPrintable(error));
+                return false;
+            }
+            conn.dbProvider = 2;
+            conn.sRemoteHostName = p.host;
+            conn.sRemotePort = QString::number(p.port);
+            conn.sRemoteDBName = p.database;
+            conn.sRemoteUname = p.user;
+            conn.sRemotePass = p.password;
+        }
+        if (conn.ConnectDB(false) != 1) {
+            qWarning("%s", qPrintable(lastErrorText()));
+            return false;
+        }
+        QString error;
+        if (!f.createDatabase(conn, &error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        return true;
+    }
+
+#define OPEN_ENGINE(engine, fixture)                                                               \
+    do {                                                                                           \
+        if (engine == QLatin1String("postgres"))                                                   \
+            QV_REQUIRE_PG();                                                                       \
+        QVERIFY(openEngine(engine, fixture));                                                      \
+    } while (false)
+
+    static void engineColumn()
+    {
+        QTest::addColumn<QString>("engine");
+    }
+
+    // The rows of a select, each as its identifier and the value of one field.
+    static QList<QPair<int, QString>> readRows(sqlQuery &q, const dbColumn *field)
+    {
+        QList<QPair<int, QString>> rows;
+        while (!q.eofStatus) {
+            std::unique_ptr<dbRecord> record = q.sqlGetNextRow();
+            if (!record)
+                break;
+            rows.append({record->ID, record->columnValuesByName.value(field->colDBname).toString()});
+        }
+        return rows;
     }
 
 private Q_SLOTS:
@@ -356,6 +435,368 @@ private Q_SLOTS:
         QCOMPARE(sqlite->columnType(22), QStringLiteral("INTEGER"));
         QCOMPARE(postgres->columnType(25), QStringLiteral("SMALLINT"));
         QCOMPARE(postgres->columnType(61), QStringLiteral("BYTEA"));
+    }
+
+
+    // ---- runs on both engines -------------------------------------------------------------
+
+    void pagesMakeTheFullSortedList_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("caseName");
+        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
+            for (const char *c : {"no conditions", "later page", "relationship display field", "option list sort key",
+                                  "distinct later page", "computed over two steps", "file name"})
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(c))) << engine << QString::fromLatin1(c);
+        }
+    }
+
+    void pagesMakeTheFullSortedList()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, caseName);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        const CaseBuilder build = selectCases().value(caseName);
+
+        sqlQuery countQuery;
+        const Setup counted = build(countQuery, f);
+        const int total = countQuery.sqlGetRowCount(counted.table);
+        QCOMPARE(total, QueryFixture::customerCount());
+
+        // One page holding every row: the reference order, identifiers as the last key.
+        sqlQuery whole;
+        const Setup ws = build(whole, f);
+        QCOMPARE(whole.sqlSelect(ws.table, 0, total), 1);
+        std::unique_ptr<dbDataSet> reference = whole.getFullDataSet(0, -1);
+        QCOMPARE(reference->recordCount, total);
+        QList<int> referenceIDs;
+        for (int r = 1; r <= reference->recordCount; ++r)
+            referenceIDs << reference->currentRowID(r);
+
+        QList<int> pagedIDs;
+        for (int skip = 0; skip < total + 4; skip += 4) {
+            sqlQuery page;
+            const Setup ps = build(page, f);
+            QCOMPARE(page.sqlSelect(ps.table, skip, 4), 1);
+            std::unique_ptr<dbDataSet> rows = page.getFullDataSet(0, -1);
+            QVERIFY(rows->recordCount <= 4);
+            for (int r = 1; r <= rows->recordCount; ++r)
+                pagedIDs << rows->currentRowID(r);
+        }
+        QCOMPARE(pagedIDs, referenceIDs);
+        QCOMPARE(QSet<int>(pagedIDs.cbegin(), pagedIDs.cend()).size(), total);
+
+        // The unpaged select holds the same rows.
+        sqlQuery full;
+        const Setup fs = build(full, f);
+        QCOMPARE(full.sqlSelect(fs.table, 0, 0), 1);
+        std::unique_ptr<dbDataSet> all = full.getFullDataSet(0, -1);
+        QSet<int> fullIDs;
+        for (int r = 1; r <= all->recordCount; ++r)
+            fullIDs << all->currentRowID(r);
+        QCOMPARE(fullIDs, QSet<int>(pagedIDs.cbegin(), pagedIDs.cend()));
+    }
+
+    void textSortsWithoutRegardToCase_data()
+    {
+        engineColumn();
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+
+    void textSortsWithoutRegardToCase()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        sqlQuery q;
+        q.selFillColumnList(f.cName);
+        q.setSortParameter(f.cName, 1);
+        QCOMPARE(q.sqlSelect(&f.customers, 0, 6), 1);
+        const auto rows = readRows(q, f.cName);
+        QStringList names;
+        for (const auto &row : rows)
+            names << row.second;
+        // Equal names keep the order of their identifiers, so pages stay stable.
+        QCOMPARE(names, QStringList({QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("Bravo"),
+                                     QStringLiteral("bravo"), QStringLiteral("charlie"), QStringLiteral("delta")}));
+        QCOMPARE(rows.first().first, 2);
+
+        // A text condition matches without regard to case.
+        sqlQuery match;
+        match.selFillColumnList(f.cName);
+        match.setWhereCondition(f.cName, 1, QStringLiteral("ALPHA"), 1);
+        QCOMPARE(match.sqlGetRowCount(&f.customers), 2);
+    }
+
+    void namedValues_data()
+    {
+        engineColumn();
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+
+    void namedValues()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        sqlQuery q;
+        q.selectNamedValues = true;
+        for (dbColumn *c : {f.cName, f.cStatus, f.cAgent, f.cRegion, f.cPhoto, f.cRegionName, f.cCountryName, f.cAmount})
+            q.selFillColumnList(c);
+        q.setSortParameter(f.cID, 1);
+        QCOMPARE(q.sqlSelect(&f.customers, 0, 3), 1);
+        QStringList seen;
+        while (!q.eofStatus) {
+            std::unique_ptr<dbRecord> r = q.sqlGetNextRow();
+            QVERIFY(r);
+            QCOMPARE(r->ownerID, 7);
+            QCOMPARE(r->actStatus, 1);
+            QStringList values;
+            for (const dbColumn *c : {f.cStatus, f.cAgent, f.cRegion, f.cPhoto, f.cRegionName, f.cCountryName, f.cAmount})
+                values << r->columnValuesByID.value(QString::number(c->ID)).toString();
+            seen << QString::number(r->ID) + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+        QCOMPARE(seen, QStringList({QStringLiteral("1:Open|Ann Archer|||||1.5"),
+                                    QStringLiteral("2:Closed|Bob Baker|north|a.png|north|Norway|3"),
+                                    QStringLiteral("3:||South|B.jpg|South|chile|4.5")}));
+        QVERIFY(!q.sqlGetNextRow());
+    }
+
+    void singleReads_data()
+    {
+        engineColumn();
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+
+    void singleReads()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        {
+            sqlQuery q;
+            QCOMPARE(q.sqlSelectBlobDataByID(&f.customers, f.cBlob, 1), QueryFixture::blobBytes());
+            QCOMPARE(q.sqlSelectBlobDataByID(&f.customers, QStringLiteral("KC_Blob"), 2), QByteArray(1, '\0'));
+        }
+        {
+            sqlQuery q;
+            int retVal = -9;
+            QCOMPARE(q.sqlSelectSingleColumnByID(&f.customers, QStringLiteral("kc_name "), 4, &retVal), QStringLiteral("Bravo"));
+            QCOMPARE(retVal, 1);
+            sqlQuery missing;
+            QCOMPARE(missing.sqlSelectSingleColumnByID(&f.customers, f.cName, 999, &retVal), QString());
+            QCOMPARE(retVal, 0);
+        }
+        {
+            sqlQuery q;
+            q.AddAllSelectableColumns(&f.customers);
+            std::unique_ptr<dbRecord> r = q.sqlSelectSingleRowByID(&f.customers, 6);
+            QVERIFY(r);
+            QCOMPARE(r->ID, 6);
+            QCOMPARE(r->columnValuesByName.value(QStringLiteral("KC_Name")).toString(), QStringLiteral("Echo"));
+            QVERIFY(!r->columnValuesByName.contains(QStringLiteral("KC_Blob")));
+            sqlQuery set;
+            set.AddAllSelectableColumns(&f.customers);
+            std::unique_ptr<dbDataSet> ds = set.sqlSelectSingleRowDataSetByID(&f.customers, 6);
+            QCOMPARE(ds->recordCount, 1);
+            QCOMPARE(ds->columnValueByName(QStringLiteral("KC_Name")), QStringLiteral("Echo"));
+        }
+        {
+            sqlQuery q;
+            QCOMPARE(q.sqlGetLastID(&f.customers), QueryFixture::customerCount());
+            bool failed = false;
+            QCOMPARE(q.sqlGetMaxValue(f.cAmount, nullptr, &failed), QStringLiteral("34.5"));
+            QCOMPARE(q.sqlGetMinValue(f.cName, &f.customers, &failed).toLower(), QStringLiteral("alpha"));
+            QVERIFY(!failed);
+        }
+    }
+
+    void sumsAndCounts_data()
+    {
+        engineColumn();
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+
+    void sumsAndCounts()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        bool failed = false;
+        sqlQuery sum;
+        // "10", "abc", " 2.5 ", "", "-1", "1e2", "x1": only the numbers count.
+        QCOMPARE(sum.sqlGetSumValue(f.cNote, nullptr, &failed), 111.5);
+        QCOMPARE(sum.sqlGetSumValue(QStringLiteral("KC_Amount"), &f.customers, &failed), 414.0);
+        sqlQuery some;
+        some.setWhereCondition(f.cID, 4, 20, 1);
+        QCOMPARE(some.sqlGetSumValue(f.cAmount, nullptr, &failed), 1.5 * (21 + 22 + 23));
+        QVERIFY(!failed);
+
+        for (bool distinct : {false, true}) {
+            sqlQuery count;
+            count.setDistinctRows(distinct);
+            count.setNtoNfilter(f.tCustomers, 1);
+            sqlQuery rows;
+            rows.setDistinctRows(distinct);
+            rows.setNtoNfilter(f.tCustomers, 1);
+            rows.selFillColumnList(f.cName);
+            QCOMPARE(rows.sqlSelect(&f.customers), 1);
+            QCOMPARE(count.sqlGetRowCount(&f.customers), 3);
+            QCOMPARE(rows.getFullDataSet(0, -1)->recordCount, 3);
+        }
+        sqlQuery tagsOfFirst;
+        tagsOfFirst.setNtoNfilter(f.cTags, 1);
+        tagsOfFirst.selFillColumnList(f.tLabel);
+        tagsOfFirst.setSortParameter(f.tLabel, 1);
+        QCOMPARE(tagsOfFirst.sqlSelect(&f.tags), 1);
+        QCOMPARE(readRows(tagsOfFirst, f.tLabel),
+                 (QList<QPair<int, QString>>{{2, QStringLiteral("new")}, {1, QStringLiteral("vip")}}));
+    }
+
+    void rowLimitEndsTheWalk()
+    {
+        QueryFixture f;
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        sqlQuery q;
+        q.selFillColumnList(f.cName);
+        QCOMPARE(q.sqlSelect(&f.customers, 0, 3), 1);
+        QCOMPARE(readRows(q, f.cName).size(), 3);
+        q.ResetRecordSet();
+        QVERIFY(!q.eofStatus);
+        QCOMPARE(readRows(q, f.cName).size(), 3);
+
+        sqlQuery all;
+        all.selFillColumnList(f.cName);
+        QCOMPARE(all.sqlSelect(&f.customers), 1);
+        QCOMPARE(readRows(all, f.cName).size(), QueryFixture::customerCount());
+
+        sqlQuery empty;
+        empty.setWhereCondition(f.cID, 1, 999, 1);
+        QCOMPARE(empty.sqlSelect(&f.customers), 1);
+        QVERIFY(empty.eofStatus);
+        QVERIFY(!empty.sqlGetNextRow());
+        QCOMPARE(empty.getFullDataSet(0, -1)->recordCount, 0);
+    }
+
+    // ---- error recovery and the result cache ------------------------------------------------
+
+    void brokenConnectionIsRepairedOnceSilently()
+    {
+        QueryFixture f;
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        QFile::remove(sqlErrorLogPath());
+        setLogSqlErrors(true);
+        sqlQuery q;
+        q.selFillColumnList(f.cName);
+        currentConnection().DisconnectDB();
+        QCOMPARE(q.sqlSelect(&f.customers), 1);
+        QCOMPARE(q.getFullDataSet(0, -1)->recordCount, QueryFixture::customerCount());
+        QVERIFY(!QFileInfo::exists(sqlErrorLogPath()));
+
+        // A second failure of the same instance is logged: five lines.
+        bool failed = false;
+        dbColumn bogus;
+        bogus.ID = 999;
+        bogus.colDBname = QStringLiteral("KC_Missing");
+        bogus.parentTable = &f.customers;
+        QCOMPARE(q.sqlGetMaxValue(&bogus, nullptr, &failed), QString());
+        QVERIFY(failed);
+        QFile log(sqlErrorLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 6);
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("CODE=")));
+        QVERIFY(lines.at(2).startsWith(QStringLiteral("DESCRIPTION=")));
+        QCOMPARE(lines.at(3), QStringLiteral("QUERY=SELECT MAX(KT_Customers.KC_Missing) as maxColumnValue FROM KT_Customers "));
+        QCOMPARE(lines.at(4), QStringLiteral("-"));
+        QCOMPARE(lines.at(5), QString());
+
+        // The instance has used its reconnect: a closed connection now fails.
+        currentConnection().DisconnectDB();
+        QCOMPARE(q.sqlSelect(&f.customers), -3);
+        QVERIFY(q.eofStatus);
+        setLogSqlErrors(false);
+        QVERIFY(currentConnection().Reconnect());
+    }
+
+    void noReconnectInsideATransaction()
+    {
+        QueryFixture f;
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        currentConnection().BeginTrans();
+        sqlQuery q;
+        q.bDisableErrorReporting = true;
+        q.selFillColumnList(f.cName);
+        bool failed = false;
+        dbColumn bogus;
+        bogus.colDBname = QStringLiteral("KC_Missing");
+        bogus.parentTable = &f.customers;
+        q.sqlGetMaxValue(&bogus, nullptr, &failed);
+        QVERIFY(failed);
+        QCOMPARE(currentConnection().lTransactionDepth(), 1);
+        QCOMPARE(q.sqlSelect(&f.customers), 1);
+        currentConnection().Rollback();
+    }
+
+    void cachedResultDoesNotReachTheDatabase()
+    {
+        QueryFixture f;
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        auto cachedQuery = [&f](sqlQuery &q) {
+            q.bUseCachedRecset = true;
+            q.selFillColumnList(f.cName);
+            q.setSortParameter(f.cName, 1);
+        };
+        sqlQuery first;
+        cachedQuery(first);
+        QCOMPARE(first.sqlGetRowCount(&f.customers), QueryFixture::customerCount());
+        QCOMPARE(first.sqlSelect(&f.customers), 1);
+        QCOMPARE(first.getFullDataSet(0, -1)->recordCount, QueryFixture::customerCount());
+
+        currentConnection().DisconnectDB();
+        sqlQuery second;
+        cachedQuery(second);
+        QCOMPARE(second.sqlGetRowCount(&f.customers), QueryFixture::customerCount());
+        QCOMPARE(second.sqlSelect(&f.customers), 1);
+        std::unique_ptr<dbDataSet> page = second.getFullDataSet(2, 3);
+        QCOMPARE(page->recordCount, 3);
+        QCOMPARE(page->columnValueByOrder(1, 1), QStringLiteral("Bravo"));
+        QVERIFY(!currentConnection().isAlive());
+
+        sqlQuery::CleanRecSetCache();
+        QCOMPARE(QueryResultCache::size(), 0);
+        QVERIFY(currentConnection().Reconnect());
+    }
+
+    void likeAndCollationOnTheLocalFile()
+    {
+        QueryFixture f;
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        auto value = [](const QString &sql) {
+            const SqlResult r = currentConnection().Execute(sql);
+            return r.ok ? r.value(0, 0).toString() : QStringLiteral("error: ") + r.errorText;
+        };
+        QCOMPARE(value(QStringLiteral("SELECT 'ÄBC' = 'äbc' COLLATE QVNOCASE")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'Größe' LIKE '%GRÖß%' ESCAPE '\\'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'ÉTÉ' LIKE 'été' ESCAPE '\\'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT '50%' LIKE '50\\%' ESCAPE '\\'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT '500' LIKE '50\\%' ESCAPE '\\'")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT 'a_c' LIKE 'A\\_C' ESCAPE '\\'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'abc' LIKE 'A_C'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT isnumeric(' -1.5e3 ') + isnumeric('1.') + isnumeric('x1') + isnumeric('')")),
+                 QStringLiteral("2"));
+        LocaleValues turkish;
+        turkish.interfaceCharset = 162;
+        setLocaleValues(turkish);
+        QCOMPARE(value(QStringLiteral("SELECT 'ISTANBUL' = 'ıstanbul' COLLATE QVNOCASE")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'İzmir' = 'izmir' COLLATE QVNOCASE")), QStringLiteral("1"));
+        setLocaleValues(LocaleValues());
+        QCOMPARE(value(QStringLiteral("SELECT 'ISTANBUL' = 'ıstanbul' COLLATE QVNOCASE")), QStringLiteral("0"));
     }
 
     void valueText_data()
