@@ -60,6 +60,9 @@ public:
     int authOwner = 0;
     QVariant Value;         // the pending value of an insert or update
     int objectType = 2;
+    // The formula of the field's placement: the expression of a computed field, or its data
+    // path, the "/"-separated identifiers of the fields it follows.
+    QString mathFormula;
 
     // dataType, or for a computed field its result type.
     int actualDataType() const;
@@ -70,6 +73,14 @@ public:
     bool isNumeric() const;
     // The text of the option item with that identifier; "" when there is none.
     QString GetOptionNameFromOptionID(int lOptionID) const;
+    // The relationship fields of a computed field's data path, from the field's own catalog
+    // outwards (the data field, and for tasks 7 and 8 the reference field, left out). A path
+    // element that names no loaded field is reported and stands as nullptr.
+    QList<dbColumn *> GetMathXrefDataPathCols() const;
+    // The data field of the path: its last element, or the one before it for tasks 7 and 8.
+    dbColumn *GetMathXrefDataColumn() const;
+    // The field named after the last "/": the reference field of tasks 7 and 8.
+    dbColumn *GetMathXrefReferenceColumn() const;
     // Releases the references to other model objects.
     void Kill();
 

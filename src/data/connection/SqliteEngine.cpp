@@ -6,6 +6,22 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+namespace {
+
+QList<SqliteEngine::SessionHook> &sessionHooks()
+{
+    static QList<SqliteEngine::SessionHook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void SqliteEngine::addSessionHook(SessionHook hook)
+{
+    if (hook && !sessionHooks().contains(hook))
+        sessionHooks().append(hook);
+}
+
 void SqliteEngine::openExistingFile(QSqlDatabase &db, const QString &path, int busyTimeoutMs,
                                     bool readOnly)
 {
@@ -28,6 +44,11 @@ bool SqliteEngine::prepareSession(QSqlDatabase &db, QString *error) const
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
         *error = q.lastError().text();
         return false;
+    }
+    q.finish();  // no statement may be active while functions are registered
+    for (SessionHook hook : sessionHooks()) {
+        if (!hook(db, error))
+            return false;
     }
     return true;
 }

@@ -17,4 +17,11 @@ public:
     // reading only. The file is never created.
     static void openExistingFile(QSqlDatabase &db, const QString &path, int busyTimeoutMs,
                                  bool readOnly = false);
+
+    // A step that every new connection to a local database file runs once it is open, after
+    // the session settings (the statement builder registers its collation and functions this
+    // way). It answers false with a reason when the connection cannot be used.
+    using SessionHook = bool (*)(QSqlDatabase &db, QString *error);
+    // Adds a step; adding the same step again changes nothing.
+    static void addSessionHook(SessionHook hook);
 };

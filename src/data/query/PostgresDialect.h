@@ -1,0 +1,22 @@
+#pragma once
+
+#include "data/query/SqlDialect.h"
+
+// The server database (PostgreSQL): lower() and ILIKE for text, NULLS FIRST / NULLS LAST to
+// sort NULL as the lowest value, and DISTINCT selects that list their ORDER BY expressions.
+class PostgresDialect : public SqlDialect
+{
+public:
+    int provider() const override { return 2; }
+    QString textLiteral(const QString &text) const override;
+    QString columnType(int dataType) const override;
+    QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
+    QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
+    QString sortExpression(const QString &target, bool isText) const override;
+    QString orderKey(const QString &target, bool isText, int direction) const override;
+    bool distinctListsOrderExpressions() const override { return true; }
+    QString countStatement(const QString &T, const QString &F, const QString &W,
+                           bool distinctRows) const override;
+    QString sumStatement(const QString &R, const QString &F, const QString &W,
+                         bool numericField) const override;
+};

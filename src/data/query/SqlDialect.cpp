@@ -1,0 +1,119 @@
+#include "data/query/SqlDialect.h"
+
+#include "data/query/PostgresDialect.h"
+#include "data/query/SqliteDialect.h"
+#include "system/LocaleValues.h"
+
+#include <QByteArray>
+#include <QMetaType>
+
+#include <algorithm>
+#include <cmath>
+
+const SqlDialect *SqlDialect::forProvider(int provider)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    switch (provider) {
+    case 1:
+        return &sqlite;
+    case 2:
+        return &postgres;
+    default:
+        return nullptr;
+    }
+}
+
+QString SqlDialect::textLiteral(const QString &text) const
+{
+    QString body = text;
+    body.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + body + QLatin1Char('\'');
+}
+
+QString SqlDialect::likePatternBody(const QString &value)
+{
+    QString body;
+    body.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            body += QLatin1Char('\\');
+        if (c == QLatin1Char('\''))
+            body += QLatin1Char('\'');
+        body += c;
+    }
+    return body;
+}
+
+QString SqlDialect::nullWrap(const QString &ref, bool isText) const
+{
+    return QStringLiteral("COALESCE(") + ref + (isText ? QStringLiteral(", '')") : QStringLiteral(", 0)"));
+}
+
+QString SqlDialect::pageClause(int skipCount, int reqCount) const
+{
+    if (reqCount <= 0)
+        return QString();
+    QString tail = QStringLiteral(" LIMIT ") + QString::number(reqCount);
+    if (skipCount > 0)
+        tail += QStringLiteral(" OFFSET ") + QString::number(skipCount);
+    return tail;
+}
+
+namespace {
+
+// A double as at most 15 significant digits, without exponent and trailing zeros.
+QString decimalText(double v)
+{
+    if (!std::isfinite(v))
+        return QString();
+    if (v == 0.0)
+        return QStringLiteral("0");
+    const int magnitude = int(std::floor(std::log10(std::fabs(v))));
+    const int decimals = std::clamp(14 - magnitude, 0, 40);
+    QString text = QString::number(v, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    const QString &decimal = localeValues().localeDecimal;
+    if (decimal != QLatin1String("."))
+        text.replace(QLatin1Char('.'), decimal);
+    return text;
+}
+
+} // namespace
+
+QVariant SqlDialect::valueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString(QLatin1String(""));
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return value;
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return decimalText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// What differs between the two database engines in the text of a statement and in reading its
+// values. The statement builder asks the dialect of its connection for every engine-specific
+// piece, so that no other code tests the provider. One instance per provider.
+//
+// Text is compared and sorted without regard to case on both engines: on the local database
+// file through the collation QVNOCASE and the like() function registered on every connection;
+// on the server through lower() and ILIKE.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    // The dialect of a provider (1 local database file, 2 server database); nullptr otherwise.
+    static const SqlDialect *forProvider(int provider);
+
+    virtual int provider() const = 0;
+
+    // ---- values ---------------------------------------------------------------------------
+    // A text literal: the text between single quotes with every quote doubled; no prefix.
+    virtual QString textLiteral(const QString &text) const;
+    // A LIKE pattern body from a value: "\", "%" and "_" escaped with "\" (quotes doubled too),
+    // to be used with likeTest().
+    static QString likePatternBody(const QString &value);
+    // The system's text of a value read from a result: null as "", integers as plain digits,
+    // other numbers with at most 15 significant digits, no trailing zeros, no grouping and the
+    // locale's decimal symbol, bytes unchanged (as a QByteArray), anything else as its text.
+    static QVariant valueText(const QVariant &value);
+
+    // ---- definitions ----------------------------------------------------------------------
+    // The engine's column type of a field's storage data type ("" for an unknown code).
+    virtual QString columnType(int dataType) const = 0;
+
+    // ---- text comparison ------------------------------------------------------------------
+    // ref compared with a value or another reference by a comparison operator (=, <>, <, <=,
+    // >, >=), without regard to case.
+    virtual QString textCompare(const QString &ref, const QString &op, const QString &other) const = 0;
+    // ref LIKE the pattern (NOT LIKE with negate), without regard to case; pattern is the whole
+    // pattern literal including its quotes, whose body was escaped by likePatternBody().
+    virtual QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const = 0;
+    // A reference that may be missing (a column of an outer join) read as "" or 0.
+    virtual QString nullWrap(const QString &ref, bool isText) const;
+
+    // ---- select ---------------------------------------------------------------------------
+    // The head of a select that asks for distinct rows.
+    virtual QString distinctHead() const { return QStringLiteral("SELECT DISTINCT "); }
+    // The expression a sort key orders by: the target itself, or its case-folded form for text.
+    virtual QString sortExpression(const QString &target, bool isText) const = 0;
+    // One ORDER BY key: the sort expression, the direction keyword (1 " ASC", -1 " DESC", other
+    // no keyword) and how NULL sorts (always as the lowest value).
+    virtual QString orderKey(const QString &target, bool isText, int direction) const = 0;
+    // True when a DISTINCT select must also list every ORDER BY expression.
+    virtual bool distinctListsOrderExpressions() const = 0;
+    // The paging tail of a select: " LIMIT r" and, for a later page, " OFFSET s".
+    virtual QString pageClause(int skipCount, int reqCount) const;
+
+    // ---- aggregates -----------------------------------------------------------------------
+    // The row count over table T with FROM text F and WHERE clause W (W may be empty).
+    virtual QString countStatement(const QString &T, const QString &F, const QString &W,
+                                   bool distinctRows) const = 0;
+    // The sum of ref R over F and W; a field that is not numeric sums only its values that read
+    // as numbers. The result column is sumColumnValue.
+    virtual QString sumStatement(const QString &R, const QString &F, const QString &W,
+                                 bool numericField) const = 0;
+};

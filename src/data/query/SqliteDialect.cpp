@@ -1,0 +1,284 @@
+#include "data/query/SqliteDialect.h"
+
+#include "data/connection/SqliteEngine.h"
+#include "system/LocaleValues.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+const char collationName[] = "QVNOCASE";
+
+bool turkishCasing()
+{
+    return localeValues().interfaceCharset == 162;
+}
+
+// Unicode case folding; with Turkish casing the dotted and dotless i fold apart.
+QString foldText(QString text)
+{
+    if (turkishCasing()) {
+        for (QChar &c : text) {
+            if (c == QLatin1Char('I'))
+                c = QChar(0x0131);
+            else if (c == QChar(0x0130))
+                c = QLatin1Char('i');
+        }
+    }
+    return text.toCaseFolded();
+}
+
+bool isAscii(const unsigned char *s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+unsigned char asciiLower(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+int collate(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const auto *a = static_cast<const unsigned char *>(p1);
+    const auto *b = static_cast<const unsigned char *>(p2);
+    if (!turkishCasing() && isAscii(a, n1) && isAscii(b, n2)) {
+        const int n = std::min(n1, n2);
+        for (int i = 0; i < n; ++i) {
+            const unsigned char x = asciiLower(a[i]);
+            const unsigned char y = asciiLower(b[i]);
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    }
+    const QString fa = foldText(QString::fromUtf8(reinterpret_cast<const char *>(a), n1));
+    const QString fb = foldText(QString::fromUtf8(reinterpret_cast<const char *>(b), n2));
+    const int c = fa.compare(fb);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QString argText(sqlite3_value *v)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(text, sqlite3_value_bytes(v));
+}
+
+// LIKE matching of folded texts: "%" any run, "_" one character, escape before a literal.
+bool likeMatch(const QString &pattern, const QString &text, QChar escape)
+{
+    qsizetype p = 0, t = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            QChar pc = pattern.at(p);
+            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
+                if (pattern.at(p + 1) == text.at(t)) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (pc == QLatin1Char('%')) {
+                starP = p++;
+                starT = t;
+                continue;
+            } else if (pc == QLatin1Char('_') || pc == text.at(t)) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('%'))
+        ++p;
+    return p == pattern.size();
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    // like(pattern, value): the operator "value LIKE pattern" calls it in this order.
+    const bool match = likeMatch(foldText(argText(argv[0])), foldText(argText(argv[1])), escape);
+    sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
+// True when a text reads as a number: blanks, a sign, digits with an optional decimal point,
+// an optional exponent, blanks.
+bool numberText(const char *s, int n)
+{
+    int i = 0;
+    auto blank = [&](int k) { return k < n && (s[k] == ' ' || s[k] == '\t' || s[k] == '\r' || s[k] == '\n'); };
+    auto digit = [&](int k) { return k < n && s[k] >= '0' && s[k] <= '9'; };
+    while (blank(i))
+        ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    int digits = 0;
+    while (digit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (digit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        int k = i + 1;
+        if (k < n && (s[k] == '+' || s[k] == '-'))
+            ++k;
+        if (!digit(k))
+            return false;
+        while (digit(k))
+            ++k;
+        i = k;
+    }
+    while (blank(i))
+        ++i;
+    return i == n;
+}
+
+void isNumericFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_int(ctx, 1);
+        return;
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        sqlite3_result_int(ctx, numberText(text, sqlite3_value_bytes(argv[0])) ? 1 : 0);
+        return;
+    }
+    default:
+        sqlite3_result_int(ctx, 0);
+    }
+}
+
+} // namespace
+
+bool SqliteDialect::registerFunctions(QSqlDatabase &db, QString *error)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *connection = nullptr;
+    if (handle.isValid() && std::strcmp(handle.typeName(), "sqlite3*") == 0)
+        connection = *static_cast<sqlite3 *const *>(handle.data());
+    if (!connection) {
+        if (error)
+            *error = QStringLiteral("The database driver gives no SQLite handle");
+        return false;
+    }
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation_v2(connection, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(connection, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(connection, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(connection, "isnumeric", 1, flags, nullptr, isNumericFunction, nullptr,
+                                        nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(connection));
+        return false;
+    }
+    return true;
+}
+
+void SqliteDialect::installSessionHook()
+{
+    SqliteEngine::addSessionHook(&SqliteDialect::registerFunctions);
+}
+
+QString SqliteDialect::columnType(int dataType) const
+{
+    switch (dataType) {
+    case 1: case 2:
+        return QStringLiteral("TEXT");
+    case 10: case 20: case 21: case 22: case 25: case 30: case 35: case 40: case 50: case 60:
+        return QStringLiteral("INTEGER");
+    case 11: case 16:
+        return QStringLiteral("REAL");
+    case 61:
+        return QStringLiteral("BLOB");
+    default:
+        return QString();
+    }
+}
+
+QString SqliteDialect::textCompare(const QString &ref, const QString &op, const QString &other) const
+{
+    return ref + op + other + QStringLiteral(" COLLATE ") + QLatin1String(collationName);
+}
+
+QString SqliteDialect::likeTest(const QString &ref, const QString &patternLiteral, bool negate) const
+{
+    return ref + (negate ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + patternLiteral
+           + QStringLiteral(" ESCAPE '\\'");
+}
+
+QString SqliteDialect::sortExpression(const QString &target, bool isText) const
+{
+    return isText ? target + QStringLiteral(" COLLATE ") + QLatin1String(collationName) : target;
+}
+
+QString SqliteDialect::orderKey(const QString &target, bool isText, int direction) const
+{
+    QString key = sortExpression(target, isText);
+    if (direction == 1)
+        key += QStringLiteral(" ASC");
+    else if (direction == -1)
+        key += QStringLiteral(" DESC");
+    return key;
+}
+
+QString SqliteDialect::countStatement(const QString &T, const QString &F, const QString &W,
+                                      bool distinctRows) const
+{
+    if (distinctRows)
+        return QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") + T + QStringLiteral(".ID FROM ") + F
+               + QLatin1Char(' ') + W + QStringLiteral(") AS dummyMaskTableName");
+    return QStringLiteral("SELECT COUNT(*) FROM ") + F + QLatin1Char(' ') + W;
+}
+
+QString SqliteDialect::sumStatement(const QString &R, const QString &F, const QString &W,
+                                    bool numericField) const
+{
+    // Of a field that is not numeric only the values that read as numbers are summed.
+    const QString item = numericField
+        ? R
+        : QStringLiteral("CASE WHEN isnumeric(") + R + QStringLiteral(")=1 THEN CAST(trim(") + R
+              + QStringLiteral(") AS REAL) ELSE 0 END");
+    return QStringLiteral("SELECT SUM(") + item + QStringLiteral(") AS sumColumnValue FROM ") + F
+           + QLatin1Char(' ') + W;
+}

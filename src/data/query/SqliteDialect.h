@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/query/SqlDialect.h"
+
+class QSqlDatabase;
+
+// The local database file (SQLite). Text compares and sorts under the collation QVNOCASE and
+// matches LIKE through the like() function, both registered on every connection and never
+// declared in the schema, so that the file stays readable by other SQLite tools.
+class SqliteDialect : public SqlDialect
+{
+public:
+    int provider() const override { return 1; }
+    QString columnType(int dataType) const override;
+    QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
+    QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
+    QString sortExpression(const QString &target, bool isText) const override;
+    QString orderKey(const QString &target, bool isText, int direction) const override;
+    bool distinctListsOrderExpressions() const override { return false; }
+    QString countStatement(const QString &T, const QString &F, const QString &W,
+                           bool distinctRows) const override;
+    QString sumStatement(const QString &R, const QString &F, const QString &W,
+                         bool numericField) const override;
+
+    // Registers the collation QVNOCASE, like() with two and three arguments and isnumeric() on
+    // an open SQLite connection. False with a reason when the driver gives no handle.
+    static bool registerFunctions(QSqlDatabase &db, QString *error);
+    // Makes every new local database connection register them.
+    static void installSessionHook();
+};

@@ -1,0 +1,1000 @@
+#include "data/query/sqlQuery.h"
+
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dataStore.h"
+#include "data/model/dbDataSet.h"
+#include "data/model/dbRecord.h"
+#include "data/query/QueryResultCache.h"
+#include "data/query/SqlDialect.h"
+#include "data/query/SqliteDialect.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "system/LocaleValues.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
+#include "values/numericData.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QSqlDriver>
+
+#include <cmath>
+
+namespace {
+
+enum ProcNo {
+    procCreate = 5101,
+    procConnectionObject,
+    procSetColumnValue,
+    procSetColumnValByName,
+    procSelFillColumnList,
+    procSelFillColumnListByName,
+    procAddAllSelectableColumns,
+    procSetWhereCondition,
+    procSetWhereConditionByName,
+    procSetSortParameter,
+    procSetSortParameterByName,
+    procSetNtoNfilter,
+    procSqlSelect,
+    procGetFullDataSet,
+    procGetNextRow,
+    procResetRecordSet,
+    procSingleRowByID,
+    procSingleRowDataSetByID,
+    procSingleColumnByID,
+    procBlobDataByID,
+    procGetRowCount,
+    procGetLastID,
+    procAggregate,
+    procGetSumValue,
+    procHandleSqlError,
+    procBuildNtoNFrom,
+    procBuildSelectList,
+    procNewJoinAlias,
+    procBuildWhereClause,
+    procBuildOrderByClause,
+    procBuildSelectStatement,
+    procBuildConditionSql
+};
+
+// Every new local database connection gets the collation and functions the statements use.
+const bool sqliteHookInstalled = [] {
+    SqliteDialect::installSessionHook();
+    return true;
+}();
+
+// A number read from a text in the C locale (what the engine's own texts are written in).
+double plainNumber(const QVariant &value)
+{
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+// A row's identifier, owner or state number: the text read as a number, rounded.
+int wholeNumber(const QString &text)
+{
+    bool ok = false;
+    QString t = text.trimmed();
+    t.replace(localeValues().localeDecimal, QStringLiteral("."));
+    const double d = t.toDouble(&ok);
+    return ok ? int(std::lround(d)) : 0;
+}
+
+} // namespace
+
+// ---- creation and binding ---------------------------------------------------------------
+
+sqlQuery::sqlQuery()
+{
+    TraceProcedure(procCreate);
+    Q_UNUSED(sqliteHookInstalled);
+    dbConnection &conn = currentConnection();
+    if (conn.dbProvider == 1 || conn.dbProvider == 2) {
+        conTarget = &conn;
+        m_dialect = SqlDialect::forProvider(conn.dbProvider);
+    }
+}
+
+sqlQuery::~sqlQuery()
+{
+    qDeleteAll(clConditions);
+    qDeleteAll(clSortKeys);
+}
+
+void sqlQuery::ConnectionObject(dbConnection *conn)
+{
+    TraceProcedure(procConnectionObject);
+    conTarget = conn;
+    m_dialect = conn ? SqlDialect::forProvider(conn->dbProvider) : nullptr;
+}
+
+const SqlDialect *sqlQuery::dialect() const
+{
+    return m_dialect;
+}
+
+void sqlQuery::CleanRecSetCache()
+{
+    QueryResultCache::clear();
+}
+
+dbColumn *sqlQuery::columnOf(dbTable *table, const QString &colDBname) const
+{
+    return table ? table->GetColumnObjectFromDBName(colDBname) : nullptr;
+}
+
+// ---- describing a statement -------------------------------------------------------------
+
+void sqlQuery::insertUpdateSetColumnValue(dbColumn *targetColumn, const QVariant &dataValue)
+{
+    TraceProcedure(procSetColumnValue);
+    if (!targetColumn)
+        return;
+    targetColumn->Value = dataValue;
+    clColumns.append(targetColumn);
+}
+
+void sqlQuery::insertUpdateSetColumnValByName(const QString &sTargetColDBName, const QVariant &dataValue,
+                                              dbTable *targetTable)
+{
+    TraceProcedure(procSetColumnValByName);
+    dbColumn *column = columnOf(targetTable ? targetTable : defaultTable, sTargetColDBName);
+    if (!column)
+        return;
+    column->Value = dataValue;
+    if (!clColumns.contains(column))
+        clColumns.append(column);
+}
+
+void sqlQuery::selFillColumnList(dbColumn *selColumn)
+{
+    TraceProcedure(procSelFillColumnList);
+    if (!selColumn || selColumn->dataType == 61 || selColumn->displayType == 3)
+        return;
+    for (const dbColumn *listed : std::as_const(clColumns)) {
+        if (listed->ID == selColumn->ID)
+            return;
+    }
+    clColumns.append(selColumn);
+}
+
+void sqlQuery::selFillColumnListByName(const QString &targetColDBName, dbTable *parentTable)
+{
+    TraceProcedure(procSelFillColumnListByName);
+    if (dbColumn *column = columnOf(parentTable ? parentTable : defaultTable, targetColDBName))
+        selFillColumnList(column);
+}
+
+void sqlQuery::AddAllSelectableColumns(dbTable *targetTable)
+{
+    TraceProcedure(procAddAllSelectableColumns);
+    clColumns.clear();
+    if (!targetTable)
+        return;
+    for (dbColumn *column : targetTable->dbColsByID)
+        selFillColumnList(column);
+}
+
+void sqlQuery::setWhereCondition(dbColumn *targetColumn, int compType, const QVariant &compItem, int logicParam)
+{
+    TraceProcedure(procSetWhereCondition);
+    auto *condition = new dataStore;
+    condition->condColumn = targetColumn;
+    condition->condCompType = compType;
+    condition->condCompValue = compItem;
+    condition->condJoin = logicParam == 0 ? 1 : logicParam;
+    clConditions.append(condition);
+}
+
+void sqlQuery::setWhereCondition(dbColumn *targetColumn, int compType, dbColumn *compColumn, int logicParam)
+{
+    TraceProcedure(procSetWhereCondition);
+    auto *condition = new dataStore;
+    condition->condColumn = targetColumn;
+    condition->condCompType = compType;
+    condition->condCompColumn = compColumn;
+    condition->condJoin = logicParam == 0 ? 1 : logicParam;
+    clConditions.append(condition);
+}
+
+void sqlQuery::setWhereConditionByName(dbTable *parentTable, const QString &targetColumnName, int compType,
+                                       const QVariant &compObject, int logicParam)
+{
+    TraceProcedure(procSetWhereConditionByName);
+    dbColumn *column = columnOf(parentTable, targetColumnName);
+    if (!column) {
+        TraceProcedure(-procSetWhereConditionByName, 91, __LINE__,
+                       QStringLiteral("Unknown field for a condition: ") + targetColumnName);
+        return;
+    }
+    auto *condition = new dataStore;
+    condition->condColumn = column;
+    condition->condCompType = compType;
+    condition->condCompValue = compObject;
+    condition->condJoin = logicParam;
+    clConditions.append(condition);
+}
+
+void sqlQuery::clearWhereConditions()
+{
+    qDeleteAll(clConditions);
+    clConditions.clear();
+}
+
+void sqlQuery::setSortParameter(dbColumn *targetColumn, int sortDirect)
+{
+    TraceProcedure(procSetSortParameter);
+    if (!targetColumn)
+        return;
+    auto *key = new dataStore;
+    key->sortColumn = targetColumn;
+    key->sortDirection = sortDirect;
+    clSortKeys.append(key);
+}
+
+void sqlQuery::setSortParameterByName(dbTable *parentTable, const QString &targetColumnName, int sortDirect)
+{
+    TraceProcedure(procSetSortParameterByName);
+    if (dbColumn *column = columnOf(parentTable ? parentTable : defaultTable, targetColumnName))
+        setSortParameter(column, sortDirect);
+}
+
+void sqlQuery::setNtoNfilter(dbColumn *xColumn, int targetRowID)
+{
+    TraceProcedure(procSetNtoNfilter);
+    xNtoNColumn = xColumn;
+    xNtoNRowID = targetRowID;
+}
+
+// ---- running ----------------------------------------------------------------------------
+
+bool sqlQuery::runStatement(const QString &sql, SqlResult *result)
+{
+    m_lastStatement = sql;
+    if (!conTarget || !m_dialect) {
+        *result = SqlResult();
+        result->errorText = QStringLiteral("No database connection");
+        setLastErrorText(result->errorText);
+        HandleSqlError(sql, *result);
+        return false;
+    }
+    // The connection repairs a broken connection by one reconnect when no transaction is open;
+    // this instance allows that once. A reconnect shows as the driver of the connection being
+    // replaced (or a connection that was closed being opened).
+    const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
+    const bool wasAlive = conTarget->isAlive();
+    QPointer<QSqlDriver> driver = wasAlive ? conTarget->database().driver() : nullptr;
+    *result = conTarget->Execute(sql, mayReconnect);
+    if (mayReconnect && (!wasAlive || driver.isNull()))
+        bRetryDone = true;
+    if (result->ok)
+        return true;
+    HandleSqlError(sql, *result);
+    return false;
+}
+
+void sqlQuery::HandleSqlError(const QString &sql, const SqlResult &result)
+{
+    // The connection has already written the error log and the last error text.
+    TraceProcedure(procHandleSqlError);
+    if (conTarget && conTarget->dbProvider == 1 && !QFileInfo(conTarget->getLocalDBfullPath()).isFile())
+        return;  // a missing database file is not reported
+    if (bDisableErrorReporting)
+        return;
+    bool numeric = false;
+    int errNo = result.errorCode.toInt(&numeric);
+    if (!numeric)
+        errNo = -1;
+    const bool isSelect = sql.left(6).toUpper() == QLatin1String("SELECT");
+    TraceProcedure(0, errNo, 0, result.errorText, isSelect ? sql : QString());
+}
+
+void sqlQuery::closeResult()
+{
+    m_result.reset();
+    m_resultOpen = false;
+    m_resultRow = 0;
+}
+
+namespace {
+
+// The values of a result in the system's text form, bytes kept as bytes.
+std::shared_ptr<const SqlResult> asTextResult(SqlResult &&result)
+{
+    for (QVariantList &column : result.matrix) {
+        for (QVariant &cell : column)
+            cell = SqlDialect::valueText(cell);
+    }
+    return std::make_shared<const SqlResult>(std::move(result));
+}
+
+} // namespace
+
+// ---- assembly ---------------------------------------------------------------------------
+
+QString sqlQuery::ownRef(const dbColumn *column) const
+{
+    if (!column)
+        return QString();
+    const QString table = column->parentTable ? column->parentTable->dbName : QString();
+    return table + QLatin1Char('.') + column->colDBname;
+}
+
+bool sqlQuery::isTextColumn(const dbColumn *column) const
+{
+    if (!column)
+        return false;
+    const int type = column->dbDataType();
+    return type == 1 || type == 2;
+}
+
+void sqlQuery::ResetStatementText()
+{
+    aliasCount = 0;
+    sSelectText.clear();
+    sFromText.clear();
+    sWhereText.clear();
+    sOrderText.clear();
+    sNtoNText.clear();
+    sFilterText.clear();
+    m_selectItems.clear();
+    m_orderExpressions.clear();
+}
+
+QString sqlQuery::NewJoinAlias(int kind)
+{
+    TraceProcedure(procNewJoinAlias);
+    static const char *const prefixes[] = {"ks_xMask", "ks_oMask", "ks_bMask", "ks_fMask", "ks_nMask"};
+    if (kind < 0 || kind > 4 || aliasCount >= 32767) {
+        TraceProcedure(-procNewJoinAlias, 6, __LINE__, QStringLiteral("No further join alias"));
+        return QString();
+    }
+    ++aliasCount;
+    return QLatin1String(prefixes[kind]) + QString::number(aliasCount);
+}
+
+QString sqlQuery::EncloseJoinedFrom(const QString &text) const
+{
+    if (text.contains(QLatin1String("OUTER JOIN")) || text.contains(QLatin1String("INNER JOIN")))
+        return QLatin1Char('(') + text + QLatin1Char(')');
+    return text;
+}
+
+void sqlQuery::AppendJoin(const QString &joinText)
+{
+    sFromText = EncloseJoinedFrom(sFromText) + joinText;
+}
+
+void sqlQuery::BuildNtoNFrom()
+{
+    TraceProcedure(procBuildNtoNFrom);
+    const dbColumn *f = xNtoNColumn;
+    if (!f || !f->xRefTable || !f->xRefCounterColumn) {
+        TraceProcedure(-procBuildNtoNFrom, 91, __LINE__, QStringLiteral("Incomplete N-to-N relationship"));
+        return;
+    }
+    const QString X = f->xRefTable->dbName;
+    const QString a = NewJoinAlias(4);
+    const QString rowID = QString::number(xNtoNRowID);
+    if (f->ID < f->xRefCounterColumn->ID) {
+        sFromText = X + QStringLiteral(" INNER JOIN KS_sysNtoN AS ") + a + QStringLiteral(" ON ") + X
+                    + QStringLiteral(".ID = ") + a + QStringLiteral(".secondaryTableRowID ");
+        sNtoNText = a + QStringLiteral(".xNtoNColumnID = ") + QString::number(f->ID) + QStringLiteral(" AND ") + a
+                    + QStringLiteral(".primaryTableRowID = ") + rowID;
+    } else {
+        sFromText = X + QStringLiteral(" INNER JOIN KS_sysNtoN AS ") + a + QStringLiteral(" ON ") + X
+                    + QStringLiteral(".ID = ") + a + QStringLiteral(".primaryTableRowID ");
+        sNtoNText = a + QStringLiteral(".xNtoNColumnID = ") + QString::number(f->xRefCounterColumn->ID)
+                    + QStringLiteral(" AND ") + a + QStringLiteral(".secondaryTableRowID = ") + rowID;
+    }
+}
+
+void sqlQuery::BuildBaseFrom(dbTable *targetTable)
+{
+    if (xNtoNColumn)
+        BuildNtoNFrom();
+    else
+        sFromText = targetTable ? targetTable->dbName : QString();
+}
+
+void sqlQuery::OrderSelectColumns()
+{
+    QList<dbColumn *> ordered;
+    for (dbColumn *column : std::as_const(clColumns)) {
+        if (column->dataType == 40)
+            ordered.append(column);
+    }
+    for (dbColumn *column : std::as_const(clColumns)) {
+        if (column->dataType != 40)
+            ordered.append(column);
+    }
+    clColumns = ordered;
+}
+
+void sqlQuery::SetSortTarget(const dbColumn *column, const QString &target, bool isText)
+{
+    for (dataStore *key : std::as_const(clSortKeys)) {
+        if (key->sortColumn && key->sortColumn->ID == column->ID) {
+            key->sortFinalTarget = target;
+            m_sortTargetIsText.insert(key, isText);
+            return;
+        }
+    }
+}
+
+QString sqlQuery::BuildFilterSql(dbFilter *item)
+{
+    // The filter tree's text is written by the filter writer; without it a view's filter adds
+    // nothing to the statement.
+    Q_UNUSED(item);
+    return QString();
+}
+
+QString sqlQuery::BuildSelectList(dbTable *targetTable)
+{
+    TraceProcedure(procBuildSelectList);
+    OrderSelectColumns();
+    if (filterList && !filterList->isEmpty())
+        sFilterText = BuildFilterSql(filterList->at(0));
+
+    auto listed = [this](const dbColumn *wanted) {
+        for (const dbColumn *c : std::as_const(clColumns)) {
+            if (c->ID == wanted->ID)
+                return true;
+        }
+        return false;
+    };
+    bool hasID = false;
+    for (const dbColumn *c : std::as_const(clColumns)) {
+        if (c->colDBname == QLatin1String("ID"))
+            hasID = true;
+    }
+    if (!hasID) {
+        if (dbColumn *idColumn = targetTable->dbColsByName.value(QStringLiteral("ID")))
+            clColumns.append(idColumn);
+    }
+    if (targetTable->recStatusColumn && !listed(targetTable->recStatusColumn))
+        clColumns.append(targetTable->recStatusColumn);
+    if (targetTable->recOwnerColumn && !listed(targetTable->recOwnerColumn))
+        clColumns.append(targetTable->recOwnerColumn);
+
+    QStringList items;
+    if (!selectNamedValues) {
+        for (const dbColumn *c : std::as_const(clColumns))
+            items << ownRef(c);
+        m_selectItems = items;
+        return items.join(QStringLiteral(", "));
+    }
+
+    QHash<int, QString> relationAlias;  // select-list position (from 1) -> join alias
+    QStringList extras;
+    for (int i = 0; i < clColumns.size(); ++i) {
+        const dbColumn *f = clColumns.at(i);
+        const QString own = ownRef(f);
+        const int position = i + 1;
+        if (f->dataType == 40 && f->xRefTable && f->xRefDisplayColumn) {
+            const QString r = NewJoinAlias(0);
+            const QString item = r + QLatin1Char('.') + f->xRefDisplayColumn->colDBname;
+            AppendJoin(QStringLiteral(" LEFT OUTER JOIN ") + f->xRefTable->dbName + QStringLiteral(" AS ") + r
+                       + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+            SetSortTarget(f, item, isTextColumn(f->xRefDisplayColumn));
+            relationAlias.insert(position, r);
+            items << item;
+        } else if (f->dataType == 30) {
+            bool sorted = false;
+            for (const dataStore *key : std::as_const(clSortKeys)) {
+                if (key->sortColumn && key->sortColumn->ID == f->ID)
+                    sorted = true;
+            }
+            if (sorted) {
+                const QString r = NewJoinAlias(1);
+                AppendJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysOptionLists AS ") + r + QStringLiteral(" ON ") + r
+                           + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+                extras << r + QStringLiteral(".listOrder");
+                SetSortTarget(f, r + QStringLiteral(".listOrder"), false);
+            }
+            items << own;
+        } else if (f->dataType == 60) {
+            const QString r = NewJoinAlias(2);
+            const QString item = r + QStringLiteral(".fOrigFileName");
+            AppendJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysFiles AS ") + r + QStringLiteral(" ON ") + r
+                       + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+            SetSortTarget(f, item, true);
+            items << item;
+        } else if (f->dataType == 16 && f->optMathTask == 3) {
+            const QList<dbColumn *> path = f->GetMathXrefDataPathCols();
+            const dbColumn *data = f->GetMathXrefDataColumn();
+            if (!data || path.isEmpty() || path.contains(nullptr)) {
+                items << own;
+                continue;
+            }
+            int shownAt = 0;
+            if (path.size() == 1) {
+                for (int k = 0; k < clColumns.size(); ++k) {
+                    if (clColumns.at(k)->ID == path.first()->ID && relationAlias.contains(k + 1))
+                        shownAt = k + 1;
+                }
+            }
+            if (shownAt > 0) {
+                items << relationAlias.value(shownAt) + QLatin1Char('.') + data->colDBname;
+            } else {
+                QString base = f->parentTable ? f->parentTable->dbName : QString();
+                for (const dbColumn *p : path) {
+                    const QString r = NewJoinAlias(0);
+                    AppendJoin(QStringLiteral(" LEFT OUTER JOIN ") + (p->xRefTable ? p->xRefTable->dbName : QString())
+                               + QStringLiteral(" AS ") + r + QStringLiteral(" ON ") + r + QStringLiteral(".ID=")
+                               + base + QLatin1Char('.') + p->colDBname);
+                    base = r;
+                }
+                const QString item = base + QLatin1Char('.') + data->colDBname;
+                SetSortTarget(f, item, isTextColumn(data));
+                items << item;
+            }
+        } else {
+            items << own;
+        }
+    }
+    m_selectItems = items + extras;
+    return m_selectItems.join(QStringLiteral(", "));
+}
+
+QString sqlQuery::BuildWhereClause()
+{
+    TraceProcedure(procBuildWhereClause);
+    QStringList andGroup, orGroup;
+    for (const dataStore *condition : std::as_const(clConditions)) {
+        if (condition->condJoin != 1 && condition->condJoin != 2)
+            continue;
+        // A condition without a text of its own is left out rather than leaving a bare joiner.
+        const QString text = BuildConditionSql(*condition, QString());
+        if (text.isEmpty())
+            continue;
+        (condition->condJoin == 1 ? andGroup : orGroup) << text;
+    }
+    QString where;
+    if (!andGroup.isEmpty())
+        where = QLatin1Char('(') + andGroup.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (!orGroup.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        where += QLatin1Char('(') + orGroup.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    if (!sFilterText.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        where += sFilterText;
+    }
+    if (!sNtoNText.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        where += QLatin1Char('(') + sNtoNText + QLatin1Char(')');
+    }
+    return where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where;
+}
+
+QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
+{
+    TraceProcedure(procBuildOrderByClause);
+    if (!m_dialect)
+        return QString();
+    QStringList keys;
+    bool hasIDKey = false;
+    for (const dataStore *key : std::as_const(clSortKeys)) {
+        const dbColumn *column = key->sortColumn;
+        if (!column)
+            continue;
+        if (column->colDBname == QLatin1String("ID") && column->parentTable == targetTable)
+            hasIDKey = true;
+        const bool hasTarget = !key->sortFinalTarget.isEmpty();
+        const QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
+        const bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
+        keys << m_dialect->orderKey(target, isText, key->sortDirection);
+        m_orderExpressions << m_dialect->sortExpression(target, isText);
+    }
+    // A page needs a unique last key, so that rows with equal keys cannot move between pages.
+    if (paged && !hasIDKey && targetTable) {
+        const QString idRef = targetTable->dbName + QStringLiteral(".ID");
+        keys << m_dialect->orderKey(idRef, false, 1);
+        m_orderExpressions << idRef;
+    }
+    return keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QLatin1Char(','));
+}
+
+QString sqlQuery::BuildSelectStatement(int skipCount, int reqCount)
+{
+    TraceProcedure(procBuildSelectStatement);
+    if (!m_dialect)
+        return QString();
+    QString S = sSelectText;
+    if (bDistinctRows && m_dialect->distinctListsOrderExpressions()) {
+        for (const QString &expression : std::as_const(m_orderExpressions)) {
+            if (!m_selectItems.contains(expression)) {
+                S += QStringLiteral(", ") + expression;
+                m_selectItems << expression;
+            }
+        }
+    }
+    const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
+    return head + S + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText + QLatin1Char(' ')
+           + sOrderText + m_dialect->pageClause(skipCount, reqCount);
+}
+
+QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount)
+{
+    if (!targetTable || !m_dialect)
+        return QString();
+    ResetStatementText();
+    BuildBaseFrom(targetTable);
+    sSelectText = BuildSelectList(targetTable);
+    sWhereText = BuildWhereClause();
+    sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
+    return BuildSelectStatement(skipCount, reqCount);
+}
+
+QString sqlQuery::AssembleAggregateFrom(dbTable *table)
+{
+    ResetStatementText();
+    BuildBaseFrom(table);
+    if (filterList && !filterList->isEmpty())
+        sFilterText = BuildFilterSql(filterList->at(0));
+    sWhereText = BuildWhereClause();
+    return sFromText;
+}
+
+QString sqlQuery::selectStatementText(dbTable *targetTable, int skipCount, int reqCount)
+{
+    m_lastStatement = AssembleSelect(targetTable, skipCount, reqCount);
+    return m_lastStatement;
+}
+
+QString sqlQuery::rowCountStatementText(dbTable *targetTable)
+{
+    if (!targetTable || !m_dialect)
+        return QString();
+    AssembleAggregateFrom(targetTable);
+    m_lastStatement = m_dialect->countStatement(targetTable->dbName, sFromText, sWhereText, bDistinctRows);
+    return m_lastStatement;
+}
+
+QString sqlQuery::BuildConditionSql(const dataStore &condition, const QString &alias) const
+{
+    TraceProcedure(procBuildConditionSql);
+    const dbColumn *f = condition.condColumn;
+    if (!f || !m_dialect)
+        return QString();
+    static const char *const operators[] = {"", "=", "<", "<=", ">", ">=", "<>"};
+    if (condition.condCompType < 1 || condition.condCompType > 6)
+        return QString();
+    const QString op = QLatin1String(operators[condition.condCompType]);
+    const int type = f->actualDataType();
+    const bool isText = type == 1 || type == 2;
+    const QString ref = alias.isEmpty() ? ownRef(f)
+                                        : m_dialect->nullWrap(alias + QLatin1Char('.') + f->colDBname, isText);
+    QString value;
+    if (condition.condCompColumn) {
+        value = ownRef(condition.condCompColumn);
+    } else if (isText) {
+        value = m_dialect->textLiteral(condition.condCompValue.toString());
+    } else {
+        const QVariant &v = condition.condCompValue;
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
+            || v.typeId() == QMetaType::ULongLong) {
+            value = QString::number(v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            value = QString::number(v.toDouble(), 'g', 15);
+        } else {
+            numericData number;
+            value = number.GetSQLSafeNumericString(v.toString(), 11);
+        }
+        if (value.isEmpty())
+            value = QStringLiteral("0");
+    }
+    return isText ? m_dialect->textCompare(ref, op, value) : ref + op + value;
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
+{
+    TraceProcedure(procSqlSelect);
+    defaultTable = targetTable;
+    reqRowCount = reqCount;
+    fetchedRowCount = 0;
+    if (!m_dialect)
+        return 1;  // no dialect: nothing runs
+    if (!targetTable) {
+        TraceProcedure(-procSqlSelect, 91, __LINE__, QStringLiteral("No catalog for the select"));
+        return 0;
+    }
+    const QString sql = AssembleSelect(targetTable, skipCount, reqCount);
+    if (sql.isEmpty())
+        return 0;
+    m_lastStatement = sql;
+    closeResult();
+    if (bUseCachedRecset) {
+        if (std::shared_ptr<const SqlResult> hit = QueryResultCache::findResult(sql)) {
+            m_result = hit;
+            m_resultOpen = true;
+            if (hit->rowCount() == 0)
+                eofStatus = true;
+            return 1;
+        }
+    }
+    SqlResult raw;
+    if (!runStatement(sql, &raw)) {
+        eofStatus = true;
+        return -3;
+    }
+    m_result = asTextResult(std::move(raw));
+    m_resultOpen = true;
+    if (bUseCachedRecset)
+        QueryResultCache::addResult(sql, m_result);
+    if (m_result->rowCount() == 0)
+        eofStatus = true;
+    return 1;
+}
+
+std::unique_ptr<dbDataSet> sqlQuery::getFullDataSet(int skipCount, int reqCount)
+{
+    TraceProcedure(procGetFullDataSet);
+    auto dataSet = std::make_unique<dbDataSet>();
+    dataSet->eofStatus = true;
+    if (!m_resultOpen || !m_result)
+        return dataSet;
+    const int rows = m_result->rowCount();
+    if (reqCount != 0 && m_resultRow < rows && skipCount >= 0 && skipCount < rows) {
+        const int available = rows - skipCount;
+        const int take = reqCount < 0 ? available : std::min(reqCount, available);
+        QList<QVariantList> matrix;
+        matrix.reserve(m_result->matrix.size());
+        for (const QVariantList &column : m_result->matrix)
+            matrix.append(column.mid(skipCount, take));
+        dataSet->LoadDataMatrix(defaultTable, matrix, clColumns, selectNamedValues);
+    }
+    closeResult();
+    eofStatus = true;
+    return dataSet;
+}
+
+std::unique_ptr<dbRecord> sqlQuery::sqlGetNextRow()
+{
+    TraceProcedure(procGetNextRow);
+    if (!m_resultOpen || !m_result) {
+        eofStatus = true;
+        return nullptr;
+    }
+    const int rows = m_result->rowCount();
+    if (m_resultRow >= rows) {
+        eofStatus = true;
+        return nullptr;
+    }
+    auto record = std::make_unique<dbRecord>();
+    record->actStatus = 1;
+    const dbTable *table = defaultTable;
+    for (int i = 0; i < clColumns.size(); ++i) {
+        const dbColumn *f = clColumns.at(i);
+        const QVariant cell = m_result->value(i, m_resultRow);
+        QVariant value;
+        if (f->dataType == 61) {
+            value = cell.typeId() == QMetaType::QByteArray ? cell : QVariant(QByteArray());
+        } else {
+            const QString text = cell.toString();
+            value = text;
+            const dbTable *owner = f->parentTable ? f->parentTable : table;
+            if (f->colDBname == QLatin1String("ID"))
+                record->ID = wholeNumber(text);
+            if (owner && f == owner->recOwnerColumn)
+                record->ownerID = wholeNumber(text);
+            if (owner && f == owner->recStatusColumn)
+                record->actStatus = owner->GetEffectiveActivityStatus(wholeNumber(text));
+            if (selectNamedValues && f->dataType == 30) {
+                value = f->GetOptionNameFromOptionID(wholeNumber(text));
+            } else if (selectNamedValues && f->dataType == 35) {
+                const dbUser *user = GetUserByID(wholeNumber(text), true);
+                value = user ? user->realName : QString();
+            }
+        }
+        record->columnValuesByID.Add(value, QString::number(f->ID));
+        record->columnValuesByName.Add(value, f->colDBname);
+    }
+    ++fetchedRowCount;
+    ++m_resultRow;
+    if (m_resultRow >= rows || fetchedRowCount == reqRowCount)
+        eofStatus = true;
+    return record;
+}
+
+void sqlQuery::ResetRecordSet()
+{
+    TraceProcedure(procResetRecordSet);
+    if (m_resultOpen && m_result && m_result->rowCount() > 0) {
+        m_resultRow = 0;
+        eofStatus = false;
+    }
+}
+
+std::unique_ptr<dbRecord> sqlQuery::sqlSelectSingleRowByID(dbTable *targetTable, int reqRowID)
+{
+    TraceProcedure(procSingleRowByID);
+    defaultTable = targetTable;
+    clearWhereConditions();
+    setWhereConditionByName(targetTable, QStringLiteral("ID"), 1, reqRowID, 1);
+    if (sqlSelect(targetTable, 0, 0) != 1)
+        return nullptr;
+    return sqlGetNextRow();
+}
+
+std::unique_ptr<dbDataSet> sqlQuery::sqlSelectSingleRowDataSetByID(dbTable *targetTable, int reqRecID)
+{
+    TraceProcedure(procSingleRowDataSetByID);
+    defaultTable = targetTable;
+    clearWhereConditions();
+    setWhereConditionByName(targetTable, QStringLiteral("ID"), 1, reqRecID, 1);
+    sqlSelect(targetTable, 0, 0);
+    return getFullDataSet(0, -1);
+}
+
+QString sqlQuery::sqlSelectSingleColumnByID(dbTable *targetTable, dbColumn *column, int reqRowID, int *retVal)
+{
+    TraceProcedure(procSingleColumnByID);
+    defaultTable = targetTable;
+    int status = 0;
+    QString answer;
+    if (column) {
+        clearWhereConditions();
+        setWhereConditionByName(targetTable, QStringLiteral("ID"), 1, reqRowID, 1);
+        selFillColumnList(column);
+        status = sqlSelect(targetTable, 0, 0);
+        if (status == 1) {
+            if (std::unique_ptr<dbRecord> record = sqlGetNextRow())
+                answer = record->columnValuesByID.value(QString::number(column->ID)).toString();
+            else
+                status = 0;
+        }
+    }
+    if (retVal)
+        *retVal = status;
+    return answer;
+}
+
+QString sqlQuery::sqlSelectSingleColumnByID(dbTable *targetTable, const QString &colDBname, int reqRowID,
+                                            int *retVal)
+{
+    return sqlSelectSingleColumnByID(targetTable, columnOf(targetTable, colDBname), reqRowID, retVal);
+}
+
+QByteArray sqlQuery::sqlSelectBlobDataByID(dbTable *targetTable, dbColumn *column, int reqRowID)
+{
+    TraceProcedure(procBlobDataByID);
+    defaultTable = targetTable;
+    QByteArray answer(1, '\0');
+    if (!targetTable || !column || !m_dialect)
+        return answer;
+    const QString sql = QStringLiteral("SELECT ") + column->colDBname + QStringLiteral(" FROM ") + targetTable->dbName
+                        + QStringLiteral(" WHERE ID=") + QString::number(reqRowID);
+    SqlResult result;
+    if (!runStatement(sql, &result))
+        return answer;
+    const QVariant cell = result.value(0, 0);
+    if (result.rowCount() > 0 && cell.isValid()) {
+        const QByteArray bytes = cell.toByteArray();
+        if (!bytes.isEmpty())
+            answer = bytes;
+    }
+    return answer;
+}
+
+QByteArray sqlQuery::sqlSelectBlobDataByID(dbTable *targetTable, const QString &colDBname, int reqRowID)
+{
+    return sqlSelectBlobDataByID(targetTable, columnOf(targetTable, colDBname), reqRowID);
+}
+
+int sqlQuery::sqlGetRowCount(dbTable *targetTable, bool *sqlErrorFlag)
+{
+    TraceProcedure(procGetRowCount);
+    if (!m_dialect)
+        return 0;
+    if (!targetTable) {
+        TraceProcedure(-procGetRowCount, 91, __LINE__, QStringLiteral("No catalog for the row count"));
+        return 0;
+    }
+    const QString sql = rowCountStatementText(targetTable);
+    if (bUseCachedRecset) {
+        const int cached = QueryResultCache::findCount(sql);
+        if (cached != -1)
+            return cached;
+    }
+    SqlResult result;
+    if (!runStatement(sql, &result)) {
+        if (sqlErrorFlag)
+            *sqlErrorFlag = true;
+        return 0;
+    }
+    const int count = int(std::lround(plainNumber(result.value(0, 0))));
+    if (bUseCachedRecset)
+        QueryResultCache::addCount(sql, count);
+    return count;
+}
+
+int sqlQuery::sqlGetLastID(dbTable *targetTable)
+{
+    TraceProcedure(procGetLastID);
+    if (!targetTable)
+        return 0;
+    return wholeNumber(sqlGetMaxValue(QStringLiteral("ID"), targetTable));
+}
+
+QString sqlQuery::AggregateValue(const QString &function, const QString &alias, dbColumn *column, bool *sqlErrorFlag)
+{
+    TraceProcedure(procAggregate);
+    if (!m_dialect || !column || !column->parentTable)
+        return QString();
+    dbTable *table = column->parentTable;
+    AssembleAggregateFrom(table);
+    const QString sql = QStringLiteral("SELECT ") + function + QLatin1Char('(') + table->dbName + QLatin1Char('.')
+                        + column->colDBname + QStringLiteral(") as ") + alias + QStringLiteral(" FROM ") + sFromText
+                        + QLatin1Char(' ') + sWhereText;
+    SqlResult result;
+    if (!runStatement(sql, &result)) {
+        if (sqlErrorFlag)
+            *sqlErrorFlag = true;
+        return QString();
+    }
+    if (result.rowCount() == 0)
+        return QString();
+    return SqlDialect::valueText(result.value(0, 0)).toString();
+}
+
+QString sqlQuery::sqlGetMaxValue(dbColumn *column, dbTable *targetTable, bool *sqlErrorFlag)
+{
+    Q_UNUSED(targetTable);
+    return AggregateValue(QStringLiteral("MAX"), QStringLiteral("maxColumnValue"), column, sqlErrorFlag);
+}
+
+QString sqlQuery::sqlGetMaxValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag)
+{
+    return sqlGetMaxValue(columnOf(targetTable, colDBname), targetTable, sqlErrorFlag);
+}
+
+QString sqlQuery::sqlGetMinValue(dbColumn *column, dbTable *targetTable, bool *sqlErrorFlag)
+{
+    Q_UNUSED(targetTable);
+    return AggregateValue(QStringLiteral("MIN"), QStringLiteral("minColumnValue"), column, sqlErrorFlag);
+}
+
+QString sqlQuery::sqlGetMinValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag)
+{
+    return sqlGetMinValue(columnOf(targetTable, colDBname), targetTable, sqlErrorFlag);
+}
+
+double sqlQuery::sqlGetSumValue(dbColumn *column, dbTable *targetTable, bool *sqlErrorFlag)
+{
+    TraceProcedure(procGetSumValue);
+    Q_UNUSED(targetTable);
+    if (!m_dialect || !column || !column->parentTable)
+        return 0.0;
+    dbTable *table = column->parentTable;
+    AssembleAggregateFrom(table);
+    const QString R = table->dbName + QLatin1Char('.') + column->colDBname;
+    const QString sql = m_dialect->sumStatement(R, sFromText, sWhereText, column->isNumeric());
+    SqlResult result;
+    if (!runStatement(sql, &result)) {
+        if (sqlErrorFlag)
+            *sqlErrorFlag = true;
+        return 0.0;
+    }
+    // The engine's own number, not a locale text.
+    const QVariant cell = result.value(0, 0);
+    if (result.rowCount() == 0 || !cell.isValid())
+        return 0.0;
+    if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::LongLong || cell.typeId() == QMetaType::Int)
+        return cell.toDouble();
+    return plainNumber(cell);
+}
+
+double sqlQuery::sqlGetSumValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag)
+{
+    return sqlGetSumValue(columnOf(targetTable, colDBname), targetTable, sqlErrorFlag);
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "data/connection/SqlResult.h"
+#include "data/model/KeyedCollection.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class dataStore;
+class dbColumn;
+class dbConnection;
+class dbDataSet;
+class dbFilter;
+class dbRecord;
+class dbTable;
+class SqlDialect;
+
+// The one builder of database statements and the one place where they are run. An instance
+// serves one statement, or one select and the walk over its rows. It binds at creation to
+// currentConnection() and takes its dialect from the connection's provider (1 local database
+// file, 2 server database); every engine difference comes from that dialect.
+//
+// Results are read whole into memory, so no open read holds the database. A failed statement
+// outside a transaction is repaired once per instance by a silent reconnect when the connection
+// itself broke; otherwise it is reported (the statement text only for a SELECT) and logged.
+// Status results: 1 done, -3 a database error, 0 the text could not be assembled.
+class sqlQuery
+{
+public:
+    sqlQuery();
+    ~sqlQuery();
+    sqlQuery(const sqlQuery &) = delete;
+    sqlQuery &operator=(const sqlQuery &) = delete;
+
+    // Select display values: relationship display fields, file names, option lists sorted by
+    // their list order, and in read rows option names and users' real names.
+    bool selectNamedValues = false;
+    // Selects and row counts go through the process-wide result cache.
+    bool bUseCachedRecset = false;
+    // True when the opened result has no further row.
+    bool eofStatus = false;
+    // The catalog of the statement; the by-name members use it when given no catalog.
+    dbTable *defaultTable = nullptr;
+    // The record that filter items ending on a relationship field compare with.
+    int xFilterObjectRowID = 0;
+    // A view's filter items; the first is the root of the filter tree (not owned).
+    const KeyedCollection<dbFilter *> *filterList = nullptr;
+    // Kept for the interface: the core shows no mouse pointer.
+    bool bShowHourGlassOnQuery = true;
+    // A failed statement is logged but not reported.
+    bool bDisableErrorReporting = false;
+
+    // Runs the statements of this instance on another connection.
+    void ConnectionObject(dbConnection *conn);
+    // The dialect of the bound connection; nullptr when its provider is neither 1 nor 2.
+    const SqlDialect *dialect() const;
+
+    // ---- describing a statement ----------------------------------------------------------
+    // Stores the value in the field's Value and appends the field to the set list.
+    void insertUpdateSetColumnValue(dbColumn *targetColumn, const QVariant &dataValue);
+    // The same by database name (in targetTable, else defaultTable); a field already listed
+    // only gets the new value; an unknown name does nothing.
+    void insertUpdateSetColumnValByName(const QString &sTargetColDBName, const QVariant &dataValue,
+                                        dbTable *targetTable = nullptr);
+    // Appends a field to the select list unless it is listed or not selectable (Binary Data,
+    // or a relationship shown as a list).
+    void selFillColumnList(dbColumn *selColumn);
+    void selFillColumnListByName(const QString &targetColDBName, dbTable *parentTable = nullptr);
+    // Select list = every selectable field of the catalog, in field order.
+    void AddAllSelectableColumns(dbTable *targetTable);
+    // Appends a condition; logicParam 1 joins the AND group, 2 the OR group (0 is taken as 1).
+    void setWhereCondition(dbColumn *targetColumn, int compType, const QVariant &compItem, int logicParam = 1);
+    // The same comparing the field with another field.
+    void setWhereCondition(dbColumn *targetColumn, int compType, dbColumn *compColumn, int logicParam = 1);
+    // The same by database name; the catalog must be given and hold the field.
+    void setWhereConditionByName(dbTable *parentTable, const QString &targetColumnName, int compType,
+                                 const QVariant &compObject, int logicParam);
+    // Appends a sort key: 1 ascending, -1 descending, any other value no keyword.
+    void setSortParameter(dbColumn *targetColumn, int sortDirect);
+    void setSortParameterByName(dbTable *parentTable, const QString &targetColumnName, int sortDirect);
+    // Restricts the next selects and counts to the records linked to targetRowID through the
+    // N-to-N relationship field xColumn.
+    void setNtoNfilter(dbColumn *xColumn, int targetRowID);
+    // Drops the conditions.
+    void clearWhereConditions();
+    // Asks the next selects and row counts for distinct rows (set when a filter tree joins
+    // catalogs that can repeat a record); a text reset leaves it as it is.
+    void setDistinctRows(bool on) { bDistinctRows = on; }
+
+    // ---- reading -------------------------------------------------------------------------
+    // Assembles and runs the select: all rows (reqCount 0), or at most reqCount rows after
+    // skipCount, sorted and ending with the catalog's ID so that pages never overlap.
+    int sqlSelect(dbTable *targetTable, int skipCount = 0, int reqCount = 0);
+    // Rows skipCount + 1 on of the opened select, at most reqCount (-1 all, 0 none); closes it.
+    std::unique_ptr<dbDataSet> getFullDataSet(int skipCount, int reqCount);
+    // The next row of the opened select, or nullptr at its end.
+    std::unique_ptr<dbRecord> sqlGetNextRow();
+    // Back to the first row of the opened select.
+    void ResetRecordSet();
+    std::unique_ptr<dbRecord> sqlSelectSingleRowByID(dbTable *targetTable, int reqRowID);
+    std::unique_ptr<dbDataSet> sqlSelectSingleRowDataSetByID(dbTable *targetTable, int reqRecID);
+    // One field of one record as text; retVal 1 read, 0 no such record, else the select status.
+    QString sqlSelectSingleColumnByID(dbTable *targetTable, dbColumn *column, int reqRowID, int *retVal = nullptr);
+    QString sqlSelectSingleColumnByID(dbTable *targetTable, const QString &colDBname, int reqRowID,
+                                      int *retVal = nullptr);
+    // The bytes of one field of one record; one byte 0 when it holds none or on failure.
+    QByteArray sqlSelectBlobDataByID(dbTable *targetTable, dbColumn *column, int reqRowID);
+    QByteArray sqlSelectBlobDataByID(dbTable *targetTable, const QString &colDBname, int reqRowID);
+    // Rows under the conditions (distinct identifiers when the filter tree repeats rows); 0 and
+    // the flag set on failure.
+    int sqlGetRowCount(dbTable *targetTable, bool *sqlErrorFlag = nullptr);
+    // The highest identifier of the catalog under the conditions; 0 when none.
+    int sqlGetLastID(dbTable *targetTable);
+    // The largest / smallest value of the field under the conditions, as text ("" on failure).
+    QString sqlGetMaxValue(dbColumn *column, dbTable *targetTable = nullptr, bool *sqlErrorFlag = nullptr);
+    QString sqlGetMaxValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag = nullptr);
+    QString sqlGetMinValue(dbColumn *column, dbTable *targetTable = nullptr, bool *sqlErrorFlag = nullptr);
+    QString sqlGetMinValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag = nullptr);
+    // The sum of the field under the conditions; a field that is not numeric sums only the
+    // values that read as numbers. 0 and the flag set on failure.
+    double sqlGetSumValue(dbColumn *column, dbTable *targetTable = nullptr, bool *sqlErrorFlag = nullptr);
+    double sqlGetSumValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag = nullptr);
+
+    // ---- texts ---------------------------------------------------------------------------
+    // The select that sqlSelect would run, assembled without running it.
+    QString selectStatementText(dbTable *targetTable, int skipCount = 0, int reqCount = 0);
+    // The count that sqlGetRowCount would run.
+    QString rowCountStatementText(dbTable *targetTable);
+    // The last statement text this instance assembled or ran.
+    QString lastStatementText() const { return m_lastStatement; }
+
+    // Empties the process-wide result cache.
+    static void CleanRecSetCache();
+
+private:
+    // running
+    bool runStatement(const QString &sql, SqlResult *result);
+    void HandleSqlError(const QString &sql, const SqlResult &result);
+    void closeResult();
+    dbColumn *columnOf(dbTable *table, const QString &colDBname) const;
+
+    // assembly
+    void ResetStatementText();
+    void BuildNtoNFrom();
+    void BuildBaseFrom(dbTable *targetTable);
+    QString BuildSelectList(dbTable *targetTable);
+    void OrderSelectColumns();
+    void SetSortTarget(const dbColumn *column, const QString &target, bool isText);
+    QString NewJoinAlias(int kind);
+    QString EncloseJoinedFrom(const QString &text) const;
+    void AppendJoin(const QString &joinText);
+    QString BuildWhereClause();
+    QString BuildOrderByClause(dbTable *targetTable, bool paged);
+    QString BuildSelectStatement(int skipCount, int reqCount);
+    QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);
+    QString AssembleAggregateFrom(dbTable *table);
+    QString AggregateValue(const QString &function, const QString &alias, dbColumn *column, bool *sqlErrorFlag);
+    // The text of one condition; empty when its operator has no text here. The operators
+    // beyond the plain comparisons are written by the condition writer.
+    QString BuildConditionSql(const dataStore &condition, const QString &alias) const;
+    // The text of a filter tree below an item (empty until the filter writer fills it).
+    QString BuildFilterSql(dbFilter *item);
+    QString ownRef(const dbColumn *column) const;
+    bool isTextColumn(const dbColumn *column) const;
+
+    bool bDistinctRows = false;
+    dbConnection *conTarget = nullptr;
+    const SqlDialect *m_dialect = nullptr;
+    std::shared_ptr<const SqlResult> m_result;  // the opened result
+    int m_resultRow = 0;
+    bool m_resultOpen = false;
+    int reqRowCount = 0;
+    int fetchedRowCount = 0;
+    QString sSelectText;
+    QString sFromText;
+    QString sWhereText;
+    QString sOrderText;
+    QString sNtoNText;
+    QString sFilterText;
+    dbColumn *xNtoNColumn = nullptr;
+    int xNtoNRowID = 0;
+    QList<dbColumn *> clColumns;
+    QList<dataStore *> clConditions;   // owned
+    QList<dataStore *> clSortKeys;     // owned
+    QHash<const dataStore *, bool> m_sortTargetIsText;
+    QStringList m_selectItems;          // the items of sSelectText, extras included
+    QStringList m_orderExpressions;     // what the ORDER BY keys sort by
+    int aliasCount = 0;
+    bool bRetryDone = false;
+    QString m_lastStatement;
+};
