@@ -720,6 +720,10 @@ int dbConnection::CompactDatabase()
 
 dbConnection &currentConnection()
 {
+    // Qt's registry of database connections must outlive the program's connection, which
+    // closes itself when the process ends: statics end in reverse order of their making.
+    static const bool registryMade = QSqlDatabase::contains(QStringLiteral("qv-registry"));
+    Q_UNUSED(registryMade);
     static dbConnection connection;
     return connection;
 }

@@ -1,5 +1,7 @@
 #include "data/query/SqlDialect.h"
 
+#include "common/TextHelpers.h"
+
 #include "data/query/PostgresDialect.h"
 #include "data/query/SqliteDialect.h"
 #include "system/LocaleValues.h"
@@ -26,23 +28,12 @@ const SqlDialect *SqlDialect::forProvider(int provider)
 
 QString SqlDialect::textLiteral(const QString &text) const
 {
-    QString body = text;
-    body.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + body + QLatin1Char('\'');
+    return QLatin1Char('\'') + SqlQuote(text) + QLatin1Char('\'');
 }
 
 QString SqlDialect::likePatternBody(const QString &value)
 {
-    QString body;
-    body.reserve(value.size() + 8);
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            body += QLatin1Char('\\');
-        if (c == QLatin1Char('\''))
-            body += QLatin1Char('\'');
-        body += c;
-    }
-    return body;
+    return SqlQuote(EscapeLikePattern(value));
 }
 
 QString SqlDialect::nullWrap(const QString &ref, bool isText) const

@@ -242,10 +242,6 @@ private Q_SLOTS:
         m_dataRoot = m_root.path() + QStringLiteral("/data/");
         QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
         setLocaleValues(LocaleValues());
-        // The database registry must outlive the program's connection, which closes itself
-        // when the process ends: create the registry first.
-        QSqlDatabase::contains(QStringLiteral("registry"));
-        currentConnection();
     }
 
     // ---- statement texts per dialect ---------------------------------------------------
