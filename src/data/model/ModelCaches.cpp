@@ -6,6 +6,12 @@ namespace {
 enum { procGetColumnByID = 6901 };
 }
 
+KeyedCollection<dbTable *> &allTablesByID()
+{
+    static KeyedCollection<dbTable *> tables;
+    return tables;
+}
+
 KeyedCollection<dbColumn *> &allColumnsByID()
 {
     static KeyedCollection<dbColumn *> columns;

@@ -3,6 +3,11 @@
 #include "data/model/KeyedCollection.h"
 
 class dbColumn;
+class dbTable;
+
+// Every loaded catalog and system table, keyed by the decimal text of its identifier, in load
+// order. The cache does not own the catalogs.
+KeyedCollection<dbTable *> &allTablesByID();
 
 // Every loaded field (catalog fields and the fields of system tables), keyed by the decimal
 // text of its identifier, in load order. The cache does not own the fields.
