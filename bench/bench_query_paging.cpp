@@ -390,6 +390,8 @@ void useFolderAsHome(const QString &home)
     set("XDG_RUNTIME_DIR", home + QStringLiteral("/run"));
 }
 
+// The option's whole number, the fallback when it is not given, or 0 (with a message) when it is
+// not a whole number of at least 1.
 int positiveOption(const QCommandLineParser &parser, const QString &name, int fallback)
 {
     if (!parser.isSet(name))
@@ -398,7 +400,7 @@ int positiveOption(const QCommandLineParser &parser, const QString &name, int fa
     const int value = parser.value(name).toInt(&ok);
     if (!ok || value < 1) {
         say(QStringLiteral("--%1 wants a whole number of at least 1, not \"%2\"").arg(name, parser.value(name)));
-        std::exit(1);
+        return 0;
     }
     return value;
 }
@@ -407,14 +409,6 @@ int positiveOption(const QCommandLineParser &parser, const QString &name, int fa
 
 int main(int argc, char *argv[])
 {
-    // The private folder (owner only) holds the database and stands in for the home folder.
-    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/qvbench-XXXXXX"));
-    if (!root.isValid()) {
-        std::fprintf(stderr, "No private temporary folder: %s\n", qPrintable(root.errorString()));
-        return 1;
-    }
-    useFolderAsHome(root.path() + QStringLiteral("/home"));
-
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -427,8 +421,20 @@ int main(int argc, char *argv[])
     parser.process(app);
     const int records = positiveOption(parser, QStringLiteral("records"), 1000000);
     const int runs = positiveOption(parser, QStringLiteral("runs"), 7);
+    const int wantedPage = positiveOption(parser, QStringLiteral("page"), 5000);
+    if (records == 0 || runs == 0 || wantedPage == 0)
+        return 1;
     const int lastPage = (records + pageSize - 1) / pageSize;
-    const int farPage = std::min(positiveOption(parser, QStringLiteral("page"), 5000), lastPage);
+    const int farPage = std::min(wantedPage, lastPage);
+
+    // The private folder (owner only) holds the database and stands in for the home folder,
+    // before anything reads a setting.
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/qvbench-XXXXXX"));
+    if (!root.isValid()) {
+        say(QStringLiteral("No private temporary folder: ") + root.errorString());
+        return 1;
+    }
+    useFolderAsHome(root.path() + QStringLiteral("/home"));
 
     setLocaleValues(LocaleValues());
     BenchModel model;
