@@ -79,9 +79,9 @@ class tst_model : public QObject
             return false;
         }
         const QString text = QString::fromUtf8(file.readAll());
-        for (const QString &piece : text.split(QStringLiteral(";\n"))) {
+        for (const QString &statement : text.split(QStringLiteral(";\n"))) {
             QStringList lines;
-            for (const QString &line : piece.split(QLatin1Char('\n'))) {
+            for (const QString &line : statement.split(QLatin1Char('\n'))) {
                 if (!line.trimmed().startsWith(QStringLiteral("--")))
                     lines << line;
             }
