@@ -16,6 +16,7 @@ DateSettings DateSettings::fromLocale(const LocaleValues &locale)
     s.dateDisplayOrder = locale.localeDateOrder;
     s.timeDisplayFormat12Hour = locale.locale12Hour;
     s.numericDatePattern = BuildNumericDatePattern(locale.localeDateOrder, locale.localeDateSeparator);
+    s.firstDayOfWeek = locale.localeFirstDayOfWeek;
     return s;
 }
 

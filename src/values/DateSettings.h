@@ -14,6 +14,7 @@ struct DateSettings {
     QString numericDatePattern;      // "dd", "mm", "yyyy" in the display order, with the separator
     QString systemLongDatePattern;   // the locale's long date pattern (pattern tokens)
     QString timeSeparator = QStringLiteral(":");
+    int firstDayOfWeek = 1;          // the global preference: 1 Sunday ... 7 Saturday
 
     // The settings that follow from the locale alone (the preferences' defaults).
     static DateSettings fromLocale(const LocaleValues &locale);

@@ -82,3 +82,15 @@ QString PostgresDialect::sumStatement(const QString &R, const QString &F, const 
            + QStringLiteral(" AS dummyMaskColName FROM ") + F + QLatin1Char(' ') + W
            + QStringLiteral(") AS dummyMaskTableName");
 }
+
+QString PostgresDialect::textOf(const QString &ref) const
+{
+    return QStringLiteral("CAST(") + ref + QStringLiteral(" AS TEXT)");
+}
+
+QString PostgresDialect::wordDelimited(const QString &textRef) const
+{
+    const QString delimiters = wordDelimiters();
+    return QStringLiteral("(' ' || translate(") + textRef + QStringLiteral(", '") + delimiters + QStringLiteral("', '")
+           + QString(delimiters.size(), QLatin1Char(' ')) + QStringLiteral("') || ' ')");
+}

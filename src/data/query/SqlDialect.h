@@ -44,6 +44,13 @@ public:
     virtual QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const = 0;
     // A reference that may be missing (a column of an outer join) read as "" or 0.
     virtual QString nullWrap(const QString &ref, bool isText) const;
+    // A reference to a field not stored as text, read as text for a LIKE test.
+    virtual QString textOf(const QString &ref) const { return ref; }
+    // A text reference with each word delimiter (. , ! : ; ( ) -) read as a blank and a blank
+    // added at both ends: the form in which a whole word is found as "% word %".
+    virtual QString wordDelimited(const QString &textRef) const = 0;
+    // The delimiters a whole word stands between, besides the blank.
+    static QString wordDelimiters() { return QStringLiteral(".,!:;()-"); }
 
     // ---- select ---------------------------------------------------------------------------
     // The head of a select that asks for distinct rows.

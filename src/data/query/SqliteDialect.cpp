@@ -282,3 +282,11 @@ QString SqliteDialect::sumStatement(const QString &R, const QString &F, const QS
     return QStringLiteral("SELECT SUM(") + item + QStringLiteral(") AS sumColumnValue FROM ") + F
            + QLatin1Char(' ') + W;
 }
+
+QString SqliteDialect::wordDelimited(const QString &textRef) const
+{
+    QString text = textRef;
+    for (const QChar c : wordDelimiters())
+        text = QStringLiteral("replace(") + text + QStringLiteral(", '") + c + QStringLiteral("', ' ')");
+    return QStringLiteral("(' ' || ") + text + QStringLiteral(" || ' ')");
+}

@@ -14,6 +14,7 @@ public:
     QString columnType(int dataType) const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
+    QString wordDelimited(const QString &textRef) const override;
     QString sortExpression(const QString &target, bool isText) const override;
     QString orderKey(const QString &target, bool isText, int direction) const override;
     bool distinctListsOrderExpressions() const override { return false; }

@@ -5,7 +5,11 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbRecord.h"
+#include "data/query/ConditionText.h"
+#include "data/query/FilterTreeText.h"
 #include "data/query/QueryResultCache.h"
+#include "data/query/RelatedDataQuery.h"
+#include "data/query/dbFilter.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/SqliteDialect.h"
 #include "schema/dbColumn.h"
@@ -426,10 +430,37 @@ void sqlQuery::SetSortTarget(const dbColumn *column, const QString &target, bool
 
 QString sqlQuery::BuildFilterSql(dbFilter *item)
 {
-    // The filter tree's text is written by the filter writer; without it a view's filter adds
-    // nothing to the statement.
-    Q_UNUSED(item);
-    return QString();
+    if (!item || !filterList || !m_dialect)
+        return QString();
+    QList<FilterTreeItem> items;
+    int position = -1;
+    for (const dbFilter *filter : *filterList) {
+        if (!filter)
+            continue;
+        if (filter == item)
+            position = int(items.size());
+        FilterTreeItem node;
+        node.itemIndex = filter->itemIndex;
+        node.parentIndex = filter->parentIndex;
+        node.isLogicOperator = filter->isLogicOperator;
+        node.logicType = filter->logicType;
+        node.targetColumn[0] = filter->targetColumn1;
+        node.targetColumn[1] = filter->targetColumn2;
+        node.targetColumn[2] = filter->targetColumn3;
+        node.targetColumn[3] = filter->targetColumn4;
+        node.compType = filter->compType;
+        node.compValue = filter->compValue;
+        items.append(node);
+    }
+    FilterTreeText tree(
+        items, xFilterObjectRowID,
+        [this](const dataStore &condition, const QString &alias) { return BuildConditionSql(condition, alias); },
+        [this](int kind) { return NewJoinAlias(kind); }, [this](const QString &join) { AppendJoin(join); });
+    const QString text = tree.BuildFilterSql(position);
+    // A join to the many side of a relationship can repeat a record.
+    if (tree.joined())
+        bDistinctRows = true;
+    return text;
 }
 
 QString sqlQuery::BuildSelectList(dbTable *targetTable)
@@ -661,37 +692,34 @@ QString sqlQuery::rowCountStatementText(dbTable *targetTable)
 QString sqlQuery::BuildConditionSql(const dataStore &condition, const QString &alias) const
 {
     TraceProcedure(procBuildConditionSql);
-    const dbColumn *f = condition.condColumn;
-    if (!f || !m_dialect)
+    if (!m_dialect)
         return QString();
-    static const char *const operators[] = {"", "=", "<", "<=", ">", ">=", "<>"};
-    if (condition.condCompType < 1 || condition.condCompType > 6)
+    QString error;
+    const QString text = ConditionText::build(*m_dialect, condition, alias, &error);
+    if (!error.isEmpty())
+        TraceProcedure(-procBuildConditionSql, 91, __LINE__, error);
+    return text;
+}
+
+// ---- related data -----------------------------------------------------------------------
+
+QString sqlQuery::sqlSelectMathRelatedData(dbColumn *computedColumn, int recordID)
+{
+    constexpr int procSelectMathRelatedData = 5193;
+    TraceProcedure(procSelectMathRelatedData);
+    if (recordID == 0 || !m_dialect)
         return QString();
-    const QString op = QLatin1String(operators[condition.condCompType]);
-    const int type = f->actualDataType();
-    const bool isText = type == 1 || type == 2;
-    const QString ref = alias.isEmpty() ? ownRef(f)
-                                        : m_dialect->nullWrap(alias + QLatin1Char('.') + f->colDBname, isText);
-    QString value;
-    if (condition.condCompColumn) {
-        value = ownRef(condition.condCompColumn);
-    } else if (isText) {
-        value = m_dialect->textLiteral(condition.condCompValue.toString());
-    } else {
-        const QVariant &v = condition.condCompValue;
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
-            || v.typeId() == QMetaType::ULongLong) {
-            value = QString::number(v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            value = QString::number(v.toDouble(), 'g', 15);
-        } else {
-            numericData number;
-            value = number.GetSQLSafeNumericString(v.toString(), 11);
-        }
-        if (value.isEmpty())
-            value = QStringLiteral("0");
+    QString error;
+    const QString sql = RelatedDataQuery::statementText(*m_dialect, computedColumn, recordID,
+                                                        [this] { return NewJoinAlias(0); }, &error);
+    if (sql.isEmpty()) {
+        TraceProcedure(-procSelectMathRelatedData, 91, __LINE__, error);
+        return QString();
     }
-    return isText ? m_dialect->textCompare(ref, op, value) : ref + op + value;
+    SqlResult result;
+    if (!runStatement(sql, &result) || result.rowCount() == 0)
+        return QString();
+    return SqlDialect::valueText(result.value(0, 0)).toString();
 }
 
 // ---- reading ----------------------------------------------------------------------------

@@ -138,6 +138,13 @@ public:
     // Empties the process-wide result cache.
     static void CleanRecSetCache();
 
+    // ---- related data ----------------------------------------------------------------------
+    // The value of a computed field that copies, counts, sums, averages or picks related
+    // records (tasks 3 to 8), for the record of that identifier, as text: "" for record 0 (then
+    // nothing runs), when no row or a null comes back, or on failure; "0" when nothing is
+    // counted.
+    QString sqlSelectMathRelatedData(dbColumn *computedColumn, int recordID);
+
 private:
     // running
     bool runStatement(const QString &sql, SqlResult *result);
@@ -161,10 +168,10 @@ private:
     QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);
     QString AssembleAggregateFrom(dbTable *table);
     QString AggregateValue(const QString &function, const QString &alias, dbColumn *column, bool *sqlErrorFlag);
-    // The text of one condition; empty when its operator has no text here. The operators
-    // beyond the plain comparisons are written by the condition writer.
+    // The text of one condition (ConditionText); empty when its operator has no text.
     QString BuildConditionSql(const dataStore &condition, const QString &alias) const;
-    // The text of a filter tree below an item (empty until the filter writer fills it).
+    // The text of the filter tree below an item of filterList (FilterTreeText); its joins go to
+    // the FROM text, and a tree that joins makes the statement ask for distinct rows.
     QString BuildFilterSql(dbFilter *item);
     QString ownRef(const dbColumn *column) const;
     bool isTextColumn(const dbColumn *column) const;

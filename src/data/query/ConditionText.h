@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class SqlDialect;
+class dataStore;
+
+// The SQL text of one condition: a field, an operator code (compType 1 to 11, the relative
+// periods 21 to 57) and a value or a second field, in the dialect given. Values are literals:
+// text quoted with its quotes doubled, numbers with "." as the decimal point, dates and times
+// as their stored digits (partial dates widened to the range they cover), check boxes as 1 or
+// 0, the user value -1 as the current user. Texts compare without regard to case; LIKE
+// patterns match the value literally. With an alias the field is read from an outer join, and
+// a missing related record compares as "" or 0 (by the field's storage type).
+class ConditionText
+{
+public:
+    // The text; empty when the operator has no text (0 and below, 12 to 20, 36, above 57) or
+    // when it cannot be written, then with the reason in error.
+    static QString build(const SqlDialect &dialect, const dataStore &condition, const QString &alias,
+                         QString *error = nullptr);
+};
