@@ -5,6 +5,7 @@
 #include "app/GlobalConstants.h"
 #include "app/TerminationSignal.h"
 #include "common/ShutdownHook.h"
+#include "data/model/ApplicationRunning.h"
 #include "system/Environment.h"
 #include "system/IniFile.h"
 #include "system/MediaSoundPlayer.h"
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     window.show();
     const int status = app.exec();
     controlEnvironment().shutdownBegun = true;
+    setApplicationRunning(false);
     setSoundPlayer(nullptr);
     return status;
 }

@@ -1,6 +1,12 @@
 #include "schema/dbColumn.h"
 
+#include "common/NumberHelpers.h"
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
 #include "data/model/ModelCaches.h"
+#include "schema/dbTable.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,7 +20,170 @@ dbColumn *pathColumn(const QString &element)
     return GetColumnByID(trimmed.left(end).toInt(), false);
 }
 
+enum {
+    procDecodeOptionSet = 7201,
+    procBuildOptionSet = 7202,
+    procGetDataTypeName = 7203,
+    procResetAuthRights = 7204,
+};
+
+constexpr int fieldOptionWidth = 40;
+
+// Positions (from 1) and widths of the numbers and texts of a field's option string.
+constexpr int posStoreMode = 7, posClickAction = 8, posRemRemindAt = 14, posRemBeforeVal = 18,
+              posRemBeforeUnit = 21, posRemHeaderType = 22, posRemRecurUnit = 23, posRemRecurDays = 24,
+              posAutoFixCase = 33, posMathTask = 34, posMathDataType = 35;
+constexpr int widthRemRemindAt = 4, widthRemBeforeVal = 3, widthRemRecurDays = 7, widthMathDataType = 2;
+
+// The flags of a field's option string and their positions.
+struct FlagPosition {
+    bool dbColumn::*member;
+    int position;
+};
+constexpr FlagPosition flagPositions[] = {
+    {&dbColumn::optUseGuide, 1},     {&dbColumn::optDisplayAsImage, 2},     {&dbColumn::optSaveLowResImage, 4},
+    {&dbColumn::optAutoCompress, 5}, {&dbColumn::optIsEncrypted, 6},        {&dbColumn::optAddToGallery, 9},
+    {&dbColumn::isAppObject, 10},    {&dbColumn::optRemEnabled, 11},        {&dbColumn::optRemActiveByDefault, 12},
+    {&dbColumn::optRemAllUsers, 13}, {&dbColumn::optXListWithID, 31},       {&dbColumn::optUseIndex, 32},
+};
+
+// The one-digit numbers of a field's option string and their positions.
+struct DigitPosition {
+    int dbColumn::*member;
+    int position;
+};
+constexpr DigitPosition digitPositions[] = {
+    {&dbColumn::optStoreMode, posStoreMode},         {&dbColumn::optClickAction, posClickAction},
+    {&dbColumn::optRemBeforeUnit, posRemBeforeUnit}, {&dbColumn::optRemHeaderType, posRemHeaderType},
+    {&dbColumn::optRemRecurUnit, posRemRecurUnit},   {&dbColumn::optAutoFixCase, posAutoFixCase},
+};
+
+// The number held at a position: the leading number of its characters, 0 when none.
+int numberAt(const QString &options, int position, int width)
+{
+    return LeadingWholeNumber(options.mid(position - 1, width));
+}
+
+// Writes text over the options from a position on, at most `width` characters.
+void writeAt(QString &options, int position, const QString &text, int width)
+{
+    const QString part = text.left(width);
+    options.replace(position - 1, part.size(), part);
+}
+
+const QString dataTypeNames[] = {
+    QStringLiteral("Small Text"), QStringLiteral("Long Text"), QStringLiteral("Integer"), QStringLiteral("Decimal"),
+    QStringLiteral("Computed Field"), QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("DateTime"),
+    QStringLiteral("Check Box"), QStringLiteral("Option List"), QStringLiteral("System User"),
+    QStringLiteral("Relationship"), QStringLiteral("Activity"), QStringLiteral("File / Image"),
+    QStringLiteral("Binary Data")};
+constexpr int dataTypeCodes[] = {1, 2, 10, 11, 16, 20, 21, 22, 25, 30, 35, 40, 50, 60, 61};
+
 } // namespace
+
+QString dbColumn::getTitleName(bool bFixAndChar) const
+{
+    return bFixAndChar ? EscapeAmpersands(colLocalName) : colLocalName;
+}
+
+bool dbColumn::isIDcolumn() const
+{
+    return parentTable && parentTable->IDColumn == this;
+}
+
+QString dbColumn::DataTypeName(int dataType)
+{
+    for (size_t i = 0; i < std::size(dataTypeCodes); ++i) {
+        if (dataTypeCodes[i] == dataType)
+            return dataTypeNames[i];
+    }
+    return QString();
+}
+
+QString dbColumn::GetDataTypeName() const
+{
+    TraceProcedure(procGetDataTypeName);
+    if (dataType < 0 || dataType > 80) {
+        TraceProcedure(-procGetDataTypeName, 9, 0, QStringLiteral("Data type %1 has no name").arg(dataType));
+        return QString();
+    }
+    QString name = DataTypeName(dataType);
+    if (parentTable) {
+        if (parentTable->recOwnerColumn && parentTable->recOwnerColumn == this)
+            name = QStringLiteral("Record Owner");
+        if (parentTable->recStatusColumn && parentTable->recStatusColumn == this)
+            name = QStringLiteral("Record Status");
+        if (parentTable->IDColumn && parentTable->IDColumn == this)
+            name = QStringLiteral("Record ID");
+    }
+    return name;
+}
+
+int dbColumn::GetDefaultViewID() const
+{
+    if (panelViewID != 0)
+        return panelViewID;
+    return xRefTable ? xRefTable->GetDefaultViewID() : 0;
+}
+
+void dbColumn::DecodeOptionSet(QString &sSourceOptionSet)
+{
+    TraceProcedure(procDecodeOptionSet);
+    sSourceOptionSet = PadRight(sSourceOptionSet, QStringLiteral("0"), fieldOptionWidth);
+    const QString &options = sSourceOptionSet;
+    for (const FlagPosition &flag : flagPositions)
+        this->*flag.member = ParseBoolean(QString(options.at(flag.position - 1)));
+    for (const DigitPosition &digit : digitPositions)
+        this->*digit.member = numberAt(options, digit.position, 1);
+    optRemRemindAt = numberAt(options, posRemRemindAt, widthRemRemindAt);
+    optRemBeforeVal = numberAt(options, posRemBeforeVal, widthRemBeforeVal);
+    optRemRecurDays = options.mid(posRemRecurDays - 1, widthRemRecurDays);
+    optMathTask = numberAt(options, posMathTask, 1);
+    optMathDataType = numberAt(options, posMathDataType, widthMathDataType);
+    if (dataType == 16 && optMathDataType == 0)
+        optMathDataType = 11;
+
+    switch (dataType) {
+    case 40:
+        displayType = (xRefType == 5 || xRefType == 3) ? 3 : 2;
+        break;
+    case 50:
+        displayType = 1;
+        break;
+    case 60:
+        displayType = optDisplayAsImage ? 4 : 2;
+        break;
+    case 61:
+        displayType = 0;
+        break;
+    default:
+        displayType = 2;
+        break;
+    }
+}
+
+void dbColumn::DecodeOptionSet(const QString &sSourceOptionSet)
+{
+    QString padded = sSourceOptionSet;
+    DecodeOptionSet(padded);
+}
+
+QString dbColumn::BuildOptionSet() const
+{
+    TraceProcedure(procBuildOptionSet);
+    QString options(fieldOptionWidth, QLatin1Char('0'));
+    for (const FlagPosition &flag : flagPositions)
+        options[flag.position - 1] = this->*flag.member ? QLatin1Char('1') : QLatin1Char('0');
+    for (const DigitPosition &digit : digitPositions)
+        writeAt(options, digit.position, QString::number(this->*digit.member), 1);
+    const QString zero = QStringLiteral("0");
+    writeAt(options, posRemRemindAt, PadLeft(optRemRemindAt, zero, widthRemRemindAt), widthRemRemindAt);
+    writeAt(options, posRemBeforeVal, PadLeft(optRemBeforeVal, zero, widthRemBeforeVal), widthRemBeforeVal);
+    writeAt(options, posMathDataType, PadLeft(optMathDataType, zero, widthMathDataType), widthMathDataType);
+    writeAt(options, posRemRecurDays, optRemRecurDays, widthRemRecurDays);
+    writeAt(options, posMathTask, QString::number(std::clamp(optMathTask, 0, 9)), 1);
+    return options;
+}
 
 int dbColumn::actualDataType() const
 {
@@ -79,6 +248,37 @@ dbColumn *dbColumn::GetMathXrefDataColumn() const
 dbColumn *dbColumn::GetMathXrefReferenceColumn() const
 {
     return pathColumn(mathFormula.section(QLatin1Char('/'), -1));
+}
+
+void dbColumn::ResetAuthRights()
+{
+    ResetAuthRights(false, false, false);
+}
+
+void dbColumn::ResetAuthRights(bool groupRecRead, bool groupRecCreate, bool groupRecUpdate)
+{
+    TraceProcedure(procResetAuthRights);
+    authAnyUser = 0;
+    authOwner = 0;
+    const dbTable *catalog = GetTableByID(tableID, false);
+    if (!catalog || catalog->tableType == 3)
+        return;
+    int level = 0;
+    switch (columnType) {
+    case 2:
+    case 3:
+        level = 1;
+        break;
+    case 0:
+    case 1:
+        if (groupRecRead)
+            level = (groupRecCreate || groupRecUpdate) ? 2 : 1;
+        break;
+    default:
+        break;
+    }
+    authAnyUser = level;
+    authOwner = level;
 }
 
 void dbColumn::Kill()

@@ -64,10 +64,31 @@ public:
     // path, the "/"-separated identifiers of the fields it follows.
     QString mathFormula;
 
+    // colLocalName; with bFixAndChar every "&" is doubled so the name shows in a caption.
+    QString getTitleName(bool bFixAndChar = false) const;
+    // True when the field is its catalog's identifier field.
+    bool isIDcolumn() const;
+    // The display name of the data type; "Record Owner", "Record Status" or "Record ID" for
+    // the catalog's built-in owner, status and identifier fields; "" for a code outside 0-80.
+    QString GetDataTypeName() const;
+    // The name of a FieldDataType code ("Small Text", ...); "" for codes without a name.
+    static QString DataTypeName(int dataType);
+    // The identifier of the field's placement on the record form; 0 when it has none.
+    int designObjectID() const { return m_designObjectID; }
+    void setDesignObjectID(int id) { m_designObjectID = id; }
     // dataType, or for a computed field its result type.
     int actualDataType() const;
     // The storage type: dataType, or for a computed field 1 (text-like results) or 11.
     int dbDataType() const;
+    // The view of this relationship field's list of related records: its own panel view, else
+    // the partner catalog's user default, public default or first view; 0 when none.
+    int GetDefaultViewID() const;
+    // Sets the option members and displayType from a 40-position option string; the text is
+    // padded on the right with "0" in place. dataType and xRefType must be set first.
+    void DecodeOptionSet(QString &sSourceOptionSet);
+    void DecodeOptionSet(const QString &sSourceOptionSet);
+    // The 40-character option string of the option members; unused positions are "0".
+    QString BuildOptionSet() const;
     bool isOfDataType(const QList<int> &checkDataTypes) const;
     // Integer, Decimal, and computed fields with such a result.
     bool isNumeric() const;
@@ -81,9 +102,18 @@ public:
     dbColumn *GetMathXrefDataColumn() const;
     // The field named after the last "/": the reference field of tasks 7 and 8.
     dbColumn *GetMathXrefReferenceColumn() const;
+    // Does nothing and returns 0: a field's reminders go with the field itself.
+    int DisableAllReminders() { return 0; }
+    // Sets the current user's access levels before any directive applies: none on the fields
+    // of system tables and on internal fields, read on identifier, audit and computed fields,
+    // none on user, status and owner fields.
+    void ResetAuthRights();
+    // The same with the record rights of a user group the user inherits: its read right gives
+    // read, read with create or update gives read and write on user, status and owner fields.
+    void ResetAuthRights(bool groupRecRead, bool groupRecCreate, bool groupRecUpdate);
     // Releases the references to other model objects.
     void Kill();
 
 private:
-    int designObjectID = 0;
+    int m_designObjectID = 0;
 };

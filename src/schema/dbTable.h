@@ -2,6 +2,7 @@
 
 #include "data/model/KeyedCollection.h"
 
+#include <QList>
 #include <QString>
 
 class dbColumn;
@@ -63,14 +64,47 @@ public:
 
     int objectType = 1;
 
-    // The field whose database name equals the name (trimmed, without regard to case),
-    // optionally only among the given column kinds; nullptr when none matches.
-    dbColumn *GetColumnObjectFromDBName(const QString &sColDBname,
-                                        const QList<int> &colTypes = QList<int>()) const;
+    // The plural title, the item name, and the English plural of the item name (the title when
+    // no plural is formed); with bFixAndChar every "&" is doubled so the name shows in a caption.
+    QString getTitleName(bool bFixAndChar = false) const;
+    QString getItemName(bool bFixAndChar = false) const;
+    QString getPluralName(bool bFixAndChar = false) const;
+    // The user's default view, else the public default view, else the first view; 0 when none.
+    int GetDefaultViewID() const;
+
+    // The stored recalculation-required flag, shared by every user of the database. It is
+    // read again from the catalog's row only after more than a second without a call, so
+    // record lists may ask for it freely. A failed read counts as not required.
+    bool optRecalcRequired();
+
+    // Sets the seven option flags from an option string; the text is padded on the right with
+    // "0" to 20 characters in place (a longer text stays whole).
+    void DecodeOptionSet(QString &sSourceOptionSet);
+    void DecodeOptionSet(const QString &sSourceOptionSet);
+    // The 20-character option string of the seven flags; positions 8 to 20 are "0".
+    QString BuildOptionSet() const;
+
     // True when a field of that identifier belongs to the catalog.
     bool ColumnExists(int lCheckColumnID) const;
+    // The first field whose visible name equals the name (trimmed, without regard to case),
+    // only among the given column kinds when any are given; nullptr when none matches.
+    dbColumn *GetColumnObjectFromLocalName(const QString &sColLocalName,
+                                           const QList<int> &colTypes = QList<int>()) const;
+    // The same by database name.
+    dbColumn *GetColumnObjectFromDBName(const QString &sColDBname,
+                                        const QList<int> &colTypes = QList<int>()) const;
+    // The field that names a record when no primary field is stored: the first user field that
+    // is a Full Name, else a First Name, else refuses duplicates, else Small Text, else Long
+    // Text; without one, the "ID" field.
+    dbColumn *GetOptimumDisplayColumn() const;
     // The record state as the catalog's activity and protection options let it be seen.
     int GetEffectiveActivityStatus(int recState) const;
+    // Withdraws all fifteen record rights of the current user.
+    void ResetAuthRights();
     // Releases the references to other model objects.
     void Kill();
+
+private:
+    QString m_storedOptionSet;          // the last stored option string read
+    double m_lastRecalcQuery = -1.0;    // when optRecalcRequired was last asked; < 0 never
 };

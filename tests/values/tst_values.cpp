@@ -1,5 +1,6 @@
 // Dates, times and locale numbers: stored digits, display and edit forms, typed text, calendar
-// arithmetic; the start-up switches and the name tables.
+// arithmetic; display texts of stored values; unique database and visible names; the start-up
+// switches and the name tables.
 
 #include "TestMain.h"
 
@@ -8,16 +9,27 @@
 #include "app/StartupSettings.h"
 #include "common/CommandLine.h"
 #include "common/ManualClock.h"
+#include "common/NumberHelpers.h"
+#include "common/Trace.h"
+#include "data/model/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
 #include "system/LocaleValues.h"
 #include "values/DatePattern.h"
 #include "values/DateSettings.h"
 #include "values/DateTimeText.h"
 #include "values/DisplayText.h"
+#include "values/DisplayedTexts.h"
+#include "values/UniqueNames.h"
 #include "values/dateData.h"
 #include "values/numericData.h"
 
 #include <QLocale>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -44,6 +56,53 @@ dateData storedValue(int type, const QString &digits)
     return value;
 }
 
+// Catalogs and fields entered in the model's caches for one test; the caches are emptied again
+// when the fixture goes.
+struct CatalogFixture {
+    std::vector<std::unique_ptr<dbTable>> tables;
+    std::vector<std::unique_ptr<dbColumn>> columns;
+
+    dbTable *addTable(const QString &dbName, int tableType = 1, const QString &localName = QString(),
+                      const QString &titleName = QString())
+    {
+        auto table = std::make_unique<dbTable>();
+        table->ID = int(tables.size()) + 1;
+        table->dbName = dbName;
+        table->tableType = tableType;
+        table->localName = localName;
+        table->localTitleName = titleName;
+        allTablesByID().Add(table.get(), QString::number(table->ID));
+        tables.push_back(std::move(table));
+        return tables.back().get();
+    }
+    dbColumn *addColumn(dbTable *table, const QString &dbName, int dataType = 1,
+                        const QString &localName = QString())
+    {
+        auto column = std::make_unique<dbColumn>();
+        column->ID = 100 + int(columns.size());
+        column->parentTable = table;
+        column->tableID = table->ID;
+        column->colDBname = dbName;
+        column->colLocalName = localName;
+        column->dataType = dataType;
+        table->dbColsByID.Add(column.get(), QString::number(column->ID));
+        allColumnsByID().Add(column.get(), QString::number(column->ID));
+        columns.push_back(std::move(column));
+        return columns.back().get();
+    }
+    ~CatalogFixture()
+    {
+        allTablesByID().Clear();
+        allColumnsByID().Clear();
+    }
+};
+
+bool failureReported(int procNo)
+{
+    const std::vector<int> numbers = traceRingNumbers();
+    return std::find(numbers.begin(), numbers.end(), -procNo) != numbers.end();
+}
+
 } // namespace
 
 class TestValues : public QObject
@@ -58,6 +117,7 @@ private slots:
     void init()
     {
         useLocale(QStringLiteral("."), QStringLiteral(","), QStringLiteral("DMY"), QStringLiteral("."), false);
+        setDisplayedTexts(DisplayedTexts());
     }
     void cleanup()
     {
@@ -97,6 +157,25 @@ private slots:
     void typingReformatsWithCaret_data();
     void typingReformatsWithCaret();
     void typingOnEnteringFocus();
+
+    void systemCatalogWords_data();
+    void systemCatalogWords();
+    void systemCatalogFailures_data();
+    void systemCatalogFailures();
+    void reminderFieldShowsCatalogAndField();
+    void displayTextByDataType_data();
+    void displayTextByDataType();
+    void standardTextByDataType_data();
+    void standardTextByDataType();
+    void checkBoxAndActivityWords_data();
+    void checkBoxAndActivityWords();
+    void configuredWordsAreShown();
+    void digitMask_data();
+    void digitMask();
+    void uniqueDatabaseNames_data();
+    void uniqueDatabaseNames();
+    void uniqueLocalNames_data();
+    void uniqueLocalNames();
 
     void startupIniFlags_data();
     void startupIniFlags();
@@ -747,6 +826,480 @@ void TestValues::typingOnEnteringFocus()
 }
 
 // ---------------------------------------------------------------- start-up switches and tables
+
+// ---- Display texts of stored values ----
+
+void TestValues::systemCatalogWords_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("read") << "msgStatus" << "1" << "Read";
+    QTest::newRow("unread 0") << "msgStatus" << "0" << "Unread";
+    QTest::newRow("unread empty") << "msgStatus" << "" << "Unread";
+    QTest::newRow("unread 01 (text)") << "msgStatus" << "01" << "Unread";
+    QTest::newRow("high") << "msgPriority" << "1" << "High";
+    QTest::newRow("normal") << "msgPriority" << "2" << "Normal";
+    QTest::newRow("expire 0") << "msgExpireTime" << "0" << "0 mins";
+    QTest::newRow("expire 45") << "msgExpireTime" << "45" << "45 mins";
+    QTest::newRow("expire 59") << "msgExpireTime" << "59" << "59 mins";
+    QTest::newRow("expire 59.5") << "msgExpireTime" << "59.5" << "";
+    QTest::newRow("expire 60") << "msgExpireTime" << "60" << "1 hour";
+    QTest::newRow("expire 90") << "msgExpireTime" << "90" << "1 hour";
+    QTest::newRow("expire 120") << "msgExpireTime" << "120" << "2 hours";
+    QTest::newRow("expire 150") << "msgExpireTime" << "150" << "2 hours";
+    QTest::newRow("expire 1439") << "msgExpireTime" << "1439" << "23 hours";
+    QTest::newRow("expire 1439.5") << "msgExpireTime" << "1439.5" << "";
+    QTest::newRow("expire 1440") << "msgExpireTime" << "1440" << "1 day";
+    QTest::newRow("expire 4320") << "msgExpireTime" << "4320" << "3 days";
+    QTest::newRow("expire -5") << "msgExpireTime" << "-5" << "";
+    QTest::newRow("inbox empty") << "msgBox" << "" << "Inbox";
+    QTest::newRow("inbox 0") << "msgBox" << "0" << "Inbox";
+    QTest::newRow("sent") << "msgBox" << "1" << "Sent";
+    QTest::newRow("box 2") << "msgBox" << "2" << "";
+    QTest::newRow("type") << "msgType" << "3" << "";
+    QTest::newRow("link") << "fStoreMode" << "1" << "Link";
+    QTest::newRow("local") << "fStoreMode" << "2" << "Local Database";
+    QTest::newRow("remote") << "fStoreMode" << "3" << "Remote Database";
+    QTest::newRow("store 4") << "fStoreMode" << "4" << "";
+    QTest::newRow("upload queue") << "fUploadStatus" << "1" << "In Queue";
+    QTest::newRow("upload progress") << "fUploadStatus" << "2" << "In Progress";
+    QTest::newRow("upload ready") << "fUploadStatus" << "3" << "Ready";
+    QTest::newRow("upload failed") << "fUploadStatus" << "8" << "Failed";
+    QTest::newRow("upload canceled") << "fUploadStatus" << "9" << "Canceled";
+    QTest::newRow("upload 4") << "fUploadStatus" << "4" << "";
+    QTest::newRow("task 0") << "taskStatus" << "0" << "Unknown";
+    QTest::newRow("task 1") << "taskStatus" << "1" << "In Queue";
+    QTest::newRow("task 2") << "taskStatus" << "2" << "In Progress";
+    QTest::newRow("task 3") << "taskStatus" << "3" << "Completed";
+    QTest::newRow("task 5") << "taskStatus" << "5" << "";
+    QTest::newRow("task 8") << "taskStatus" << "8" << "Failed";
+    QTest::newRow("task 9") << "taskStatus" << "9" << "Canceled";
+    QTest::newRow("task 2.6 rounds") << "taskStatus" << "2.6" << "Completed";
+    QTest::newRow("task 9.7 rounds to 10") << "taskStatus" << "9.7" << "";
+    QTest::newRow("task 12") << "taskStatus" << "12" << "Unknown";
+    QTest::newRow("task -1") << "taskStatus" << "-1" << "Unknown";
+    QTest::newRow("upload") << "taskType" << "1" << "Upload";
+    QTest::newRow("download") << "taskType" << "2" << "Download";
+    QTest::newRow("task type 3") << "taskType" << "3" << "";
+    QTest::newRow("reminder field 0") << "alrColumnID" << "0" << "";
+    QTest::newRow("reminder 0") << "alrStatus" << "0" << "";
+    QTest::newRow("reminder active") << "alrStatus" << "1" << "Active";
+    QTest::newRow("reminder 3") << "alrStatus" << "3" << "";
+    QTest::newRow("reminder disabled") << "alrStatus" << "4" << "Disabled";
+    QTest::newRow("reminder dismissed") << "alrStatus" << "5" << "Dismissed";
+    QTest::newRow("recur none") << "alrRecurPeriod" << "0" << "None";
+    QTest::newRow("recur 3") << "alrRecurPeriod" << "3" << "";
+    QTest::newRow("recur daily") << "alrRecurPeriod" << "5" << "Daily";
+    QTest::newRow("recur weekly") << "alrRecurPeriod" << "6" << "Weekly";
+    QTest::newRow("recur monthly") << "alrRecurPeriod" << "7" << "Monthly";
+    QTest::newRow("recur yearly") << "alrRecurPeriod" << "8" << "Yearly";
+}
+
+void TestValues::systemCatalogWords()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    FillGlobalTables();
+    CatalogFixture model;
+    dbTable *messages = model.addTable(QStringLiteral("KS_sysMessages"), 2);
+    const dbColumn *field = model.addColumn(messages, column, 10);
+    int alignment = 0;
+    clearTraceRing();
+    QCOMPARE(FormatValueForDisplay(field, value, 39, 300, alignment), expected);
+    QCOMPARE(alignment, 2);
+    QVERIFY(!failureReported(8331));
+
+    // The words belong to the system catalogs: a user catalog's field of the same name shows
+    // its stored text by its data type.
+    dbTable *userCatalog = model.addTable(QStringLiteral("KT_Notes"), 1);
+    const dbColumn *plain = model.addColumn(userCatalog, column, 1);
+    QCOMPARE(FormatValueForDisplay(plain, value, 39, 300, alignment), value);
+    // The standard text never uses the words.
+    QCOMPARE(FormatValueStandard(plain, value, 22, 0, alignment), value);
+}
+
+void TestValues::systemCatalogFailures_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("failure");
+
+    QTest::newRow("file size") << "fOrigFileSize" << "2048" << FormatFileSize(2048) << 3 << false;
+    QTest::newRow("file size rounded") << "fOrigFileSize" << "1023.4" << "1023 Bytes" << 3 << false;
+    QTest::newRow("file size beyond 32 bits") << "fOrigFileSize" << "3000000000" << "" << 2 << true;
+    QTest::newRow("reminder state 7") << "alrStatus" << "7" << "" << 2 << true;
+    QTest::newRow("reminder state -1") << "alrStatus" << "-1" << "" << 2 << true;
+    QTest::newRow("recurrence 9") << "alrRecurPeriod" << "9" << "" << 2 << true;
+    QTest::newRow("missing reminder field") << "alrColumnID" << "999" << "" << 2 << true;
+}
+
+void TestValues::systemCatalogFailures()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QFETCH(int, alignment);
+    QFETCH(bool, failure);
+    CatalogFixture model;
+    const dbColumn *field = model.addColumn(model.addTable(QStringLiteral("KS_sysFiles"), 2), column, 10);
+    clearTraceRing();
+    int align = 0;
+    QCOMPARE(FormatValueForDisplay(field, value, 25, 0, align), expected);
+    QCOMPARE(align, alignment);
+    QCOMPARE(failureReported(8331), failure);
+}
+
+void TestValues::reminderFieldShowsCatalogAndField()
+{
+    CatalogFixture model;
+    dbTable *contacts = model.addTable(QStringLiteral("KT_Contacts"), 1, QStringLiteral("Contact"),
+                                       QStringLiteral("Contacts"));
+    const dbColumn *birthday = model.addColumn(contacts, QStringLiteral("KC_Birthday"), 20, QStringLiteral("Birthday"));
+    const dbColumn *reminderField = model.addColumn(model.addTable(QStringLiteral("KS_sysReminders"), 2),
+                                                    QStringLiteral("alrColumnID"), 10);
+    int alignment = 0;
+    QCOMPARE(FormatValueForDisplay(reminderField, QString::number(birthday->ID), 39, 300, alignment),
+             QStringLiteral("Contact > Birthday"));
+}
+
+void TestValues::displayTextByDataType_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("textFilter");
+    QTest::addColumn<int>("mathTask");
+    QTest::addColumn<int>("mathType");
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("dateFormat");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("alignment");
+
+    const QString a300 = QString(300, QLatin1Char('a'));
+    const QString cut400 = QString(298, QLatin1Char('a')) + QStringLiteral("  ") + QString(100, QLatin1Char('b'));
+    QTest::newRow("small text") << 1 << 0 << 0 << 0 << 39 << 300 << 0 << "abc" << "abc" << 2;
+    QTest::newRow("phone 7 digits") << 1 << 4 << 0 << 0 << 39 << 300 << 0 << "555-1234" << "555 1234" << 2;
+    QTest::newRow("phone 5 digits") << 1 << 4 << 0 << 0 << 39 << 300 << 0 << "55512" << "555 1200" << 2;
+    QTest::newRow("phone extra digits") << 1 << 4 << 0 << 0 << 39 << 300 << 0 << "555123499" << "555 1234" << 2;
+    QTest::newRow("phone no digits") << 1 << 4 << 0 << 0 << 39 << 300 << 0 << "none" << "" << 2;
+    QTest::newRow("long 300 not cut") << 2 << 0 << 0 << 0 << 39 << 300 << 0 << a300 << a300 << 2;
+    QTest::newRow("long 400 cut and trimmed") << 2 << 0 << 0 << 0 << 39 << 300 << 0 << cut400
+                                              << QString(298, QLatin1Char('a')) + ".." << 2;
+    QTest::newRow("long no limit") << 2 << 0 << 0 << 0 << 25 << 0 << 0 << cut400 << cut400 << 2;
+    QTest::newRow("long trimmed") << 2 << 0 << 0 << 0 << 25 << 0 << 0 << " \tx y\r\n" << "x y" << 2;
+    QTest::newRow("long lines in grid") << 2 << 0 << 0 << 0 << 39 << 300 << 0 << "a\r\nb\nc" << "a b c" << 2;
+    QTest::newRow("long lines in report") << 2 << 0 << 0 << 0 << 25 << 0 << 0 << "a\r\nb" << "a\r\nb" << 2;
+    QTest::newRow("integer") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "1234" << "1,234 kg" << 3;
+    QTest::newRow("integer empty") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "" << "0 kg" << 3;
+    QTest::newRow("decimal") << 11 << 0 << 0 << 0 << 25 << 0 << 0 << "-1234.5" << "-1,234.5 kg" << 3;
+    QTest::newRow("computed number") << 16 << 0 << 0 << 0 << 39 << 300 << 0 << "12345" << "12,345 kg" << 3;
+    QTest::newRow("computed number empty") << 16 << 0 << 0 << 0 << 39 << 300 << 0 << "" << "0 kg" << 3;
+    QTest::newRow("computed text") << 16 << 0 << 1 << 0 << 39 << 300 << 0 << "abc" << "abc" << 2;
+    QTest::newRow("computed date") << 16 << 0 << 2 << 20 << 39 << 300 << 0 << "2024-05-03" << "03.05.2024" << 2;
+    QTest::newRow("computed date-time") << 16 << 0 << 2 << 22 << 39 << 300 << 0 << "2024-05-03 09:05:00"
+                                        << "03.05.2024   9:05" << 2;
+    QTest::newRow("copied text") << 16 << 0 << 3 << 1 << 39 << 300 << 0 << "abc" << "abc" << 2;
+    QTest::newRow("copied option") << 16 << 0 << 8 << 30 << 39 << 300 << 0 << "Red" << "Red" << 2;
+    QTest::newRow("summed decimal") << 16 << 0 << 5 << 11 << 39 << 300 << 0 << "1500.25" << "1,500.25 kg" << 3;
+    QTest::newRow("copied date format 5") << 16 << 0 << 3 << 20 << 25 << 0 << 5 << "20240503" << "2024-05-03" << 2;
+    QTest::newRow("copied date no value") << 16 << 0 << 3 << 20 << 25 << 0 << 5 << "0" << "" << 2;
+    QTest::newRow("copied check box") << 16 << 0 << 3 << 25 << 39 << 300 << 0 << "1" << "Yes" << 2;
+    QTest::newRow("copied activity") << 16 << 0 << 3 << 50 << 39 << 300 << 0 << "2" << "Protected" << 2;
+    QTest::newRow("copied relationship") << 16 << 0 << 3 << 40 << 39 << 300 << 0 << "7" << "" << 2;
+    QTest::newRow("unknown task") << 16 << 0 << 9 << 1 << 39 << 300 << 0 << "abc" << "" << 2;
+    QTest::newRow("date in grid") << 20 << 0 << 0 << 0 << 39 << 300 << 5 << "20240503" << "03.05.2024" << 2;
+    QTest::newRow("date in report") << 20 << 0 << 0 << 0 << 25 << 0 << 5 << "20240503" << "2024-05-03" << 2;
+    QTest::newRow("date not chosen") << 20 << 0 << 0 << 0 << 25 << 0 << 0 << "20240503" << "03.05.2024" << 2;
+    QTest::newRow("date invalid") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "20240230" << "" << 2;
+    QTest::newRow("date no value") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "0" << "" << 2;
+    QTest::newRow("time 930") << 21 << 0 << 0 << 0 << 25 << 0 << 5 << "930" << "09:30:00" << 2;
+    QTest::newRow("time 0 is midnight") << 21 << 0 << 0 << 0 << 25 << 0 << 5 << "0" << "00:00:00" << 2;
+    QTest::newRow("time -1 no value") << 21 << 0 << 0 << 0 << 25 << 0 << 5 << "-1" << "" << 2;
+    QTest::newRow("date-time in grid") << 22 << 0 << 0 << 0 << 39 << 300 << 5 << "20240503090500"
+                                       << "03.05.2024   9:05" << 2;
+    QTest::newRow("check box") << 25 << 0 << 0 << 0 << 39 << 300 << 0 << "1" << "Yes" << 2;
+    QTest::newRow("activity") << 50 << 0 << 0 << 0 << 39 << 300 << 0 << "0" << "Inactive" << 2;
+    QTest::newRow("option list") << 30 << 0 << 0 << 0 << 39 << 300 << 0 << "Red" << "Red" << 2;
+    QTest::newRow("user") << 35 << 0 << 0 << 0 << 39 << 300 << 0 << "Ann Lee" << "Ann Lee" << 2;
+    QTest::newRow("relationship") << 40 << 0 << 0 << 0 << 39 << 300 << 0 << "Acme" << "Acme" << 2;
+    QTest::newRow("file") << 60 << 0 << 0 << 0 << 39 << 300 << 0 << "a.pdf" << "a.pdf" << 2;
+}
+
+void TestValues::displayTextByDataType()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, textFilter);
+    QFETCH(int, mathTask);
+    QFETCH(int, mathType);
+    QFETCH(int, location);
+    QFETCH(int, maxLength);
+    QFETCH(int, dateFormat);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QFETCH(int, alignment);
+    CatalogFixture model;
+    dbColumn *field = model.addColumn(model.addTable(QStringLiteral("KT_Items")), QStringLiteral("KC_Value"), dataType);
+    field->textFilter = textFilter;
+    field->optMathTask = mathTask;
+    field->optMathDataType = mathType;
+    NumberFormatSettings placement;
+    placement.numUseThousandSep = true;
+    placement.numAfterText = QStringLiteral(" kg");
+    placement.maskString = QStringLiteral("### ####");
+
+    int align = 0;
+    QCOMPARE(FormatValueForDisplay(field, value, location, maxLength, align, placement, dateFormat), expected);
+    QCOMPARE(align, alignment);
+}
+
+void TestValues::standardTextByDataType_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("mathTask");
+    QTest::addColumn<int>("mathType");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("alignment");
+
+    QTest::newRow("small text") << 1 << 0 << 0 << 0 << " abc " << " abc " << 2;
+    QTest::newRow("long cut, lines kept") << 2 << 0 << 0 << 4 << "a\r\nbcdef" << "a\r\nb.." << 2;
+    QTest::newRow("long not cut") << 2 << 0 << 0 << 0 << " a\r\nb " << "a\r\nb" << 2;
+    QTest::newRow("integer empty stays empty") << 10 << 0 << 0 << 0 << "" << "" << 3;
+    QTest::newRow("decimal as stored") << 11 << 0 << 0 << 0 << "1234.5" << "1234.5" << 3;
+    QTest::newRow("computed number") << 16 << 0 << 0 << 0 << "12" << "12" << 3;
+    QTest::newRow("computed text") << 16 << 1 << 0 << 0 << "abc" << "abc" << 2;
+    QTest::newRow("computed date-time") << 16 << 2 << 22 << 0 << "2024-05-03 09:05:07" << "2024-05-03 09:05:07" << 2;
+    QTest::newRow("copied date") << 16 << 3 << 20 << 0 << "20240503" << "2024-05-03" << 2;
+    QTest::newRow("copied invalid date") << 16 << 3 << 20 << 0 << "20240230" << "" << 2;
+    QTest::newRow("copied check box") << 16 << 3 << 25 << 0 << "1" << "1" << 2;
+    QTest::newRow("copied activity") << 16 << 3 << 50 << 0 << "1" << "1" << 2;
+    QTest::newRow("summed integer") << 16 << 5 << 10 << 0 << "7" << "7" << 3;
+    QTest::newRow("copied relationship") << 16 << 3 << 40 << 0 << "7" << "" << 2;
+    QTest::newRow("unknown task") << 16 << 12 << 1 << 0 << "abc" << "" << 2;
+    QTest::newRow("date") << 20 << 0 << 0 << 0 << "20240503" << "2024-05-03" << 2;
+    QTest::newRow("date invalid") << 20 << 0 << 0 << 0 << "20241303" << "" << 2;
+    QTest::newRow("time") << 21 << 0 << 0 << 0 << "930" << "09:30:00" << 2;
+    QTest::newRow("date-time") << 22 << 0 << 0 << 0 << "20240503090507" << "2024-05-03 09:05:07" << 2;
+    QTest::newRow("date-time no value") << 22 << 0 << 0 << 0 << "0" << "" << 2;
+    QTest::newRow("check box as stored") << 25 << 0 << 0 << 0 << "1" << "1" << 2;
+    QTest::newRow("activity word") << 50 << 0 << 0 << 0 << "3" << "Discarded" << 2;
+    QTest::newRow("option list") << 30 << 0 << 0 << 0 << "Red" << "Red" << 2;
+}
+
+void TestValues::standardTextByDataType()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, mathTask);
+    QFETCH(int, mathType);
+    QFETCH(int, maxLength);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QFETCH(int, alignment);
+    CatalogFixture model;
+    dbColumn *field = model.addColumn(model.addTable(QStringLiteral("KT_Items")), QStringLiteral("KC_Value"), dataType);
+    field->optMathTask = mathTask;
+    field->optMathDataType = mathType;
+    int align = 0;
+    QCOMPARE(FormatValueStandard(field, value, 22, maxLength, align), expected);
+    QCOMPARE(align, alignment);
+}
+
+void TestValues::checkBoxAndActivityWords_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("failure");
+
+    QTest::newRow("true") << "1" << 25 << "Yes" << false;
+    QTest::newRow("false") << "0" << 25 << "No" << false;
+    QTest::newRow("empty is false") << "" << 25 << "No" << false;
+    QTest::newRow("check box 2") << "2" << 25 << "" << false;
+    QTest::newRow("inactive") << "0" << 50 << "Inactive" << false;
+    QTest::newRow("active") << "1" << 50 << "Active" << false;
+    QTest::newRow("protected") << "2" << 50 << "Protected" << false;
+    QTest::newRow("discarded") << "3" << 50 << "Discarded" << false;
+    QTest::newRow("activity 4") << "4" << 50 << "" << false;
+    QTest::newRow("activity not a number") << "x" << 50 << "" << true;
+    QTest::newRow("other type") << "1" << 10 << "" << false;
+}
+
+void TestValues::checkBoxAndActivityWords()
+{
+    QFETCH(QString, value);
+    QFETCH(int, dataType);
+    QFETCH(QString, expected);
+    QFETCH(bool, failure);
+    clearTraceRing();
+    QCOMPARE(FormatSpecialValue(value, dataType), expected);
+    QCOMPARE(failureReported(8333), failure);
+}
+
+void TestValues::configuredWordsAreShown()
+{
+    DisplayedTexts texts;
+    texts.displayedTextForTrue = QStringLiteral("Ja");
+    texts.displayedTextForFalse = QStringLiteral("Nein");
+    texts.displayedTextForDiscarded = QStringLiteral("Verworfen");
+    setDisplayedTexts(texts);
+    CatalogFixture model;
+    const dbColumn *flag = model.addColumn(model.addTable(QStringLiteral("KT_Items")), QStringLiteral("KC_Done"), 25);
+    int alignment = 0;
+    QCOMPARE(FormatValueForDisplay(flag, QStringLiteral("1"), 39, 300, alignment), QStringLiteral("Ja"));
+    QCOMPARE(FormatValueForDisplay(flag, QStringLiteral("0"), 25, 0, alignment), QStringLiteral("Nein"));
+    QCOMPARE(FormatSpecialValue(QStringLiteral("3"), 50), QStringLiteral("Verworfen"));
+}
+
+void TestValues::digitMask_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("blankWhenNoDigits");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty, zeros") << "" << "##" << false << "00";
+    QTest::newRow("empty, blank") << "" << "##" << true << "";
+    QTest::newRow("digits beyond the mask dropped") << "12345" << "##" << false << "12";
+    QTest::newRow("other characters skipped") << "a1b2" << "(##) #" << false << "(12) 0";
+    QTest::newRow("only zeros count as none") << "000" << "###" << true << "";
+    QTest::newRow("partly filled") << "98" << "#-##" << true << "9-80";
+    QTest::newRow("no mask") << "12" << "" << false << "";
+}
+
+void TestValues::digitMask()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, mask);
+    QFETCH(bool, blankWhenNoDigits);
+    QFETCH(QString, expected);
+    QCOMPARE(ApplyDigitMask(text, mask, blankWhenNoDigits), expected);
+    QCOMPARE(DigitsOnly(QStringLiteral("(0)12-3 4a")), QStringLiteral("01234"));
+    QCOMPARE(DigitsOnly(QStringLiteral("none")), QString());
+}
+
+// ---- Unique names ----
+
+void TestValues::uniqueDatabaseNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reserved");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList none;
+    QTest::newRow("catalog") << "Customer Orders" << 1 << "" << none << none << false << "KT_CustomerOrders";
+    QTest::newRow("catalog taken") << "Customer Orders" << 1 << "" << QStringList{"KT_CustomerOrders"} << none
+                                   << false << "KT_CustomerOrders2";
+    QTest::newRow("catalog 2 taken in other case")
+        << "Customer Orders" << 1 << "" << QStringList{"KT_CustomerOrders", "kt_CUSTOMERORDERS2"} << none << false
+        << "KT_CustomerOrders3";
+    QTest::newRow("system tables count") << "KS sysUsers" << 1 << "" << QStringList{"KT_KSsysUsers"} << none
+                                         << false << "KT_KSsysUsers2";
+    QTest::newRow("column names of catalogs do not count") << "Orders" << 1 << "" << none
+                                                           << QStringList{"KT_Orders"} << false << "KT_Orders";
+    QTest::newRow("field") << "e-mail address" << 2 << "" << none << none << false << "KC_emailaddress";
+    QTest::newRow("field taken in any case") << "e-mail address" << 2 << "" << none
+                                             << QStringList{"KC_Phone", "KC_EmailAddress"} << false
+                                             << "KC_emailaddress2";
+    QTest::newRow("prefix kept") << "KT_Orders" << 1 << "" << none << none << false << "KT_Orders";
+    QTest::newRow("prefix in lower case") << "kt_Orders" << 1 << "" << none << none << false << "KT_kt_Orders";
+    QTest::newRow("only dropped characters") << "!!!" << 1 << "" << none << none << false << "KT_";
+    QTest::newRow("bare prefix taken") << "---" << 1 << "" << QStringList{"KT_"} << none << false << "KT_2";
+    QTest::newRow("base ending in 1") << "Part 1" << 1 << "" << QStringList{"KT_Part1"} << none << false
+                                      << "KT_Part12";
+    QTest::newRow("Turkish folded") << QString::fromUtf8("Şehir Adı Ünvan") << 2 << "" << none << none << true
+                                    << "KC_SehirAdiUnvan";
+    QTest::newRow("Turkish letters dropped otherwise") << QString::fromUtf8("Şehir Adı Ünvan") << 2 << "" << none
+                                                       << none << false << "KC_ehirAdnvan";
+    QTest::newRow("Turkish dotted capital I") << QString::fromUtf8("İl") << 2 << "" << none << QStringList{"KC_il"}
+                                              << true << "KC_Il2";
+    QTest::newRow("relationship second field") << "Owner" << 2 << "KC_Owner" << none << none << false << "KC_Owner2";
+    QTest::newRow("reserved in other case") << "Owner" << 2 << "kc_owner" << none << none << false << "KC_Owner2";
+    QTest::newRow("reserved after existing") << "Owner" << 2 << "KC_Owner2" << none << QStringList{"KC_Owner"}
+                                             << false << "KC_Owner3";
+    QTest::newRow("cut to 28") << "Quarterly Sales Figures By Region" << 1 << "" << none << none << false
+                               << "KT_QuarterlySalesFiguresByRe";
+    QTest::newRow("cut to make room for the number")
+        << "Quarterly Sales Figures By Region" << 1 << "" << QStringList{"KT_QuarterlySalesFiguresByRe"} << none
+        << false << "KT_QuarterlySalesFiguresByR2";
+    QTest::newRow("other kind") << "My Name" << 0 << "" << QStringList{"MyName"} << QStringList{"MyName"} << false
+                                << "MyName";
+    QTest::newRow("other kind reserved") << "My Name" << 0 << "MYNAME" << none << none << false << "MyName2";
+    QTest::newRow("no SQL characters pass") << "x'; DROP TABLE y;--" << 1 << "" << none << none << false
+                                            << "KT_xDROPTABLEy";
+}
+
+void TestValues::uniqueDatabaseNames()
+{
+    QFETCH(QString, source);
+    QFETCH(int, kind);
+    QFETCH(QString, reserved);
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, columns);
+    QFETCH(bool, turkish);
+    QFETCH(QString, expected);
+    InitGlobals([](const QString &) { return QString(); });
+    localeValues().interfaceCharset = turkish ? 162 : 0;
+    CatalogFixture model;
+    for (const QString &name : tables)
+        model.addTable(name);
+    dbTable *first = model.addTable(QStringLiteral("KT_First"));
+    dbTable *second = model.addTable(QStringLiteral("KT_Second"));
+    for (int i = 0; i < columns.size(); ++i)
+        model.addColumn(i % 2 ? second : first, columns.at(i));
+
+    const QString name = MakeUniqueDBName(source, kind, reserved);
+    QCOMPARE(name, expected);
+    QVERIFY(name.size() <= maxUniqueDBNameLength);
+}
+
+void TestValues::uniqueLocalNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("inCatalog");
+    QTest::addColumn<QStringList>("existing");   // field names, or "singular|plural" of catalogs
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("free field name") << "Phone" << true << QStringList{"Name"} << "Phone";
+    QTest::newRow("third field name") << "Name" << true << QStringList{"Name", "Name [2]"} << "Name [3]";
+    QTest::newRow("other case and trailing blank") << "Name" << true << QStringList{"name "} << "Name [2]";
+    QTest::newRow("not cleaned") << "e-mail" << true << QStringList{"Phone"} << "e-mail";
+    QTest::newRow("field names of other catalogs do not count") << "Name" << true << QStringList{} << "Name";
+    QTest::newRow("catalog like a plural") << "Contacts" << false << QStringList{"Contact|Contacts"}
+                                           << "Contacts [2]";
+    QTest::newRow("catalog like a singular") << "contact" << false << QStringList{"Contact|Contacts"}
+                                             << "contact [2]";
+    QTest::newRow("free catalog name") << "Orders" << false << QStringList{"Contact|Contacts"} << "Orders";
+}
+
+void TestValues::uniqueLocalNames()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, inCatalog);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    CatalogFixture model;
+    dbTable *target = model.addTable(QStringLiteral("KT_Target"), 1, QStringLiteral("Target"), QStringLiteral("Targets"));
+    dbTable *other = model.addTable(QStringLiteral("KT_Other"), 1, QStringLiteral("Other"), QStringLiteral("Others"));
+    model.addColumn(other, QStringLiteral("KC_Name"), 1, QStringLiteral("Name"));
+    for (const QString &name : existing) {
+        if (inCatalog)
+            model.addColumn(target, QStringLiteral("KC_") + QString::number(model.columns.size()), 1, name);
+        else
+            model.addTable(QStringLiteral("KT_") + QString::number(model.tables.size()), 1,
+                           name.section(QLatin1Char('|'), 0, 0), name.section(QLatin1Char('|'), 1, 1));
+    }
+    QCOMPARE(MakeUniqueLocalName(source, inCatalog ? target : nullptr), expected);
+}
 
 void TestValues::startupIniFlags_data()
 {

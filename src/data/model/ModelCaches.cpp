@@ -1,9 +1,58 @@
 #include "data/model/ModelCaches.h"
 
+#include "common/ObjectLookup.h"
 #include "common/Trace.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+
+#include <array>
+#include <deque>
+#include <memory>
 
 namespace {
-enum { procGetColumnByID = 6901 };
+
+enum { procGetTableByID = 6901, procGetColumnByID = 6902 };
+
+constexpr int systemTableCodeCount = 19;
+
+std::array<dbTable *, systemTableCodeCount + 1> &systemTableBindings()
+{
+    static std::array<dbTable *, systemTableCodeCount + 1> bindings{};
+    return bindings;
+}
+
+// The empty objects handed out for a checked miss. Callers may fill them in (a dialog's new
+// field), so each one lives on until the process ends.
+template <class T>
+T *newEmptyObject()
+{
+    static std::deque<std::unique_ptr<T>> handedOut;
+    handedOut.push_back(std::make_unique<T>());
+    return handedOut.back().get();
+}
+
+// The lookup rule of every Get...ByID (the same as LookupObjectByID over an object cache).
+template <class T>
+T *lookupInCache(const KeyedCollection<T *> &cache, const QVariant &idOrText, bool bCheck, int procNo)
+{
+    TraceProcedure(procNo);
+    const qint64 id = LookupIdentifier(idOrText);
+    if (id >= 1) {
+        if (T *found = cache.value(QString::number(id)))
+            return found;
+    }
+    if (bCheck)
+        return newEmptyObject<T>();
+    TraceProcedure(-procNo, 5, 0, QStringLiteral("No object of identifier %1 is loaded").arg(id));
+    return nullptr;
+}
+
+} // namespace
+
+KeyedCollection<dbTable *> &allTablesByID()
+{
+    static KeyedCollection<dbTable *> tables;
+    return tables;
 }
 
 KeyedCollection<dbColumn *> &allColumnsByID()
@@ -12,11 +61,26 @@ KeyedCollection<dbColumn *> &allColumnsByID()
     return columns;
 }
 
-dbColumn *GetColumnByID(int lColumnID, bool bCheck)
+dbTable *GetTableByID(const QVariant &idOrText, bool bCheck)
 {
-    TraceProcedure(procGetColumnByID);
-    dbColumn *column = allColumnsByID().value(QString::number(lColumnID));
-    if (!column && !bCheck)
-        TraceProcedure(-procGetColumnByID, 91, 0, QStringLiteral("Field not found: ") + QString::number(lColumnID));
-    return column;
+    return lookupInCache(allTablesByID(), idOrText, bCheck, procGetTableByID);
+}
+
+dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allColumnsByID(), idOrText, bCheck, procGetColumnByID);
+}
+
+dbTable *systemTableByCode(int tableCode)
+{
+    if (tableCode < 1 || tableCode > systemTableCodeCount)
+        return nullptr;
+    return systemTableBindings()[tableCode];
+}
+
+void setSystemTableByCode(int tableCode, dbTable *table)
+{
+    if (tableCode < 1 || tableCode > systemTableCodeCount)
+        return;
+    systemTableBindings()[tableCode] = table;
 }

@@ -2,12 +2,36 @@
 
 #include "data/model/KeyedCollection.h"
 
+#include <QVariant>
+
 class dbColumn;
+class dbTable;
+
+// The model's process-wide caches of catalogs and fields. Entries keep the order in which they
+// were added, keys are the decimal text of the identifier and compare without regard to case,
+// and adding a key that is already present fails. The caches do not own their objects (the
+// structure load of dbDatabase does); the statement builder, the result cursor and every
+// window read them directly.
+
+// Every loaded catalog and system table, in catalog-list order.
+KeyedCollection<dbTable *> &allTablesByID();
 
 // Every loaded field (catalog fields and the fields of system tables), keyed by the decimal
-// text of its identifier, in load order. The cache does not own the fields.
+// text of its identifier, in load order.
 KeyedCollection<dbColumn *> &allColumnsByID();
 
-// The field of that identifier. With bCheck an identifier of no loaded field gives nullptr
-// without a report; without it the miss is reported.
-dbColumn *GetColumnByID(int lColumnID, bool bCheck);
+// The catalog of an identifier, given as a number or as a text read as the number it begins
+// with. With bCheck an identifier below 1 or not loaded gives a new empty catalog (identifier
+// 0), without a report; without it the miss is reported through the trace and gives nullptr.
+// An empty catalog handed out stays valid until the process ends.
+dbTable *GetTableByID(const QVariant &idOrText, bool bCheck);
+
+// The field of an identifier, by the same rule as GetTableByID.
+dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck);
+
+// The system table bound to a table code (1 KS_sysTables ... 19 KS_sysReportSections), or
+// nullptr while no catalog row carries that code. Every statement on a system table is given
+// this object.
+dbTable *systemTableByCode(int tableCode);
+// Binds a table code to a catalog; codes outside 1 to 19 are ignored.
+void setSystemTableByCode(int tableCode, dbTable *table);

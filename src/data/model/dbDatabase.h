@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/ObjectLookup.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class dbColumn;
+class dbTable;
+struct SqlResult;
+
+// The open database held in memory. The structure load reads the catalog and field rows of
+// the system tables, makes one dbTable per catalog or system table and one dbColumn per field,
+// files them in allTablesByID and allColumnsByID (ModelCaches.h), binds each system table to
+// its table code and links fields to their catalogs, built-in fields, relationship partners
+// and primary fields. The model owns these objects: an object of an earlier load stays valid
+// (but stale) after a reload, so a holder can rebind it by identifier.
+class dbDatabase
+{
+public:
+    dbDatabase() = default;
+    dbDatabase(const dbDatabase &) = delete;
+    dbDatabase &operator=(const dbDatabase &) = delete;
+
+    // Loads catalogs and fields and binds the system tables. 1 loaded; -3 the rows could not
+    // be read or linked (the user has been told, "Critical Database Failure"); 0 nothing done
+    // because the program is shutting down. A catalog or field row that cannot be loaded (its
+    // catalog does not exist, its database name repeats another field's of the catalog
+    // without regard to case, its identifier is missing or repeated) is skipped; the skipped
+    // rows are reported once in one message and the rest loads.
+    int ReloadTableStructures();
+
+    // True when a field of that identifier (a number, or a text read as its leading number)
+    // was loaded by the last structure load.
+    bool CheckColumnExistsByID(const QVariant &vQueryColumnID) const;
+    // The first catalog in list order whose title or item name equals the name exactly, of
+    // the kind asked for (0 any); nullptr when none.
+    dbTable *GetTableObjectFromLocalName(const QString &sTableLocalName, int reqTableType) const;
+    // The same by table name, trimmed and without regard to case.
+    dbTable *GetTableObjectFromDBName(const QString &sDBname, int reqTableType) const;
+    // The owner of a record read from the database; 0 when the catalog has no owner field, the
+    // record does not exist or the read fails.
+    int GetRecordOwnerID(dbTable *targetTable, int targetRowID) const;
+    // The number of user catalogs (kind 1).
+    int GetUserTableCount() const;
+    // The number of active user accounts.
+    int GetActiveUserCount() const;
+
+    // The texts of the rows the last structure load skipped (empty when it skipped none).
+    const QStringList &skippedRows() const { return m_skippedRows; }
+
+private:
+    void loadCatalogRows(const SqlResult &rows);
+    void loadFieldRows(const SqlResult &rows);
+    void bindBuiltInFields();
+    int linkRelationshipPartners(QString *error, QString *sql);
+    int linkPrimaryFields(QString *error, QString *sql);
+    void reportSkippedRows();
+    int failLoad(int errNo, int lineNo, const QString &description, const QString &sql);
+
+    QString columnIDList = QStringLiteral("/");
+    QStringList m_skippedRows;
+    QSet<int> m_skippedFieldIDs;        // field rows skipped by this load, reported once
+    ObjectCache<dbTable> m_tables;      // the objects of the current load
+    ObjectCache<dbColumn> m_columns;
+    std::vector<std::shared_ptr<void>> m_retired;   // objects of earlier loads, kept alive
+};
+
+// The program's open database, created on first use.
+dbDatabase &currentDatabase();
