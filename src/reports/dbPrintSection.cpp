@@ -1,7 +1,7 @@
 #include "reports/dbPrintSection.h"
 
 #include "common/Trace.h"
-#include "data/query/SystemTables.h"
+#include "data/model/ModelCaches.h"
 #include "data/query/sqlQuery.h"
 
 namespace {
@@ -14,8 +14,8 @@ int dbPrintSection::DeleteSectionFromDB()
     // A section never stored has no rows; its identifier must not select the items of others.
     if (ID < 1)
         return 1;
-    dbTable *items = systemTableByCode(sysTableDesignObjects);
-    dbTable *sections = systemTableByCode(sysTableReportSections);
+    dbTable *items = systemTableByCode(16);  // KS_sysDesignObjects
+    dbTable *sections = systemTableByCode(19);  // KS_sysReportSections
     if (!items || !sections) {
         TraceProcedure(-procDeleteSectionFromDB, 91, __LINE__, QStringLiteral("The report tables are not loaded"));
         return 0;

@@ -7,7 +7,6 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/ModelCaches.h"
 #include "data/model/dbRecord.h"
-#include "data/query/SystemTables.h"
 #include "data/query/dbFilter.h"
 #include "data/query/sqlQuery.h"
 #include "data/query/vwColumn.h"
@@ -17,6 +16,11 @@
 #include "users/CurrentUser.h"
 
 namespace {
+
+// Table codes of the system tables written here.
+constexpr int codeViews = 7;
+constexpr int codeFilterItems = 10;
+constexpr int codeReportSections = 19;
 
 enum ProcNo {
     procVwObjectLoc = 5501,
@@ -162,7 +166,7 @@ QString dbView::getColumnWidthsString() const
 void dbView::ReloadFilterCollectionFromDB()
 {
     TraceProcedure(procReloadFilterCollection);
-    dbTable *table = requireTable(sysTableFilterItems, procReloadFilterCollection, __LINE__);
+    dbTable *table = requireTable(codeFilterItems, procReloadFilterCollection, __LINE__);
     if (!table)
         return;
     sqlQuery q;
@@ -221,7 +225,7 @@ int dbView::WriteFilterSet(const KeyedCollection<dbFilter *> &clNewFilterSet)
 int dbView::WriteFilterSet(const QList<dbFilter *> &clNewFilterSet)
 {
     TraceProcedure(procWriteFilterSet);
-    dbTable *table = requireTable(sysTableFilterItems, procWriteFilterSet, __LINE__);
+    dbTable *table = requireTable(codeFilterItems, procWriteFilterSet, __LINE__);
     if (!table)
         return 0;
     if (ID < 1) {
@@ -265,7 +269,7 @@ int dbView::WriteFilterSet(const QList<dbFilter *> &clNewFilterSet)
 int dbView::SetDefaultState(bool bReqIsDefault)
 {
     TraceProcedure(procSetDefaultState);
-    dbTable *table = requireTable(sysTableViews, procSetDefaultState, __LINE__);
+    dbTable *table = requireTable(codeViews, procSetDefaultState, __LINE__);
     if (!table)
         return 0;
     if (!beginTransaction(procSetDefaultState))
@@ -325,7 +329,7 @@ int dbView::SetDefaultState(bool bReqIsDefault)
 int dbView::CreateNewView()
 {
     TraceProcedure(procCreateNewView);
-    dbTable *table = requireTable(sysTableViews, procCreateNewView, __LINE__);
+    dbTable *table = requireTable(codeViews, procCreateNewView, __LINE__);
     if (!table)
         return 0;
     sqlQuery q;
@@ -348,7 +352,7 @@ int dbView::UpdateViewProperties(const QVariant &vDispColumns, const QVariant &v
                                  const QVariant &vColWidths, const QString &sNewName)
 {
     TraceProcedure(procUpdateViewProperties);
-    dbTable *table = requireTable(sysTableViews, procUpdateViewProperties, __LINE__);
+    dbTable *table = requireTable(codeViews, procUpdateViewProperties, __LINE__);
     if (!table)
         return 0;
     sqlQuery q;
@@ -363,7 +367,7 @@ int dbView::UpdateViewProperties(const QVariant &vDispColumns, const QVariant &v
 void dbView::UpdateDisplayOrder(QList<dbView *> &clViewSet, int reqDir)
 {
     TraceProcedure(procUpdateDisplayOrder);
-    dbTable *table = requireTable(sysTableViews, procUpdateDisplayOrder, __LINE__);
+    dbTable *table = requireTable(codeViews, procUpdateDisplayOrder, __LINE__);
     if (!table)
         return;
     const int at = int(clViewSet.indexOf(this));
@@ -387,7 +391,7 @@ int dbView::SetViewType(int reqViewType)
     TraceProcedure(procSetViewType);
     if (reqViewType != 0 && reqViewType != 2)
         return 0;
-    dbTable *table = requireTable(sysTableViews, procSetViewType, __LINE__);
+    dbTable *table = requireTable(codeViews, procSetViewType, __LINE__);
     if (!table)
         return 0;
     sqlQuery q;
@@ -399,9 +403,9 @@ int dbView::SetViewType(int reqViewType)
 int dbView::DeleteViewFromDB()
 {
     TraceProcedure(procDeleteViewFromDB);
-    dbTable *views = requireTable(sysTableViews, procDeleteViewFromDB, __LINE__);
-    dbTable *items = requireTable(sysTableFilterItems, procDeleteViewFromDB, __LINE__);
-    dbTable *sections = requireTable(sysTableReportSections, procDeleteViewFromDB, __LINE__);
+    dbTable *views = requireTable(codeViews, procDeleteViewFromDB, __LINE__);
+    dbTable *items = requireTable(codeFilterItems, procDeleteViewFromDB, __LINE__);
+    dbTable *sections = requireTable(codeReportSections, procDeleteViewFromDB, __LINE__);
     if (!views || !items || !sections)
         return 0;
     if (ID < 1) {

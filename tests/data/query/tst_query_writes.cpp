@@ -9,7 +9,6 @@
 #include "data/model/dbRecord.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/SqlDialect.h"
-#include "data/query/SystemTables.h"
 #include "data/query/dbFilter.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
@@ -102,16 +101,17 @@ struct WriteFixture {
                                  "defaultColWidth", "desPrintSectionID"})
             add(designs, QLatin1String(name), 10, 4);
         iModifiedOn = modifiedOn;
-        bindSystemTable(sysTableViews, &views);
-        bindSystemTable(sysTableFilterItems, &filters);
-        bindSystemTable(sysTableReportSections, &sections);
-        bindSystemTable(sysTableDesignObjects, &designs);
+        setSystemTableByCode(7, &views);
+        setSystemTableByCode(10, &filters);
+        setSystemTableByCode(19, &sections);
+        setSystemTableByCode(16, &designs);
     }
     ~WriteFixture()
     {
         for (const auto &column : columns)
             allColumnsByID().RemoveByKey(QString::number(column->ID));
-        clearSystemTables();
+        for (int code : {7, 10, 16, 19})
+            setSystemTableByCode(code, nullptr);
     }
 
     // The physical tables, made by the builder; KS_sysColumns and KS_sysTables for the direct
