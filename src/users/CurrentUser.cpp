@@ -1,15 +1,15 @@
 #include "users/CurrentUser.h"
 
 namespace {
-int loggedOnUserID = 0;
+int g_currentUserID = 0;
 }
 
 int currentUserID()
 {
-    return loggedOnUserID;
+    return g_currentUserID;
 }
 
 void setCurrentUserID(int userID)
 {
-    loggedOnUserID = userID;
+    g_currentUserID = userID;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The identifier of the user logged on in this process; 0 before a login. Conditions on user
-// fields with the value -1 ("<<CURRENT USER>>") compare with it.
+// The identifier of the user who is logged on, process-wide: the value the audit stamps
+// sysCreatedBy and sysModifiedBy receive and the owner of personal views. 0 until a login
+// sets it (0 also marks rows the system installed). Conditions on user fields with the value
+// -1 ("<<CURRENT USER>>") compare with it.
 int currentUserID();
-// Set by the login, and by tests.
 void setCurrentUserID(int userID);

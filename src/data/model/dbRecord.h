@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class dbColumn;
+class dbTable;
 
 // One row: the values read by a query, keyed by field identifier text and by field database
 // name, with the record identifier, owner and activity state; or, for a save, the fields to
@@ -19,6 +20,12 @@ public:
     KeyedCollection<QVariant> columnValuesByID;
     KeyedCollection<QVariant> columnValuesByName;
     QList<dbColumn *> writeColumns;  // not owned
+
+    // Writes the fields of writeColumns (each with its Value) to the catalog: with ID 0 or less
+    // an insert, after which ID is the new row's identifier; else an update of the row ID. The
+    // audit stamps are the statement builder's. 1 done, 0 nothing to write, -3 a statement
+    // failed. No transaction of its own.
+    int WriteToDatabase(dbTable *targetTable);
 
     void Kill() {}
 };

@@ -10,6 +10,11 @@ public:
     int provider() const override { return 2; }
     QString textLiteral(const QString &text) const override;
     QString columnType(int dataType) const override;
+    QString createTableStatement(const QString &table) const override;
+    QStringList dropColumnStatements(const QString &table, const QString &column) const override;
+    QString binaryLiteral(const QByteArray &bytes) const override;
+    QString ownTablesStatement() const override;
+    QString dropOwnTableStatement(const QString &table) const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString textOf(const QString &ref) const override;

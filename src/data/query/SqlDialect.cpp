@@ -108,3 +108,27 @@ QVariant SqlDialect::valueText(const QVariant &value)
         return value.toString();
     }
 }
+
+// ---- definitions ------------------------------------------------------------------------
+
+QString SqlDialect::columnDefinition(int dataType) const
+{
+    const QString type = columnType(dataType);
+    if (type.isEmpty())
+        return QString();
+    if (dataType == 61)
+        return type + QStringLiteral(" NULL");
+    if (dataType == 1 || dataType == 2)
+        return type + QStringLiteral(" DEFAULT '' NOT NULL");
+    return type + QStringLiteral(" DEFAULT 0 NOT NULL");
+}
+
+QString SqlDialect::indexName(const QString &table, const QString &column)
+{
+    return QStringLiteral("IX_") + table + QLatin1Char('_') + column;
+}
+
+QString SqlDialect::dropOwnTableStatement(const QString &table) const
+{
+    return QStringLiteral("DROP TABLE ") + table;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // What differs between the two database engines in the text of a statement and in reading its
@@ -34,6 +36,24 @@ public:
     // ---- definitions ----------------------------------------------------------------------
     // The engine's column type of a field's storage data type ("" for an unknown code).
     virtual QString columnType(int dataType) const = 0;
+    // CREATE TABLE with only its automatically numbered 32-bit key ID.
+    virtual QString createTableStatement(const QString &table) const = 0;
+    // What follows the column name when a column is added: the type, a plain default ('' for
+    // text, 0 for numbers, none for binary data) and NOT NULL (binary data stays nullable);
+    // "" for an unknown data type.
+    QString columnDefinition(int dataType) const;
+    // The statements that drop a column, in order; where the engine refuses to drop an indexed
+    // column, the drop of its single-column index comes first.
+    virtual QStringList dropColumnStatements(const QString &table, const QString &column) const = 0;
+    // The name of the single-column index: "IX_", table, "_", column.
+    static QString indexName(const QString &table, const QString &column);
+    // A literal of binary data.
+    virtual QString binaryLiteral(const QByteArray &bytes) const = 0;
+    // The select listing the program's own tables (KS_sys..., KT_...) that a full drop removes;
+    // "" when the engine has no such drop.
+    virtual QString ownTablesStatement() const { return QString(); }
+    // The statement that drops one of those tables.
+    virtual QString dropOwnTableStatement(const QString &table) const;
 
     // ---- text comparison ------------------------------------------------------------------
     // ref compared with a value or another reference by a comparison operator (=, <>, <, <=,

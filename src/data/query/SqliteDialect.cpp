@@ -290,3 +290,22 @@ QString SqliteDialect::wordDelimited(const QString &textRef) const
         text = QStringLiteral("replace(") + text + QStringLiteral(", '") + c + QStringLiteral("', ' ')");
     return QStringLiteral("(' ' || ") + text + QStringLiteral(" || ' ')");
 }
+
+QString SqliteDialect::createTableStatement(const QString &table) const
+{
+    // Only INTEGER PRIMARY KEY makes the key the row identifier; AUTOINCREMENT never reuses one.
+    return QStringLiteral("CREATE TABLE ") + table
+           + QStringLiteral(" ( ID INTEGER CONSTRAINT pk_ID PRIMARY KEY AUTOINCREMENT )");
+}
+
+QStringList SqliteDialect::dropColumnStatements(const QString &table, const QString &column) const
+{
+    // The engine refuses to drop a column that an index still names.
+    return {QStringLiteral("DROP INDEX IF EXISTS ") + indexName(table, column),
+            QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + column};
+}
+
+QString SqliteDialect::binaryLiteral(const QByteArray &bytes) const
+{
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+}

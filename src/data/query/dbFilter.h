@@ -1,35 +1,31 @@
 #pragma once
 
-// Minimal declaration of the filter item: the fields the statement builder reads. The class
-// with its loading and writing members belongs to the views model.
-
 #include <QString>
-#include <QtGlobal>
 
 class dbColumn;
 
-// One item of a view's filter tree: a logic item (an AND or OR group of its children) or a
-// condition on a field reached through up to three relationship fields.
+// One item of a view's filter tree, stored as a row of KS_sysFilterItems. A logic item joins
+// the conditions of its children with AND (logicType 1) or OR (2); a condition compares the
+// field at the end of its path (up to four fields, from the view's catalog outwards through
+// relationship fields) with compValue by the operator compType. The root has parentIndex 0.
 class dbFilter
 {
 public:
-    int ID = 0;
-    qint16 itemIndex = 0;
-    qint16 parentIndex = 0;    // itemIndex of the group holding the item; 0 for the root
+    int ID = 0;                // row identifier; 0 in loaded items
+    qint16 itemIndex = 0;      // itemID: unique within the view, from 1
+    qint16 parentIndex = 0;    // itemID of the logic item above; 0 for the root
     int viewID = 0;
     bool isLogicOperator = false;
-    int logicType = 0;         // 1 AND, 2 OR
-    dbColumn *targetColumn1 = nullptr;
+    int logicType = 0;
+    dbColumn *targetColumn1 = nullptr;  // not owned
     dbColumn *targetColumn2 = nullptr;
     dbColumn *targetColumn3 = nullptr;
     dbColumn *targetColumn4 = nullptr;
     int compType = 0;
     QString compValue;
 
-    // The field compared: the last path field that is set.
-    dbColumn *GetDataColumn() const
-    {
-        return targetColumn4 ? targetColumn4 : targetColumn3 ? targetColumn3 : targetColumn2 ? targetColumn2 : targetColumn1;
-    }
-    void Kill() { targetColumn1 = targetColumn2 = targetColumn3 = targetColumn4 = nullptr; }
+    // The compared field: the last set field of the path (targetColumn4 first); may be nullptr.
+    dbColumn *GetDataColumn() const;
+    // Releases the four field references.
+    void Kill();
 };

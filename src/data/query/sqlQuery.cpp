@@ -951,6 +951,9 @@ int sqlQuery::sqlGetLastID(dbTable *targetTable)
     TraceProcedure(procGetLastID);
     if (!targetTable)
         return 0;
+    // After an insert on this instance: the identifier that insert received.
+    if (m_lastInsertID > 0 && targetTable->dbName.compare(m_lastInsertTable, Qt::CaseInsensitive) == 0)
+        return m_lastInsertID;
     return wholeNumber(sqlGetMaxValue(QStringLiteral("ID"), targetTable));
 }
 

@@ -145,7 +145,89 @@ public:
     // counted.
     QString sqlSelectMathRelatedData(dbColumn *computedColumn, int recordID);
 
+    // ==== row writes =======================================================================
+    // The set list (insertUpdateSetColumnValue...) gives the columns and, through each field's
+    // Value, the values; only columns registered in the target table are written, each once.
+    // The audit stamps sysCreatedBy/On (insert) and sysModifiedBy/On (insert and update) are
+    // added from currentUserID() and currentClock() unless the caller set them or the table has
+    // no such column. Values travel as literals: text quoted with every quote doubled, check
+    // boxes 1/0, numbers, dates and identifiers as plain digits ("." before decimals).
+    // Results: 1 done, 0 nothing to write (or no catalog), -3 a statement failed or a value
+    // does not fit its field (reported; nothing is sent then). The result says that the
+    // statement ran, not how many rows it touched.
+
+    // INSERT ... RETURNING ID; the new identifier is kept on this instance (lastInsertedID(),
+    // sqlGetLastID() of the same table).
+    int sqlInsert(dbTable *targetTable);
+    // UPDATE of the row with that identifier; conditions set before are discarded. Every set
+    // column is written; a very wide update runs as several statements in one transaction.
+    int sqlUpdateSingleRowByID(dbTable *targetTable, int rowID);
+    // UPDATE of the rows under the conditions of this instance (every row without any).
+    int sqlUpdate(dbTable *targetTable);
+    // DELETE of the row with that identifier; conditions set before are discarded.
+    int sqlDeleteSingleRowByID(dbTable *targetTable, int rowID);
+    // DELETE of the rows under the conditions of this instance (every row without any).
+    int sqlDelete(dbTable *targetTable);
+    // The identifier the last sqlInsert of this instance received; 0 when none.
+    int lastInsertedID() const { return m_lastInsertID; }
+    // The literal a field's pending Value is written as; ok false when the value does not fit
+    // the field's data type (a number too large).
+    QString writeValueText(const dbColumn *column, bool *ok = nullptr) const;
+
+    // ==== table and column definitions =====================================================
+    // Names must be plain (letters, digits, "_"; at most 63 characters): any other name is
+    // refused with -1 and nothing is sent. Results 1 done (also when the connection has no
+    // dialect), -3 a statement failed.
+
+    // CREATE TABLE with its automatically numbered key ID only.
+    int sqlCreateTable(const QString &tableDBName);
+    // ALTER TABLE ... ADD the column with its engine type, plain default and NOT NULL, then
+    // fills every existing row with defaultValue; on the local database file also creates the
+    // column's index when asked (its failure is ignored).
+    int sqlCreateColumn(const QString &targetTableName, const QString &colDBname, int columnDataType,
+                        const QString &defaultValue, bool bCreateIndex);
+    // CREATE INDEX IX_<table>_<column>; 1 done, -1 failed (not reported).
+    int sqlCreateIndex(dbColumn *targetColumn);
+    int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName);
+    // DROP INDEX IX_<table>_<column>; 1 done, -1 failed (not reported).
+    int sqlDropIndex(dbColumn *targetColumn);
+    // Drops the column (and first its index where the engine needs that), in one transaction.
+    int sqlDropColumn(dbColumn *targetColumn);
+    int sqlDropColumnByName(const QString &targetTableName, const QString &targetColumName);
+    int sqlDropTable(dbTable *targetTable);
+    // Server only: drops every KS_sys... and KT_... table. The local database file: nothing, 1.
+    int sqlDropAllTables();
+
+    // Direct writes and reads of the metadata tables; always on currentConnection(), without
+    // reconnect. Texts are quoted like every literal; the creator is 0 (installed by the
+    // system). Failures are reported with their description.
+    // The KS_sysColumns row and, for a column kind of 3 or less, its invisible record-form
+    // placement in KS_sysDesignObjects; 1, or -3. The new field's identifier: lastInsertedID().
+    int directInsertIntoSysColumns(const QString &sColLocalName, const QString &sColDBname, int lParentTableID,
+                                   int lDataType, int lColType, const QString &sDefaultValue);
+    // The KS_sysTables row with the option string "1"/"0" (desktop) + "001100000"; 1, or -3.
+    // The new table's identifier: lastInsertedID().
+    int directInsertIntoSysTables(const QString &sLocalName, const QString &sLocalNamePL, const QString &sDBname,
+                                  int lTableType, int lTableCode, bool bDisplayOnDesktop);
+    // The highest ID of the table; 0 for an empty table or on failure.
+    int directGetMaxID(const QString &sTableDBName);
+    // The first field of the first row of a select written by the program; invalid on failure
+    // or without rows.
+    QVariant directGetValue(const QString &sQuery);
+
 private:
+    // ---- row writes and definitions ------------------------------------------------------
+    QList<dbColumn *> WritableColumns(dbTable *targetTable) const;
+    void AddAuditStamps(dbTable *targetTable, bool inserting);
+    bool BuildWriteValues(dbTable *targetTable, QStringList *names, QStringList *values, int procNo);
+    QString BuildWriteWhereText(bool *ok);
+    void SetSingleRowCondition(dbTable *targetTable, int rowID);
+    int RunWriteStatements(const QStringList &statements);
+    int RunDefinition(const QString &sql);
+    bool RunDirect(const QString &sql, SqlResult *result, int procNo, int line);
+    int m_lastInsertID = 0;
+    QString m_lastInsertTable;
+
     // running
     bool runStatement(const QString &sql, SqlResult *result);
     void HandleSqlError(const QString &sql, const SqlResult &result);

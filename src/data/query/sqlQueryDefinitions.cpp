@@ -1,0 +1,321 @@
+// The table and column definitions of the statement builder, and the direct writes and reads of
+// the metadata tables.
+
+#include "data/query/sqlQuery.h"
+
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/query/SqlDialect.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "values/DateTimeText.h"
+#include "values/numericData.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+enum ProcNo {
+    procSqlCreateTable = 5421,
+    procSqlCreateColumn,
+    procSqlCreateIndex,
+    procSqlCreateIndexByName,
+    procSqlDropIndex,
+    procSqlDropColumn,
+    procSqlDropColumnByName,
+    procSqlDropTable,
+    procSqlDropAllTables,
+    procDirectInsertIntoSysColumns,
+    procDirectInsertIntoSysTables,
+    procDirectGetMaxID,
+    procDirectGetValue
+};
+
+// A table, column or index name as the model makes it: letters, digits and "_", not starting
+// with a digit, within the 63 bytes the server keeps.
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+bool refuseNames(int procNo, int line, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (!isPlainName(name)) {
+            TraceProcedure(-procNo, 5, line, QStringLiteral("Not a valid database name: \"%1\"").arg(name));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int sqlQuery::RunDefinition(const QString &sql)
+{
+    SqlResult result;
+    return runStatement(sql, &result) ? 1 : -3;
+}
+
+// ---- schema members ---------------------------------------------------------------------
+
+int sqlQuery::sqlCreateTable(const QString &tableDBName)
+{
+    TraceProcedure(procSqlCreateTable);
+    if (refuseNames(procSqlCreateTable, __LINE__, {tableDBName}))
+        return -1;
+    if (!m_dialect)
+        return 1;
+    return RunDefinition(m_dialect->createTableStatement(tableDBName));
+}
+
+int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &colDBname, int columnDataType,
+                              const QString &defaultValue, bool bCreateIndex)
+{
+    TraceProcedure(procSqlCreateColumn);
+    if (refuseNames(procSqlCreateColumn, __LINE__, {targetTableName, colDBname}))
+        return -1;
+    if (!m_dialect)
+        return 1;
+    const QString definition = m_dialect->columnDefinition(columnDataType);
+    if (definition.isEmpty()) {
+        TraceProcedure(-procSqlCreateColumn, 5, __LINE__,
+                       QStringLiteral("No column type for the data type %1").arg(columnDataType));
+        return -1;
+    }
+    // The fill of the existing rows, from the caller's default.
+    QString fill;
+    if (columnDataType == 1 || columnDataType == 2) {
+        fill = m_dialect->textLiteral(defaultValue);
+    } else if (columnDataType == 25) {
+        fill = ParseBoolean(defaultValue) ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (columnDataType == 61) {
+        fill = QStringLiteral("NULL");
+    } else {
+        numericData number;
+        fill = number.GetSQLSafeNumericString(defaultValue, columnDataType);
+        if (fill.isEmpty()) {
+            TraceProcedure(-procSqlCreateColumn, 6, __LINE__,
+                           QStringLiteral("The default \"%1\" does not fit the field %2").arg(defaultValue, colDBname));
+            return -1;
+        }
+    }
+    int result = RunDefinition(QStringLiteral("ALTER TABLE ") + targetTableName + QStringLiteral(" ADD ") + colDBname
+                               + QLatin1Char(' ') + definition);
+    if (result != 1)
+        return result;
+    result = RunDefinition(QStringLiteral("UPDATE ") + targetTableName + QStringLiteral(" SET ") + colDBname
+                           + QLatin1Char('=') + fill);
+    if (result != 1)
+        return result;
+    // Only the local database file gets the column's index here.
+    if (bCreateIndex && m_dialect->provider() == 1)
+        sqlCreateIndexByName(targetTableName, colDBname);
+    return 1;
+}
+
+int sqlQuery::sqlCreateIndex(dbColumn *targetColumn)
+{
+    TraceProcedure(procSqlCreateIndex);
+    if (!targetColumn || !targetColumn->parentTable)
+        return -1;
+    return sqlCreateIndexByName(targetColumn->parentTable->dbName, targetColumn->colDBname);
+}
+
+int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName)
+{
+    TraceProcedure(procSqlCreateIndexByName);
+    if (refuseNames(procSqlCreateIndexByName, __LINE__, {sTableDBName, sColumDBName}))
+        return -1;
+    if (!m_dialect || !conTarget)
+        return 1;
+    const QString sql = QStringLiteral("CREATE INDEX ") + SqlDialect::indexName(sTableDBName, sColumDBName)
+                        + QStringLiteral(" ON ") + sTableDBName + QStringLiteral(" (") + sColumDBName
+                        + QLatin1Char(')');
+    m_lastStatement = sql;
+    return conTarget->Execute(sql, false).ok ? 1 : -1;
+}
+
+int sqlQuery::sqlDropIndex(dbColumn *targetColumn)
+{
+    TraceProcedure(procSqlDropIndex);
+    if (!targetColumn || !targetColumn->parentTable)
+        return -1;
+    const QString table = targetColumn->parentTable->dbName;
+    if (refuseNames(procSqlDropIndex, __LINE__, {table, targetColumn->colDBname}))
+        return -1;
+    if (!m_dialect || !conTarget)
+        return 1;
+    const QString sql = QStringLiteral("DROP INDEX ") + SqlDialect::indexName(table, targetColumn->colDBname);
+    m_lastStatement = sql;
+    return conTarget->Execute(sql, false).ok ? 1 : -1;
+}
+
+int sqlQuery::sqlDropColumn(dbColumn *targetColumn)
+{
+    TraceProcedure(procSqlDropColumn);
+    if (!targetColumn || !targetColumn->parentTable) {
+        TraceProcedure(-procSqlDropColumn, 91, __LINE__, QStringLiteral("No field to drop"));
+        return 0;
+    }
+    return sqlDropColumnByName(targetColumn->parentTable->dbName, targetColumn->colDBname);
+}
+
+int sqlQuery::sqlDropColumnByName(const QString &targetTableName, const QString &targetColumName)
+{
+    TraceProcedure(procSqlDropColumnByName);
+    if (refuseNames(procSqlDropColumnByName, __LINE__, {targetTableName, targetColumName}))
+        return -1;
+    if (!m_dialect)
+        return 1;
+    return RunWriteStatements(m_dialect->dropColumnStatements(targetTableName, targetColumName));
+}
+
+int sqlQuery::sqlDropTable(dbTable *targetTable)
+{
+    TraceProcedure(procSqlDropTable);
+    if (!targetTable) {
+        TraceProcedure(-procSqlDropTable, 91, __LINE__, QStringLiteral("No table to drop"));
+        return 0;
+    }
+    if (refuseNames(procSqlDropTable, __LINE__, {targetTable->dbName}))
+        return -1;
+    if (!m_dialect)
+        return 1;
+    return RunDefinition(QStringLiteral("DROP TABLE ") + targetTable->dbName);
+}
+
+int sqlQuery::sqlDropAllTables()
+{
+    TraceProcedure(procSqlDropAllTables);
+    if (!m_dialect)
+        return 1;
+    const QString listing = m_dialect->ownTablesStatement();
+    if (listing.isEmpty())
+        return 1;
+    SqlResult tables;
+    if (!runStatement(listing, &tables))
+        return -3;
+    QStringList statements;
+    for (int row = 0; row < tables.rowCount(); ++row) {
+        const QString name = tables.value(0, row).toString();
+        if (isPlainName(name))
+            statements << m_dialect->dropOwnTableStatement(name);
+    }
+    if (statements.isEmpty())
+        return 1;
+    return RunWriteStatements(statements);
+}
+
+// ---- direct members ---------------------------------------------------------------------
+
+bool sqlQuery::RunDirect(const QString &sql, SqlResult *result, int procNo, int line)
+{
+    m_lastStatement = sql;
+    dbConnection &conn = currentConnection();
+    if (!SqlDialect::forProvider(conn.dbProvider)) {
+        TraceProcedure(-procNo, 91, line, QStringLiteral("No database connection"));
+        return false;
+    }
+    *result = conn.Execute(sql, false);
+    if (!result->ok) {
+        bool numeric = false;
+        int errNo = result->errorCode.toInt(&numeric);
+        TraceProcedure(-procNo, numeric ? errNo : -1, line, result->errorText);
+        return false;
+    }
+    return true;
+}
+
+int sqlQuery::directInsertIntoSysColumns(const QString &sColLocalName, const QString &sColDBname, int lParentTableID,
+                                         int lDataType, int lColType, const QString &sDefaultValue)
+{
+    TraceProcedure(procDirectInsertIntoSysColumns);
+    m_lastInsertID = 0;
+    m_lastInsertTable.clear();
+    const SqlDialect *d = SqlDialect::forProvider(currentConnection().dbProvider);
+    if (!d) {
+        TraceProcedure(-procDirectInsertIntoSysColumns, 91, __LINE__, QStringLiteral("No database connection"));
+        return 0;
+    }
+    SqlResult result;
+    // Built by joining, so that no text can be taken for a place marker.
+    const QString sql = QStringLiteral("INSERT INTO KS_sysColumns (sysCreatedBy,sysCreatedOn,columnType,parentTableID,"
+                                       "colLocalName,colDBname,dataType,defaultValue) VALUES (0,")
+                        + GetNowDBDateTime(22) + QLatin1Char(',') + QString::number(lColType) + QLatin1Char(',')
+                        + QString::number(lParentTableID) + QLatin1Char(',') + d->textLiteral(sColLocalName)
+                        + QLatin1Char(',') + d->textLiteral(sColDBname) + QLatin1Char(',') + QString::number(lDataType)
+                        + QLatin1Char(',') + d->textLiteral(sDefaultValue) + QStringLiteral(") RETURNING ID");
+    if (!RunDirect(sql, &result, procDirectInsertIntoSysColumns, __LINE__))
+        return -3;
+    const int newID = result.value(0, 0).toString().toInt();
+    m_lastInsertID = newID;
+    m_lastInsertTable = QStringLiteral("KS_sysColumns");
+    if (lColType > 3)
+        return 1;
+    // The field's record-form placement, invisible, with the default column width.
+    const int location = lDataType == 50 ? 3 : 1;
+    const QString placement =
+        QStringLiteral("INSERT INTO KS_sysDesignObjects (sysCreatedBy,sysCreatedOn,desObjectType,desObjectID,"
+                       "desTableID,displayLocation,isVisible,defaultColWidth) VALUES (0,%1,2,%2,%3,%4,0,2000)")
+            .arg(GetNowDBDateTime(22))
+            .arg(newID)
+            .arg(lParentTableID)
+            .arg(location);
+    SqlResult placed;
+    return RunDirect(placement, &placed, procDirectInsertIntoSysColumns, __LINE__) ? 1 : -3;
+}
+
+int sqlQuery::directInsertIntoSysTables(const QString &sLocalName, const QString &sLocalNamePL, const QString &sDBname,
+                                        int lTableType, int lTableCode, bool bDisplayOnDesktop)
+{
+    TraceProcedure(procDirectInsertIntoSysTables);
+    m_lastInsertID = 0;
+    m_lastInsertTable.clear();
+    const SqlDialect *d = SqlDialect::forProvider(currentConnection().dbProvider);
+    if (!d) {
+        TraceProcedure(-procDirectInsertIntoSysTables, 91, __LINE__, QStringLiteral("No database connection"));
+        return 0;
+    }
+    const QString options = (bDisplayOnDesktop ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("001100000");
+    const QString sql = QStringLiteral("INSERT INTO KS_sysTables (sysCreatedBy,sysCreatedOn,tableLocalName,"
+                                       "tableLocalNamePL,tableDBName,tableType,tableCode,primaryColumnID,"
+                                       "searchColumnID,tblOptionSet) VALUES (0,")
+                        + GetNowDBDateTime(22) + QLatin1Char(',') + d->textLiteral(sLocalName) + QLatin1Char(',')
+                        + d->textLiteral(sLocalNamePL) + QLatin1Char(',') + d->textLiteral(sDBname) + QLatin1Char(',')
+                        + QString::number(lTableType) + QLatin1Char(',') + QString::number(lTableCode)
+                        + QStringLiteral(",0,0,") + d->textLiteral(options) + QStringLiteral(") RETURNING ID");
+    SqlResult result;
+    if (!RunDirect(sql, &result, procDirectInsertIntoSysTables, __LINE__))
+        return -3;
+    m_lastInsertID = result.value(0, 0).toString().toInt();
+    m_lastInsertTable = QStringLiteral("KS_sysTables");
+    return 1;
+}
+
+int sqlQuery::directGetMaxID(const QString &sTableDBName)
+{
+    TraceProcedure(procDirectGetMaxID);
+    if (refuseNames(procDirectGetMaxID, __LINE__, {sTableDBName}))
+        return 0;
+    SqlResult result;
+    if (!RunDirect(QStringLiteral("SELECT MAX(ID) FROM ") + sTableDBName, &result, procDirectGetMaxID, __LINE__))
+        return 0;
+    // An empty table has no highest identifier: 0, and nothing to report.
+    return result.value(0, 0).isValid() ? result.value(0, 0).toString().toInt() : 0;
+}
+
+QVariant sqlQuery::directGetValue(const QString &sQuery)
+{
+    TraceProcedure(procDirectGetValue);
+    SqlResult result;
+    if (!RunDirect(sQuery, &result, procDirectGetValue, __LINE__))
+        return QVariant();
+    if (result.rowCount() == 0 || result.columnCount() == 0) {
+        TraceProcedure(-procDirectGetValue, 3021, __LINE__, QStringLiteral("The query returned no row"));
+        return QVariant();
+    }
+    return result.value(0, 0);
+}

@@ -1,0 +1,355 @@
+// The row writes of the statement builder: INSERT, UPDATE and DELETE with the audit stamps.
+
+#include "data/query/sqlQuery.h"
+
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dataStore.h"
+#include "data/query/SqlDialect.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "system/LocaleValues.h"
+#include "users/CurrentUser.h"
+#include "values/DateTimeText.h"
+#include "values/numericData.h"
+
+#include <QSet>
+
+namespace {
+
+enum ProcNo {
+    procSqlInsert = 5401,
+    procSqlUpdateSingleRowByID,
+    procSqlUpdate,
+    procSqlDeleteSingleRowByID,
+    procSqlDelete,
+    procWriteValueText,
+    procAddAuditStamps,
+    procBuildWriteWhereText
+};
+
+// The most assignments one UPDATE statement carries; a wider update runs as several
+// statements inside one transaction (both engines accept far more, this keeps texts moderate).
+constexpr int maxAssignmentsPerUpdate = 500;
+
+// A number of a variant that already holds one, as text in the user's locale (what
+// numericData reads); other values as their text.
+QString numberSourceText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString text = QString::number(value.toDouble(), 'f', 15);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        text.replace(QLatin1Char('.'), localeValues().localeDecimal);
+        return text;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+// ---- value texts and the parts of a write -------------------------------------------------
+
+QString sqlQuery::writeValueText(const dbColumn *column, bool *ok) const
+{
+    TraceProcedure(procWriteValueText);
+    if (ok)
+        *ok = true;
+    if (!column || !m_dialect) {
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    const QVariant &value = column->Value;
+    const int type = column->dataType;
+    bool quoted = type == 1 || type == 2;
+    if (type == 16) {
+        // A computed field stores numbers and dates as numbers, every other result as text.
+        const int result = column->optMathDataType;
+        quoted = !(result == 10 || result == 11 || result == 20 || result == 21 || result == 22);
+    }
+    if (quoted)
+        return m_dialect->textLiteral(value.toString());
+    if (type == 25)
+        return ParseBoolean(value) ? QStringLiteral("1") : QStringLiteral("0");
+    if (type == 61) {
+        const QByteArray bytes = value.toByteArray();
+        return bytes.isEmpty() ? QStringLiteral("NULL") : m_dialect->binaryLiteral(bytes);
+    }
+    numericData number;
+    const QString text = number.GetSQLSafeNumericString(numberSourceText(value), type);
+    if (text.isEmpty()) {
+        if (ok)
+            *ok = false;
+        return QString();
+    }
+    return text;
+}
+
+QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
+{
+    // Only columns registered in the target table, each once (the first listing keeps its place).
+    QList<dbColumn *> columns;
+    if (!targetTable)
+        return columns;
+    QSet<QString> seen;
+    for (dbColumn *column : clColumns) {
+        if (!column || !targetTable->GetColumnObjectFromDBName(column->colDBname))
+            continue;
+        const QString key = column->colDBname.trimmed().toCaseFolded();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        columns.append(column);
+    }
+    return columns;
+}
+
+void sqlQuery::AddAuditStamps(dbTable *targetTable, bool inserting)
+{
+    TraceProcedure(procAddAuditStamps);
+    const QString now = GetNowDBDateTime(22);
+    const int user = currentUserID();
+    QList<QPair<QString, QVariant>> stamps;
+    if (inserting) {
+        stamps.append({QStringLiteral("sysCreatedBy"), user});
+        stamps.append({QStringLiteral("sysCreatedOn"), now});
+    }
+    stamps.append({QStringLiteral("sysModifiedBy"), user});
+    stamps.append({QStringLiteral("sysModifiedOn"), now});
+    for (const auto &stamp : std::as_const(stamps)) {
+        // A value the caller set wins.
+        bool listed = false;
+        for (const dbColumn *column : std::as_const(clColumns)) {
+            if (column && column->colDBname.compare(stamp.first, Qt::CaseInsensitive) == 0)
+                listed = true;
+        }
+        if (!listed)
+            insertUpdateSetColumnValByName(stamp.first, stamp.second, targetTable);
+    }
+}
+
+bool sqlQuery::BuildWriteValues(dbTable *targetTable, QStringList *names, QStringList *values, int procNo)
+{
+    for (const dbColumn *column : WritableColumns(targetTable)) {
+        bool ok = true;
+        const QString text = writeValueText(column, &ok);
+        if (!ok) {
+            TraceProcedure(-procNo, 6, __LINE__,
+                           QStringLiteral("The value \"%1\" does not fit the field %2")
+                               .arg(column->Value.toString(), column->colDBname));
+            return false;
+        }
+        names->append(column->colDBname);
+        values->append(text);
+    }
+    return true;
+}
+
+QString sqlQuery::BuildWriteWhereText(bool *ok)
+{
+    // Only the write's own conditions: never the filter tree or the N-to-N restriction of an
+    // earlier select. A condition without a text would widen the write, so it stops it.
+    TraceProcedure(procBuildWriteWhereText);
+    *ok = true;
+    QStringList andGroup, orGroup;
+    for (const dataStore *condition : std::as_const(clConditions)) {
+        const QString text = (condition->condJoin == 1 || condition->condJoin == 2)
+                                 ? BuildConditionSql(*condition, QString())
+                                 : QString();
+        if (text.isEmpty()) {
+            TraceProcedure(-procBuildWriteWhereText, 5, __LINE__,
+                           QStringLiteral("A condition of the write has no text"));
+            *ok = false;
+            return QString();
+        }
+        (condition->condJoin == 1 ? andGroup : orGroup) << text;
+    }
+    QString where;
+    if (!andGroup.isEmpty())
+        where = QLatin1Char('(') + andGroup.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (!orGroup.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        where += QLatin1Char('(') + orGroup.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    sWhereText = where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where;
+    return sWhereText;
+}
+
+void sqlQuery::SetSingleRowCondition(dbTable *targetTable, int rowID)
+{
+    clearWhereConditions();
+    setWhereConditionByName(targetTable, QStringLiteral("ID"), 1, rowID, 1);
+}
+
+int sqlQuery::RunWriteStatements(const QStringList &statements)
+{
+    if (statements.size() == 1) {
+        SqlResult result;
+        return runStatement(statements.first(), &result) ? 1 : -3;
+    }
+    // Several statements for one change: all or none.
+    const int depth = conTarget->lTransactionDepth();
+    conTarget->BeginTrans();
+    if (conTarget->lTransactionDepth() != depth + 1)
+        return -3;
+    for (const QString &sql : statements) {
+        SqlResult result;
+        if (!runStatement(sql, &result)) {
+            conTarget->Rollback();
+            return -3;
+        }
+    }
+    conTarget->CommitTrans();
+    return conTarget->lTransactionDepth() == depth ? 1 : -3;
+}
+
+// ---- the write members ------------------------------------------------------------------
+
+int sqlQuery::sqlInsert(dbTable *targetTable)
+{
+    TraceProcedure(procSqlInsert);
+    m_lastInsertID = 0;
+    m_lastInsertTable.clear();
+    if (!targetTable) {
+        TraceProcedure(-procSqlInsert, 91, __LINE__, QStringLiteral("No catalog for the insert"));
+        return 0;
+    }
+    if (WritableColumns(targetTable).isEmpty())
+        return 0;
+    if (!m_dialect)
+        return 1;  // no engine: nothing is sent
+    AddAuditStamps(targetTable, true);
+    QStringList names, values;
+    if (!BuildWriteValues(targetTable, &names, &values, procSqlInsert))
+        return -3;
+    const QString sql = QStringLiteral("INSERT INTO ") + targetTable->dbName + QStringLiteral(" (")
+                        + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + values.join(QLatin1Char(','))
+                        + QStringLiteral(") RETURNING ID");
+    SqlResult result;
+    if (!runStatement(sql, &result))
+        return -3;
+    bool ok = false;
+    const int newID = result.value(0, 0).toString().trimmed().toInt(&ok);
+    if (ok && newID > 0) {
+        m_lastInsertID = newID;
+        m_lastInsertTable = targetTable->dbName;
+    }
+    return 1;
+}
+
+int sqlQuery::sqlUpdateSingleRowByID(dbTable *targetTable, int rowID)
+{
+    TraceProcedure(procSqlUpdateSingleRowByID);
+    clearWhereConditions();
+    if (!targetTable) {
+        TraceProcedure(-procSqlUpdateSingleRowByID, 91, __LINE__, QStringLiteral("No catalog for the update"));
+        return 0;
+    }
+    if (WritableColumns(targetTable).isEmpty())
+        return 0;
+    if (!m_dialect)
+        return 1;
+    AddAuditStamps(targetTable, false);
+    SetSingleRowCondition(targetTable, rowID);
+    if (clConditions.isEmpty())
+        return 0;  // the table has no registered ID: never update every row instead
+    bool whereOk = false;
+    const QString where = BuildWriteWhereText(&whereOk);
+    if (!whereOk)
+        return 0;
+    QStringList names, values;
+    if (!BuildWriteValues(targetTable, &names, &values, procSqlUpdateSingleRowByID))
+        return -3;
+    QStringList statements;
+    for (int from = 0; from < names.size(); from += maxAssignmentsPerUpdate) {
+        QStringList assignments;
+        for (int i = from; i < std::min<int>(int(names.size()), from + maxAssignmentsPerUpdate); ++i)
+            assignments << names.at(i) + QLatin1Char('=') + values.at(i);
+        statements << QStringLiteral("UPDATE ") + targetTable->dbName + QStringLiteral(" SET ")
+                          + assignments.join(QLatin1Char(',')) + QLatin1Char(' ') + where;
+    }
+    return RunWriteStatements(statements);
+}
+
+int sqlQuery::sqlUpdate(dbTable *targetTable)
+{
+    TraceProcedure(procSqlUpdate);
+    if (!targetTable) {
+        TraceProcedure(-procSqlUpdate, 91, __LINE__, QStringLiteral("No catalog for the update"));
+        return 0;
+    }
+    if (WritableColumns(targetTable).isEmpty())
+        return 0;
+    if (!m_dialect)
+        return 1;
+    AddAuditStamps(targetTable, false);
+    bool whereOk = false;
+    const QString where = BuildWriteWhereText(&whereOk);
+    if (!whereOk)
+        return 0;
+    QStringList names, values;
+    if (!BuildWriteValues(targetTable, &names, &values, procSqlUpdate))
+        return -3;
+    QStringList statements;
+    for (int from = 0; from < names.size(); from += maxAssignmentsPerUpdate) {
+        QStringList assignments;
+        for (int i = from; i < std::min<int>(int(names.size()), from + maxAssignmentsPerUpdate); ++i)
+            assignments << names.at(i) + QLatin1Char('=') + values.at(i);
+        statements << QStringLiteral("UPDATE ") + targetTable->dbName + QStringLiteral(" SET ")
+                          + assignments.join(QLatin1Char(',')) + QLatin1Char(' ') + where;
+    }
+    return RunWriteStatements(statements);
+}
+
+int sqlQuery::sqlDeleteSingleRowByID(dbTable *targetTable, int rowID)
+{
+    TraceProcedure(procSqlDeleteSingleRowByID);
+    clearWhereConditions();
+    if (!targetTable) {
+        TraceProcedure(-procSqlDeleteSingleRowByID, 91, __LINE__, QStringLiteral("No catalog for the delete"));
+        return 0;
+    }
+    SetSingleRowCondition(targetTable, rowID);
+    if (clConditions.isEmpty())
+        return 0;  // the table has no registered ID: never delete every row instead
+    return sqlDelete(targetTable);
+}
+
+int sqlQuery::sqlDelete(dbTable *targetTable)
+{
+    TraceProcedure(procSqlDelete);
+    if (!targetTable) {
+        TraceProcedure(-procSqlDelete, 91, __LINE__, QStringLiteral("No catalog for the delete"));
+        return 0;
+    }
+    if (!m_dialect)
+        return 1;
+    bool whereOk = false;
+    const QString where = BuildWriteWhereText(&whereOk);
+    if (!whereOk)
+        return 0;
+    return RunWriteStatements({QStringLiteral("DELETE FROM ") + targetTable->dbName + QLatin1Char(' ') + where});
+}
