@@ -1,5 +1,7 @@
 #include "data/query/sqlQuery.h"
 
+#include "common/MousePointer.h"
+
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
@@ -253,6 +255,16 @@ void sqlQuery::setNtoNfilter(dbColumn *xColumn, int targetRowID)
 }
 
 // ---- running ----------------------------------------------------------------------------
+
+bool sqlQuery::runStatementShowingBusy(const QString &sql, SqlResult *result)
+{
+    if (!bShowHourGlassOnQuery)
+        return runStatement(sql, result);
+    PushPopMousePointer(11);
+    const bool ok = runStatement(sql, result);
+    PushPopMousePointer(-1);
+    return ok;
+}
 
 bool sqlQuery::runStatement(const QString &sql, SqlResult *result)
 {
@@ -751,7 +763,7 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
         }
     }
     SqlResult raw;
-    if (!runStatement(sql, &raw)) {
+    if (!runStatementShowingBusy(sql, &raw)) {
         eofStatus = true;
         return -3;
     }
@@ -935,7 +947,7 @@ int sqlQuery::sqlGetRowCount(dbTable *targetTable, bool *sqlErrorFlag)
             return cached;
     }
     SqlResult result;
-    if (!runStatement(sql, &result)) {
+    if (!runStatementShowingBusy(sql, &result)) {
         if (sqlErrorFlag)
             *sqlErrorFlag = true;
         return 0;

@@ -51,7 +51,7 @@ public:
     int xFilterObjectRowID = 0;
     // A view's filter items; the first is the root of the filter tree (not owned).
     const KeyedCollection<dbFilter *> *filterList = nullptr;
-    // Kept for the interface: the core shows no mouse pointer.
+    // The hourglass is on the mouse pointer while a select, a row count or a write runs.
     bool bShowHourGlassOnQuery = true;
     // A failed statement is logged but not reported.
     bool bDisableErrorReporting = false;
@@ -230,6 +230,9 @@ private:
 
     // running
     bool runStatement(const QString &sql, SqlResult *result);
+    // runStatement with the hourglass on the pointer stack while it runs, when
+    // bShowHourGlassOnQuery is set (selects, row counts and row writes).
+    bool runStatementShowingBusy(const QString &sql, SqlResult *result);
     void HandleSqlError(const QString &sql, const SqlResult &result);
     void closeResult();
     dbColumn *columnOf(dbTable *table, const QString &colDBname) const;

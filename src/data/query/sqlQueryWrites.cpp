@@ -208,7 +208,7 @@ int sqlQuery::RunWriteStatements(const QStringList &statements)
 {
     if (statements.size() == 1) {
         SqlResult result;
-        return runStatement(statements.first(), &result) ? 1 : -3;
+        return runStatementShowingBusy(statements.first(), &result) ? 1 : -3;
     }
     // Several statements for one change: all or none.
     const int depth = conTarget->lTransactionDepth();
@@ -217,7 +217,7 @@ int sqlQuery::RunWriteStatements(const QStringList &statements)
         return -3;
     for (const QString &sql : statements) {
         SqlResult result;
-        if (!runStatement(sql, &result)) {
+        if (!runStatementShowingBusy(sql, &result)) {
             conTarget->Rollback();
             return -3;
         }
@@ -249,7 +249,7 @@ int sqlQuery::sqlInsert(dbTable *targetTable)
                         + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + values.join(QLatin1Char(','))
                         + QStringLiteral(") RETURNING ID");
     SqlResult result;
-    if (!runStatement(sql, &result))
+    if (!runStatementShowingBusy(sql, &result))
         return -3;
     bool ok = false;
     const int newID = result.value(0, 0).toString().trimmed().toInt(&ok);
