@@ -9,11 +9,13 @@
 #include "data/model/ApplicationRunning.h"
 #include "data/model/ModelCaches.h"
 #include "data/model/dbRecord.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
+#include "values/DateTimeText.h"
 
 #include <QHash>
 
@@ -385,4 +387,60 @@ int dbDatabase::GetActiveUserCount() const
             ++count;
     }
     return count;
+}
+
+// ---- database version ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int procGetDatabaseVersion = 6131;
+constexpr int procSetDatabaseVersion = 6132;
+
+const QString versionCondition = QStringLiteral(" FROM KS_sysConfig WHERE configName='databaseVersion'");
+
+// The number of version rows; -1 when they cannot be counted.
+int countVersionRows(sqlQuery &q)
+{
+    const QVariant count = q.directGetValue(QStringLiteral("SELECT COUNT(*)") + versionCondition);
+    bool ok = false;
+    const int n = count.toString().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+QString dbDatabase::GetDatabaseVersion() const
+{
+    TraceProcedure(procGetDatabaseVersion);
+    sqlQuery q;
+    q.bDisableErrorReporting = true;
+    const int rows = countVersionRows(q);
+    if (rows < 0)
+        return QStringLiteral("?");
+    if (rows == 0)
+        return QStringLiteral("2.2.0");
+    const QVariant value = q.directGetValue(QStringLiteral("SELECT configValue") + versionCondition);
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("?");
+    return value.toString();
+}
+
+int dbDatabase::setDatabaseVersion(const QString &sNewVersion)
+{
+    TraceProcedure(procSetDatabaseVersion);
+    const SqlDialect *d = SqlDialect::forProvider(currentConnection().dbProvider);
+    if (!d)
+        return -1;
+    sqlQuery q;
+    q.bDisableErrorReporting = true;
+    const int rows = countVersionRows(q);
+    if (rows < 0)
+        return -1;
+    const QString now = GetNowDBDateTime(22);
+    const QString sql = rows == 0
+        ? QStringLiteral("INSERT INTO KS_sysConfig (configName,configValue,sysModifiedOn) VALUES ('databaseVersion',")
+              + d->textLiteral(sNewVersion) + QLatin1Char(',') + now + QLatin1Char(')')
+        : QStringLiteral("UPDATE KS_sysConfig SET configValue=") + d->textLiteral(sNewVersion)
+              + QStringLiteral(",sysModifiedOn=") + now + QStringLiteral(" WHERE configName='databaseVersion'");
+    return q.directExecute(sql) == 1 ? 1 : -1;
 }

@@ -53,7 +53,27 @@ public:
     // The texts of the rows the last structure load skipped (empty when it skipped none).
     const QStringList &skippedRows() const { return m_skippedRows; }
 
+    // ---- database version -----------------------------------------------------------------
+    // The stored schema version: "2.2.0" when the database has no version row, "?" when it
+    // cannot be read (not reported).
+    QString GetDatabaseVersion() const;
+    // Writes the schema version (inserts the row when there is none, else updates it with the
+    // modification time); 1 written, -1 failed (not reported).
+    int setDatabaseVersion(const QString &sNewVersion);
+    // Checks the stored version at connection time and, with the user's consent, compacts the
+    // local file and upgrades the database step by step to the version this program expects.
+    // 1 current (or upgraded); -1 unknown version or a failed step; -2 declined; 0 no step
+    // applied and the version is still not current, or an unexpected failure.
+    int UpgradeDatabaseVersionOnDemand();
+
 private:
+    // The upgrade steps, each from one known version to the next, in one transaction.
+    int UpgradeDatabaseTo230();
+    int UpgradeDatabaseTo300();
+    int UpgradeDatabaseTo310();
+    int UpgradeDatabaseTo320();
+    int UpgradeDatabaseTo330();
+
     void loadCatalogRows(const SqlResult &rows);
     void loadFieldRows(const SqlResult &rows);
     void bindBuiltInFields();

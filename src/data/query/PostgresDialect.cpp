@@ -123,3 +123,8 @@ QString PostgresDialect::dropOwnTableStatement(const QString &table) const
 {
     return QStringLiteral("DROP TABLE IF EXISTS ") + table + QStringLiteral(" CASCADE");
 }
+
+QString PostgresDialect::systemTableCountStatement() const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) LIKE 'ks\\_sys%'");
+}

@@ -52,6 +52,8 @@ public:
     // The select listing the program's own tables (KS_sys..., KT_...) that a full drop removes;
     // "" when the engine has no such drop.
     virtual QString ownTablesStatement() const { return QString(); }
+    // The select counting the program's system tables (KS_sys..., any letter case).
+    virtual QString systemTableCountStatement() const = 0;
     // The statement that drops one of those tables.
     virtual QString dropOwnTableStatement(const QString &table) const;
 

@@ -309,3 +309,8 @@ QString SqliteDialect::binaryLiteral(const QByteArray &bytes) const
 {
     return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
 }
+
+QString SqliteDialect::systemTableCountStatement() const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name) LIKE 'ks\\_sys%' ESCAPE '\\'");
+}

@@ -212,8 +212,15 @@ public:
     // The highest ID of the table; 0 for an empty table or on failure.
     int directGetMaxID(const QString &sTableDBName);
     // The first field of the first row of a select written by the program; invalid on failure
-    // or without rows.
+    // or without rows. With bDisableErrorReporting set, a failure or an empty result is not
+    // reported (a probe whose failure is an answer).
     QVariant directGetValue(const QString &sQuery);
+    // Runs a statement written by the program (no outside text in it); 1, or -3 (reported
+    // unless bDisableErrorReporting is set).
+    int directExecute(const QString &sStatement);
+    // The number of the program's system tables (KS_sys...) in the database; -1 when the
+    // count fails (not reported).
+    int directCountSystemTables();
 
 private:
     // ---- row writes and definitions ------------------------------------------------------

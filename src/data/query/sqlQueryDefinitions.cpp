@@ -29,7 +29,9 @@ enum ProcNo {
     procDirectInsertIntoSysColumns,
     procDirectInsertIntoSysTables,
     procDirectGetMaxID,
-    procDirectGetValue
+    procDirectGetValue,
+    procDirectCountSystemTables,
+    procDirectExecute
 };
 
 // A table, column or index name as the model makes it: letters, digits and "_", not starting
@@ -221,6 +223,9 @@ bool sqlQuery::RunDirect(const QString &sql, SqlResult *result, int procNo, int 
     }
     *result = conn.Execute(sql, false);
     if (!result->ok) {
+        // A quiet probe (bDisableErrorReporting) leaves the failure in the log and lastErrorText().
+        if (bDisableErrorReporting)
+            return false;
         bool numeric = false;
         int errNo = result->errorCode.toInt(&numeric);
         TraceProcedure(-procNo, numeric ? errNo : -1, line, result->errorText);
@@ -314,8 +319,32 @@ QVariant sqlQuery::directGetValue(const QString &sQuery)
     if (!RunDirect(sQuery, &result, procDirectGetValue, __LINE__))
         return QVariant();
     if (result.rowCount() == 0 || result.columnCount() == 0) {
+        if (bDisableErrorReporting)
+            return QVariant();
         TraceProcedure(-procDirectGetValue, 3021, __LINE__, QStringLiteral("The query returned no row"));
         return QVariant();
     }
     return result.value(0, 0);
+}
+
+int sqlQuery::directCountSystemTables()
+{
+    TraceProcedure(procDirectCountSystemTables);
+    const SqlDialect *d = SqlDialect::forProvider(currentConnection().dbProvider);
+    if (!d)
+        return -1;
+    const bool quiet = bDisableErrorReporting;
+    bDisableErrorReporting = true;
+    const QVariant count = directGetValue(d->systemTableCountStatement());
+    bDisableErrorReporting = quiet;
+    bool ok = false;
+    const int n = count.toString().toInt(&ok);
+    return ok ? n : -1;
+}
+
+int sqlQuery::directExecute(const QString &sStatement)
+{
+    TraceProcedure(procDirectExecute);
+    SqlResult result;
+    return RunDirect(sStatement, &result, procDirectExecute, __LINE__) ? 1 : -3;
 }

@@ -1,0 +1,195 @@
+// The schema version check at connection time and the upgrade steps of dbDatabase.
+
+#include "data/model/dbDatabase.h"
+
+#include "common/MessageBox.h"
+#include "common/MousePointer.h"
+#include "common/PromptInterface.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/query/sqlQuery.h"
+
+#include <functional>
+
+namespace {
+
+enum ProcNo {
+    procUpgradeDatabaseVersionOnDemand = 30101,
+    procUpgradeDatabaseTo230 = 30102,
+    procUpgradeDatabaseTo300 = 30105,
+    procUpgradeDatabaseTo310 = 30106,
+    procUpgradeDatabaseTo320 = 30107,
+    procUpgradeDatabaseTo330 = 30108
+};
+
+const QString knownVersions = QStringLiteral("<2.2.0><2.3.0><3.0.0><3.1.0><3.2.0><3.3.0>");
+const QString crlf = QStringLiteral("\r\n");
+
+QString programVersion()
+{
+    return QStringLiteral(QV_VERSION_TEXT);
+}
+
+// The schema version a program version expects: its text up to the last "." and "0".
+QString targetVersion()
+{
+    const QString version = programVersion();
+    return version.left(version.lastIndexOf(QLatin1Char('.')) + 1) + QLatin1Char('0');
+}
+
+// The frame every upgrade step shares: one transaction, the step's changes, the end version
+// written last, the end messages. The changes return 1 or the status that failed.
+int RunUpgradeStep(int procNo, const QString &endVersion, int failureResult, const std::function<int()> &changes)
+{
+    TraceProcedure(procNo);
+    dbConnection &conn = currentConnection();
+    conn.BeginTrans();
+    int status = changes();
+    if (status == 1 && currentDatabase().setDatabaseVersion(endVersion) != 1)
+        status = -1;
+    if (status == 1) {
+        conn.CommitTrans();
+        ShowMessageBox(QStringLiteral("Database successfully upgraded to v") + endVersion, 0, 0,
+                       QStringLiteral("Upgrade Success"));
+        return 1;
+    }
+    conn.Rollback();
+    ShowMessageBox(QStringLiteral("Failed to upgrade database version to v") + endVersion, 2, 0,
+                   QStringLiteral("Upgrade Failure"));
+    return failureResult != 0 ? failureResult : status;
+}
+
+// A step this program cannot run yet: it fails through the frame and changes nothing.
+int UnavailableStep(int procNo, const QString &startVersion)
+{
+    TraceProcedure(-procNo, 0, __LINE__,
+                   QStringLiteral("The upgrade from database version %1 is not available.").arg(startVersion));
+    return -1;
+}
+
+} // namespace
+
+int dbDatabase::UpgradeDatabaseVersionOnDemand()
+{
+    TraceProcedure(procUpgradeDatabaseVersionOnDemand);
+    const QString stored = GetDatabaseVersion();
+    if (!knownVersions.contains(QLatin1Char('<') + stored + QLatin1Char('>'))) {
+        ShowMessageBox(QStringLiteral("Unknown database or database version!") + crlf + crlf
+                           + QStringLiteral("Database Version: ") + stored + crlf + QStringLiteral("Quorvel Version: ")
+                           + programVersion() + crlf + crlf
+                           + QStringLiteral("Please upgrade Quorvel to the latest version."),
+                       1, 0, QStringLiteral("Version conflict"));
+        return -1;
+    }
+    if (stored == targetVersion())
+        return 1;
+
+    dbConnection &conn = currentConnection();
+    const QStringList lines = {
+        QStringLiteral("An older version of database (v") + stored + QStringLiteral(") is detected."),
+        QStringLiteral("Quorvel needs to upgrade your database to the latest version."),
+        QString(),
+        QStringLiteral("Before proceeding with upgrade make sure that;"),
+        QString(),
+        QStringLiteral("1- You have a recent backup of your current database in a safe place,  "),
+        QStringLiteral("2- No other users are connected to the database.  "),
+        QString(),
+        QStringLiteral("Click Cancel to exit Quorvel if you are not ready to upgrade now.  "),
+        QString(),
+        QStringLiteral("WARNING!"),
+        QStringLiteral("UPGRADE PROCESS MAY TAKE SEVERAL MINUTES DEPENDING "),
+        QStringLiteral("ON YOUR DATA SIZE AND QUORVEL MAY APPEAR UNRESPONSIVE.   "),
+        QStringLiteral("PLEASE DO NOT ATTEMPT TO TERMINATE THE SOFTWARE. "),
+        QString(),
+        QStringLiteral("Proceed with upgrade?")};
+    const int answer = ShowMessageBox(lines.join(crlf), 1, 5,
+                                      QStringLiteral("Database Upgrade Required (") + conn.sLocalDBName
+                                          + QStringLiteral(") - Quorvel"),
+                                      0, false, false, {QStringLiteral(" Upgrade "), QStringLiteral("Cancel")});
+    if (answer != ibrCustom1)
+        return -2;
+
+    // A failed compaction leaves the file as it was; the steps run on it either way.
+    conn.CompactDatabase();
+
+    PushPopMousePointer(11);
+    int outcome = 0;
+    struct Step {
+        const char *from;
+        int (dbDatabase::*run)();
+    };
+    static const Step chain[] = {{"2.2.0", &dbDatabase::UpgradeDatabaseTo230},
+                                 {"2.3.0", &dbDatabase::UpgradeDatabaseTo300},
+                                 {"3.0.0", &dbDatabase::UpgradeDatabaseTo310},
+                                 {"3.1.0", &dbDatabase::UpgradeDatabaseTo320},
+                                 {"3.2.0", &dbDatabase::UpgradeDatabaseTo330}};
+    bool failed = false;
+    for (const Step &step : chain) {
+        if (GetDatabaseVersion() != QLatin1String(step.from))
+            continue;
+        outcome = (this->*step.run)();
+        if (outcome != 1) {
+            failed = true;
+            break;
+        }
+    }
+    if (!failed && GetDatabaseVersion() == QLatin1String("3.3.0"))
+        outcome = 1;
+    PushPopMousePointer(-1);
+
+    if (outcome == 1)
+        ShowMessageBox(QStringLiteral("Upgrade completed successfully!"), 0, 0, QStringLiteral("Success"));
+    else
+        ShowMessageBox(QStringLiteral("Upgrade failed!") + crlf + QStringLiteral("Please contact support for detailed investigation."),
+                       2, 0, QStringLiteral("Failure"));
+    return outcome;
+}
+
+// The steps from 2.2.0 to 3.2.0 are not part of this program yet: a database at one of those
+// versions fails through the frame and stays as it was.
+int dbDatabase::UpgradeDatabaseTo230()
+{
+    return RunUpgradeStep(procUpgradeDatabaseTo230, QStringLiteral("2.3.0"), 0,
+                          [] { return UnavailableStep(procUpgradeDatabaseTo230, QStringLiteral("2.2.0")); });
+}
+
+int dbDatabase::UpgradeDatabaseTo300()
+{
+    return RunUpgradeStep(procUpgradeDatabaseTo300, QStringLiteral("3.0.0"), -1,
+                          [] { return UnavailableStep(procUpgradeDatabaseTo300, QStringLiteral("2.3.0")); });
+}
+
+int dbDatabase::UpgradeDatabaseTo310()
+{
+    return RunUpgradeStep(procUpgradeDatabaseTo310, QStringLiteral("3.1.0"), -1,
+                          [] { return UnavailableStep(procUpgradeDatabaseTo310, QStringLiteral("3.0.0")); });
+}
+
+int dbDatabase::UpgradeDatabaseTo320()
+{
+    return RunUpgradeStep(procUpgradeDatabaseTo320, QStringLiteral("3.2.0"), -1,
+                          [] { return UnavailableStep(procUpgradeDatabaseTo320, QStringLiteral("3.1.0")); });
+}
+
+// 3.3.0 adds the long-text column configData to the configuration rows, with its field row.
+int dbDatabase::UpgradeDatabaseTo330()
+{
+    return RunUpgradeStep(procUpgradeDatabaseTo330, QStringLiteral("3.3.0"), -1, [] {
+        sqlQuery q;
+        const int created = q.sqlCreateColumn(QStringLiteral("KS_sysConfig"), QStringLiteral("configData"), 2,
+                                              QString(), false);
+        if (created != 1)
+            return created == 0 ? -1 : created;
+        const int tableID = q.directGetValue(QStringLiteral("SELECT ID FROM KS_sysTables WHERE "
+                                                            "tableDBName='KS_sysConfig' AND tableCode=3"))
+                                .toString()
+                                .toInt();
+        if (tableID == 0)
+            return -1;
+        // An unregistered column would never be written by the statement builder: a failed
+        // field row fails the step.
+        const int registered = q.directInsertIntoSysColumns(QStringLiteral("configData"), QStringLiteral("configData"),
+                                                            tableID, 2, 4, QString());
+        return registered == 1 ? 1 : -3;
+    });
+}
