@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "PromptResponder.h"
+#include "TestConnection.h"
 #include "TestPg.h"
 #include "common/PromptInterface.h"
 #include "data/connection/dbConnection.h"
@@ -139,39 +140,16 @@ class tst_templates : public QObject
     // A new empty local database file, opened as the program's connection.
     bool openNewLocal(QString *path = nullptr)
     {
-        dbConnection &conn = currentConnection();
-        conn.DisconnectDB();
-        QueryResultCache::clear();
-        conn.dbProvider = 1;
-        conn.setLocalDataPath(m_dataRoot);
-        conn.sLocalDBName = QStringLiteral("created%1.ksdb").arg(++m_count);
-        QFile blank(conn.getLocalDBfullPath());
-        if (!blank.open(QIODevice::WriteOnly))
+        if (!TestConnection::openNewLocal(m_dataRoot, QStringLiteral("created%1.ksdb").arg(++m_count)))
             return false;
-        blank.close();
         if (path)
-            *path = conn.getLocalDBfullPath();
-        return conn.ConnectDB(false) == 1;
+            *path = currentConnection().getLocalDBfullPath();
+        return true;
     }
 
     bool openNewServer()
     {
-        dbConnection &conn = currentConnection();
-        conn.DisconnectDB();
-        QueryResultCache::clear();
-        QString error;
-        const TestPg::Params p = TestPg::freshDatabase(QStringLiteral("qv_tst_templates"), &error);
-        if (p.database.isEmpty()) {
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        conn.dbProvider = 2;
-        conn.sRemoteHostName = p.host;
-        conn.sRemotePort = QString::number(p.port);
-        conn.sRemoteDBName = p.database;
-        conn.sRemoteUname = p.user;
-        conn.sRemotePass = p.password;
-        return conn.ConnectDB(false) == 1;
+        return TestConnection::openNewServer(QStringLiteral("qv_tst_templates"));
     }
 
     // Opens a new database of the engine and creates the schema in it.

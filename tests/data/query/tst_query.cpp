@@ -1,6 +1,7 @@
 #include "ConditionFixture.h"
 #include "QueryFixture.h"
 #include "TestMain.h"
+#include "TestConnection.h"
 #include "TestPg.h"
 
 #include "common/ManualClock.h"
@@ -169,47 +170,9 @@ class QueryTest : public QObject
     // the test skipped or failed) when the engine is not available.
     bool openEngine(const QString &engine, QueryFixture &f)
     {
-        dbConnection &conn = currentConnection();
-        conn.DisconnectDB();
-        QueryResultCache::clear();
-        if (engine == QLatin1String("sqlite")) {
-            const QString name = QStringLiteral("fixture.ksdb");
-            const QString path = m_dataRoot + QStringLiteral("db/") + name;
-            QFile::remove(path);
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst-create"));
-                db.setDatabaseName(path);
-                if (!db.open())
-                    return false;
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("tst-create"));
-            conn.dbProvider = 1;
-            conn.setLocalDataPath(m_dataRoot);
-            conn.sLocalDBName = name;
-        } else {
-            if (!TestPg::configured()) {
-                if (TestPg::required())
-                    qWarning("The test PostgreSQL server is required but not configured");
-                return false;
-            }
-            QString error;
-            const TestPg::Params p = TestPg::freshDatabase(QStringLiteral("qv_tst_query"), &error);
-            if (p.database.isEmpty()) {
-                qWarning("%s", qPrintable(error));
-                return false;
-            }
-            conn.dbProvider = 2;
-            conn.sRemoteHostName = p.host;
-            conn.sRemotePort = QString::number(p.port);
-            conn.sRemoteDBName = p.database;
-            conn.sRemoteUname = p.user;
-            conn.sRemotePass = p.password;
-        }
-        if (conn.ConnectDB(false) != 1) {
-            qWarning("%s", qPrintable(lastErrorText()));
+        if (!TestConnection::openNew(engine, m_dataRoot, QStringLiteral("qv_tst_query")))
             return false;
-        }
+        dbConnection &conn = currentConnection();
         QString error;
         if (!f.createDatabase(conn, &error)) {
             qWarning("%s", qPrintable(error));

@@ -1,5 +1,6 @@
 #include "PromptResponder.h"
 #include "TestMain.h"
+#include "TestConnection.h"
 #include "TestPg.h"
 
 #include "common/ManualClock.h"
@@ -197,57 +198,25 @@ class QueryWritesTest : public QObject
     QTemporaryDir m_root;
     QString m_dataRoot;
     ManualClock m_clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0))};
-    QString m_dbName;
 
-    void fillConnection(dbConnection &conn, const QString &engine, const TestPg::Params &p)
+    // Points another connection at the database the program's connection has open.
+    static void fillConnection(dbConnection &conn)
     {
-        if (engine == QLatin1String("sqlite")) {
-            conn.dbProvider = 1;
-            conn.setLocalDataPath(m_dataRoot);
-            conn.sLocalDBName = m_dbName;
-        } else {
-            conn.dbProvider = 2;
-            conn.sRemoteHostName = p.host;
-            conn.sRemotePort = QString::number(p.port);
-            conn.sRemoteDBName = p.database;
-            conn.sRemoteUname = p.user;
-            conn.sRemotePass = p.password;
-        }
+        const dbConnection &open = currentConnection();
+        conn.dbProvider = open.dbProvider;
+        conn.setLocalDataPath(open.sLocalDataRootFolder);
+        conn.sLocalDBName = open.sLocalDBName;
+        conn.sRemoteHostName = open.sRemoteHostName;
+        conn.sRemotePort = open.sRemotePort;
+        conn.sRemoteDBName = open.sRemoteDBName;
+        conn.sRemoteUname = open.sRemoteUname;
+        conn.sRemotePass = open.sRemotePass;
     }
-    TestPg::Params m_pg;
 
     // Opens the program's connection on a fresh empty database of the engine.
     bool openEngine(const QString &engine)
     {
-        dbConnection &conn = currentConnection();
-        conn.DisconnectDB();
-        QueryResultCache::clear();
-        if (engine == QLatin1String("sqlite")) {
-            m_dbName = QStringLiteral("writes.ksdb");
-            const QString path = m_dataRoot + QStringLiteral("db/") + m_dbName;
-            QFile::remove(path);
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst-create"));
-                db.setDatabaseName(path);
-                if (!db.open())
-                    return false;
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("tst-create"));
-        } else {
-            QString error;
-            m_pg = TestPg::freshDatabase(QStringLiteral("qv_tst_query_writes"), &error);
-            if (m_pg.database.isEmpty()) {
-                qWarning("%s", qPrintable(error));
-                return false;
-            }
-        }
-        fillConnection(conn, engine, m_pg);
-        if (conn.ConnectDB(false) != 1) {
-            qWarning("%s", qPrintable(lastErrorText()));
-            return false;
-        }
-        return true;
+        return TestConnection::openNew(engine, m_dataRoot, QStringLiteral("qv_tst_query_writes"));
     }
 
 #define OPEN_ENGINE(engine)                                                                        \
@@ -585,7 +554,7 @@ private Q_SLOTS:
         WriteFixture f;
         OPEN_FIXTURE(engine, f);
         dbConnection other;
-        fillConnection(other, engine, m_pg);
+        fillConnection(other);
         QCOMPARE(other.ConnectDB(false), 1);
         for (int round = 0; round < 3; ++round) {
             sqlQuery insert;

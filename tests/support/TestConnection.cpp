@@ -1,0 +1,76 @@
+#include "TestConnection.h"
+
+#include "TestPg.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/query/QueryResultCache.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace TestConnection {
+
+namespace {
+dbConnection &closedConnection()
+{
+    dbConnection &conn = currentConnection();
+    conn.DisconnectDB();
+    QueryResultCache::clear();
+    return conn;
+}
+
+bool open(dbConnection &conn)
+{
+    if (conn.ConnectDB(false) == 1)
+        return true;
+    qWarning("%s", qPrintable(lastErrorText()));
+    return false;
+}
+}
+
+bool openNewLocal(const QString &dataRoot, const QString &fileName)
+{
+    dbConnection &conn = closedConnection();
+    conn.dbProvider = 1;
+    conn.setLocalDataPath(dataRoot);
+    conn.sLocalDBName = fileName;
+    QDir().mkpath(conn.sLocalDBFolder);
+    QFile blank(conn.getLocalDBfullPath());
+    if (!blank.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning("Cannot create %s", qPrintable(blank.fileName()));
+        return false;
+    }
+    blank.close();
+    return open(conn);
+}
+
+bool openNewServer(const QString &databaseName)
+{
+    dbConnection &conn = closedConnection();
+    if (!TestPg::configured()) {
+        qWarning("The test PostgreSQL server is not configured");
+        return false;
+    }
+    QString error;
+    const TestPg::Params p = TestPg::freshDatabase(databaseName, &error);
+    if (p.database.isEmpty()) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    conn.dbProvider = 2;
+    conn.sRemoteHostName = p.host;
+    conn.sRemotePort = QString::number(p.port);
+    conn.sRemoteDBName = p.database;
+    conn.sRemoteUname = p.user;
+    conn.sRemotePass = p.password;
+    return open(conn);
+}
+
+bool openNew(const QString &engine, const QString &dataRoot, const QString &name)
+{
+    if (engine == QLatin1String("postgres"))
+        return openNewServer(name);
+    return openNewLocal(dataRoot, name + QStringLiteral(".ksdb"));
+}
+
+} // namespace TestConnection

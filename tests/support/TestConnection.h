@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Points the program's connection (currentConnection) at a fresh database and opens it,
+// closing what it had open and emptying the result cache first. False, with a warning that
+// says why, when the database cannot be made or opened.
+namespace TestConnection {
+
+// An empty local database file `fileName` in the db/ folder of the data root (replaced when
+// it exists).
+bool openNewLocal(const QString &dataRoot, const QString &fileName);
+
+// A fresh database of that name on the test PostgreSQL server.
+bool openNewServer(const QString &databaseName);
+
+// openNewLocal for "sqlite", openNewServer for "postgres".
+bool openNew(const QString &engine, const QString &dataRoot, const QString &name);
+
+} // namespace TestConnection
