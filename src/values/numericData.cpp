@@ -66,8 +66,8 @@ void numericData::parseText(const QString &rawText)
     sIntegerPart.clear();
     sDecimalPart.clear();
 
-    // An exponent ("1.5E-05", "2E+16") is applied to the digits read before it.
-    static const QRegularExpression exponentForm(QStringLiteral("^(.*[0-9])\\s*[Ee]([+-][0-9]+)$"));
+    // An exponent ("1.5E-05", "2E+16", "1E5") is applied to the digits read before it.
+    static const QRegularExpression exponentForm(QStringLiteral("^(.*[0-9])\\s*[Ee]([+-]?[0-9]+)$"));
     int exponent = 0;
     const QRegularExpressionMatch match = exponentForm.match(text);
     if (match.hasMatch()) {

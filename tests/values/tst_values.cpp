@@ -647,6 +647,8 @@ void TestValues::numberParsing_data()
     QTest::newRow("exponent negative") << "." << 11 << "1.5E-05" << false << "0" << "000015" << false;
     QTest::newRow("exponent without decimals") << "." << 11 << "1E-05" << false << "0" << "00001" << false;
     QTest::newRow("exponent positive") << "." << 11 << "2.5E+3" << false << "2500" << "" << false;
+    QTest::newRow("exponent without sign") << "." << 11 << "1E5" << false << "100000" << "" << false;
+    QTest::newRow("exponent lower case") << "." << 11 << "2.5e-2" << false << "0" << "025" << false;
     QTest::newRow("exponent too large") << "." << 11 << "1.5E+16" << false << "" << "" << true;
     QTest::newRow("comma decimal") << "," << 11 << "-1.234,5" << true << "1234" << "5" << false;
     QTest::newRow("comma decimal exponent") << "," << 11 << "1,5E-02" << false << "0" << "015" << false;

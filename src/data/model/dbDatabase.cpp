@@ -99,6 +99,9 @@ int dbDatabase::ReloadTableStructures()
     m_columns.clear();
     allTablesByID().Clear();
     allColumnsByID().Clear();
+    // A code no row of the new load carries must not stay bound to a catalog of the old one.
+    for (int code = 1; code <= 19; ++code)
+        setSystemTableByCode(code, nullptr);
     columnIDList = QStringLiteral("/");
     m_skippedRows.clear();
     m_skippedFieldIDs.clear();

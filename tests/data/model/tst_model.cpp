@@ -303,6 +303,9 @@ private Q_SLOTS:
 
     void unusableConnectionFailsCritically()
     {
+        QVERIFY(openWithCatalogs());
+        QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
+        QVERIFY(systemTableByCode(1));
         dbConnection &conn = currentConnection();
         conn.DisconnectDB();
         PromptResponder user;
@@ -313,6 +316,9 @@ private Q_SLOTS:
         QCOMPARE(boxes.first().msgType, 2);
         QVERIFY(boxes.first().message.startsWith(QStringLiteral("Could not load structural information from database!\n")));
         QCOMPARE(allTablesByID().Count(), 0);
+        // No system table stays bound to a catalog of the earlier load.
+        for (int code = 1; code <= 19; ++code)
+            QCOMPARE(systemTableByCode(code), nullptr);
     }
 
     void missingSystemTableFailsCritically()
