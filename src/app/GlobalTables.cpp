@@ -1,6 +1,7 @@
 #include "app/GlobalTables.h"
 
 #include "common/Trace.h"
+#include "schema/dbColumn.h"
 #include "system/LocaleValues.h"
 
 namespace {
@@ -83,14 +84,10 @@ void FillGlobalTables()
 
     t.dataTypesOffered = {1, 2, 10, 11, 16, 20, 21, 22, 25, 30, 35, 40, 50, 60, 61};
 
+    // The names come from the field class, which holds the one list of them.
     t.dataTypeNames = sized(81);
-    const QList<QPair<int, const char *>> typeNames = {
-        {1, "Small Text"}, {2, "Long Text"}, {10, "Integer"}, {11, "Decimal"}, {16, "Computed Field"},
-        {20, "Date"}, {21, "Time"}, {22, "DateTime"}, {25, "Check Box"}, {30, "Option List"},
-        {35, "System User"}, {40, "Relationship"}, {50, "Activity"}, {60, "File / Image"},
-        {61, "Binary Data"}};
-    for (const auto &entry : typeNames)
-        t.dataTypeNames[entry.first] = QString::fromLatin1(entry.second);
+    for (const int code : std::as_const(t.dataTypesOffered))
+        t.dataTypeNames[code] = dbColumn::DataTypeName(code);
 
     t.relationshipKindNames = {QString(), QStringLiteral("1-1 Relationship (Sym.)"),
                                QStringLiteral("1-1 Relationship (Asym.)"), QStringLiteral("1 to Many Relationship"),
