@@ -5,6 +5,8 @@
 #include "common/Trace.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +29,17 @@ QString joinText(const QVariant &item)
     return plainText(item);
 }
 
+// The whole number a piece begins with; 0 (as after the reset) when it does not fit the type.
+template <class D>
+D wholeNumberOf(const QString &piece)
+{
+    const double value = std::trunc(LeadingNumber(piece));
+    // The limits as doubles: the lowest is exact, the highest rounds up to the first value beyond.
+    constexpr double lowest = double(std::numeric_limits<D>::min());
+    constexpr double beyond = -lowest;
+    return value >= lowest && value < beyond ? D(value) : D{};
+}
+
 } // namespace
 
 int CollectionIndexOf(const QVariantList &collection, const QVariant &value)
@@ -43,6 +56,7 @@ int CollectionIndexOf(const QVariantList &collection, const QVariant &value)
 
 bool IsInArray(const QVariant &value, const QVariantList &array)
 {
+    TraceProcedure(procIsInArray);
     try {
         return CollectionIndexOf(array, value) > 0;
     } catch (...) {
@@ -129,7 +143,7 @@ void ParseValueList(const QString &text, const QString &separator, const QList<V
                 else if constexpr (std::is_same_v<D, double>)
                     *destination = LeadingNumber(piece);
                 else
-                    *destination = D(std::trunc(LeadingNumber(piece)));
+                    *destination = wholeNumberOf<D>(piece);
             },
             targets.at(i));
     }

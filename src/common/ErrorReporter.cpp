@@ -228,7 +228,13 @@ void ReportError(int procNo, int errNo, int lineNo, const QString &description,
     if (!s.displayBugReports && !(s.sendBugReports && s.anonymousSent < mostAnonymousReports))
         return;
 
-    s.reporting = true;
+    // Cleared on every way out, a raised error included: a flag left set would silence every
+    // later error of the run.
+    struct ReportingScope {
+        bool &flag;
+        explicit ReportingScope(bool &f) : flag(f) { flag = true; }
+        ~ReportingScope() { flag = false; }
+    } reportingScope(s.reporting);
     BugReport report;
     report.form = s.activeFormName ? s.activeFormName() : QString();
     report.errCode = errNo;
@@ -243,7 +249,6 @@ void ReportError(int procNo, int errNo, int lineNo, const QString &description,
     if (!s.displayBugReports) {
         ++s.anonymousSent;
         SendBugReport(report);
-        s.reporting = false;
         return;
     }
 
@@ -271,7 +276,8 @@ void ReportError(int procNo, int errNo, int lineNo, const QString &description,
     const PromptAnswer answer = promptInterface().ask(request);
     if (answer.checked)
         SendBugReport(report);
-    s.reporting = false;
-    if (answer.result == ibrCustom2)
+    if (answer.result == ibrCustom2) {
+        s.reporting = false;  // errors of the orderly shutdown are reported as any other
         RunShutdownHook();
+    }
 }

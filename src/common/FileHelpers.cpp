@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <fcntl.h>
 
@@ -28,6 +29,9 @@ struct Listing {
 };
 Listing listing;
 
+int copyFile(const QString &source, const QString &target, QString &message,
+             std::optional<QFileDevice::Permissions> permissions);
+
 // Writes the bytes over the file through a temporary file and a rename.
 bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = nullptr)
 {
@@ -39,6 +43,27 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = 
         return false;
     }
     return true;
+}
+
+// A file-name wildcard as the listing reads it: "*" any run of characters, "?" one
+// character, every other character itself ("[" and "]" included, as names hold them);
+// "*.*" stands for every name; case does not count.
+QRegularExpression wildcardExpression(const QString &wildcard)
+{
+    if (wildcard == QLatin1String("*.*"))
+        return QRegularExpression(QStringLiteral(".*"), QRegularExpression::DotMatchesEverythingOption);
+    QString pattern;
+    for (const QChar ch : wildcard) {
+        if (ch == QLatin1Char('*'))
+            pattern += QLatin1String(".*");
+        else if (ch == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(ch));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                              QRegularExpression::CaseInsensitiveOption
+                                  | QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
@@ -66,9 +91,7 @@ QString DirFirstMatch(const QString &pattern, int attributes)
         const qsizetype slash = normal.lastIndexOf(QLatin1Char('/'));
         const QString folder = slash < 0 ? QStringLiteral(".") : normal.left(slash + 1);
         const QString wildcard = slash < 0 ? normal : normal.mid(slash + 1);
-        // Windows wildcards: "*.*" stands for every name; case does not count.
-        const QRegularExpression match = QRegularExpression::fromWildcard(
-            wildcard == QLatin1String("*.*") ? QStringLiteral("*") : wildcard, Qt::CaseInsensitive);
+        const QRegularExpression match = wildcardExpression(wildcard);
         QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
         if (attributes & 16)
             filters |= QDir::Dirs | QDir::NoDotAndDotDot;
@@ -124,6 +147,20 @@ int RenamePath(const QString &oldPath, const QString &newPath)
 
 int CopyFileChecked(const QString &source, const QString &target, QString &message)
 {
+    return copyFile(source, target, message, std::nullopt);
+}
+
+int CopyFileChecked(const QString &source, const QString &target, QString &message,
+                    QFileDevice::Permissions permissions)
+{
+    return copyFile(source, target, message, permissions);
+}
+
+namespace {
+
+int copyFile(const QString &source, const QString &target, QString &message,
+             std::optional<QFileDevice::Permissions> permissions)
+{
     const QString from = NormalizePath(source);
     if (!FileExists(from)) {
         message = QStringLiteral("File not found");
@@ -137,6 +174,11 @@ int CopyFileChecked(const QString &source, const QString &target, QString &messa
     QSaveFile out(NormalizePath(target));
     if (!out.open(QIODevice::WriteOnly)) {
         message = out.errorString();
+        return -1;
+    }
+    if (permissions && !out.setPermissions(*permissions)) {
+        message = out.errorString();
+        out.cancelWriting();
         return -1;
     }
     // Read until the file gives no more bytes: files of the kernel's virtual file systems
@@ -162,6 +204,8 @@ int CopyFileChecked(const QString &source, const QString &target, QString &messa
     }
     return 1;
 }
+
+} // namespace
 
 int SetFileAttributes(const QString &path, int attributes, int moreAttributes)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ int RenamePath(const QString &oldPath, const QString &newPath);
 // a failed copy leaves an existing target as it was. -1 with "File not found" for a missing
 // source, -1 with the error's description for a failed copy.
 int CopyFileChecked(const QString &source, const QString &target, QString &message);
+// The same, the copy written with exactly these permissions (an earlier target's are not kept).
+int CopyFileChecked(const QString &source, const QString &target, QString &message,
+                    QFileDevice::Permissions permissions);
 // Attribute 1 (read-only) set or cleared from both values joined; other attributes are ignored.
 int SetFileAttributes(const QString &path, int attributes, int moreAttributes = 0);
 // The folder with a final "/" when it exists, else the last open or save folder (mode 1: open

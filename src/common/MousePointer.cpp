@@ -63,6 +63,7 @@ void showPointer(int code)
 
 void PushPopMousePointer(int n)
 {
+    TraceProcedure(procPushPopMousePointer);
     if (!switchOn || !haveScreen())
         return;
     try {

@@ -5,6 +5,7 @@
 #include "system/LocaleValues.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -157,8 +158,10 @@ QString RecordCountText(qint64 n)
 
 QString OrdinalSuffix(qint64 number)
 {
-    const qint64 n = number < 0 ? -number : number;
-    if ((n / 10) % 10 != 1) {
+    // The last two digits decide; taken before the sign is dropped, so the lowest number
+    // (which has no positive counterpart) is read as well.
+    const qint64 n = std::abs(number % 100);
+    if (n / 10 != 1) {
         switch (n % 10) {
         case 1: return QStringLiteral("st");
         case 2: return QStringLiteral("nd");

@@ -103,6 +103,7 @@ int superCollection::indexOfKey(const QVariant &key) const
 
 QVariant superCollection::getItemByKey(const QVariant &key, const QVariant &defaultValue) const
 {
+    TraceProcedure(procGetItemByKey);
     try {
         const int i = indexOfKey(key);
         return i < 0 ? defaultValue : m_entries.at(i).item;
@@ -114,6 +115,7 @@ QVariant superCollection::getItemByKey(const QVariant &key, const QVariant &defa
 
 double superCollection::getItemByKey(const QVariant &key, int defaultValue) const
 {
+    TraceProcedure(procGetItemByKey);
     const int i = indexOfKey(key);
     if (i < 0)
         return defaultValue;
@@ -125,6 +127,7 @@ double superCollection::getItemByKey(const QVariant &key, int defaultValue) cons
 
 QString superCollection::getItemByKey(const QVariant &key, const QString &defaultValue) const
 {
+    TraceProcedure(procGetItemByKey);
     const int i = indexOfKey(key);
     return i < 0 ? defaultValue : m_entries.at(i).item.toString();
 }
@@ -142,6 +145,7 @@ QVariant superCollection::getItemByKey(const QVariant &key, double defaultValue)
 void superCollection::Add(const QVariant &item, const QVariant &key, int position,
                           const QVariant &sortValue)
 {
+    TraceProcedure(procAdd);
     try {
         Entry entry;
         entry.item = item;

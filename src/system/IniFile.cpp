@@ -1,10 +1,14 @@
 #include "system/IniFile.h"
 
+#include "common/AnsiCodec.h"
+#include "common/PathHelpers.h"
 #include "common/Trace.h"
-#include "system/Environment.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 enum : int { procReadIniValue = 9421, procReadIniSection = 9422, procWriteIniValue = 9423 };
@@ -16,7 +20,29 @@ struct IniText {
     QString lineBreak = QStringLiteral("\n");
     bool endsWithBreak = true;
     bool hadBom = false;
+    bool ansi = false;  // the file is not UTF-8: it is read and written in the ANSI code page
 };
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+// The file's bytes: UTF-8, or the ANSI code page for a file that was not UTF-8 as long as every
+// line still has its bytes there (otherwise the file becomes UTF-8, so nothing is lost).
+QByteArray encodedText(const IniText &text, const QString &all)
+{
+    if (text.ansi) {
+        const AnsiCodec codec = AnsiCodec::local();
+        const bool fits = std::all_of(all.cbegin(), all.cend(), [&codec](QChar ch) { return codec.byteOf(ch) >= 0; });
+        if (fits)
+            return codec.toBytes(all);
+    }
+    return all.toUtf8();
+}
 
 bool readIniText(const QString &path, IniText &text)
 {
@@ -28,7 +54,8 @@ bool readIniText(const QString &path, IniText &text)
         text.hadBom = true;
         bytes.remove(0, 3);
     }
-    QString all = QString::fromUtf8(bytes);
+    text.ansi = !text.hadBom && !isUtf8(bytes);
+    QString all = text.ansi ? AnsiCodec::local().fromBytes(bytes) : QString::fromUtf8(bytes);
     if (all.contains(QLatin1String("\r\n")))
         text.lineBreak = QStringLiteral("\r\n");
     text.endsWithBreak = all.isEmpty() || all.endsWith(QLatin1Char('\n'));
@@ -108,11 +135,7 @@ bool hasLineBreak(const QString &text)
 
 QString ResolveIniPath(const QString &file)
 {
-    QString path = file;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!path.contains(QLatin1Char('/')))
-        path = programFolder() + path;
-    return path;
+    return PathInProgramFolder(file);
 }
 
 QString ReadIniValue(const QString &section, const QString &key, const QString &file)
@@ -216,10 +239,11 @@ bool WriteIniValue(const QString &section, const QString &key, const QString &va
         TraceProcedure(-procWriteIniValue, 3, __LINE__, QStringLiteral("Cannot write ") + path);
         return false;
     }
-    QByteArray bytes = text.hadBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    bytes += text.lines.join(text.lineBreak).toUtf8();
+    QString all = text.lines.join(text.lineBreak);
     if (!text.lines.isEmpty() && (text.endsWithBreak || !existed))
-        bytes += text.lineBreak.toUtf8();
+        all += text.lineBreak;
+    QByteArray bytes = text.hadBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += encodedText(text, all);
     out.write(bytes);
     if (!out.commit()) {
         TraceProcedure(-procWriteIniValue, 4, __LINE__, QStringLiteral("Cannot write ") + path);

@@ -1,6 +1,8 @@
 #include "system/ShellServices.h"
 
+#include "common/FileHelpers.h"
 #include "common/MessageBox.h"
+#include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "system/Registry.h"
 #include "system/ShellOpener.h"
@@ -10,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -77,31 +77,14 @@ bool openLocalFile(QObject *owner, const QString &path)
     return shellOpener().openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), owner);
 }
 
-// Copies through a temporary file beside the target, so a failed copy leaves any earlier
-// target intact; the copy is the owner's, readable and writable, never executable.
+// Copies through a temporary file beside the target (CopyFileChecked), so a failed copy leaves
+// any earlier target intact; the copy is the owner's, readable and writable, never executable.
 int copyWithoutExecute(const QString &source, const QString &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return -1;
     if (!QDir().mkpath(containingFolder(target)))
         return -1;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return -1;
-    out.setPermissions(ownerReadWrite);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return -1;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return -1;
-        }
-    }
-    if (!out.commit())
+    QString message;
+    if (CopyFileChecked(source, target, message, ownerReadWrite) != 1)
         return -1;
     QFile::setPermissions(target, ownerReadWrite);
     return 1;
@@ -225,10 +208,7 @@ bool IsFolderWritable(const QString &folder)
     TraceProcedure(procIsFolderWritable);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    QString name;
-    for (int i = 0; i < 32; ++i)
-        name += QLatin1Char("0123456789ABCDEF"[QRandomGenerator::system()->bounded(16)]);
-    QFile probe(QDir(folder).filePath(name + QStringLiteral(".tmp")));
+    QFile probe(QDir(folder).filePath(NewUniqueCode(32) + QStringLiteral(".tmp")));
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerReadWrite))
         return false;
     probe.close();

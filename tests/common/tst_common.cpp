@@ -26,7 +26,9 @@
 #include <QGuiApplication>
 #include <QUrlQuery>
 
+#include <limits>
 #include <numeric>
+#include <stdexcept>
 
 namespace {
 
@@ -40,6 +42,23 @@ public:
     }
     QList<QUrl> addresses;
     QList<QByteArray> bodies;
+};
+
+// Answers the first question by raising an error, as a failing dialog would; answers the rest.
+class FailingOncePrompt : public PromptInterface
+{
+public:
+    FailingOncePrompt() { setPromptInterface(this); }
+    ~FailingOncePrompt() override { setPromptInterface(nullptr); }
+    PromptAnswer ask(const PromptRequest &) override
+    {
+        if (++asked == 1)
+            throw std::runtime_error("the dialog could not be created");
+        PromptAnswer answer;
+        answer.result = ibrCustom1;
+        return answer;
+    }
+    int asked = 0;
 };
 
 // Sets the local character set for one test and puts the old values back afterwards.
@@ -120,6 +139,9 @@ private slots:
     void bugReportGoesNowhereWithoutAnHttpsAddress_data();
     void bugReportGoesNowhereWithoutAnHttpsAddress();
     void catchHelperTracesTheRaisingLineAndReturnsTheFailureValue();
+    void aFailingErrorDialogDoesNotSilenceLaterErrors();
+    void publicHelpersEnterTheTrace_data();
+    void publicHelpersEnterTheTrace();
 
     void superCollectionPositionsAndKeys();
     void superCollectionSorts();
@@ -142,6 +164,8 @@ private slots:
     void formatFileSize_data();
     void formatFileSize();
     void collectionHelpers();
+    void numbersBeyondTheirTypeReadAsZero_data();
+    void numbersBeyondTheirTypeReadAsZero();
 
     void ansiCodecRoundTripsEveryByte_data();
     void ansiCodecRoundTripsEveryByte();
@@ -410,6 +434,41 @@ void tst_common::catchHelperTracesTheRaisingLineAndReturnsTheFailureValue()
     QCOMPARE(context.value(QStringLiteral("error")).toString(), QStringLiteral("13"));
     QVERIFY(context.value(QStringLiteral("line")).toInt() > 80);
     QVERIFY(context.value(QStringLiteral("desc")).toString().startsWith(QLatin1String("Type mismatch")));
+}
+
+void tst_common::aFailingErrorDialogDoesNotSilenceLaterErrors()
+{
+    setDisplayBugReports(true);
+    FailingOncePrompt prompt;
+    TraceProcedure(-71, 5, 1, QStringLiteral("the dialog fails"));
+    QCOMPARE(prompt.asked, 1);
+    m_clock->advance(11.0);
+    TraceProcedure(-72, 5, 1, QStringLiteral("reported again"));
+    QCOMPARE(prompt.asked, 2);
+}
+
+void tst_common::publicHelpersEnterTheTrace_data()
+{
+    QTest::addColumn<int>("helper");
+    QTest::addColumn<int>("procNo");
+    QTest::newRow("PushPopMousePointer") << 1 << 60101;
+    QTest::newRow("superCollection::Add") << 2 << 60111;
+    QTest::newRow("superCollection::getItemByKey") << 3 << 60110;
+    QTest::newRow("IsInArray") << 4 << 60140;
+}
+
+void tst_common::publicHelpersEnterTheTrace()
+{
+    QFETCH(int, helper);
+    QFETCH(int, procNo);
+    superCollection items;
+    switch (helper) {
+    case 1: PushPopMousePointer(-1); break;
+    case 2: items.Add(QStringLiteral("a")); break;
+    case 3: items.getItemByKey(QStringLiteral("k"), QStringLiteral("none")); break;
+    case 4: IsInArray(QVariant(1), QVariantList()); break;
+    }
+    QCOMPARE(traceRingNumbers(), std::vector<int>{procNo});
 }
 
 // ---------------------------------------------------------------- superCollection
@@ -771,6 +830,7 @@ void tst_common::numbersAndFormats()
     QCOMPARE(OrdinalSuffix(22), QStringLiteral("nd"));
     QCOMPARE(OrdinalSuffix(113), QStringLiteral("th"));
     QCOMPARE(OrdinalSuffix(-3), QStringLiteral("rd"));
+    QCOMPARE(OrdinalSuffix(std::numeric_limits<qint64>::min()), QStringLiteral("th"));  // ...808
     QCOMPARE(GetCurrentDateTime(), m_clock->now());
 }
 
@@ -869,6 +929,39 @@ void tst_common::collectionHelpers()
     QCOMPARE(LimitValue(-3, 1, std::nullopt), 1);
     QCOMPARE(LimitValue(5, 8, 6), 6);  // the upper bound wins when they cross
     QCOMPARE(LimitValue(QVariant(2.5), QVariant(3), std::nullopt), QVariant(3));
+}
+
+void tst_common::numbersBeyondTheirTypeReadAsZero_data()
+{
+    // An identifier, and whole numbers of 32 and 64 bits read from a value list: a number that
+    // does not fit reads as 0 (no object, the reset value), never as a wrapped-around value.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("identifier");
+    QTest::addColumn<int>("whole32");
+    QTest::addColumn<qint64>("whole64");
+    QTest::newRow("plain") << "42abc" << qint64(42) << 42 << qint64(42);
+    QTest::newRow("beyond 32 bits") << "3000000000" << qint64(3000000000) << 0 << qint64(3000000000);
+    QTest::newRow("beyond 64 bits") << "99999999999999999999" << qint64(0) << 0 << qint64(0);
+    QTest::newRow("exponent") << "1e30" << qint64(0) << 0 << qint64(0);
+    QTest::newRow("negative exponent") << "-1e30" << qint64(0) << 0 << qint64(0);
+}
+
+void tst_common::numbersBeyondTheirTypeReadAsZero()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, identifier);
+    QFETCH(int, whole32);
+    QFETCH(qint64, whole64);
+    QCOMPARE(LookupIdentifier(text), identifier);
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    if (isNumber)
+        QCOMPARE(LookupIdentifier(QVariant(number)), identifier);
+    int number32 = 7;
+    qint64 number64 = 7;
+    ParseValueList(text + QLatin1Char(',') + text, QString(), {&number32, &number64});
+    QCOMPARE(number32, whole32);
+    QCOMPARE(number64, whole64);
 }
 
 // ---------------------------------------------------------------- ANSI code page
@@ -1048,6 +1141,11 @@ void tst_common::dirFirstMatchListsWithoutRegardToCase()
     QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("FOLDER.*")), 16), QStringLiteral("folder.bak"));
     QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("*.xyz"))), QString());
     QCOMPARE(DirFirstMatch(dir.path() + QStringLiteral("\\*.TXT")), QStringLiteral("c.txt"));
+    // Only "*" and "?" are wildcards: brackets in a name match themselves.
+    QCOMPARE(WriteFileBytes(dir.filePath(QStringLiteral("Data [old].bak")), "x"), 1);
+    QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("data [OLD]*"))), QStringLiteral("Data [old].bak"));
+    QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("[ab].bak"))), QString());
+    QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("?.bak"))), QStringLiteral("a.bak"));
 }
 
 // ---------------------------------------------------------------- lookups, commands, pointer, messages

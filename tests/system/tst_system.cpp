@@ -392,6 +392,14 @@ void TestSystem::iniWriteKeepsOtherLines_data()
     QTest::newRow("new file") << QByteArray() << "s" << "k" << "v" << QByteArray("[s]\nk=v\n");
     QTest::newRow("CRLF kept") << QByteArray("[s]\r\nk=1\r\n") << "s" << "j" << "2"
                                << QByteArray("[s]\r\nk=1\r\nj=2\r\n");
+    // A file that is not UTF-8 is read and written in the ANSI code page, so its other lines keep
+    // their bytes; a value the code page cannot hold turns the whole file into UTF-8.
+    QTest::newRow("ANSI file keeps its bytes") << QByteArray("[s]\nname=Caf\xE9\nk=1\n") << "s" << "k"
+                                               << QStringLiteral("Zo\u00EB")
+                                               << QByteArray("[s]\nname=Caf\xE9\nk=Zo\xEB\n");
+    QTest::newRow("ANSI file becomes UTF-8") << QByteArray("[s]\nname=Caf\xE9\n") << "s" << "k"
+                                             << QStringLiteral("\u03A9")
+                                             << QByteArray("[s]\nname=Caf\xC3\xA9\nk=\xCE\xA9\n");
 }
 
 void TestSystem::iniWriteKeepsOtherLines()
