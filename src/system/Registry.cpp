@@ -20,7 +20,6 @@ enum : int {
     procProtectedValuePassPhrase = 9415
 };
 
-constexpr int maxValueLength = 254;
 constexpr int maxLengthPrefixed = 255;
 const QString securityBranch = QStringLiteral("Security");
 
@@ -103,9 +102,9 @@ QString GetRegistrySetting(const QString &valueName, const QString &defaultValue
             return defaultValue;
         }
         value = DecryptText(QByteArray::fromHex(value.toLatin1()), passPhrase);
-    } else {
-        value = value.left(maxValueLength);
     }
+    // A plain value is read whole: a longer folder path that was saved must come back as it
+    // was, not cut to the old 254-character buffer.
     if (bLengthPrefixed && !value.isEmpty())
         value = value.mid(1, value.at(0).unicode());
     return value.isEmpty() ? defaultValue : value;

@@ -316,7 +316,8 @@ void TestSystem::settingsFallBackToDefaults()
     SavePrefSetting(QStringLiteral("EmptyOne"), QString());
     QCOMPARE(GetPrefSetting(QStringLiteral("EmptyOne"), QStringLiteral("d")), QStringLiteral("d"));
     SavePrefSetting(QStringLiteral("Plain"), QString(300, QLatin1Char('z')));
-    QCOMPARE(GetPrefSetting(QStringLiteral("Plain")), QString(254, QLatin1Char('z')));
+    // A long value (a deep folder path) reads back whole, as it was saved.
+    QCOMPARE(GetPrefSetting(QStringLiteral("Plain")), QString(300, QLatin1Char('z')));
     QCOMPARE(SaveRegistrySetting(QStringLiteral("LocalDataFolder"), QStringLiteral("/srv/a b"),
                                  QStringLiteral("norbDatabase")),
              1);
