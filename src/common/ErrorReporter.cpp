@@ -197,11 +197,9 @@ QByteArray BuildBugReportBody(const BugReport &report)
 
 QUrl BugReportAddress()
 {
-    QString base = GetPrefSetting(QStringLiteral("webServiceBase")).trimmed();
+    const QString base = WebServiceBase();
     if (base.isEmpty())
         return QUrl();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
     const QUrl url(base + QStringLiteral("/appbugreport.php"));
     if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
         || url.host().isEmpty())

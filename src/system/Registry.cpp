@@ -190,3 +190,11 @@ QString LocalDatabasePasswordSeed()
     return builtInSecret(QStringLiteral("LocalDBPasswordSeed"),
                          QStringLiteral("Quorvel.Brasquin.A26C3F19.LocalDatabase"));
 }
+
+QString WebServiceBase()
+{
+    QString base = GetPrefSetting(QStringLiteral("webServiceBase")).trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}

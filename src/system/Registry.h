@@ -44,3 +44,7 @@ void setInstallKey(const QString &key);
 QString ProtectedValueSeed();
 QString TemplatePassPhraseSeed();
 QString LocalDatabasePasswordSeed();
+
+// The address of the maker's web service (Pref value "webServiceBase"), trimmed and without a
+// final "/"; empty when none is set, and then nothing is sent or opened there.
+QString WebServiceBase();

@@ -134,9 +134,7 @@ int OpenWebAddress(QObject *ownerForm, const QString &address, bool bAddProductI
 int OpenHelpTopic(QObject *form, const QString &helpKey)
 {
     TraceProcedure(procOpenHelpTopic);
-    QString base = GetPrefSetting(QStringLiteral("webServiceBase")).trimmed();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
+    const QString base = WebServiceBase();
     if (base.isEmpty())
         return -1;
     QString address = base + QStringLiteral("/appredirect.php?page=helpdoc");
