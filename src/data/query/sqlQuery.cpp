@@ -213,6 +213,7 @@ void sqlQuery::setWhereConditionByName(dbTable *parentTable, const QString &targ
     if (!column) {
         TraceProcedure(-procSetWhereConditionByName, 91, __LINE__,
                        QStringLiteral("Unknown field for a condition: ") + targetColumnName);
+        m_conditionRefused = true;
         return;
     }
     auto *condition = new dataStore;
@@ -227,6 +228,7 @@ void sqlQuery::clearWhereConditions()
 {
     qDeleteAll(clConditions);
     clConditions.clear();
+    m_conditionRefused = false;
 }
 
 void sqlQuery::setSortParameter(dbColumn *targetColumn, int sortDirect)

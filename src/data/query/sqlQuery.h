@@ -286,6 +286,9 @@ private:
     int xNtoNRowID = 0;
     QList<dbColumn *> clColumns;
     QList<dataStore *> clConditions;   // owned
+    // A condition was asked for a field its catalog does not hold: a write by conditions then
+    // refuses, since without that condition it would reach more rows than asked.
+    bool m_conditionRefused = false;
     QList<dataStore *> clSortKeys;     // owned
     QHash<const dataStore *, bool> m_sortTargetIsText;
     QStringList m_selectItems;          // the items of sSelectText, extras included

@@ -173,6 +173,12 @@ QString sqlQuery::BuildWriteWhereText(bool *ok)
     // earlier select. A condition without a text would widen the write, so it stops it.
     TraceProcedure(procBuildWriteWhereText);
     *ok = true;
+    if (m_conditionRefused) {
+        TraceProcedure(-procBuildWriteWhereText, 5, __LINE__,
+                       QStringLiteral("A condition of the write names a field its catalog does not hold"));
+        *ok = false;
+        return QString();
+    }
     QStringList andGroup, orGroup;
     for (const dataStore *condition : std::as_const(clConditions)) {
         const QString text = (condition->condJoin == 1 || condition->condJoin == 2)
