@@ -255,6 +255,9 @@ private:
     QString EncloseJoinedFrom(const QString &text) const;
     void AppendJoin(const QString &joinText);
     QString BuildWhereClause();
+    // The AND group and the OR group of the conditions, each in parentheses, joined by AND;
+    // empty when both are empty.
+    static QString JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup);
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
     QString BuildSelectStatement(int skipCount, int reqCount);
     QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);

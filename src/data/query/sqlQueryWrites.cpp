@@ -192,14 +192,7 @@ QString sqlQuery::BuildWriteWhereText(bool *ok)
         }
         (condition->condJoin == 1 ? andGroup : orGroup) << text;
     }
-    QString where;
-    if (!andGroup.isEmpty())
-        where = QLatin1Char('(') + andGroup.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    if (!orGroup.isEmpty()) {
-        if (!where.isEmpty())
-            where += QStringLiteral(" AND ");
-        where += QLatin1Char('(') + orGroup.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    const QString where = JoinConditionGroups(andGroup, orGroup);
     sWhereText = where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where;
     return sWhereText;
 }
