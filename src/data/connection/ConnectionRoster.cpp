@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,9 +35,18 @@ bool ConnectionRoster::join(const QString &databasePath)
 {
     leave();
     const QByteArray path = QFile::encodeName(rosterPathFor(databasePath));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Whoever may open the database must be able to take a slot, so the roster gets the read
+    // and write permissions of the database file (owner only when they cannot be read).
+    mode_t mode = 0600;
+    struct stat database = {};
+    if (::stat(QFile::encodeName(databasePath).constData(), &database) == 0)
+        mode = (database.st_mode & 0666) | 0600;
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
+    struct stat roster = {};
+    if (::fstat(fd, &roster) == 0 && roster.st_uid == ::geteuid() && (roster.st_mode & 0777) != mode)
+        (void)::fchmod(fd, mode);  // the creation mask may have narrowed it
     for (int slot = 0; slot < slotCount; ++slot) {
         flock lock = slotLock(F_WRLCK, slot);
         if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {

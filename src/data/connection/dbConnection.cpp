@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/CommandLine.h"
 #include "common/MessageBox.h"
+#include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/BackupSettings.h"
 #include "data/connection/ConnectionEngine.h"
@@ -75,11 +76,10 @@ bool isFolderWritable(const QString &folder)
     return true;
 }
 
+// A path as a text literal, quoted by the program's one quoting rule.
 QString sqlTextLiteral(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    return QLatin1Char('\'') + SqlQuote(text) + QLatin1Char('\'');
 }
 
 // Snapshot names: "<base>_<14 digits>.bak", compared without regard to case.

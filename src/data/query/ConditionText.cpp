@@ -45,7 +45,8 @@ bool isDecimalType(const QVariant &v)
 }
 
 // A number value in statement form: sign, digits and "." before the decimals; "0" for a value
-// that is no number.
+// that is no number; empty for a number with more digits than a number can hold (compared as
+// 0 it would select, or change, other rows).
 QString numberDigits(const QVariant &value)
 {
     QString digits;
@@ -58,6 +59,8 @@ QString numberDigits(const QVariant &value)
     } else {
         numericData number;
         digits = number.GetSQLSafeNumericString(value.toString(), 11);
+        if (number.bDigitLimitExceeded)
+            return QString();
     }
     return digits.isEmpty() ? QStringLiteral("0") : digits;
 }
@@ -135,6 +138,12 @@ QString ConditionText::build(const SqlDialect &d, const dataStore &condition, co
         if (type == 35 && numberDigits(value) == QLatin1String("-1"))
             number = currentUserID();
         raw = numberDigits(number);
+        if (raw.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("The value \"%1\" does not fit the field %2")
+                             .arg(number.toString(), f->colDBname);
+            return QString();
+        }
         V = literal(raw);
         // Both engines write numbers with ".": a typed locale decimal symbol becomes ".".
         QString typed = raw;

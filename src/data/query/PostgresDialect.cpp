@@ -1,13 +1,5 @@
 #include "data/query/PostgresDialect.h"
 
-QString PostgresDialect::textLiteral(const QString &text) const
-{
-    // The server's text cannot hold a NUL character.
-    QString clean = text;
-    clean.remove(QChar(0));
-    return SqlDialect::textLiteral(clean);
-}
-
 QString PostgresDialect::columnType(int dataType) const
 {
     switch (dataType) {

@@ -8,7 +8,6 @@ class PostgresDialect : public SqlDialect
 {
 public:
     int provider() const override { return 2; }
-    QString textLiteral(const QString &text) const override;
     QString columnType(int dataType) const override;
     QString createTableStatement(const QString &table) const override;
     QStringList dropColumnStatements(const QString &table, const QString &column) const override;

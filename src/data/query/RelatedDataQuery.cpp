@@ -13,11 +13,6 @@ QString failed(QString *error, const QString &reason)
     return QString();
 }
 
-QString enclosed(const QString &from)
-{
-    return from.contains(QLatin1String(" JOIN ")) ? QLatin1Char('(') + from + QLatin1Char(')') : from;
-}
-
 } // namespace
 
 QString RelatedDataQuery::statementText(const SqlDialect &d, const dbColumn *computed, int recordID,
@@ -78,12 +73,19 @@ QString RelatedDataQuery::statementText(const SqlDialect &d, const dbColumn *com
         const QString b = newAlias();
         const QString C = p->parentTable->dbName;
         if (p->xRefType == 3)
-            from = enclosed(from) + QStringLiteral(" INNER JOIN ") + C + QStringLiteral(" AS ") + b + QStringLiteral(" ON ")
+            from = encloseJoinedFrom(from) + QStringLiteral(" INNER JOIN ") + C + QStringLiteral(" AS ") + b + QStringLiteral(" ON ")
                    + b + QStringLiteral(".ID=") + prev + QLatin1Char('.') + p->xRefCounterColumn->colDBname;
         else
-            from = enclosed(from) + QStringLiteral(" INNER JOIN ") + C + QStringLiteral(" AS ") + b + QStringLiteral(" ON ")
+            from = encloseJoinedFrom(from) + QStringLiteral(" INNER JOIN ") + C + QStringLiteral(" AS ") + b + QStringLiteral(" ON ")
                    + prev + QStringLiteral(".ID=") + b + QLatin1Char('.') + p->colDBname;
         prev = b;
     }
     return head + from + QStringLiteral(" WHERE ") + prev + QStringLiteral(".ID=") + QString::number(recordID) + tail;
+}
+
+QString RelatedDataQuery::encloseJoinedFrom(const QString &from)
+{
+    if (from.contains(QLatin1String("OUTER JOIN")) || from.contains(QLatin1String("INNER JOIN")))
+        return QLatin1Char('(') + from + QLatin1Char(')');
+    return from;
 }

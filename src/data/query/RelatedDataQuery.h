@@ -20,4 +20,7 @@ public:
     // cannot be written. newAlias gives the next join alias of the statement.
     static QString statementText(const SqlDialect &dialect, const dbColumn *computed, int recordID,
                                  const std::function<QString()> &newAlias, QString *error = nullptr);
+    // A FROM text that already joins catalogs, in parentheses, so that a further join can
+    // follow it (the form of the select assembly too); other texts unchanged.
+    static QString encloseJoinedFrom(const QString &from);
 };

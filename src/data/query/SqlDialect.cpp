@@ -28,7 +28,11 @@ const SqlDialect *SqlDialect::forProvider(int provider)
 
 QString SqlDialect::textLiteral(const QString &text) const
 {
-    return QLatin1Char('\'') + SqlQuote(text) + QLatin1Char('\'');
+    // Neither engine reads a statement past a NUL character, and the server's text cannot hold
+    // one: it is left out.
+    QString clean = text;
+    clean.remove(QChar(0));
+    return QLatin1Char('\'') + SqlQuote(clean) + QLatin1Char('\'');
 }
 
 QString SqlDialect::likePatternBody(const QString &value)

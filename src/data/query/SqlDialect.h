@@ -23,7 +23,8 @@ public:
     virtual int provider() const = 0;
 
     // ---- values ---------------------------------------------------------------------------
-    // A text literal: the text between single quotes with every quote doubled; no prefix.
+    // A text literal: the text between single quotes with every quote doubled and without NUL
+    // characters; no prefix.
     virtual QString textLiteral(const QString &text) const;
     // A LIKE pattern body from a value: "\", "%" and "_" escaped with "\" (quotes doubled too),
     // to be used with likeTest().

@@ -213,6 +213,7 @@ void sqlQuery::setWhereConditionByName(dbTable *parentTable, const QString &targ
     if (!column) {
         TraceProcedure(-procSetWhereConditionByName, 91, __LINE__,
                        QStringLiteral("Unknown field for a condition: ") + targetColumnName);
+        m_conditionRefused = true;
         return;
     }
     auto *condition = new dataStore;
@@ -227,6 +228,7 @@ void sqlQuery::clearWhereConditions()
 {
     qDeleteAll(clConditions);
     clConditions.clear();
+    m_conditionRefused = false;
 }
 
 void sqlQuery::setSortParameter(dbColumn *targetColumn, int sortDirect)
@@ -373,9 +375,7 @@ QString sqlQuery::NewJoinAlias(int kind)
 
 QString sqlQuery::EncloseJoinedFrom(const QString &text) const
 {
-    if (text.contains(QLatin1String("OUTER JOIN")) || text.contains(QLatin1String("INNER JOIN")))
-        return QLatin1Char('(') + text + QLatin1Char(')');
-    return text;
+    return RelatedDataQuery::encloseJoinedFrom(text);
 }
 
 void sqlQuery::AppendJoin(const QString &joinText)
@@ -583,6 +583,19 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
     return m_selectItems.join(QStringLiteral(", "));
 }
 
+QString sqlQuery::JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup)
+{
+    QString where;
+    if (!andGroup.isEmpty())
+        where = QLatin1Char('(') + andGroup.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (!orGroup.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        where += QLatin1Char('(') + orGroup.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return where;
+}
+
 QString sqlQuery::BuildWhereClause()
 {
     TraceProcedure(procBuildWhereClause);
@@ -596,14 +609,7 @@ QString sqlQuery::BuildWhereClause()
             continue;
         (condition->condJoin == 1 ? andGroup : orGroup) << text;
     }
-    QString where;
-    if (!andGroup.isEmpty())
-        where = QLatin1Char('(') + andGroup.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    if (!orGroup.isEmpty()) {
-        if (!where.isEmpty())
-            where += QStringLiteral(" AND ");
-        where += QLatin1Char('(') + orGroup.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    QString where = JoinConditionGroups(andGroup, orGroup);
     if (!sFilterText.isEmpty()) {
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");

@@ -255,6 +255,9 @@ private:
     QString EncloseJoinedFrom(const QString &text) const;
     void AppendJoin(const QString &joinText);
     QString BuildWhereClause();
+    // The AND group and the OR group of the conditions, each in parentheses, joined by AND;
+    // empty when both are empty.
+    static QString JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup);
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
     QString BuildSelectStatement(int skipCount, int reqCount);
     QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);
@@ -286,6 +289,9 @@ private:
     int xNtoNRowID = 0;
     QList<dbColumn *> clColumns;
     QList<dataStore *> clConditions;   // owned
+    // A condition was asked for a field its catalog does not hold: a write by conditions then
+    // refuses, since without that condition it would reach more rows than asked.
+    bool m_conditionRefused = false;
     QList<dataStore *> clSortKeys;     // owned
     QHash<const dataStore *, bool> m_sortTargetIsText;
     QStringList m_selectItems;          // the items of sSelectText, extras included

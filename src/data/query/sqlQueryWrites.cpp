@@ -173,6 +173,12 @@ QString sqlQuery::BuildWriteWhereText(bool *ok)
     // earlier select. A condition without a text would widen the write, so it stops it.
     TraceProcedure(procBuildWriteWhereText);
     *ok = true;
+    if (m_conditionRefused) {
+        TraceProcedure(-procBuildWriteWhereText, 5, __LINE__,
+                       QStringLiteral("A condition of the write names a field its catalog does not hold"));
+        *ok = false;
+        return QString();
+    }
     QStringList andGroup, orGroup;
     for (const dataStore *condition : std::as_const(clConditions)) {
         const QString text = (condition->condJoin == 1 || condition->condJoin == 2)
@@ -186,14 +192,7 @@ QString sqlQuery::BuildWriteWhereText(bool *ok)
         }
         (condition->condJoin == 1 ? andGroup : orGroup) << text;
     }
-    QString where;
-    if (!andGroup.isEmpty())
-        where = QLatin1Char('(') + andGroup.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    if (!orGroup.isEmpty()) {
-        if (!where.isEmpty())
-            where += QStringLiteral(" AND ");
-        where += QLatin1Char('(') + orGroup.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    const QString where = JoinConditionGroups(andGroup, orGroup);
     sWhereText = where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where;
     return sWhereText;
 }

@@ -379,6 +379,66 @@ private Q_SLOTS:
         QCOMPARE(first.GetConnectionCount(), 0);
     }
 
+    // Everyone who may open a shared database file may take a slot in its roster, so that
+    // their connection is counted (and a compaction refuses while they have it open).
+    void rosterTakesEveryUserWhoMayOpenTheDatabase()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Needs to run as root to act as a second user");
+        const QString name = QStringLiteral("shared.ksdb");
+        const QString path = dbFolder() + name;
+        QFile::remove(path);
+        QFile::remove(ConnectionRoster::rosterPathFor(path));
+        createDatabaseFile(path);
+        const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(QFile::setPermissions(path, everyone));
+        // The folders down to the database, searchable by the other user for this test.
+        QStringList folders;
+        for (QString folder = QDir::cleanPath(dbFolder()); folder.startsWith(m_root.path()) && folder != QLatin1String("/");
+             folder = QFileInfo(folder).absolutePath())
+            folders << folder;
+        QList<QFileDevice::Permissions> kept;
+        for (const QString &folder : std::as_const(folders)) {
+            kept << QFile::permissions(folder);
+            QFile::setPermissions(folder, kept.last() | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        }
+        dbConnection conn;
+        conn.dbProvider = 1;
+        conn.setLocalDataPath(m_dataRoot);
+        conn.sLocalDBName = name;
+        QCOMPARE(conn.ConnectDB(false), 1);
+
+        int ready[2], release[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            char ok = 0;
+            if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                ConnectionRoster roster;
+                ok = roster.join(path) ? 1 : 0;
+                (void)!::write(ready[1], &ok, 1);
+                char done;
+                (void)!::read(release[0], &done, 1);
+            } else {
+                (void)!::write(ready[1], &ok, 1);
+            }
+            ::_exit(0);
+        }
+        char joined = 0;
+        QCOMPARE(::read(ready[0], &joined, 1), ssize_t(1));
+        const int count = conn.GetConnectionCount();
+        (void)!::write(release[1], "x", 1);
+        ::waitpid(child, nullptr, 0);
+        for (int fd : {ready[0], ready[1], release[0], release[1]})
+            ::close(fd);
+        for (int i = 0; i < folders.size(); ++i)
+            QFile::setPermissions(folders.at(i), kept.at(i));
+        QCOMPARE(joined, char(1));
+        QCOMPARE(count, 2);
+    }
+
     // ---- transactions ------------------------------------------------------------------
 
     void nestedTransactions_data()

@@ -410,6 +410,26 @@ private Q_SLOTS:
         QCOMPARE(one(QStringLiteral("SELECT KC_Note FROM KT_Items WHERE ID=%1").arg(id)), text);
     }
 
+    // Neither engine takes a NUL character inside a statement's text: the literal leaves it out,
+    // so that the rest of the text is stored alike on both.
+    void textWithANulCharacterIsStored_data() { bothEngines(); }
+    void textWithANulCharacterIsStored()
+    {
+        QFETCH(QString, engine);
+        WriteFixture f;
+        OPEN_FIXTURE(engine, f);
+        const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("b'c");
+        sqlQuery insert;
+        insert.insertUpdateSetColumnValue(f.iName, text);
+        QCOMPARE(insert.sqlInsert(&f.items), 1);
+        QCOMPARE(one(QStringLiteral("SELECT KC_Name FROM KT_Items WHERE ID=%1").arg(insert.lastInsertedID())),
+                 QStringLiteral("ab'c"));
+        sqlQuery remove;
+        remove.setWhereCondition(f.iName, 1, text, 1);
+        QCOMPARE(remove.sqlDelete(&f.items), 1);
+        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM KT_Items")), QStringLiteral("0"));
+    }
+
     void auditStamps_data() { bothEngines(); }
     void auditStamps()
     {
@@ -492,6 +512,52 @@ private Q_SLOTS:
         odd.setWhereCondition(f.pName, 99, QStringLiteral("a"), 1);
         QCOMPARE(odd.sqlDelete(&f.plain), 0);
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM KT_Plain")), QStringLiteral("1"));
+    }
+
+    // A condition that cannot be written as asked stops a write by conditions, which would
+    // otherwise reach every row, or rows the condition never named.
+    void writesRefuseAConditionTheyCannotWrite_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("update, unknown field") << false << QStringLiteral("KC_Missing") << QStringLiteral("a");
+        QTest::newRow("delete, unknown field") << true << QStringLiteral("KC_Missing") << QStringLiteral("a");
+        QTest::newRow("update, number too large") << false << QStringLiteral("KC_Count")
+                                                  << QStringLiteral("123456789012345678901234");
+        QTest::newRow("delete, number too large") << true << QStringLiteral("KC_Count")
+                                                  << QStringLiteral("123456789012345678901234");
+    }
+
+    void writesRefuseAConditionTheyCannotWrite()
+    {
+        QFETCH(bool, deleting);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        WriteFixture f;
+        OPEN_FIXTURE(QStringLiteral("sqlite"), f);
+        exec(QStringLiteral("INSERT INTO KT_Items (KC_Name, KC_Count) VALUES ('a', 0)"));
+        exec(QStringLiteral("INSERT INTO KT_Items (KC_Name, KC_Count) VALUES ('b', 0)"));
+        sqlQuery q;
+        q.setWhereConditionByName(&f.items, field, 1, value, 1);
+        if (deleting) {
+            QCOMPARE(q.sqlDelete(&f.items), 0);
+        } else {
+            q.insertUpdateSetColumnValue(f.iName, QStringLiteral("changed"));
+            QCOMPARE(q.sqlUpdate(&f.items), 0);
+        }
+        QCOMPARE(rows(QStringLiteral("SELECT KC_Name FROM KT_Items ORDER BY ID")), QList<QStringList>({{"a"}, {"b"}}));
+        // Once the conditions are set anew the write goes ahead.
+        q.clearWhereConditions();
+        q.setWhereConditionByName(&f.items, QStringLiteral("KC_Name"), 1, QStringLiteral("b"), 1);
+        if (deleting) {
+            QCOMPARE(q.sqlDelete(&f.items), 1);
+            QCOMPARE(rows(QStringLiteral("SELECT KC_Name FROM KT_Items ORDER BY ID")), QList<QStringList>({{"a"}}));
+        } else {
+            QCOMPARE(q.sqlUpdate(&f.items), 1);
+            QCOMPARE(rows(QStringLiteral("SELECT KC_Name FROM KT_Items ORDER BY ID")),
+                     QList<QStringList>({{"a"}, {"changed"}}));
+        }
     }
 
     void wideUpdatesWriteEveryColumn_data()
