@@ -143,6 +143,11 @@ void dbDatabase::loadCatalogRows(const SqlResult &rows)
             continue;
         }
         const int id = row.number(r, QStringLiteral("ID"));
+        if (!SqlDialect::isPlainName(dbName)) {
+            // Only names the model made reach a statement as identifiers.
+            m_skippedRows << QStringLiteral("Catalog %1 \"%2\": not a valid database name.").arg(id).arg(dbName);
+            continue;
+        }
         if (allTablesByID().contains(QString::number(id))) {
             m_skippedRows << QStringLiteral("Catalog %1 \"%2\": the identifier is used twice.").arg(id).arg(dbName);
             continue;
@@ -183,6 +188,10 @@ void dbDatabase::loadFieldRows(const SqlResult &rows)
         dbTable *catalog = allTablesByID().value(QString::number(tableID));
         if (!catalog) {
             skip(QStringLiteral("its catalog %1 does not exist.").arg(tableID));
+            continue;
+        }
+        if (!SqlDialect::isPlainName(dbName)) {
+            skip(QStringLiteral("not a valid database name."));
             continue;
         }
         if (allColumnsByID().contains(QString::number(id))) {

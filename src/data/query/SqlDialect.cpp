@@ -2,6 +2,8 @@
 
 #include "common/TextHelpers.h"
 
+#include <QRegularExpression>
+
 #include "data/query/PostgresDialect.h"
 #include "data/query/SqliteDialect.h"
 #include "system/LocaleValues.h"
@@ -135,4 +137,10 @@ QString SqlDialect::indexName(const QString &table, const QString &column)
 QString SqlDialect::dropOwnTableStatement(const QString &table) const
 {
     return QStringLiteral("DROP TABLE ") + table;
+}
+
+bool SqlDialect::isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
 }

@@ -48,6 +48,10 @@ public:
     virtual QStringList dropColumnStatements(const QString &table, const QString &column) const = 0;
     // The name of the single-column index: "IX_", table, "_", column.
     static QString indexName(const QString &table, const QString &column);
+    // True for a table, column or index name as the model makes it: letters, digits and "_",
+    // not starting with a digit, within the 63 bytes the server keeps. No other name is ever
+    // written into a statement as an identifier.
+    static bool isPlainName(const QString &name);
     // A literal of binary data.
     virtual QString binaryLiteral(const QByteArray &bytes) const = 0;
     // The select listing the program's own tables (KS_sys..., KT_...) that a full drop removes;

@@ -34,18 +34,10 @@ enum ProcNo {
     procDirectExecute
 };
 
-// A table, column or index name as the model makes it: letters, digits and "_", not starting
-// with a digit, within the 63 bytes the server keeps.
-bool isPlainName(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return plain.match(name).hasMatch();
-}
-
 bool refuseNames(int procNo, int line, const QStringList &names)
 {
     for (const QString &name : names) {
-        if (!isPlainName(name)) {
+        if (!SqlDialect::isPlainName(name)) {
             TraceProcedure(-procNo, 5, line, QStringLiteral("Not a valid database name: \"%1\"").arg(name));
             return true;
         }
@@ -203,7 +195,7 @@ int sqlQuery::sqlDropAllTables()
     QStringList statements;
     for (int row = 0; row < tables.rowCount(); ++row) {
         const QString name = tables.value(0, row).toString();
-        if (isPlainName(name))
+        if (SqlDialect::isPlainName(name))
             statements << m_dialect->dropOwnTableStatement(name);
     }
     if (statements.isEmpty())

@@ -273,6 +273,11 @@ private Q_SLOTS:
             << QStringLiteral("INSERT INTO KS_sysColumns (ID, columnType, parentTableID, colLocalName, colDBname, dataType,"
                               " xRefType, xTableID) VALUES (400, 0, 88, 'Ghost', 'KC_Ghost', 40, 4, 20)")
             << 400 << QStringLiteral("catalog 88 does not exist");
+        // A name that is not a plain identifier never reaches a statement.
+        QTest::newRow("name that is no plain identifier")
+            << QStringLiteral("INSERT INTO KS_sysColumns (ID, columnType, parentTableID, colLocalName, colDBname, dataType)"
+                              " VALUES (400, 0, 20, 'Bad', 'KC_x FROM y; --', 1)")
+            << 400 << QStringLiteral("not a valid database name");
     }
 
     void badRowIsSkippedWithOneMessage()
