@@ -85,9 +85,9 @@ QString sqlQuery::writeValueText(const dbColumn *column, bool *ok) const
     const int type = column->dataType;
     bool quoted = type == 1 || type == 2;
     if (type == 16) {
-        // A computed field stores numbers and dates as numbers, every other result as text.
-        const int result = column->optMathDataType;
-        quoted = !(result == 10 || result == 11 || result == 20 || result == 21 || result == 22);
+        // A computed field's result is written as its physical column stores it: text results
+        // as text, every other result (numbers, dates, times) as a number.
+        quoted = column->dbDataType() == 1;
     }
     if (quoted)
         return m_dialect->textLiteral(value.toString());
