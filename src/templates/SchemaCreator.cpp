@@ -118,10 +118,10 @@ int SchemaCreator::CreateTables()
 {
     TraceProcedure(procCreateTables);
     sqlQuery q;
-    for (const SystemTableSpec &table : systemSchema()) {
+    for (const SystemTableDef &table : systemSchema()) {
         if (q.sqlCreateTable(table.dbName) != 1)
             return fail(-3, __LINE__, QStringLiteral("The table %1 could not be created.").arg(table.dbName));
-        for (const SystemColumnSpec &column : table.columns) {
+        for (const SystemColumnDef &column : table.columns) {
             if (column.name == QLatin1String("ID"))
                 continue;  // made with the table
             if (q.sqlCreateColumn(table.dbName, column.name, column.physicalType(), QString(), false) != 1)
@@ -136,7 +136,7 @@ int SchemaCreator::WriteMetadataRows()
 {
     TraceProcedure(procWriteMetadataRows);
     sqlQuery q;
-    for (const SystemTableSpec &table : systemSchema()) {
+    for (const SystemTableDef &table : systemSchema()) {
         if (q.directInsertIntoSysTables(table.localName, table.localNamePL, table.dbName, table.tableType, table.code,
                                         table.onDesktop) != 1
             || q.lastInsertedID() == 0)
@@ -145,8 +145,8 @@ int SchemaCreator::WriteMetadataRows()
     }
     // Every column is registered: the statement builder writes only registered columns. The
     // fields shown to users get their record-form placement with the field row.
-    for (const SystemTableSpec &table : systemSchema()) {
-        for (const SystemColumnSpec &column : table.columns) {
+    for (const SystemTableDef &table : systemSchema()) {
+        for (const SystemColumnDef &column : table.columns) {
             if (q.directInsertIntoSysColumns(column.title, column.name, m_tableIDs.value(table.code), column.dataType,
                                              column.kind, column.defaultValue) != 1
                 || q.lastInsertedID() == 0)
@@ -163,7 +163,7 @@ int SchemaCreator::AdjustMetadataRows()
     TraceProcedure(procAdjustMetadataRows);
     dbTable *tables = systemTableByCode(1);
     dbTable *placements = systemTableByCode(16);
-    for (const SystemTableSpec &table : systemSchema()) {
+    for (const SystemTableDef &table : systemSchema()) {
         // The system catalogs are listed in the order of their plural titles.
         if (table.listOrder != 0) {
             sqlQuery q;
@@ -172,7 +172,7 @@ int SchemaCreator::AdjustMetadataRows()
             if (q.sqlUpdateSingleRowByID(tables, m_tableIDs.value(table.code)) != 1)
                 return fail(-3, __LINE__, QStringLiteral("The list order of %1 could not be written.").arg(table.dbName));
         }
-        for (const SystemColumnSpec &column : table.columns) {
+        for (const SystemColumnDef &column : table.columns) {
             if (column.kind > 3 || column.placementWidth == 2000)
                 continue;
             sqlQuery q;
@@ -198,8 +198,8 @@ int SchemaCreator::WriteSeedRows(const QString &adminPassword)
     dbTable *users = systemTableByCode(4);
 
     // One shared default view for each system catalog with records of its own.
-    for (const SystemViewSpec &view : systemViews()) {
-        const SystemTableSpec *table = systemTableSpec(view.tableCode);
+    for (const SystemViewDef &view : systemViews()) {
+        const SystemTableDef *table = systemTableDef(view.tableCode);
         QStringList shownIDs, widths, sortIDs;
         for (const QString &name : view.displayColumns) {
             shownIDs << QString::number(m_fieldIDs.value(fieldKey(view.tableCode, name)));

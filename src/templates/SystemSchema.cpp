@@ -17,9 +17,9 @@ constexpr int shown = 3;
 constexpr int internal = 4;
 
 // A column whose title is its own name.
-SystemColumnSpec col(const char *name, int dataType, int kind = internal)
+SystemColumnDef col(const char *name, int dataType, int kind = internal)
 {
-    SystemColumnSpec c;
+    SystemColumnDef c;
     c.name = QString::fromLatin1(name);
     c.dataType = dataType;
     c.kind = kind;
@@ -28,18 +28,18 @@ SystemColumnSpec col(const char *name, int dataType, int kind = internal)
 }
 
 // A column with a title of its own and, for a shown field, the width of its placement.
-SystemColumnSpec titled(const char *name, int dataType, int kind, const char *title, int width = 2000)
+SystemColumnDef titled(const char *name, int dataType, int kind, const char *title, int width = 2000)
 {
-    SystemColumnSpec c = col(name, dataType, kind);
+    SystemColumnDef c = col(name, dataType, kind);
     c.title = QString::fromLatin1(title);
     c.placementWidth = width;
     return c;
 }
 
 // ID and the four audit columns that every system table begins with.
-QList<SystemColumnSpec> auditColumns(int idKind, int auditKind)
+QList<SystemColumnDef> auditColumns(int idKind, int auditKind)
 {
-    SystemColumnSpec id = titled("ID", integer, idKind, "ID", 600);
+    SystemColumnDef id = titled("ID", integer, idKind, "ID", 600);
     return {id,
             titled("sysCreatedBy", systemUser, auditKind, "Created By"),
             titled("sysCreatedOn", dateTime, auditKind, "Created On"),
@@ -48,9 +48,9 @@ QList<SystemColumnSpec> auditColumns(int idKind, int auditKind)
 }
 
 // A system table (kind 3) titled "sys" + the name after "KS_sys", all fields internal.
-SystemTableSpec systemTable(int code, const char *dbName, const QList<SystemColumnSpec> &own)
+SystemTableDef systemTable(int code, const char *dbName, const QList<SystemColumnDef> &own)
 {
-    SystemTableSpec t;
+    SystemTableDef t;
     t.code = code;
     t.dbName = QString::fromLatin1(dbName);
     t.tableType = 3;
@@ -61,10 +61,10 @@ SystemTableSpec systemTable(int code, const char *dbName, const QList<SystemColu
 }
 
 // A system catalog with records of its own (kind 2).
-SystemTableSpec systemCatalog(int code, const char *dbName, const char *name, const char *namePL, int listOrder,
-                              bool onDesktop, int idKind, const QList<SystemColumnSpec> &own)
+SystemTableDef systemCatalog(int code, const char *dbName, const char *name, const char *namePL, int listOrder,
+                              bool onDesktop, int idKind, const QList<SystemColumnDef> &own)
 {
-    SystemTableSpec t;
+    SystemTableDef t;
     t.code = code;
     t.dbName = QString::fromLatin1(dbName);
     t.tableType = 2;
@@ -76,12 +76,12 @@ SystemTableSpec systemCatalog(int code, const char *dbName, const char *name, co
     return t;
 }
 
-QList<SystemTableSpec> buildSchema()
+QList<SystemTableDef> buildSchema()
 {
-    SystemColumnSpec viewOrder = col("viewOrder", integer);
+    SystemColumnDef viewOrder = col("viewOrder", integer);
     viewOrder.defaultValue = QStringLiteral("0");
     // A formula can be long: a long-text column registered as a small-text field.
-    SystemColumnSpec mathFormula = col("mathFormula", smallText);
+    SystemColumnDef mathFormula = col("mathFormula", smallText);
     mathFormula.storageType = longText;
 
     return {
@@ -210,36 +210,36 @@ QStringList names(std::initializer_list<const char *> list)
 
 } // namespace
 
-const SystemColumnSpec *SystemTableSpec::column(const QString &name) const
+const SystemColumnDef *SystemTableDef::column(const QString &name) const
 {
-    for (const SystemColumnSpec &c : columns) {
+    for (const SystemColumnDef &c : columns) {
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return &c;
     }
     return nullptr;
 }
 
-const QList<SystemTableSpec> &systemSchema()
+const QList<SystemTableDef> &systemSchema()
 {
-    static const QList<SystemTableSpec> schema = buildSchema();
+    static const QList<SystemTableDef> schema = buildSchema();
     return schema;
 }
 
-const SystemTableSpec *systemTableSpec(int tableCode)
+const SystemTableDef *systemTableDef(int tableCode)
 {
-    const QList<SystemTableSpec> &schema = systemSchema();
-    for (const SystemTableSpec &t : schema) {
+    const QList<SystemTableDef> &schema = systemSchema();
+    for (const SystemTableDef &t : schema) {
         if (t.code == tableCode)
             return &t;
     }
     return nullptr;
 }
 
-const QList<SystemViewSpec> &systemViews()
+const QList<SystemViewDef> &systemViews()
 {
     // Without a view a record list shows only user fields, and these catalogs have none.
     // The message list is narrowed to the current user's copies (compValue -1).
-    static const QList<SystemViewSpec> views = {
+    static const QList<SystemViewDef> views = {
         {13, QStringLiteral("Messages"),
          names({"sysCreatedOn", "msgFromUserID", "msgToUserID", "msgText", "msgPriority", "msgStatus", "msgBox"}),
          names({"-sysCreatedOn"}), QStringLiteral("msgOwnerID"), 1, QStringLiteral("-1")},

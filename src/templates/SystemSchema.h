@@ -11,7 +11,7 @@
 // and the tests walk a database against it.
 
 // One column of a system table, registered as one field row.
-struct SystemColumnSpec {
+struct SystemColumnDef {
     QString name;            // colDBname, the physical column name
     int dataType = 10;       // FieldDataType of the field row
     int kind = 4;            // ColumnKind of the field row (3 shown to users, 4 internal)
@@ -24,7 +24,7 @@ struct SystemColumnSpec {
 };
 
 // One system table: its catalog row and its columns (ID and the four audit columns first).
-struct SystemTableSpec {
+struct SystemTableDef {
     int code = 0;            // tableCode, SystemTableCode 1-19
     QString dbName;          // tableDBName
     int tableType = 3;       // 2 system catalog with records of its own, 3 system table
@@ -32,14 +32,14 @@ struct SystemTableSpec {
     QString localNamePL;     // tableLocalNamePL
     int listOrder = 0;
     bool onDesktop = false;  // first character of tblOptionSet
-    QList<SystemColumnSpec> columns;
+    QList<SystemColumnDef> columns;
 
-    const SystemColumnSpec *column(const QString &name) const;
+    const SystemColumnDef *column(const QString &name) const;
 };
 
 // The shared default view of a system catalog, lists by column name ("-" before a name sorts
 // descending). A filter condition, when given, compares one field with a value.
-struct SystemViewSpec {
+struct SystemViewDef {
     int tableCode = 0;
     QString viewName;
     QStringList displayColumns;
@@ -50,11 +50,11 @@ struct SystemViewSpec {
 };
 
 // The 19 system tables in table-code order.
-const QList<SystemTableSpec> &systemSchema();
+const QList<SystemTableDef> &systemSchema();
 // The table of that code, or nullptr.
-const SystemTableSpec *systemTableSpec(int tableCode);
+const SystemTableDef *systemTableDef(int tableCode);
 // The seeded views.
-const QList<SystemViewSpec> &systemViews();
+const QList<SystemViewDef> &systemViews();
 
 // The schema version of a database this program creates and expects.
 QString currentSchemaVersion();

@@ -112,7 +112,7 @@ QStringList dumpSqlite(const QString &path, const QStringList &rowTables)
 QStringList allSystemTableNames()
 {
     QStringList names;
-    for (const SystemTableSpec &t : systemSchema())
+    for (const SystemTableDef &t : systemSchema())
         names << t.dbName;
     return names;
 }
@@ -215,37 +215,37 @@ private Q_SLOTS:
         QCOMPARE(catalogs.rowCount(), 19);
         int placementsExpected = 0;
         for (int row = 0; row < catalogs.rowCount(); ++row) {
-            const SystemTableSpec &spec = systemSchema().at(row);
-            QCOMPARE(text(catalogs, 1, row).toInt(), spec.code);
-            QCOMPARE(text(catalogs, 2, row), spec.dbName);
-            QCOMPARE(text(catalogs, 3, row).toInt(), spec.tableType);
-            QCOMPARE(text(catalogs, 4, row), spec.localName);
-            QCOMPARE(text(catalogs, 5, row), spec.localNamePL);
-            QCOMPARE(text(catalogs, 6, row).toInt(), spec.listOrder);
-            QCOMPARE(text(catalogs, 7, row), QString(spec.onDesktop ? QStringLiteral("1001100000") : QStringLiteral("0001100000")));
+            const SystemTableDef &def = systemSchema().at(row);
+            QCOMPARE(text(catalogs, 1, row).toInt(), def.code);
+            QCOMPARE(text(catalogs, 2, row), def.dbName);
+            QCOMPARE(text(catalogs, 3, row).toInt(), def.tableType);
+            QCOMPARE(text(catalogs, 4, row), def.localName);
+            QCOMPARE(text(catalogs, 5, row), def.localNamePL);
+            QCOMPARE(text(catalogs, 6, row).toInt(), def.listOrder);
+            QCOMPARE(text(catalogs, 7, row), QString(def.onDesktop ? QStringLiteral("1001100000") : QStringLiteral("0001100000")));
             const QString tableID = text(catalogs, 0, row);
 
             // The physical columns, as the engine's catalog reports them.
             QHash<QString, QStringList> physical;  // lower-case name -> type, not null
             if (provider == 1) {
-                const SqlResult info = run(QStringLiteral("PRAGMA table_info(") + spec.dbName + QLatin1Char(')'));
+                const SqlResult info = run(QStringLiteral("PRAGMA table_info(") + def.dbName + QLatin1Char(')'));
                 for (int c = 0; c < info.rowCount(); ++c)
                     physical.insert(text(info, 1, c).toLower(), {text(info, 2, c).toUpper(), text(info, 3, c)});
             } else {
                 const SqlResult info = run(QStringLiteral("SELECT column_name, data_type, is_nullable FROM information_schema.columns "
                                                           "WHERE table_schema = current_schema() AND table_name = '")
-                                           + spec.dbName.toLower() + QLatin1Char('\''));
+                                           + def.dbName.toLower() + QLatin1Char('\''));
                 for (int c = 0; c < info.rowCount(); ++c)
                     physical.insert(text(info, 0, c).toLower(),
                                     {text(info, 1, c), text(info, 2, c) == QLatin1String("NO") ? QStringLiteral("1") : QStringLiteral("0")});
             }
             const SqlResult fields = run(QStringLiteral("SELECT ID, colDBname, dataType, columnType, colLocalName, defaultValue "
                                                         "FROM KS_sysColumns WHERE parentTableID=") + tableID + QStringLiteral(" ORDER BY ID"));
-            QCOMPARE(fields.rowCount(), spec.columns.size());
-            QCOMPARE(physical.size(), spec.columns.size());
+            QCOMPARE(fields.rowCount(), def.columns.size());
+            QCOMPARE(physical.size(), def.columns.size());
             for (int f = 0; f < fields.rowCount(); ++f) {
-                const SystemColumnSpec &column = spec.columns.at(f);
-                const QString where = spec.dbName + QLatin1Char('.') + column.name;
+                const SystemColumnDef &column = def.columns.at(f);
+                const QString where = def.dbName + QLatin1Char('.') + column.name;
                 QCOMPARE(text(fields, 1, f), column.name);
                 QCOMPARE(text(fields, 2, f).toInt(), column.dataType);
                 QCOMPARE(text(fields, 3, f).toInt(), column.kind);
@@ -321,10 +321,10 @@ private Q_SLOTS:
         // The connection's version check accepts it silently, and the model loads it whole.
         QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
         QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
-        for (const SystemTableSpec &spec : systemSchema()) {
-            dbTable *table = systemTableByCode(spec.code);
-            QVERIFY2(table, qPrintable(spec.dbName));
-            QCOMPARE(table->dbColsByName.Count(), spec.columns.size());
+        for (const SystemTableDef &def : systemSchema()) {
+            dbTable *table = systemTableByCode(def.code);
+            QVERIFY2(table, qPrintable(def.dbName));
+            QCOMPARE(table->dbColsByName.Count(), def.columns.size());
         }
         QCOMPARE(user.asked().size(), 0);
 
