@@ -12,11 +12,13 @@ void QuickTipState::mouseMoveInside(double x, double y, bool mouseSensitive, boo
     }
     if (m_tipState == Idle) {
         m_showRunning = true;
+        ++m_showStarts;
         m_tipState = ShowPending;
     } else if (m_tipState == Open) {
         m_showRunning = false;
         m_hideInterval = openInterval;
         m_hideRunning = true;
+        ++m_hideStarts;
     }
 }
 
@@ -32,6 +34,7 @@ void QuickTipState::mouseMoveOutside(bool mouseSensitive)
         m_showRunning = false;
         m_hideInterval = leaveInterval;
         m_hideRunning = true;
+        ++m_hideStarts;
     }
 }
 
@@ -47,6 +50,7 @@ void QuickTipState::opened()
     m_showRunning = false;
     m_hideInterval = openInterval;
     m_hideRunning = true;
+    ++m_hideStarts;
 }
 
 void QuickTipState::closed()

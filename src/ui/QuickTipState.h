@@ -14,6 +14,10 @@ public:
     bool showTimerRunning() const { return m_showRunning; }
     bool hideTimerRunning() const { return m_hideRunning; }
     int hideInterval() const { return m_hideInterval; }
+    // How often each timer was (re)started; a timer that runs on unchanged keeps its count,
+    // so the window restarts its real timer only when the count moved.
+    int showStarts() const { return m_showStarts; }
+    int hideStarts() const { return m_hideStarts; }
 
     // The mouse moved over the owner button (its coordinates) or the balloon (-1, -1).
     // Only while mouse-sensitive and the host enabled; a repeated position above 0 is ignored.
@@ -34,4 +38,6 @@ private:
     int m_hideInterval = openInterval;
     double m_lastMoveX = 0;
     double m_lastMoveY = 0;
+    int m_showStarts = 0;
+    int m_hideStarts = 0;
 };

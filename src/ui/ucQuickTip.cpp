@@ -165,17 +165,21 @@ bool ucQuickTip::hostEnabled() const
 
 void ucQuickTip::syncTimers()
 {
-    if (m_state.showTimerRunning()) {
-        m_timerLoad->start(QuickTipState::showInterval);
-    } else {
+    // A timer is (re)started only when the state machine started it anew: a countdown that
+    // runs on (the show delay while the mouse moves over the owner, the half second after
+    // leaving, the minute of a balloon opened by a click) keeps running.
+    if (!m_state.showTimerRunning())
         m_timerLoad->stop();
-    }
-    if (m_state.hideTimerRunning()) {
-        m_timerUnload->start(m_state.hideInterval());
-    } else {
+    else if (m_state.showStarts() != m_showStartsSeen)
+        m_timerLoad->start(QuickTipState::showInterval);
+    m_showStartsSeen = m_state.showStarts();
+    if (!m_state.hideTimerRunning()) {
         m_timerUnload->stop();
         m_timerUnload->setInterval(m_state.hideInterval());
+    } else if (m_state.hideStarts() != m_hideStartsSeen) {
+        m_timerUnload->start(m_state.hideInterval());
     }
+    m_hideStartsSeen = m_state.hideStarts();
 }
 
 void ucQuickTip::setTipData(const QString &reqTipHeader, const QString &reqTipText, int reqTipWidth,

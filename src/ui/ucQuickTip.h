@@ -75,6 +75,8 @@ private:
     bool hostEnabled() const;
 
     QuickTipState m_state;
+    int m_showStartsSeen = 0;       // the state's start counts the real timers follow
+    int m_hideStartsSeen = 0;
     QuickTipLayout m_layout;
     double m_anchorX = 0;
     double m_anchorY = 0;

@@ -119,6 +119,8 @@ private slots:
     void quickTipDirectionChoice();
     void quickTipStateMachine();
     void quickTipWindow();
+    void quickTipCountdownRunsOn_data();
+    void quickTipCountdownRunsOn();
     void quickTipMeasuredHeightAndButtonMode();
     void quickTipButton();
 
@@ -768,6 +770,60 @@ void TestUi::quickTipWindow()
     QVERIFY(!tip->showTimer()->isActive());
     tip->ShowTipWindow();
     QCOMPARE(tip->tipState(), 5);
+}
+
+void TestUi::quickTipCountdownRunsOn_data()
+{
+    QTest::addColumn<bool>("mouseSensitive");
+    QTest::addColumn<bool>("open");         // opened by the help button, else idle
+    QTest::addColumn<QString>("first");     // the move that starts the countdown, if any
+    QTest::addColumn<QString>("again");     // the move that must leave it running as it is
+    QTest::addColumn<bool>("hideTimer");    // which countdown is watched
+    QTest::newRow("leaving, then moving on the form") << true << true << "outside" << "outside" << true;
+    QTest::newRow("moving over the owner during the show delay") << true << false << "inside" << "inside2" << false;
+    QTest::newRow("resting over the owner during the show delay") << true << false << "inside" << "inside" << false;
+    QTest::newRow("not sensitive: its minute runs on") << false << true << "" << "outside" << true;
+    QTest::newRow("not sensitive: moves over the owner") << false << true << "" << "inside" << true;
+}
+
+void TestUi::quickTipCountdownRunsOn()
+{
+    QFETCH(bool, mouseSensitive);
+    QFETCH(bool, open);
+    QFETCH(QString, first);
+    QFETCH(QString, again);
+    QFETCH(bool, hideTimer);
+    QWidget form;
+    form.resize(700, 400);
+    auto *help = new QPushButton(&form);
+    AddQuickTipButton(&form, help, true);
+    auto *tip = new ucQuickTip(&form);
+    tip->bIsMouseSensitive = mouseSensitive;
+    tip->setTipData(QStringLiteral("Catalogs"), QStringLiteral("A catalog holds records."), 300, 4, 0, false,
+                    QString(), help);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto act = [&](const QString &move) {
+        if (move == QLatin1String("outside"))
+            PropagateMouseMoveOutside(&form);
+        else if (move == QLatin1String("inside"))
+            tip->ProcessMouseMoveInside(30, 40);
+        else if (move == QLatin1String("inside2"))
+            tip->ProcessMouseMoveInside(31, 41);
+    };
+    if (open)
+        tip->ShowTipWindow();
+    act(first);
+    QTimer *timer = hideTimer ? tip->hideTimer() : tip->showTimer();
+    QVERIFY(timer->isActive());
+    const int interval = timer->interval();
+    // The probe: a countdown the balloon leaves alone stays as the test left it (stopped);
+    // restarting it would put off the opening or closing for as long as the mouse moves.
+    timer->stop();
+    act(again);
+    QVERIFY2(!timer->isActive(), "the running countdown was restarted");
+    QCOMPARE(timer->interval(), interval);
+    QCOMPARE(tip->tipState(), open ? 5 : 1);
 }
 
 void TestUi::quickTipMeasuredHeightAndButtonMode()
