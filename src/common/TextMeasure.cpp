@@ -194,8 +194,11 @@ QString ClipTextToWidth(const QString &text, double maxWidth, const QFont &font,
                         const QString &suffix, int scaleUnit)
 {
     TraceProcedure(procClipTextToWidth);
+    // Line breaks as the other measures split them: a carriage return and line feed, or a
+    // line feed alone (the texts Qt's own editors give).
     QString flat = text;
     flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QFontMetricsF metrics(font, &measuringDevice());
     if (lineWidth(metrics, flat, scaleUnit) <= maxWidth)
         return flat;

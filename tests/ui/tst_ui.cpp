@@ -1162,6 +1162,8 @@ void TestUi::clipTextToWidth_data()
     QTest::newRow("fits") << "abc" << 6.5 << "abc";
     QTest::newRow("clipped with suffix") << "abcdefghij" << 6.5 << "abc...";
     QTest::newRow("line break to blank") << "ab\r\ncd" << 10.5 << "ab cd";
+    QTest::newRow("line feed to blank") << "ab\ncd" << 10.5 << "ab cd";
+    QTest::newRow("line feed, clipped") << "ab\ncdefghij" << 6.5 << "ab ...";
     QTest::newRow("at least one character") << "abcdefghij" << 1.5 << "a...";
 }
 
