@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -587,13 +588,24 @@ int frmInputBox::Fire(QVariant &returnValue, bool centerScreen)
         result = fireThroughPrompt(returnValue, centerScreen);
     } else {
         placeDialog(centerScreen);
+        // The answer is taken when the dialog finishes: the dialog may be gone once the modal
+        // loop returns (deleted on close, or with its window); then nothing of it is touched.
+        QPointer<frmInputBox> self(this);
+        QVariant value;
+        result = ibrCancel;
+        const QMetaObject::Connection taken = connect(this, &QDialog::finished, this, [this, &result, &value] {
+            result = m_result;
+            value = m_value;
+            if (m_mode == Mode::MessageBox && m_chkConfirm)
+                value = m_chkConfirm->isChecked();
+        });
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         exec();
         QApplication::restoreOverrideCursor();
-        result = m_result;
-        returnValue = m_value;
-        if (m_mode == Mode::MessageBox && m_chkConfirm)
-            returnValue = m_chkConfirm->isChecked();
+        returnValue = value;
+        if (!self)
+            return result;
+        disconnect(taken);
     }
     // Unload: the next use starts from a clean dialog.
     hide();

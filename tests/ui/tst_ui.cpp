@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -100,6 +101,8 @@ private slots:
     void messageBox_data();
     void messageBox();
     void messageBoxConfirmation();
+    void dialogGoneWhileShown_data();
+    void dialogGoneWhileShown();
     void showMessageBoxTypes_data();
     void showMessageBoxTypes();
     void textInput_data();
@@ -250,6 +253,38 @@ void TestUi::messageBoxConfirmation()
         QCOMPARE(value.typeId(), QMetaType::Bool);
         QVERIFY(value.toBool());
     }
+}
+
+void TestUi::dialogGoneWhileShown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("its window is closed and deleted") << "parent";
+    QTest::newRow("deleted on close") << "deleteOnClose";
+}
+
+void TestUi::dialogGoneWhileShown()
+{
+    // The dialog goes while it waits for the user: Fire comes back with Cancel, touching
+    // nothing of it.
+    QFETCH(QString, how);
+    auto *window = new QWidget;
+    window->show();
+    QPointer<frmInputBox> box = new frmInputBox(window);
+    if (how == QLatin1String("deleteOnClose"))
+        box->setAttribute(Qt::WA_DeleteOnClose);
+    box->initializeForMessageBox(QStringLiteral("Delete the record?"), QStringLiteral("Records"), 3, 2, 4);
+    whenModal([&](QDialog *dialog) {
+        if (how == QLatin1String("parent"))
+            delete window;
+        else
+            press(dialog, QStringLiteral("cmdNo"));
+    });
+    QVariant value = QStringLiteral("untouched");
+    const int result = box->Fire(value);
+    QCOMPARE(result, how == QLatin1String("parent") ? 3 : 5);
+    QVERIFY(box.isNull());
+    if (how != QLatin1String("parent"))
+        delete window;
 }
 
 void TestUi::showMessageBoxTypes_data()
