@@ -27,6 +27,7 @@ enum : int {
 enum : int { targetViewport = 53, targetRecordList = 4 };
 
 QPointer<ucScroller> theHookedViewport;
+QPointer<QWidget> theHookedWindow;      // the window whose wheel goes to the hooked viewport
 QPointer<ucLinkLabel> theHoveredLinkLabel;
 std::function<QAbstractScrollArea *()> activeGridProvider;
 
@@ -97,14 +98,18 @@ void HookScrollerWheel(ucScroller *viewport, QWidget *window, bool on)
     if (!window || !WindowHooksAllowed())
         return;
     if (on) {
-        if (theHookedViewport && theHookedViewport != viewport)
-            theHookedViewport->removeEventFilter(&viewportRouter());
+        // Only the last one hooked is served: the window hooked before stops routing.
+        if (theHookedWindow && theHookedWindow != window)
+            theHookedWindow->removeEventFilter(&viewportRouter());
         window->installEventFilter(&viewportRouter());
         theHookedViewport = viewport;
+        theHookedWindow = window;
     } else {
         window->removeEventFilter(&viewportRouter());
-        if (theHookedViewport == viewport)
+        if (theHookedViewport == viewport) {
             theHookedViewport = nullptr;
+            theHookedWindow = nullptr;
+        }
     }
 }
 

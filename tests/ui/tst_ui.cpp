@@ -134,6 +134,7 @@ private slots:
     void scrollerOverflowAndWheel();
     void scrollerDragLimitAndHiddenChild();
     void scrollerHookedWheel();
+    void scrollerWheelOfAnEarlierWindow();
 
     void linkLabelHover();
     void linkLabelWithoutSubclassing();
@@ -1069,6 +1070,44 @@ void TestUi::scrollerHookedWheel()
     QCOMPARE(hookedViewport(), nullptr);
     turn(-120);
     QCOMPARE(ucScroller::logicalTop(canvas), 150.0);
+}
+
+void TestUi::scrollerWheelOfAnEarlierWindow()
+{
+    // A window whose wheel was routed to a viewport stops routing once another is hooked.
+    QWidget host;
+    host.resize(900, 320);
+    auto *pane = new QWidget(&host);
+    pane->setGeometry(820, 0, 80, 80);
+    auto makeViewport = [&](int left) {
+        auto *scroller = new ucScroller(&host);
+        scroller->setGeometry(left, 0, 400, 300);
+        auto *canvas = new QLabel(scroller);
+        canvas->setGeometry(0, 10, 300, 400);
+        canvas->setProperty("Tag", QStringLiteral("150"));
+        scroller->InitScroller(150, 150, 150, 150, 9, 9);
+        return std::make_pair(scroller, canvas);
+    };
+    auto [first, firstCanvas] = makeViewport(0);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto turnOver = [](QWidget *target) {
+        const QPointF at(5, 5);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    };
+    HookScrollerWheel(first, pane, true);
+    turnOver(pane);
+    QCOMPARE(ucScroller::logicalTop(firstCanvas), -50.0);
+    auto [second, secondCanvas] = makeViewport(410);
+    second->show();                         // shown last: it takes the wheel
+    QCOMPARE(hookedViewport(), second);
+    turnOver(pane);
+    QCOMPARE(ucScroller::logicalTop(secondCanvas), 150.0);
+    QCOMPARE(ucScroller::logicalTop(firstCanvas), -50.0);
+    turnOver(second);
+    QCOMPARE(ucScroller::logicalTop(secondCanvas), -50.0);
 }
 
 // ---- link label and command button -------------------------------------------------------
