@@ -84,7 +84,11 @@ QStringList visibleButtons(QDialog *dialog)
 
 QFont fixedFont()
 {
+    // Every character equally wide, whichever monospaced face the machine has.
     QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setKerning(false);
     font.setPointSize(10);
     return font;
 }
