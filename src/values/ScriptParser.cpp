@@ -98,6 +98,38 @@ bool ScriptParser::enter()
     return true;
 }
 
+// Adds one more operand to a run of operators of one level; the run becomes a chain node on
+// its second operand, so a flat sum never nests.
+void ScriptParser::appendToChain(NodePtr &chain, NodePtr &first, ScriptOp op, int position, NodePtr next)
+{
+    if (!chain) {
+        chain = std::make_unique<ScriptNode>();
+        chain->kind = ScriptNode::Kind::Chain;
+        chain->position = position;
+        chain->children.push_back(std::move(first));
+    }
+    chain->ops.push_back(op);
+    chain->children.push_back(std::move(next));
+}
+
+// A prefix operator (Not, a sign) at the current token and its operand, read by `operand`.
+ScriptParser::NodePtr ScriptParser::parsePrefixed(ScriptOp op, NodePtr (ScriptParser::*operand)())
+{
+    if (!enter())
+        return nullptr;
+    auto node = std::make_unique<ScriptNode>();
+    node->kind = ScriptNode::Kind::Unary;
+    node->op = op;
+    node->position = peek().position;
+    ++m_pos;
+    NodePtr child = (this->*operand)();
+    --m_depth;
+    if (!child)
+        return nullptr;
+    node->children.push_back(std::move(child));
+    return node;
+}
+
 ScriptParser::NodePtr ScriptParser::parseImp()
 {
     return parseChain(0);
@@ -126,14 +158,7 @@ ScriptParser::NodePtr ScriptParser::parseChain(int level)
         NodePtr next = parseChain(level + 1);
         if (!next)
             return nullptr;
-        if (!chain) {
-            chain = std::make_unique<ScriptNode>();
-            chain->kind = ScriptNode::Kind::Chain;
-            chain->position = position;
-            chain->children.push_back(std::move(first));
-        }
-        chain->ops.push_back(found->op);
-        chain->children.push_back(std::move(next));
+        appendToChain(chain, first, found->op, position, std::move(next));
     }
     return chain ? std::move(chain) : std::move(first);
 }
@@ -142,19 +167,7 @@ ScriptParser::NodePtr ScriptParser::parseNot()
 {
     if (!peekName("Not"))
         return parseComparison();
-    if (!enter())
-        return nullptr;
-    auto node = std::make_unique<ScriptNode>();
-    node->kind = ScriptNode::Kind::Unary;
-    node->op = ScriptOp::Not;
-    node->position = peek().position;
-    ++m_pos;
-    NodePtr operand = parseNot();
-    --m_depth;
-    if (!operand)
-        return nullptr;
-    node->children.push_back(std::move(operand));
-    return node;
+    return parsePrefixed(ScriptOp::Not, &ScriptParser::parseNot);
 }
 
 ScriptParser::NodePtr ScriptParser::parseComparison()
@@ -186,14 +199,7 @@ ScriptParser::NodePtr ScriptParser::parseComparison()
         NodePtr next = parseChain(kNotLevel + 1);
         if (!next)
             return nullptr;
-        if (!chain) {
-            chain = std::make_unique<ScriptNode>();
-            chain->kind = ScriptNode::Kind::Chain;
-            chain->position = position;
-            chain->children.push_back(std::move(first));
-        }
-        chain->ops.push_back(op);
-        chain->children.push_back(std::move(next));
+        appendToChain(chain, first, op, position, std::move(next));
     }
     return chain ? std::move(chain) : std::move(first);
 }
@@ -202,19 +208,7 @@ ScriptParser::NodePtr ScriptParser::parseUnary()
 {
     if (!peekOperator("-") && !peekOperator("+"))
         return parsePower();
-    if (!enter())
-        return nullptr;
-    auto node = std::make_unique<ScriptNode>();
-    node->kind = ScriptNode::Kind::Unary;
-    node->op = peekOperator("-") ? ScriptOp::Negate : ScriptOp::Identity;
-    node->position = peek().position;
-    ++m_pos;
-    NodePtr operand = parseUnary();
-    --m_depth;
-    if (!operand)
-        return nullptr;
-    node->children.push_back(std::move(operand));
-    return node;
+    return parsePrefixed(peekOperator("-") ? ScriptOp::Negate : ScriptOp::Identity, &ScriptParser::parseUnary);
 }
 
 ScriptParser::NodePtr ScriptParser::parsePower()
@@ -229,14 +223,7 @@ ScriptParser::NodePtr ScriptParser::parsePower()
         NodePtr next = parsePowerOperand();
         if (!next)
             return nullptr;
-        if (!chain) {
-            chain = std::make_unique<ScriptNode>();
-            chain->kind = ScriptNode::Kind::Chain;
-            chain->position = position;
-            chain->children.push_back(std::move(first));
-        }
-        chain->ops.push_back(ScriptOp::Power);
-        chain->children.push_back(std::move(next));
+        appendToChain(chain, first, ScriptOp::Power, position, std::move(next));
     }
     return chain ? std::move(chain) : std::move(first);
 }
@@ -246,19 +233,7 @@ ScriptParser::NodePtr ScriptParser::parsePowerOperand()
 {
     if (!peekOperator("-") && !peekOperator("+"))
         return parsePrimary();
-    if (!enter())
-        return nullptr;
-    auto node = std::make_unique<ScriptNode>();
-    node->kind = ScriptNode::Kind::Unary;
-    node->op = peekOperator("-") ? ScriptOp::Negate : ScriptOp::Identity;
-    node->position = peek().position;
-    ++m_pos;
-    NodePtr operand = parsePowerOperand();
-    --m_depth;
-    if (!operand)
-        return nullptr;
-    node->children.push_back(std::move(operand));
-    return node;
+    return parsePrefixed(peekOperator("-") ? ScriptOp::Negate : ScriptOp::Identity, &ScriptParser::parsePowerOperand);
 }
 
 ScriptParser::NodePtr ScriptParser::parsePrimary()

@@ -30,6 +30,8 @@ private:
     NodePtr parsePower();
     NodePtr parsePowerOperand();
     NodePtr parsePrimary();
+    NodePtr parsePrefixed(ScriptOp op, NodePtr (ScriptParser::*operand)());
+    static void appendToChain(NodePtr &chain, NodePtr &first, ScriptOp op, int position, NodePtr next);
     NodePtr parseNameOrCall();
     bool parseArguments(ScriptNode &call);
 

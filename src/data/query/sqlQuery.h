@@ -224,6 +224,9 @@ public:
 
 private:
     // ---- row writes and definitions ------------------------------------------------------
+    // The UPDATE statements that write the assignments under the WHERE text.
+    QStringList UpdateStatements(const dbTable *targetTable, const QStringList &names,
+                                 const QStringList &values, const QString &where) const;
     QList<dbColumn *> WritableColumns(dbTable *targetTable) const;
     void AddAuditStamps(dbTable *targetTable, bool inserting);
     bool BuildWriteValues(dbTable *targetTable, QStringList *names, QStringList *values, int procNo);

@@ -107,6 +107,21 @@ QString sqlQuery::writeValueText(const dbColumn *column, bool *ok) const
     return text;
 }
 
+QStringList sqlQuery::UpdateStatements(const dbTable *targetTable, const QStringList &names,
+                                       const QStringList &values, const QString &where) const
+{
+    // A very wide update is split so that no statement grows beyond what an engine takes.
+    QStringList statements;
+    for (int from = 0; from < names.size(); from += maxAssignmentsPerUpdate) {
+        QStringList assignments;
+        for (int i = from; i < std::min<int>(int(names.size()), from + maxAssignmentsPerUpdate); ++i)
+            assignments << names.at(i) + QLatin1Char('=') + values.at(i);
+        statements << QStringLiteral("UPDATE ") + targetTable->dbName + QStringLiteral(" SET ")
+                          + assignments.join(QLatin1Char(',')) + QLatin1Char(' ') + where;
+    }
+    return statements;
+}
+
 QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
 {
     // Only columns registered in the target table, each once (the first listing keeps its place).
@@ -282,15 +297,7 @@ int sqlQuery::sqlUpdateSingleRowByID(dbTable *targetTable, int rowID)
     QStringList names, values;
     if (!BuildWriteValues(targetTable, &names, &values, procSqlUpdateSingleRowByID))
         return -3;
-    QStringList statements;
-    for (int from = 0; from < names.size(); from += maxAssignmentsPerUpdate) {
-        QStringList assignments;
-        for (int i = from; i < std::min<int>(int(names.size()), from + maxAssignmentsPerUpdate); ++i)
-            assignments << names.at(i) + QLatin1Char('=') + values.at(i);
-        statements << QStringLiteral("UPDATE ") + targetTable->dbName + QStringLiteral(" SET ")
-                          + assignments.join(QLatin1Char(',')) + QLatin1Char(' ') + where;
-    }
-    return RunWriteStatements(statements);
+    return RunWriteStatements(UpdateStatements(targetTable, names, values, where));
 }
 
 int sqlQuery::sqlUpdate(dbTable *targetTable)
@@ -312,15 +319,7 @@ int sqlQuery::sqlUpdate(dbTable *targetTable)
     QStringList names, values;
     if (!BuildWriteValues(targetTable, &names, &values, procSqlUpdate))
         return -3;
-    QStringList statements;
-    for (int from = 0; from < names.size(); from += maxAssignmentsPerUpdate) {
-        QStringList assignments;
-        for (int i = from; i < std::min<int>(int(names.size()), from + maxAssignmentsPerUpdate); ++i)
-            assignments << names.at(i) + QLatin1Char('=') + values.at(i);
-        statements << QStringLiteral("UPDATE ") + targetTable->dbName + QStringLiteral(" SET ")
-                          + assignments.join(QLatin1Char(',')) + QLatin1Char(' ') + where;
-    }
-    return RunWriteStatements(statements);
+    return RunWriteStatements(UpdateStatements(targetTable, names, values, where));
 }
 
 int sqlQuery::sqlDeleteSingleRowByID(dbTable *targetTable, int rowID)
