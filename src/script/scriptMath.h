@@ -1,8 +1,8 @@
 #pragma once
 
-#include "values/ScriptEngine.h"
-#include "values/ScriptHost.h"
-#include "values/ScriptValue.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptValue.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "values/ScriptLexer.h"
+#include "script/ScriptLexer.h"
 
-#include "values/ScriptConvert.h"
-#include "values/ScriptLocaleText.h"
+#include "script/ScriptConvert.h"
+#include "script/ScriptLocaleText.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "values/ScriptBuiltins.h"
+#include "script/ScriptBuiltins.h"
 
 #include "common/Clock.h"
 #include "system/LocaleValues.h"
-#include "values/ScriptConvert.h"
-#include "values/ScriptLocaleText.h"
+#include "script/ScriptConvert.h"
+#include "script/ScriptLocaleText.h"
 
 #include <QHash>
 

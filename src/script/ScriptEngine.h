@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/ScriptHost.h"
-#include "values/ScriptValue.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptValue.h"
 
 #include <QString>
 

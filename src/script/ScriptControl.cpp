@@ -1,8 +1,8 @@
-#include "values/ScriptControl.h"
+#include "script/ScriptControl.h"
 
 #include "common/Trace.h"
-#include "values/ScriptEngine.h"
-#include "values/scriptMath.h"
+#include "script/ScriptEngine.h"
+#include "script/scriptMath.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/ScriptOperators.h"
-#include "values/ScriptValue.h"
+#include "script/ScriptOperators.h"
+#include "script/ScriptValue.h"
 
 #include <QString>
 

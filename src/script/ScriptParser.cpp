@@ -1,4 +1,4 @@
-#include "values/ScriptParser.h"
+#include "script/ScriptParser.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "values/ScriptLocaleText.h"
+#include "script/ScriptLocaleText.h"
 
 #include "system/LocaleValues.h"
 #include "values/DatePattern.h"

@@ -1,6 +1,6 @@
-#include "values/ScriptConvert.h"
+#include "script/ScriptConvert.h"
 
-#include "values/ScriptLocaleText.h"
+#include "script/ScriptLocaleText.h"
 
 #include <cmath>
 

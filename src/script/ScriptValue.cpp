@@ -1,4 +1,4 @@
-#include "values/ScriptValue.h"
+#include "script/ScriptValue.h"
 
 ScriptValue ScriptValue::boolean(bool value)
 {

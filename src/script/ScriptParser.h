@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/ScriptLexer.h"
-#include "values/ScriptNode.h"
+#include "script/ScriptLexer.h"
+#include "script/ScriptNode.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "values/ScriptEngine.h"
+#include "script/ScriptEngine.h"
 
 #include "common/Trace.h"
-#include "values/ScriptBuiltins.h"
-#include "values/ScriptConvert.h"
-#include "values/ScriptNode.h"
-#include "values/ScriptOperators.h"
-#include "values/ScriptParser.h"
+#include "script/ScriptBuiltins.h"
+#include "script/ScriptConvert.h"
+#include "script/ScriptNode.h"
+#include "script/ScriptOperators.h"
+#include "script/ScriptParser.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/ScriptValue.h"
+#include "script/ScriptValue.h"
 
 #include <QList>
 #include <QString>
