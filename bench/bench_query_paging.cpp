@@ -11,6 +11,7 @@
 //
 // The exit status is 0 whatever the ratio; it is 1 only when the database cannot be built.
 
+#include "common/LocaleValues.h"
 #include "common/Trace.h"
 #include "data/connection/SqliteEngine.h"
 #include "data/connection/dbConnection.h"
@@ -22,7 +23,6 @@
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "system/LocaleValues.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

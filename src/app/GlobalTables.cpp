@@ -1,8 +1,8 @@
 #include "app/GlobalTables.h"
 
+#include "common/LocaleValues.h"
 #include "common/Trace.h"
 #include "schema/dbColumn.h"
-#include "system/LocaleValues.h"
 
 namespace {
 

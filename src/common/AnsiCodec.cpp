@@ -1,6 +1,6 @@
 #include "common/AnsiCodec.h"
 
-#include "system/LocaleValues.h"
+#include "common/LocaleValues.h"
 
 #include <QHash>
 

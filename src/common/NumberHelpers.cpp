@@ -1,8 +1,8 @@
 #include "common/NumberHelpers.h"
 
 #include "common/Clock.h"
+#include "common/LocaleValues.h"
 #include "common/Trace.h"
-#include "system/LocaleValues.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "common/TextHelpers.h"
 
 #include "common/AnsiCodec.h"
+#include "common/LocaleValues.h"
 #include "common/Trace.h"
-#include "system/LocaleValues.h"
 
 #include <QRandomGenerator>
 #include <QSet>

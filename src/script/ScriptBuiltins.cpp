@@ -1,7 +1,7 @@
 #include "script/ScriptBuiltins.h"
 
 #include "common/Clock.h"
-#include "system/LocaleValues.h"
+#include "common/LocaleValues.h"
 #include "script/ScriptConvert.h"
 #include "script/ScriptLocaleText.h"
 

@@ -1,6 +1,6 @@
 #include "script/ScriptLocaleText.h"
 
-#include "system/LocaleValues.h"
+#include "common/LocaleValues.h"
 #include "values/DatePattern.h"
 
 #include <QRegularExpression>

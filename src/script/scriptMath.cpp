@@ -3,7 +3,6 @@
 #include "common/Clock.h"
 #include "common/NumberHelpers.h"
 #include "common/Trace.h"
-#include "values/DateTimeText.h"
 #include "script/ScriptCatalog.h"
 #include "script/ScriptConvert.h"
 #include "script/ScriptDataSet.h"
@@ -12,6 +11,7 @@
 #include "script/ScriptOperators.h"
 #include "script/ScriptRecordList.h"
 #include "script/ScriptRecordWindow.h"
+#include "values/DateTimeText.h"
 #include "values/numericData.h"
 
 #include <QCryptographicHash>

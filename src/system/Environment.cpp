@@ -1,9 +1,9 @@
 #include "system/Environment.h"
 
+#include "common/LocaleValues.h"
 #include "common/MessageBox.h"
 #include "common/Trace.h"
 #include "system/IniFile.h"
-#include "system/LocaleValues.h"
 #include "system/Registry.h"
 #include "system/RunAtLogon.h"
 #include "system/ShellServices.h"

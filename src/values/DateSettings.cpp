@@ -1,6 +1,6 @@
 #include "values/DateSettings.h"
 
-#include "system/LocaleValues.h"
+#include "common/LocaleValues.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "values/numericData.h"
 
+#include "common/LocaleValues.h"
 #include "common/Trace.h"
-#include "system/LocaleValues.h"
 
 #include <QRegularExpression>
 

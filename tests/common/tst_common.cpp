@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "common/LocaleValues.h"
 #include "PromptResponder.h"
 #include "common/AnsiCodec.h"
 #include "common/BugReportSender.h"
@@ -20,7 +21,6 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "common/superCollection.h"
-#include "system/LocaleValues.h"
 #include "system/Registry.h"
 
 #include <QGuiApplication>

@@ -3,9 +3,8 @@
 
 #include "TestMain.h"
 
+#include "common/LocaleValues.h"
 #include "common/ManualClock.h"
-#include "system/LocaleValues.h"
-#include "values/DateSettings.h"
 #include "script/ScriptCatalog.h"
 #include "script/ScriptControl.h"
 #include "script/ScriptConvert.h"
@@ -17,6 +16,7 @@
 #include "script/ScriptRecordList.h"
 #include "script/ScriptRecordWindow.h"
 #include "script/scriptMath.h"
+#include "values/DateSettings.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

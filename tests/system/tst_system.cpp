@@ -1,11 +1,11 @@
 #include "TestMain.h"
 
+#include "common/LocaleValues.h"
 #include "PromptResponder.h"
 #include "common/ManualClock.h"
 #include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/IniFile.h"
-#include "system/LocaleValues.h"
 #include "system/NotificationSound.h"
 #include "system/Registry.h"
 #include "system/RunAtLogon.h"

@@ -1,8 +1,8 @@
 #include "data/connection/SqlErrorLog.h"
 
 #include "common/Clock.h"
+#include "common/LocaleValues.h"
 #include "system/Environment.h"
-#include "system/LocaleValues.h"
 
 #include <QDir>
 #include <QFile>

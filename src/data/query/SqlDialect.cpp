@@ -4,9 +4,9 @@
 
 #include <QRegularExpression>
 
+#include "common/LocaleValues.h"
 #include "data/query/PostgresDialect.h"
 #include "data/query/SqliteDialect.h"
-#include "system/LocaleValues.h"
 
 #include <QByteArray>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "data/query/SqliteDialect.h"
 
+#include "common/LocaleValues.h"
 #include "data/connection/SqliteEngine.h"
-#include "system/LocaleValues.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

@@ -2,6 +2,7 @@
 
 #include "common/MousePointer.h"
 
+#include "common/LocaleValues.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
@@ -16,7 +17,6 @@
 #include "data/query/SqliteDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "system/LocaleValues.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 #include "values/numericData.h"

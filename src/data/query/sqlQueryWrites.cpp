@@ -2,6 +2,7 @@
 
 #include "data/query/sqlQuery.h"
 
+#include "common/LocaleValues.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
@@ -9,7 +10,6 @@
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "system/LocaleValues.h"
 #include "users/CurrentUser.h"
 #include "values/DateTimeText.h"
 #include "values/numericData.h"

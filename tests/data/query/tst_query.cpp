@@ -4,6 +4,7 @@
 #include "TestConnection.h"
 #include "TestPg.h"
 
+#include "common/LocaleValues.h"
 #include "common/ManualClock.h"
 #include "common/Trace.h"
 #include "data/connection/SqlErrorLog.h"
@@ -18,7 +19,6 @@
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "system/Environment.h"
-#include "system/LocaleValues.h"
 #include "users/CurrentUser.h"
 #include "values/DateSettings.h"
 

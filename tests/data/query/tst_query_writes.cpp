@@ -3,6 +3,7 @@
 #include "TestConnection.h"
 #include "TestPg.h"
 
+#include "common/LocaleValues.h"
 #include "common/ManualClock.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
@@ -17,7 +18,6 @@
 #include "reports/dbPrintSection.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "system/LocaleValues.h"
 #include "users/CurrentUser.h"
 
 #include <QSqlDatabase>

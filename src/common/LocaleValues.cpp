@@ -1,4 +1,4 @@
-#include "system/LocaleValues.h"
+#include "common/LocaleValues.h"
 
 #include "common/Trace.h"
 
