@@ -15,7 +15,6 @@
 #include "common/Trace.h"
 #include "data/connection/SqliteEngine.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ModelCaches.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/SqlDialect.h"
@@ -23,6 +22,7 @@
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "schema/ModelCaches.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // upgrade and login loop, the global tick) joins as its subsystems land; for now the program
 // prepares its environment and services and shows its main window frame.
 
-#include "app/GlobalConstants.h"
+#include "app/InitGlobals.h"
 #include "app/TerminationSignal.h"
 #include "common/ShutdownHook.h"
 #include "data/model/ApplicationRunning.h"

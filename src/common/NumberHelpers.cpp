@@ -79,6 +79,14 @@ double ValDot(const QString &text)
     return LeadingNumber(plain);
 }
 
+double LeadingNumberSkippingBlanks(const QString &text)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char(' '));
+    compact.remove(QLatin1Char('\t'));
+    return LeadingNumber(compact);
+}
+
 int LeadingWholeNumber(const QString &text)
 {
     const double value = std::nearbyint(LeadingNumber(text));

@@ -8,6 +8,10 @@
 // optional "." and digits, an optional exponent; 0 when the text begins with no number.
 double LeadingNumber(const QString &text);
 
+// LeadingNumber of the text with its blanks and tabs left out, as coded values stored as text
+// are compared ("1 440" reads 1440).
+double LeadingNumberSkippingBlanks(const QString &text);
+
 // LeadingNumber rounded to a whole number, halves to the even neighbour; 0 when the number does
 // not fit in 32 bits (stored digits and identifiers that large are no value).
 int LeadingWholeNumber(const QString &text);

@@ -1,8 +1,8 @@
 #include "reports/dbPrintSection.h"
 
 #include "common/Trace.h"
-#include "data/model/ModelCaches.h"
 #include "data/query/sqlQuery.h"
+#include "schema/ModelCaches.h"
 
 namespace {
 enum ProcNo { procDeleteSectionFromDB = 23109 };

@@ -3,8 +3,8 @@
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ModelCaches.h"
 #include "schema/dbTable.h"
+#include "schema/ModelCaches.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "common/Clock.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ModelCaches.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
+#include "schema/ModelCaches.h"
 
 namespace {
 

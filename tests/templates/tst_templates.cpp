@@ -1,11 +1,11 @@
 #include "TestMain.h"
 
 #include "PromptResponder.h"
+#include "schema/ModelCaches.h"
 #include "TestConnection.h"
 #include "TestPg.h"
 #include "common/PromptInterface.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ModelCaches.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/SqlDialect.h"

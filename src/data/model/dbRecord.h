@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/model/KeyedCollection.h"
+#include "common/KeyedCollection.h"
 
 #include <QList>
 #include <QVariant>

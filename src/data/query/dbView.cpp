@@ -5,7 +5,6 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ModelCaches.h"
 #include "data/model/dbRecord.h"
 #include "data/query/dbFilter.h"
 #include "data/query/sqlQuery.h"
@@ -13,6 +12,7 @@
 #include "reports/dbPrintSection.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
 
 namespace {

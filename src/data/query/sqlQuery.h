@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/KeyedCollection.h"
 #include "data/connection/SqlResult.h"
-#include "data/model/KeyedCollection.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -4,11 +4,11 @@
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/ApplicationRunning.h"
-#include "data/model/ModelCaches.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "schema/ModelCaches.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 

@@ -1,8 +1,8 @@
 #include "QueryFixture.h"
 
 #include "data/connection/dbConnection.h"
-#include "data/model/ModelCaches.h"
 #include "data/query/SqlDialect.h"
+#include "schema/ModelCaches.h"
 #include "users/UserLookup.h"
 
 #include <QSqlQuery>

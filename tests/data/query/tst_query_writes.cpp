@@ -7,7 +7,6 @@
 #include "common/ManualClock.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ModelCaches.h"
 #include "data/model/dbRecord.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/SqlDialect.h"
@@ -18,6 +17,7 @@
 #include "reports/dbPrintSection.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
 
 #include <QSqlDatabase>

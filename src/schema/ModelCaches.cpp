@@ -1,4 +1,4 @@
-#include "data/model/ModelCaches.h"
+#include "schema/ModelCaches.h"
 
 #include "common/ObjectLookup.h"
 #include "common/Trace.h"

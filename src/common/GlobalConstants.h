@@ -1,11 +1,9 @@
 #pragma once
 
-#include "app/StartupSettings.h"
-
 #include <QByteArray>
 #include <QString>
 
-// The process-wide constants of the program, filled once at start-up by InitGlobals.
+// The process-wide constants of the program, filled once at start-up by InitGlobals (app/).
 struct GlobalConstants {
     double startTime = 0.0;                 // tick seconds when the program started
     float displayScaleFactor = 0.0f;        // 1 until the environment measures the screen
@@ -26,7 +24,3 @@ struct GlobalConstants {
 };
 
 GlobalConstants &globalConstants();
-
-// Fills the constants, the start-up flags (read through the reader: ReadIniValue of startup.ini
-// at start-up), the name tables and the command-line switch "recover". Touches no database.
-void InitGlobals(const StartupIniReader &readIniValue = StartupIniReader());

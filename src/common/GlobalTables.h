@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The process-wide name tables through which code numbers become words on the screen, filled
-// once at start-up by FillGlobalTables. Each table is indexed by its code from 0; a code that is
+// once at start-up by FillGlobalTables (app/). Each table is indexed by its code from 0; a code that is
 // not listed holds the empty text.
 
 // Field data type names by FieldDataType code (0 to 80).
@@ -45,6 +45,3 @@ const QList<FoldingEntry> &CharacterFoldingTable();
 // The plain letter of a Turkish letter when the local character set is Turkish (162); any
 // other character, and every character under another character set, unchanged.
 QChar FoldLocalCharacter(QChar c);
-
-// Fills every table above.
-void FillGlobalTables();

@@ -1,11 +1,11 @@
-#include "values/UniqueNames.h"
+#include "schema/UniqueNames.h"
 
-#include "app/GlobalConstants.h"
+#include "common/GlobalConstants.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "schema/ModelCaches.h"
 
 
 namespace {

@@ -1,0 +1,10 @@
+#include "common/GlobalConstants.h"
+
+namespace {
+GlobalConstants current;
+}
+
+GlobalConstants &globalConstants()
+{
+    return current;
+}
