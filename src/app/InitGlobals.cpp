@@ -3,9 +3,9 @@
 #include "common/Clock.h"
 #include "common/GlobalConstants.h"
 #include "common/GlobalTables.h"
+#include "common/PathHelpers.h"
 #include "common/Trace.h"
 #include "schema/dbColumn.h"
-#include "system/Environment.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -3,6 +3,7 @@
 // prepares its environment and services and shows its main window frame.
 
 #include "app/InitGlobals.h"
+#include "app/StartupHooks.h"
 #include "app/TerminationSignal.h"
 #include "common/ShutdownHook.h"
 #include "data/model/ApplicationRunning.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Brasquin"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
     MarkProgramStart();
+    InstallStartupHooks();
 
     // Every question of the core now opens the generic dialog; sounds play from Media/.
     GuiPrompt::install();

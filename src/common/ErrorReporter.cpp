@@ -6,7 +6,6 @@
 #include "common/Clock.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
-#include "system/Registry.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
@@ -30,6 +29,7 @@ struct ReporterState {
     int anonymousSent = 0;
     bool reporting = false;
     std::function<QString()> activeFormName;
+    std::function<QString()> webServiceBase;
 };
 
 ReporterState &state()
@@ -95,6 +95,11 @@ bool sysSendBugReports()
 void setActiveFormNameHook(std::function<QString()> hook)
 {
     state().activeFormName = std::move(hook);
+}
+
+void setWebServiceBaseHook(std::function<QString()> hook)
+{
+    state().webServiceBase = std::move(hook);
 }
 
 int anonymousReportsSent()
@@ -197,7 +202,7 @@ QByteArray BuildBugReportBody(const BugReport &report)
 
 QUrl BugReportAddress()
 {
-    const QString base = WebServiceBase();
+    const QString base = state().webServiceBase ? state().webServiceBase() : QString();
     if (base.isEmpty())
         return QUrl();
     const QUrl url(base + QStringLiteral("/appbugreport.php"));

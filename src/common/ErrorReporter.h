@@ -19,8 +19,12 @@ void setSysSendBugReports(bool on);
 bool sysSendBugReports();
 // The name of the active window, sent as the report's "form" field.
 void setActiveFormNameHook(std::function<QString()> hook);
+// The web service base address, read for every report (the start-up code installs the
+// setting's WebServiceBase; without a hook there is no address and nothing is sent).
+void setWebServiceBaseHook(std::function<QString()> hook);
 
-// Reports one error (TraceProcedure calls it for numbers of 0 or less).
+// Reports one error (the start-up code installs it as the reporter of TraceProcedure, which
+// calls it for numbers of 0 or less).
 void ReportError(int procNo, int errNo, int lineNo, const QString &description,
                  const QString &statementText);
 
@@ -47,8 +51,8 @@ QString MaskStatementLiterals(const QString &statementText);
 // The POST body: form, errcode, errdesc, query, proc, line, errcount, stack, os, pname, pver,
 // each value percent-encoded.
 QByteArray BuildBugReportBody(const BugReport &report);
-// The web service base (Pref "webServiceBase") + "/appbugreport.php"; empty (nothing is sent)
-// when the base is not set or is not an https address.
+// The web service base (the hook above: Pref "webServiceBase") + "/appbugreport.php"; empty
+// (nothing is sent) when the base is not set or is not an https address.
 QUrl BugReportAddress();
 // Sends the report through bugReportSender() when an address is set.
 void SendBugReport(const BugReport &report);

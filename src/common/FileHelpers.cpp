@@ -3,7 +3,6 @@
 #include "common/AnsiCodec.h"
 #include "common/PathHelpers.h"
 #include "common/Trace.h"
-#include "system/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,9 +230,7 @@ void setLastUsedFoldersHook(std::function<QString(bool openFolder)> hook)
 QString PickExistingFolder(int mode, const QString &folder)
 {
     auto lastUsed = [](bool openFolder) {
-        if (lastUsedFoldersHook)
-            return lastUsedFoldersHook(openFolder);
-        return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
+        return lastUsedFoldersHook ? lastUsedFoldersHook(openFolder) : QString();
     };
     const QString candidates[] = {folder, lastUsed(mode == 1), lastUsed(mode != 1)};
     for (const QString &candidate : candidates) {

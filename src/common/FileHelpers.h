@@ -36,7 +36,7 @@ int SetFileAttributes(const QString &path, int attributes, int moreAttributes = 
 // first, other modes: save first) that exists; "" when none does.
 QString PickExistingFolder(int mode, const QString &folder);
 // Where PickExistingFolder finds the last open and save folders (the start-up code registers
-// the process-wide values; by default the Pref values lastUsedOpenDir / lastUsedSaveDir).
+// the Pref values lastUsedOpenDir / lastUsedSaveDir; without a hook there are none).
 void setLastUsedFoldersHook(std::function<QString(bool openFolder)> hook);
 
 // The file's bytes decoded in the ANSI code page (a byte-order mark stays). 1 read, 0 when the

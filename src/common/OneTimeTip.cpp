@@ -3,7 +3,6 @@
 #include "common/Clock.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
-#include "system/Registry.h"
 
 namespace {
 
@@ -15,12 +14,19 @@ constexpr double quietSeconds = 3.0;
 std::function<int()> refreshMarkerHook;
 std::function<bool()> mainWindowHiddenHook;
 std::function<double()> secondsSinceStartHook;
+std::function<QString(const QString &, const QString &)> readSettingHook;
+std::function<void(const QString &, const QString &)> saveSettingHook;
 int lastShownHint = 0;
 double lastShownTick = 0.0;
 
+QString prefSetting(const QString &name, const QString &defaultValue)
+{
+    return readSettingHook ? readSettingHook(name, defaultValue) : defaultValue;
+}
+
 QString history()
 {
-    QString text = GetPrefSetting(QStringLiteral("OneTimeTipHistory"), QString(hintCount, QLatin1Char('0')));
+    QString text = prefSetting(QStringLiteral("OneTimeTipHistory"), QString(hintCount, QLatin1Char('0')));
     if (text.size() < hintCount)
         text += QString(hintCount - text.size(), QLatin1Char('0'));
     return text;
@@ -30,7 +36,8 @@ void markHint(int n)
 {
     QString text = history();
     text[n - 1] = QLatin1Char('1');
-    SavePrefSetting(QStringLiteral("OneTimeTipHistory"), text);
+    if (saveSettingHook)
+        saveSettingHook(QStringLiteral("OneTimeTipHistory"), text);
 }
 
 double secondsSinceStart()
@@ -92,7 +99,7 @@ void ShowOneTimeTip(int n, bool bAsWarning, bool bMarkOnly)
             markHint(n);
             return;
         }
-        if (GetPrefSetting(QStringLiteral("ShowOneTimeTips"), QStringLiteral("1")).trimmed() == QLatin1String("0"))
+        if (prefSetting(QStringLiteral("ShowOneTimeTips"), QStringLiteral("1")).trimmed() == QLatin1String("0"))
             return;
         if (refreshMarkerHook && refreshMarkerHook() == refreshingMarker)
             return;
@@ -142,6 +149,13 @@ void setMainWindowHiddenHook(std::function<bool()> hook)
 void setSecondsSinceStartHook(std::function<double()> hook)
 {
     secondsSinceStartHook = std::move(hook);
+}
+
+void setOneTimeTipSettingsHooks(std::function<QString(const QString &name, const QString &defaultValue)> read,
+                                std::function<void(const QString &name, const QString &value)> save)
+{
+    readSettingHook = std::move(read);
+    saveSettingHook = std::move(save);
 }
 
 void resetOneTimeTipState()

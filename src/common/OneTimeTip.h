@@ -22,5 +22,9 @@ QString OneTimeTipText(int n);
 void setModelRefreshMarkerHook(std::function<int()> hook);
 void setMainWindowHiddenHook(std::function<bool()> hook);
 void setSecondsSinceStartHook(std::function<double()> hook);
+// Where the hints read and keep the Pref values ShowOneTimeTips and OneTimeTipHistory (the
+// start-up code installs the settings store; without it hints are on and none is kept as seen).
+void setOneTimeTipSettingsHooks(std::function<QString(const QString &name, const QString &defaultValue)> read,
+                                std::function<void(const QString &name, const QString &value)> save);
 // Forgets the hint shown last (tests).
 void resetOneTimeTipState();

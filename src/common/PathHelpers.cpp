@@ -1,6 +1,6 @@
 #include "common/PathHelpers.h"
 
-#include "system/Environment.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -79,6 +79,11 @@ QString NormalizePath(const QString &path)
     QString normal = path;
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return normal;
+}
+
+QString programFolder()
+{
+    return AddTrailingBackslash(QCoreApplication::applicationDirPath());
 }
 
 QString PathInProgramFolder(const QString &pathOrName)

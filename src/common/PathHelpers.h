@@ -20,5 +20,7 @@ QString RemoveExtension(const QString &pathOrName);
 int GetFileKind(const QString &path);
 // The path with every "\" written "/".
 QString NormalizePath(const QString &path);
+// The program folder (beside the executable: startup.ini, dbtemplates, Media), ending with "/".
+QString programFolder();
 // A name without any separator is taken in the program folder.
 QString PathInProgramFolder(const QString &pathOrName);

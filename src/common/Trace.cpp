@@ -1,6 +1,5 @@
 #include "common/Trace.h"
 
-#include "common/ErrorReporter.h"
 #include "common/MousePointer.h"
 
 #include <array>
@@ -15,6 +14,12 @@ constexpr int keptEdge = 8;        // numbers at either end never left out
 constexpr int longestRun = 8;      // the longest repeating run that is left out
 constexpr int itemsPerLine = 100;
 constexpr int longestStackText = 10000;
+
+TraceReporter &installedReporter()
+{
+    static TraceReporter reporter;
+    return reporter;
+}
 
 void writeRing(int procNo)
 {
@@ -34,10 +39,16 @@ void TraceProcedure(int procNo, int errNo, int lineNo, const QString &descriptio
         return;
     try {
         ResetMousePointer();
-        ReportError(procNo, errNo, lineNo, description, statementText);
+        if (const TraceReporter &reporter = installedReporter())
+            reporter(procNo, errNo, lineNo, description, statementText);
     } catch (...) {
         // The trace is the last line of defence: nothing it does may raise into the caller.
     }
+}
+
+void setTraceReporter(TraceReporter reporter)
+{
+    installedReporter() = std::move(reporter);
 }
 
 QString lastErrorText()

@@ -2,14 +2,22 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The procedure trace. Every procedure calls TraceProcedure first with its own positive number;
 // its error path calls it with the negated number, the error number, the source line, the
 // description and, in data code, the statement text. It never fails and never throws.
-// A number of 0 or less is an error: it goes to the error reporter.
+// A number of 0 or less is an error: it goes to the installed reporter.
 void TraceProcedure(int procNo, int errNo = 0, int lineNo = 0,
                     const QString &description = QString(), const QString &statementText = QString());
+
+// Where the errors of the trace go: TraceProcedure hands each error to the reporter after the
+// ring has recorded it. The start-up code installs the error reporter (ReportError); without a
+// reporter an error only enters the ring. A reporter that raises is ignored.
+using TraceReporter = std::function<void(int procNo, int errNo, int lineNo, const QString &description,
+                                         const QString &statementText)>;
+void setTraceReporter(TraceReporter reporter);
 
 // The text of the last error, set by the connection and the statement builder; callers quote it.
 QString lastErrorText();

@@ -2,6 +2,7 @@
 
 #include "common/LocaleValues.h"
 #include "common/MessageBox.h"
+#include "common/PathHelpers.h"
 #include "common/Trace.h"
 #include "system/IniFile.h"
 #include "system/Registry.h"
@@ -104,11 +105,6 @@ void readPreferences(EnvironmentValues &values)
     values.initFormTVWidth = prefNumber(QStringLiteral("initFormTVWidth"), 3000);
     values.initFormMaximized = prefFlag(GetPrefSetting(QStringLiteral("initFormMaximized"), QStringLiteral("0")));
 }
-}
-
-QString programFolder()
-{
-    return withSlash(QCoreApplication::applicationDirPath());
 }
 
 QString dataRootFolder()

@@ -4,10 +4,8 @@
 #include <QString>
 
 // The folders the program works in, prepared once at start-up by InitializeEnvironment.
-// Every folder path ends with "/".
+// Every folder path ends with "/". The program folder is programFolder() of common/PathHelpers.h.
 
-// The program folder (beside the executable: startup.ini, dbtemplates, Media).
-QString programFolder();
 // Documents + "Quorvel/data/": holds db/, bin/, cache/ and backup/.
 QString dataRootFolder();
 // The folder that holds the installation key ("Quorvel/" under the shared application data).

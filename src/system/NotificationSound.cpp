@@ -1,7 +1,7 @@
 #include "system/NotificationSound.h"
 
+#include "common/PathHelpers.h"
 #include "common/Trace.h"
-#include "system/Environment.h"
 #include "system/SoundPlayer.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "common/LocaleValues.h"
+#include "common/PathHelpers.h"
 #include "PromptResponder.h"
 #include "common/ManualClock.h"
 #include "system/Cipher.h"

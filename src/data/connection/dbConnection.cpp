@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/CommandLine.h"
 #include "common/MessageBox.h"
+#include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/BackupSettings.h"

@@ -1,0 +1,17 @@
+#include "app/StartupHooks.h"
+
+#include "common/ErrorReporter.h"
+#include "common/FileHelpers.h"
+#include "common/OneTimeTip.h"
+#include "common/Trace.h"
+#include "system/Registry.h"
+
+void InstallStartupHooks()
+{
+    setTraceReporter(ReportError);
+    setWebServiceBaseHook(WebServiceBase);
+    setOneTimeTipSettingsHooks(GetPrefSetting, SavePrefSetting);
+    setLastUsedFoldersHook([](bool openFolder) {
+        return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
+    });
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Connects the lower floors to what lies above them, as the program does first at start-up
+// (the tests do the same): errors of the trace go to the error reporter; the error reporter,
+// the one-time hints and the folder picker read the user's settings.
+void InstallStartupHooks();
