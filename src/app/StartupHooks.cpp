@@ -4,6 +4,7 @@
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
+#include "reports/ReportDeletionSteps.h"
 #include "system/Registry.h"
 
 void InstallStartupHooks()
@@ -14,4 +15,5 @@ void InstallStartupHooks()
     setLastUsedFoldersHook([](bool openFolder) {
         return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
     });
+    RegisterReportDeletionSteps();
 }

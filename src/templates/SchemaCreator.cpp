@@ -1,8 +1,10 @@
 #include "templates/SchemaCreator.h"
 
+#include "common/StatusCode.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/connection/TransactionScope.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
@@ -85,14 +87,15 @@ int SchemaCreator::CreateEmptyDatabase(const QString &adminPassword)
         return -1;
     }
 
-    conn.BeginTrans();
-    const int result = BuildSchema(adminPassword);
-    if (result != 1) {
-        conn.Rollback();
-        return result;
+    TransactionScope transaction(conn);
+    if (!transaction.isOpen()) {
+        m_error = QStringLiteral("No transaction could be opened: ") + lastErrorText();
+        return statusDatabaseError;
     }
-    conn.CommitTrans();
-    return 1;
+    const int result = BuildSchema(adminPassword);
+    if (result != statusDone)
+        return result;
+    return transaction.commit();
 }
 
 int SchemaCreator::BuildSchema(const QString &adminPassword)

@@ -5,8 +5,10 @@
 #include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/PromptInterface.h"
+#include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/connection/TransactionScope.h"
 #include "data/query/sqlQuery.h"
 
 #include <functional>
@@ -42,18 +44,18 @@ QString targetVersion()
 int RunUpgradeStep(int procNo, const QString &endVersion, int failureResult, const std::function<int()> &changes)
 {
     TraceProcedure(procNo);
-    dbConnection &conn = currentConnection();
-    conn.BeginTrans();
-    int status = changes();
-    if (status == 1 && currentDatabase().setDatabaseVersion(endVersion) != 1)
-        status = -1;
-    if (status == 1) {
-        conn.CommitTrans();
+    TransactionScope transaction;
+    int status = transaction.isOpen() ? changes() : statusDatabaseError;
+    if (status == statusDone && currentDatabase().setDatabaseVersion(endVersion) != statusDone)
+        status = statusRefused;
+    if (status == statusDone)
+        status = transaction.commit();
+    if (status == statusDone) {
         ShowMessageBox(QStringLiteral("Database successfully upgraded to v") + endVersion, 0, 0,
                        QStringLiteral("Upgrade Success"));
-        return 1;
+        return statusDone;
     }
-    conn.Rollback();
+    transaction.rollback();
     ShowMessageBox(QStringLiteral("Failed to upgrade database version to v") + endVersion, 2, 0,
                    QStringLiteral("Upgrade Failure"));
     return failureResult != 0 ? failureResult : status;

@@ -442,19 +442,20 @@ void dbConnection::BeginTrans()
     m_levels.append(saved);
 }
 
-void dbConnection::CommitTrans()
+bool dbConnection::CommitTrans()
 {
     TraceProcedure(procCommitTrans);
     if (m_levels.isEmpty())
-        return;
+        return false;
     if (dbProvider != 1 && dbProvider != 2)
-        return;
+        return false;
     const int level = int(m_levels.size());
     const bool hasSavepoint = m_levels.takeLast();
     if (level == 1)
-        runTransactionStep(QStringLiteral("COMMIT"), true);
-    else if (hasSavepoint)
-        runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
+        return runTransactionStep(QStringLiteral("COMMIT"), true);
+    if (hasSavepoint)
+        return runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
+    return true;
 }
 
 void dbConnection::Rollback()

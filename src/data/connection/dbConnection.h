@@ -64,9 +64,11 @@ public:
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
     // savepoints, so Rollback undoes exactly its own level. A refused commit or roll back shows
-    // the "Database Error" dialog (Retry / Terminate Application).
+    // the "Database Error" dialog (Retry / Terminate Application). CommitTrans is false when no
+    // level was open or the commit was refused in the end. Code that opens a level for a block
+    // uses TransactionScope.
     void BeginTrans();
-    void CommitTrans();
+    bool CommitTrans();
     void Rollback();
 
     // Writes a snapshot "<base>_<yyyymmddhhnnss>.bak" of a local database file into the backup

@@ -2,14 +2,15 @@
 
 #include "common/CollectionHelpers.h"
 #include "common/MessageBox.h"
+#include "common/StatusCode.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/connection/dbConnection.h"
+#include "data/connection/TransactionScope.h"
+#include "data/model/DeletionSteps.h"
 #include "data/model/dbRecord.h"
 #include "data/query/dbFilter.h"
 #include "data/query/sqlQuery.h"
 #include "data/query/vwColumn.h"
-#include "reports/dbPrintSection.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "schema/ModelCaches.h"
@@ -20,7 +21,6 @@ namespace {
 // Table codes of the system tables written here.
 constexpr int codeViews = 7;
 constexpr int codeFilterItems = 10;
-constexpr int codeReportSections = 19;
 
 enum ProcNo {
     procVwObjectLoc = 5501,
@@ -38,31 +38,12 @@ enum ProcNo {
     procDeleteViewFromDB
 };
 
-// Opens a transaction level; false (reported) when it could not be opened.
-bool beginTransaction(int procNo)
+// True when the member's transaction level is open; otherwise reports that it could not be.
+bool isOpened(const TransactionScope &transaction, int procNo, int line)
 {
-    dbConnection &conn = currentConnection();
-    const int depth = conn.lTransactionDepth();
-    conn.BeginTrans();
-    if (conn.lTransactionDepth() == depth + 1)
-        return true;
-    TraceProcedure(-procNo, 3, __LINE__, QStringLiteral("Could not open a transaction"));
-    return false;
-}
-
-// Commits the level on success, else rolls it back; a refused commit turns the result into -3.
-int endTransaction(int result)
-{
-    dbConnection &conn = currentConnection();
-    const int depth = conn.lTransactionDepth();
-    if (result == 1) {
-        conn.CommitTrans();
-        if (conn.lTransactionDepth() != depth - 1)
-            return -3;
-    } else {
-        conn.Rollback();
-    }
-    return result;
+    if (!transaction.isOpen())
+        TraceProcedure(-procNo, 3, line, QStringLiteral("Could not open a transaction"));
+    return transaction.isOpen();
 }
 
 // The bound system table of the code; reported when the model bound none.
@@ -232,7 +213,8 @@ int dbView::WriteFilterSet(const QList<dbFilter *> &clNewFilterSet)
         TraceProcedure(-procWriteFilterSet, 5, __LINE__, QStringLiteral("The view is not stored"));
         return 0;
     }
-    if (!beginTransaction(procWriteFilterSet))
+    TransactionScope transaction;
+    if (!isOpened(transaction, procWriteFilterSet, __LINE__))
         return 0;
     sqlQuery removal;
     removal.setWhereConditionByName(table, QStringLiteral("viewID"), 1, ID, 1);
@@ -261,7 +243,9 @@ int dbView::WriteFilterSet(const QList<dbFilter *> &clNewFilterSet)
         }
         result = insert.sqlInsert(table);
     }
-    return endTransaction(result);
+    if (result == statusDone)
+        result = transaction.commit();
+    return result;
 }
 
 // ---- view rows --------------------------------------------------------------------------
@@ -272,7 +256,8 @@ int dbView::SetDefaultState(bool bReqIsDefault)
     dbTable *table = requireTable(codeViews, procSetDefaultState, __LINE__);
     if (!table)
         return 0;
-    if (!beginTransaction(procSetDefaultState))
+    TransactionScope transaction;
+    if (!isOpened(transaction, procSetDefaultState, __LINE__))
         return 0;
     int result = 0;
     if (bReqIsDefault) {
@@ -320,7 +305,10 @@ int dbView::SetDefaultState(bool bReqIsDefault)
         own.setWhereConditionByName(table, QStringLiteral("ID"), 1, ID, 1);
         result = own.sqlUpdate(table);
     }
-    result = endTransaction(result);
+    if (result == statusDone)
+        result = transaction.commit();
+    else
+        transaction.rollback();
     if (result != 1)
         ShowMessageBox(QStringLiteral("Database error, unable to set default view"), 2, 0, QStringLiteral("SQL Error"));
     return result;
@@ -405,36 +393,19 @@ int dbView::DeleteViewFromDB()
     TraceProcedure(procDeleteViewFromDB);
     dbTable *views = requireTable(codeViews, procDeleteViewFromDB, __LINE__);
     dbTable *items = requireTable(codeFilterItems, procDeleteViewFromDB, __LINE__);
-    dbTable *sections = requireTable(codeReportSections, procDeleteViewFromDB, __LINE__);
-    if (!views || !items || !sections)
+    if (!views || !items)
         return 0;
     if (ID < 1) {
         // An unsaved view has nothing stored; its identifier 0 must never select other rows.
         TraceProcedure(-procDeleteViewFromDB, 5, __LINE__, QStringLiteral("The view is not stored"));
         return 0;
     }
-    if (!beginTransaction(procDeleteViewFromDB))
+    TransactionScope transaction;
+    if (!isOpened(transaction, procDeleteViewFromDB, __LINE__))
         return 0;
 
-    // The report sections that print through this view, with their items.
-    sqlQuery select;
-    select.selFillColumnListByName(QStringLiteral("ID"), sections);
-    select.setWhereConditionByName(sections, QStringLiteral("secViewID"), 1, ID, 1);
-    int result = select.sqlSelect(sections, 0, 0);
-    QList<int> sectionIDs;
-    while (result == 1 && !select.eofStatus) {
-        std::unique_ptr<dbRecord> row = select.sqlGetNextRow();
-        if (!row)
-            break;
-        sectionIDs << row->ID;
-    }
-    for (int sectionID : std::as_const(sectionIDs)) {
-        if (result != 1)
-            break;
-        dbPrintSection section;
-        section.ID = sectionID;
-        result = section.DeleteSectionFromDB();
-    }
+    // What other folders keep of the view (the report sections that print through it) goes first.
+    int result = RunDeletionSteps(DeletedObject::View, ID);
     // Personal copies customised from this view lose the link and remain.
     if (result == 1) {
         sqlQuery unlink;
@@ -451,5 +422,7 @@ int dbView::DeleteViewFromDB()
         sqlQuery row;
         result = row.sqlDeleteSingleRowByID(views, ID);
     }
-    return endTransaction(result);
+    if (result == statusDone)
+        result = transaction.commit();
+    return result;
 }

@@ -3,9 +3,11 @@
 #include "data/query/sqlQuery.h"
 
 #include "common/LocaleValues.h"
+#include "common/StatusCode.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/connection/TransactionScope.h"
 #include "data/model/dataStore.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
@@ -225,19 +227,15 @@ int sqlQuery::RunWriteStatements(const QStringList &statements)
         return runStatementShowingBusy(statements.first(), &result) ? 1 : -3;
     }
     // Several statements for one change: all or none.
-    const int depth = conTarget->lTransactionDepth();
-    conTarget->BeginTrans();
-    if (conTarget->lTransactionDepth() != depth + 1)
-        return -3;
+    TransactionScope transaction(*conTarget);
+    if (!transaction.isOpen())
+        return statusDatabaseError;
     for (const QString &sql : statements) {
         SqlResult result;
-        if (!runStatementShowingBusy(sql, &result)) {
-            conTarget->Rollback();
-            return -3;
-        }
+        if (!runStatementShowingBusy(sql, &result))
+            return statusDatabaseError;
     }
-    conTarget->CommitTrans();
-    return conTarget->lTransactionDepth() == depth ? 1 : -3;
+    return transaction.commit();
 }
 
 // ---- the write members ------------------------------------------------------------------

@@ -7,12 +7,14 @@
 
 #include "common/CommandLine.h"
 #include "common/ManualClock.h"
+#include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/BackupSettings.h"
 #include "data/connection/ConnectionRoster.h"
 #include "data/connection/PostgresEngine.h"
 #include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
+#include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "schema/dbColumn.h"
@@ -507,6 +509,91 @@ private Q_SLOTS:
         const QSet<int> expected(committed.cbegin(), committed.cend());
         QCOMPARE(idsOf(observer.Execute(QStringLiteral("SELECT id FROM t"))), expected);
         QCOMPARE(prompts.asked().size(), 0);
+    }
+
+    void transactionScopeEndsItsLevel_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QList<int>>("committed");
+        for (bool server : {false, true}) {
+            const QString prefix = QString::fromLatin1(server ? "server: " : "local: ");
+            QTest::newRow(qPrintable(prefix + QStringLiteral("both committed"))) << server << QStringLiteral("commit")
+                                                                                 << QList<int>{1, 2};
+            QTest::newRow(qPrintable(prefix + QStringLiteral("inner left open"))) << server << QStringLiteral("inner left")
+                                                                                  << QList<int>{1};
+            QTest::newRow(qPrintable(prefix + QStringLiteral("outer left open"))) << server << QStringLiteral("outer left")
+                                                                                  << QList<int>{};
+        }
+    }
+
+    void transactionScopeEndsItsLevel()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, ending);
+        QFETCH(QList<int>, committed);
+        dbConnection conn;
+        if (server) {
+            QV_REQUIRE_PG();
+            const TestPg::Params p = serverDatabase();
+            QVERIFY(!p.database.isEmpty());
+            openServer(conn, p);
+            QVERIFY(conn.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")).ok);
+        } else {
+            openLocal(conn, QStringLiteral("scope.ksdb"));
+        }
+        PromptResponder prompts;
+        {
+            TransactionScope outer(conn);
+            QVERIFY(outer.isOpen());
+            QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
+            {
+                TransactionScope inner(conn);
+                QCOMPARE(conn.lTransactionDepth(), 2);
+                QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id) VALUES (2)")).ok);
+                if (ending != QLatin1String("inner left"))
+                    QCOMPARE(inner.commit(), int(statusDone));
+            }
+            QCOMPARE(conn.lTransactionDepth(), 1);
+            if (ending != QLatin1String("outer left")) {
+                QCOMPARE(outer.commit(), int(statusDone));
+                QVERIFY(!outer.isOpen());
+                QCOMPARE(outer.commit(), int(statusDatabaseError));  // no level is open any more
+            }
+        }
+        QCOMPARE(conn.lTransactionDepth(), 0);
+        const QSet<int> expected(committed.cbegin(), committed.cend());
+        QCOMPARE(idsOf(conn.Execute(QStringLiteral("SELECT id FROM t"))), expected);
+        QCOMPARE(prompts.asked().size(), 0);
+    }
+
+    void transactionScopeReportsARefusedCommit()
+    {
+        dbConnection writer, reader;
+        openLocal(writer, QStringLiteral("busy-scope.ksdb"));
+        writer.setBusyTimeoutMs(100);
+        QCOMPARE(writer.ConnectDB(false), 1);
+        reader.dbProvider = 1;
+        reader.setLocalDataPath(m_dataRoot);
+        reader.sLocalDBName = QStringLiteral("busy-scope.ksdb");
+        QCOMPARE(reader.ConnectDB(false), 1);
+        setShutdownHook([] {});
+        PromptResponder prompts;
+        prompts.answer(8);  // Terminate Application
+        int status = 0;
+        {
+            TransactionScope transaction(writer);
+            QVERIFY(writer.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
+            QVERIFY(reader.Execute(QStringLiteral("BEGIN")).ok);
+            QVERIFY(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).ok);  // holds a read lock
+            status = transaction.commit();
+        }
+        setShutdownHook(nullptr);
+        reader.Execute(QStringLiteral("COMMIT"));
+        QCOMPARE(status, int(statusDatabaseError));
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(writer.lTransactionDepth(), 0);
+        QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), 0);
     }
 
     void failedServerStatementDoesNotSpoilTheTransaction()

@@ -5,6 +5,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
+#include "data/model/DeletionSteps.h"
 #include "data/query/QueryResultCache.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -628,6 +629,42 @@ private Q_SLOTS:
         systemField->ResetAuthRights(true, true, true);
         QCOMPARE(systemField->authAnyUser, 0);
         QCOMPARE(systemField->authOwner, 0);
+    }
+
+    void deletionStepsRunInTheirOrderAndStopAtTheFirstFailure_data()
+    {
+        QTest::addColumn<int>("failingStep");  // 0 none
+        QTest::addColumn<QString>("ran");
+        QTest::addColumn<int>("result");
+        QTest::newRow("all done") << 0 << QStringLiteral("20:7 50:7 ") << 1;
+        QTest::newRow("the first fails") << 20 << QStringLiteral("20:7 ") << -3;
+        QTest::newRow("the last fails") << 50 << QStringLiteral("20:7 50:7 ") << -3;
+    }
+
+    void deletionStepsRunInTheirOrderAndStopAtTheFirstFailure()
+    {
+        QFETCH(int, failingStep);
+        QFETCH(QString, ran);
+        QFETCH(int, result);
+        // The steps the start-up registered are set aside for the test and put back after it.
+        RegisterDeletionStep(DeletedObject::View, DeletionStep::ViewReportSections, nullptr);
+        QCOMPARE(RunDeletionSteps(DeletedObject::View, 7), 1);  // none registered
+        QString log;
+        auto step = [&](int number) {
+            return [&log, number, failingStep](int objectID) {
+                log += QStringLiteral("%1:%2 ").arg(number).arg(objectID);
+                return number == failingStep ? -3 : 1;
+            };
+        };
+        // Registered out of order: they run in the order of their slots.
+        RegisterDeletionStep(DeletedObject::View, DeletionStep(50), step(50));
+        RegisterDeletionStep(DeletedObject::View, DeletionStep(20), step(20));
+        const int status = RunDeletionSteps(DeletedObject::View, 7);
+        RegisterDeletionStep(DeletedObject::View, DeletionStep(50), nullptr);
+        RegisterDeletionStep(DeletedObject::View, DeletionStep(20), nullptr);
+        InstallStartupHooks();
+        QCOMPARE(log, ran);
+        QCOMPARE(status, result);
     }
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+// Steps that folders above the data floor add to the deletion of a stored object, so that the
+// data floor never includes them: report sections today; stored files, report templates and
+// menus of a catalog as their folders come. The start-up code registers the steps
+// (app/StartupHooks). The owner runs them inside its own transaction, before it deletes its own
+// rows, in the order of DeletionStep whatever the order of registration; the first step that
+// fails ends the run and the owner rolls its transaction back.
+
+// The stored objects whose deletion runs steps.
+enum class DeletedObject { View };
+
+// The steps, in the order they run for their object. A folder that adds a step adds its entry.
+enum class DeletionStep : int {
+    ViewReportSections = 100   // reports/: the report sections that print through the view
+};
+
+// What a step does with the identifier of the deleted object: 1 done, else the status that
+// failed (reported by the step).
+using DeletionStepFunction = std::function<int(int objectID)>;
+
+// Registers the step for the object, replacing an earlier one; an empty function removes it.
+void RegisterDeletionStep(DeletedObject object, DeletionStep step, DeletionStepFunction run);
+
+// Runs the registered steps of the object in their order: 1 when all were done (or none is
+// registered), else the status of the first step that failed.
+int RunDeletionSteps(DeletedObject object, int objectID);
