@@ -4,7 +4,6 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/QuickTipGeometry.h"
 #include "ui/ucLinkLabel.h"
-#include "ui/ucScroller.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -26,7 +25,8 @@ enum : int {
 
 enum : int { targetViewport = 53, targetRecordList = 4 };
 
-QPointer<ucScroller> theHookedViewport;
+QPointer<QObject> theHookedViewport;
+std::function<void(int)> theHookedScroll;  // served only while theHookedViewport lives
 QPointer<QWidget> theHookedWindow;      // the window whose wheel goes to the hooked viewport
 QPointer<ucLinkLabel> theHoveredLinkLabel;
 std::function<QAbstractScrollArea *()> activeGridProvider;
@@ -92,7 +92,7 @@ int WheelSteps(int delta)
     return std::max(1, QuickTipGeometry::nearest(raw));
 }
 
-void HookScrollerWheel(ucScroller *viewport, QWidget *window, bool on)
+void HookScrollerWheel(QObject *viewport, std::function<void(int steps)> scroll, QWidget *window, bool on)
 {
     TraceProcedure(procHookScrollerWheel);
     if (!window || !WindowHooksAllowed())
@@ -103,17 +103,19 @@ void HookScrollerWheel(ucScroller *viewport, QWidget *window, bool on)
             theHookedWindow->removeEventFilter(&viewportRouter());
         window->installEventFilter(&viewportRouter());
         theHookedViewport = viewport;
+        theHookedScroll = std::move(scroll);
         theHookedWindow = window;
     } else {
         window->removeEventFilter(&viewportRouter());
         if (theHookedViewport == viewport) {
             theHookedViewport = nullptr;
+            theHookedScroll = nullptr;
             theHookedWindow = nullptr;
         }
     }
 }
 
-ucScroller *hookedViewport()
+QObject *hookedViewport()
 {
     return theHookedViewport;
 }
@@ -123,10 +125,8 @@ void ScrollByWheel(int delta, int targetKind)
     TraceProcedure(procScrollByWheel);
     const int steps = WheelSteps(delta);
     if (targetKind == targetViewport) {
-        if (theHookedViewport) {
-            int distance = delta > 0 ? steps : -steps;
-            theHookedViewport->ScrollEvent(distance);
-        }
+        if (theHookedViewport && theHookedScroll)
+            theHookedScroll(delta > 0 ? steps : -steps);
     } else if (targetKind == targetRecordList) {
         QAbstractScrollArea *grid = activeGridProvider ? activeGridProvider() : nullptr;
         if (!grid)

@@ -3,9 +3,9 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QObject;
 class QWidget;
 class ucLinkLabel;
-class ucScroller;
 
 // Mouse wheel and mouse-leave routing for the custom controls, by event filters. Nothing is
 // hooked while window hooks are not allowed (ControlEnvironment: disableSubClassing, the
@@ -15,10 +15,13 @@ class ucScroller;
 // least 1 (one notch of 120 gives 2, two notches give 4).
 int WheelSteps(int delta);
 
-// On: routes the wheel of that window to the viewport, which becomes the one hooked
-// viewport (only the last one hooked is served). Off: removes the routing and forgets it.
-void HookScrollerWheel(ucScroller *viewport, QWidget *window, bool on);
-ucScroller *hookedViewport();
+// On: routes the wheel of that window to the viewport's scroll function (it moves the content
+// by a number of steps), and the viewport becomes the one hooked viewport (only the last one
+// hooked is served); the routing ends by itself when the viewport object is destroyed. Off:
+// removes the routing and forgets it. The scroll function is not needed to switch it off.
+// (ucScroller.h has the form for a ucScroller.)
+void HookScrollerWheel(QObject *viewport, std::function<void(int steps)> scroll, QWidget *window, bool on);
+QObject *hookedViewport();
 
 // Scrolls by a wheel delta. Target 53: the hooked viewport (+steps for a positive delta);
 // target 4: the active record list's grid, by as many line-up (positive delta) or line-down

@@ -290,3 +290,11 @@ void ucScroller::wheelEvent(QWheelEvent *event)
     // The hooked wheel already scrolled the content; the turn stops here.
     event->accept();
 }
+
+void HookScrollerWheel(ucScroller *viewport, QWidget *window, bool on)
+{
+    std::function<void(int)> scroll;
+    if (viewport)
+        scroll = [viewport](int steps) { viewport->ScrollEvent(steps); };
+    HookScrollerWheel(viewport, std::move(scroll), window, on);
+}

@@ -75,3 +75,6 @@ private:
     QScrollBar *m_hScrollBar = nullptr;
     QWidget *m_picMask = nullptr;
 };
+
+// HookScrollerWheel of ui/WindowHooks.h for a viewport: the wheel of the window scrolls it.
+void HookScrollerWheel(ucScroller *viewport, QWidget *window, bool on);
