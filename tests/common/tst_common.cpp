@@ -17,7 +17,6 @@
 #include "common/OneTimeTip.h"
 #include "common/PathHelpers.h"
 #include "common/PopupCommand.h"
-#include "common/ProcedureError.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "common/superCollection.h"
@@ -105,15 +104,6 @@ QString joined(const std::vector<int> &numbers)
     return text;
 }
 
-int failingProcedure(int procNo)
-{
-    QV_TRACE(procNo);
-    try {
-        QV_RAISE(13, QStringLiteral("Type mismatch"), QStringLiteral("SELECT 1"));
-    }
-    QV_CATCH(procNo, -4)
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -138,7 +128,7 @@ private slots:
     void bugReportBodyIsEncodedWithLiteralsMasked();
     void bugReportGoesNowhereWithoutAnHttpsAddress_data();
     void bugReportGoesNowhereWithoutAnHttpsAddress();
-    void catchHelperTracesTheRaisingLineAndReturnsTheFailureValue();
+    void traceHandsErrorsToTheInstalledReporterOnly();
     void aFailingErrorDialogDoesNotSilenceLaterErrors();
     void publicHelpersEnterTheTrace_data();
     void publicHelpersEnterTheTrace();
@@ -423,17 +413,23 @@ void tst_common::bugReportGoesNowhereWithoutAnHttpsAddress()
     QCOMPARE(m_sender->bodies.size(), address.isEmpty() ? 0 : 1);
 }
 
-void tst_common::catchHelperTracesTheRaisingLineAndReturnsTheFailureValue()
+void tst_common::traceHandsErrorsToTheInstalledReporterOnly()
 {
     setDisplayBugReports(true);
     PromptResponder responder;
-    responder.answer(ibrCustom1);
-    QCOMPARE(failingProcedure(4321), -4);
-    QCOMPARE(traceRingNumbers().back(), -4321);
-    const QVariantMap context = responder.asked().first().context.toMap();
-    QCOMPARE(context.value(QStringLiteral("error")).toString(), QStringLiteral("13"));
-    QVERIFY(context.value(QStringLiteral("line")).toInt() > 80);
-    QVERIFY(context.value(QStringLiteral("desc")).toString().startsWith(QLatin1String("Type mismatch")));
+    QList<int> reported;
+    setTraceReporter([&reported](int procNo, int, int, const QString &, const QString &) {
+        reported << procNo;
+        throw std::runtime_error("a reporter that raises");
+    });
+    TraceProcedure(41);
+    TraceProcedure(-41, 5, 10, QStringLiteral("x"));  // the raise stays inside the trace
+    setTraceReporter(nullptr);
+    TraceProcedure(-42, 5, 11, QStringLiteral("y"));
+    InstallStartupHooks();
+    QCOMPARE(reported, QList<int>({-41}));
+    QCOMPARE(traceRingNumbers(), std::vector<int>({41, -41, -42}));
+    QCOMPARE(responder.asked().size(), 0);
 }
 
 void tst_common::aFailingErrorDialogDoesNotSilenceLaterErrors()
