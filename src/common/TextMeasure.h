@@ -18,7 +18,9 @@ double GetTextWidth(const QString &text, const QFont &font, int scaleUnit = 1);
 double GetTextWidth(const QString &text, int sizeCode, int scaleUnit = 1);
 
 // Height of all lines of the text in the unit. Target 51 measures for the screen; any other
-// target gives 0 (printer measuring comes with the printer services).
+// target gives 0 (printer measuring comes with the printer services; core code measures and
+// paints on a QPagedPaintDevice, which the GUI hands in as a QPrinter, since core links no
+// PrintSupport).
 double GetTextHeight(const QString &text, const QFont &font, int scaleUnit = 1, int target = 51);
 double GetTextHeight(const QString &text, int sizeCode, int scaleUnit = 1, int target = 51);
 
