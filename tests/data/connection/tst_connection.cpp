@@ -96,6 +96,19 @@ class tst_connection : public QObject
         QCOMPARE(conn.ConnectDB(false), 1);
     }
 
+    // A fresh local database file "name", a writer that waits only briefly for a lock, and a
+    // second connection to the same file.
+    void openWriterAndReader(dbConnection &writer, dbConnection &reader, const QString &name)
+    {
+        openLocal(writer, name);
+        writer.setBusyTimeoutMs(100);
+        QCOMPARE(writer.ConnectDB(false), 1);
+        reader.dbProvider = 1;
+        reader.setLocalDataPath(m_dataRoot);
+        reader.sLocalDBName = name;
+        QCOMPARE(reader.ConnectDB(false), 1);
+    }
+
     void openServer(dbConnection &conn, const TestPg::Params &p)
     {
         conn.dbProvider = 2;
@@ -570,13 +583,7 @@ private Q_SLOTS:
     void transactionScopeReportsARefusedCommit()
     {
         dbConnection writer, reader;
-        openLocal(writer, QStringLiteral("busy-scope.ksdb"));
-        writer.setBusyTimeoutMs(100);
-        QCOMPARE(writer.ConnectDB(false), 1);
-        reader.dbProvider = 1;
-        reader.setLocalDataPath(m_dataRoot);
-        reader.sLocalDBName = QStringLiteral("busy-scope.ksdb");
-        QCOMPARE(reader.ConnectDB(false), 1);
+        openWriterAndReader(writer, reader, QStringLiteral("busy-scope.ksdb"));
         setShutdownHook([] {});
         PromptResponder prompts;
         prompts.answer(8);  // Terminate Application
@@ -674,13 +681,7 @@ private Q_SLOTS:
         QFETCH(bool, committed);
         QFETCH(bool, shutdown);
         dbConnection writer, reader;
-        openLocal(writer, QStringLiteral("busy.ksdb"));
-        writer.setBusyTimeoutMs(100);
-        QCOMPARE(writer.ConnectDB(false), 1);
-        reader.dbProvider = 1;
-        reader.setLocalDataPath(m_dataRoot);
-        reader.sLocalDBName = QStringLiteral("busy.ksdb");
-        QCOMPARE(reader.ConnectDB(false), 1);
+        openWriterAndReader(writer, reader, QStringLiteral("busy.ksdb"));
 
         bool shutdownCalled = false;
         setShutdownHook([&] { shutdownCalled = true; });
