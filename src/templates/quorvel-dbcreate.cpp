@@ -10,7 +10,6 @@
 //       --admin-password-stdin. Passwords are never taken from the command line, where other
 //       users of the machine can read them.
 
-#include "common/ErrorReporter.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "templates/SchemaCreator.h"
@@ -129,7 +128,8 @@ int initialiseServer(const QStringList &args)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    setSysSendBugReports(false);
+    // No trace reporter is installed: the tool says its failures on the console and sends no
+    // bug report.
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--sqlite"))) {
         const QString target = option(args, QStringLiteral("--sqlite"));
