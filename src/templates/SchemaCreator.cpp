@@ -95,7 +95,11 @@ int SchemaCreator::CreateEmptyDatabase(const QString &adminPassword)
     const int result = BuildSchema(adminPassword);
     if (result != statusDone)
         return result;
-    return transaction.commit();
+    if (transaction.commit() != statusDone) {
+        m_error = QStringLiteral("The new tables could not be committed: ") + lastErrorText();
+        return statusDatabaseError;
+    }
+    return statusDone;
 }
 
 int SchemaCreator::BuildSchema(const QString &adminPassword)
