@@ -93,6 +93,11 @@ QFont fontOfSizeCode(int sizeCode)
 
 } // namespace
 
+double PixelsToScaleUnit(double pixels, int scaleUnit)
+{
+    return pixelsToUnit(pixels, scaleUnit);
+}
+
 QFont FontForSizeCode(int sizeCode)
 {
     QFont font(QStringLiteral("Arial"));

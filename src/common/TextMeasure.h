@@ -10,6 +10,9 @@
 // code keeps the font measured last. Scale units: 1 twips, 2 points, 3 pixels, 5 inches,
 // 6 millimetres, 7 centimetres (any other unit measures in twips).
 
+// A length in pixels of the program's 96 dpi resolution, in the scale unit.
+double PixelsToScaleUnit(double pixels, int scaleUnit);
+
 // The font of a size code (see above).
 QFont FontForSizeCode(int sizeCode);
 
