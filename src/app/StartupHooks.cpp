@@ -5,6 +5,7 @@
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
 #include "reports/ReportDeletionSteps.h"
+#include "reports/dbReportTemplate.h"
 #include "system/Registry.h"
 
 void InstallStartupHooks()
@@ -16,4 +17,5 @@ void InstallStartupHooks()
         return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
     });
     RegisterReportDeletionSteps();
+    RegisterPrintSectionLookup();
 }
