@@ -45,7 +45,7 @@ const QImage &measuringDevice()
 
 double pixelsToUnit(double pixels, int scaleUnit)
 {
-    return ConvertPixelsToUnit(pixels, scaleUnit);
+    return PixelsToScaleUnit(pixels, scaleUnit);
 }
 
 QStringList splitLines(const QString &text)
@@ -125,7 +125,7 @@ QFont FontForSizeCode(int sizeCode)
     return font;
 }
 
-double ConvertPixelsToUnit(double pixels, int scaleUnit, double dotsPerInch)
+double PixelsToScaleUnit(double pixels, int scaleUnit, double dotsPerInch)
 {
     const double dpi = dotsPerInch > 0 ? dotsPerInch : 96.0;
     switch (scaleUnit) {
@@ -144,13 +144,13 @@ double MeasureTextWidth(const QString &text, const QFont &font, const QPaintDevi
     double widest = 0;
     for (const QString &line : splitLines(text))
         widest = qMax(widest, metrics.horizontalAdvance(line));
-    return ConvertPixelsToUnit(widest, scaleUnit, device->logicalDpiX());
+    return PixelsToScaleUnit(widest, scaleUnit, device->logicalDpiX());
 }
 
 double MeasureTextHeight(const QString &text, const QFont &font, const QPaintDevice *device, int scaleUnit)
 {
     const QFontMetricsF metrics(font, device);
-    return ConvertPixelsToUnit(metrics.lineSpacing() * splitLines(text).size(), scaleUnit, device->logicalDpiY());
+    return PixelsToScaleUnit(metrics.lineSpacing() * splitLines(text).size(), scaleUnit, device->logicalDpiY());
 }
 
 double GetTextWidth(const QString &text, const QFont &font, int scaleUnit)

@@ -23,8 +23,9 @@ class QPaintDevice;
 // The font of a size code (see above).
 QFont FontForSizeCode(int sizeCode);
 
-// Pixels of a device of the given resolution in the scale unit (pixels stay device pixels).
-double ConvertPixelsToUnit(double pixels, int scaleUnit, double dotsPerInch = 96.0);
+// A length in pixels of a device of the given resolution (the program's 96 dpi unless
+// another is given) in the scale unit; pixels stay the device's own.
+double PixelsToScaleUnit(double pixels, int scaleUnit, double dotsPerInch = 96.0);
 
 // Width of the widest line and height of all lines of the text, measured on a device (a
 // widget, a printer) at its own logical resolution, in the unit.

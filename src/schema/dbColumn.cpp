@@ -1,5 +1,6 @@
 #include "schema/dbColumn.h"
 
+#include "common/CollectionHelpers.h"
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
@@ -223,9 +224,33 @@ QString dbColumn::GetOptionNameFromOptionID(int lOptionID) const
     return entry ? entry->dataValue : QString();
 }
 
+int dbColumn::GetOptionIDfromOptionName(const QString &sOptionName) const
+{
+    const dataStore *entry = optionByName(sOptionName);
+    return entry ? entry->dataID : 0;
+}
+
+double dbColumn::GetOptionNumericValue(const QVariant &vOptionInfo) const
+{
+    const int type = vOptionInfo.typeId();
+    const dataStore *entry = (type == QMetaType::QString || type == QMetaType::QChar)
+        ? optionByName(vOptionInfo.toString())
+        : clOptionList.value(QString::number(LeadingWholeNumber(NullToEmpty(vOptionInfo))));
+    return entry ? entry->dataNumValue : 0.0;
+}
+
+const dataStore *dbColumn::optionByName(const QString &name) const
+{
+    for (const dataStore *entry : clOptionList) {
+        if (entry && TextEquals(entry->dataValue, name))
+            return entry;
+    }
+    return nullptr;
+}
+
 QList<dbColumn *> dbColumn::GetMathXrefDataPathCols() const
 {
-    QStringList elements = mathFormula.split(QLatin1Char('/'));
+    const QStringList elements = SplitToCollection(mathFormula, QStringLiteral("/"));
     int dropped = 0;
     if (optMathTask == 3 || optMathTask == 5 || optMathTask == 6)
         dropped = 1;
@@ -239,15 +264,17 @@ QList<dbColumn *> dbColumn::GetMathXrefDataPathCols() const
 
 dbColumn *dbColumn::GetMathXrefDataColumn() const
 {
-    QStringList elements = mathFormula.split(QLatin1Char('/'));
+    // A field whose placement holds no formula yet has no path: nothing, and nothing to report.
+    QStringList elements = SplitToCollection(mathFormula, QStringLiteral("/"));
     if ((optMathTask == 7 || optMathTask == 8) && elements.size() > 1)
         elements.removeLast();
-    return pathColumn(elements.constLast());
+    return elements.isEmpty() ? nullptr : pathColumn(elements.constLast());
 }
 
 dbColumn *dbColumn::GetMathXrefReferenceColumn() const
 {
-    return pathColumn(mathFormula.section(QLatin1Char('/'), -1));
+    const QStringList elements = SplitToCollection(mathFormula, QStringLiteral("/"));
+    return elements.isEmpty() ? nullptr : pathColumn(elements.constLast());
 }
 
 void dbColumn::ResetAuthRights()

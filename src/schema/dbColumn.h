@@ -94,6 +94,12 @@ public:
     bool isNumeric() const;
     // The text of the option item with that identifier; "" when there is none.
     QString GetOptionNameFromOptionID(int lOptionID) const;
+    // The identifier of the first option item whose text equals the name, trimmed and without
+    // regard to case; 0 when there is none.
+    int GetOptionIDfromOptionName(const QString &sOptionName) const;
+    // The number of an option item: a text is matched as a name (so "12" is a name), any other
+    // value is read as an item identifier (its leading whole number); 0 when there is none.
+    double GetOptionNumericValue(const QVariant &vOptionInfo) const;
     // The relationship fields of a computed field's data path, from the field's own catalog
     // outwards (the data field, and for tasks 7 and 8 the reference field, left out). A path
     // element that names no loaded field is reported and stands as nullptr.
@@ -115,5 +121,8 @@ public:
     void Kill();
 
 private:
+    // The first option item whose text equals the name by TextEquals; nullptr when none.
+    const dataStore *optionByName(const QString &name) const;
+
     int m_designObjectID = 0;
 };

@@ -66,6 +66,19 @@ bool openNewServer(const QString &databaseName)
     return open(conn);
 }
 
+void pointAtOpenDatabase(dbConnection &conn)
+{
+    const dbConnection &open = currentConnection();
+    conn.dbProvider = open.dbProvider;
+    conn.setLocalDataPath(open.sLocalDataRootFolder);
+    conn.sLocalDBName = open.sLocalDBName;
+    conn.sRemoteHostName = open.sRemoteHostName;
+    conn.sRemotePort = open.sRemotePort;
+    conn.sRemoteDBName = open.sRemoteDBName;
+    conn.sRemoteUname = open.sRemoteUname;
+    conn.sRemotePass = open.sRemotePass;
+}
+
 bool openNew(const QString &engine, const QString &dataRoot, const QString &name)
 {
     if (engine == QLatin1String("postgres"))

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class dbConnection;
+
 // Points the program's connection (currentConnection) at a fresh database and opens it,
 // closing what it had open and emptying the result cache first. False, with a warning that
 // says why, when the database cannot be made or opened.
@@ -13,6 +15,10 @@ bool openNewLocal(const QString &dataRoot, const QString &fileName);
 
 // A fresh database of that name on the test PostgreSQL server.
 bool openNewServer(const QString &databaseName);
+
+// Points another connection at the database the program's connection has open (it is not
+// opened here).
+void pointAtOpenDatabase(dbConnection &conn);
 
 // openNewLocal for "sqlite", openNewServer for "postgres".
 bool openNew(const QString &engine, const QString &dataRoot, const QString &name);

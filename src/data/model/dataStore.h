@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 class dbColumn;
+class FontTarget;
 class sqlQuery;
 
 // A general value holder passed between the parts of the program and kept in collections.
@@ -39,8 +41,10 @@ public:
 
     // Record-list request.
     int dtObjectType = 0;                 // 4 record list, 5 record window
-    QObject *dtTargetDW = nullptr;        // the record window concerned
-    QObject *dtTargetDT = nullptr;        // the record list concerned
+    // The windows of a request or a tab are not owned and read null once they are deleted;
+    // their readers cast them to the window class they expect.
+    QPointer<QObject> dtTargetDW;         // the record window concerned
+    QPointer<QObject> dtTargetDT;         // the record list concerned
     sqlQuery *dtQuery = nullptr;
     QList<dbColumn *> dtDispColumnList;
     int dtScope = 0;                      // 15 selected, 16 all, 17 current query
@@ -51,18 +55,25 @@ public:
     // Data-browser tab.
     int tabObjectType = 0;                // 3 desktop page, 4 record list, 5 record window
     qint16 tabObjectID = 0;
-    QObject *tabObjectRef = nullptr;
+    QPointer<QObject> tabObjectRef;       // the record list or record window shown
     QString tabCaption;
 
     // Font.
     QString fontName;
-    float fontSize = 0.0f;
+    float fontSize = 0.0f;                // points
     bool fontBold = false;
     bool fontItalic = false;
-    float fontHeight = 0.0f;
-    qint16 fontCharset = 0;
+    float fontHeight = 0.0f;              // height of "M" in the scale unit of the target measured
+    qint16 fontCharset = 0;               // kept as given: fonts here carry no character set
 
-    // Appends a text to the buffer.
+    // Takes name, size, bold and italic from the target's font, and fontHeight from the
+    // target's height of "M". A missing target is reported and changes nothing.
+    void SaveFont(FontTarget *fontObject);
+    // Sets the target's font name, size, bold and italic, in that order (an empty name or a
+    // size of 0 leaves the target's own). fontHeight and fontCharset are not applied.
+    void LoadFont(FontTarget *fontObject);
+    // Appends a text to the buffer; the buffer grows in large steps (first 1,000,000
+    // characters beyond the need, then 10,000,000), so an append copies only its own text.
     void AddData(const QString &sInData);
     // The text gathered by AddData.
     QString GetData() const;

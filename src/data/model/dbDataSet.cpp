@@ -1,14 +1,11 @@
 #include "data/model/dbDataSet.h"
 
 #include "common/NumberHelpers.h"
-
+#include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/model/NamedValues.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-
-#include <QRegularExpression>
-
-#include <cmath>
 
 namespace {
 enum : int {
@@ -21,7 +18,12 @@ enum : int {
     procByOrder = 6207,
     procColumnExists = 6208
 };
+
+QString bracketed(const QString &id)
+{
+    return QLatin1Char('[') + id + QLatin1Char(']');
 }
+} // namespace
 
 void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsMatrix,
                                const QList<dbColumn *> &clReqSelColumns, bool bReqNamedValues)
@@ -35,6 +37,7 @@ void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsM
     statusColumnPos = 0;
     sColumnIDList.clear();
     bNamedValues = bReqNamedValues;
+    bKilled = false;
     clSelColumns = clReqSelColumns;
     clPosByDBName.clear();
     clPosByColumnID.clear();
@@ -42,13 +45,19 @@ void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsM
         const dbColumn *f = clSelColumns.at(p - 1);
         if (!f)
             continue;
-        clPosByDBName.insert(f->colDBname.toCaseFolded(), p);
-        clPosByColumnID.insert(QString::number(f->ID), p);
+        // A database name or a field listed twice keeps its first position.
+        const QString name = f->colDBname.toCaseFolded();
+        if (!clPosByDBName.contains(name))
+            clPosByDBName.insert(name, p);
+        const QString id = QString::number(f->ID);
+        if (clPosByColumnID.contains(id))
+            continue;
+        clPosByColumnID.insert(id, p);
+        sColumnIDList += bracketed(id);
         if (f->parentTable && f->parentTable->recOwnerColumn == f)
             ownerColumnPos = p;
         if (f->parentTable && f->parentTable->recStatusColumn == f)
             statusColumnPos = p;
-        sColumnIDList += QLatin1Char('[') + QString::number(f->ID) + QLatin1Char(']');
     }
     moveFirst();
 }
@@ -71,71 +80,79 @@ void dbDataSet::moveNext()
         ++currentRowIndex;
 }
 
-bool dbDataSet::cellText(int position, int targetRowNumber, QString *text, bool report)
+bool dbDataSet::released(int procNo) const
 {
-    const int row = targetRowNumber == 0 ? currentRowIndex : targetRowNumber;
-    if (position < 1 || position > dsMatrix.size() || row < 1 || row > recordCount) {
-        if (report)
-            TraceProcedure(-procByName, 9, __LINE__,
-                           QStringLiteral("Row %1 or position %2 is outside the result").arg(row).arg(position));
+    if (!bKilled)
         return false;
-    }
-    const QVariant &cell = dsMatrix.at(position - 1).at(row - 1);
-    *text = cell.isNull() ? QString() : cell.toString();
+    TraceProcedure(-procNo, 91, __LINE__, QStringLiteral("The result set has been released"));
     return true;
 }
 
-QString dbDataSet::namedValue(int position, const QString &text) const
+bool dbDataSet::cellText(int position, int targetRowNumber, QString *text, int procNo) const
 {
-    if (!bNamedValues || position < 1 || position > clSelColumns.size())
+    const int row = targetRowNumber == 0 ? currentRowIndex : targetRowNumber;
+    if (position < 1 || position > dsMatrix.size() || row < 1 || row > recordCount
+        || row > dsMatrix.at(position - 1).size()) {
+        TraceProcedure(-procNo, 9, __LINE__,
+                       QStringLiteral("Row %1 of field %2 is outside the result of %3 rows")
+                           .arg(row)
+                           .arg(position)
+                           .arg(recordCount));
+        return false;
+    }
+    *text = NullToEmpty(dsMatrix.at(position - 1).at(row - 1));
+    return true;
+}
+
+QString dbDataSet::shownValue(int position, int targetRowNumber, int procNo) const
+{
+    QString text;
+    if (!cellText(position, targetRowNumber, &text, procNo))
+        return QString();
+    if (!bNamedValues)
         return text;
-    const dbColumn *f = clSelColumns.at(position - 1);
-    if (f && f->dataType == 30)
-        return f->GetOptionNameFromOptionID(LeadingWholeNumber(text));
-    return text;
+    return NamedValueText(clSelColumns.value(position - 1), text, NamedValueReader::Cursor);
 }
 
 QString dbDataSet::columnValueByName(const QString &sColDBname, int targetRowNumber)
 {
     TraceProcedure(procByName);
+    if (released(procByName))
+        return QString();
     const auto it = clPosByDBName.constFind(sColDBname.toCaseFolded());
     if (it == clPosByDBName.cend()) {
-        TraceProcedure(-procByName, 5, __LINE__,
-                       QStringLiteral("Field %1 is not in the result").arg(sColDBname));
+        TraceProcedure(-procByName, 5, __LINE__, QStringLiteral("Field %1 is not in the result").arg(sColDBname));
         return QString();
     }
-    QString text;
-    if (!cellText(*it, targetRowNumber, &text, true))
-        return QString();
-    return namedValue(*it, text);
+    return shownValue(*it, targetRowNumber, procByName);
 }
 
 QString dbDataSet::columnValueByID(const QVariant &colID, int targetRowNumber)
 {
     TraceProcedure(procByID);
+    if (released(procByID))
+        return QString();
     const QString key = colID.toString();
-    if (!sColumnIDList.contains(QLatin1Char('[') + key + QLatin1Char(']')))
+    if (!sColumnIDList.contains(bracketed(key)))
         return QString();
     const int position = clPosByColumnID.value(key);
-    QString text;
-    if (!cellText(position, targetRowNumber, &text, true))
-        return QString();
-    return namedValue(position, text);
+    if (position < 1)
+        return QString();  // a text that spans brackets ("12][21") names no field
+    return shownValue(position, targetRowNumber, procByID);
 }
 
 QString dbDataSet::columnValueByOrder(int lColOrder, int targetRowNumber)
 {
     TraceProcedure(procByOrder);
+    if (released(procByOrder))
+        return QString();
     if (lColOrder > clPosByColumnID.size())
         return QString();
     if (lColOrder < 1) {
-        TraceProcedure(-procByOrder, 9, __LINE__, QStringLiteral("Position below 1"));
+        TraceProcedure(-procByOrder, 9, __LINE__, QStringLiteral("Field position %1 is below 1").arg(lColOrder));
         return QString();
     }
-    QString text;
-    if (!cellText(lColOrder, targetRowNumber, &text, true))
-        return QString();
-    return namedValue(lColOrder, text);
+    return shownValue(lColOrder, targetRowNumber, procByOrder);
 }
 
 int dbDataSet::currentRowID(int targetRowNumber)
@@ -147,10 +164,10 @@ int dbDataSet::currentRowID(int targetRowNumber)
 int dbDataSet::currentRowOwnerID(int targetRowNumber)
 {
     TraceProcedure(procRowOwner);
-    if (ownerColumnPos == 0)
+    if (released(procRowOwner) || ownerColumnPos == 0)
         return 0;
     QString text;
-    if (!cellText(ownerColumnPos, targetRowNumber, &text, true))
+    if (!cellText(ownerColumnPos, targetRowNumber, &text, procRowOwner))
         return 0;
     return LeadingWholeNumber(text);
 }
@@ -158,10 +175,10 @@ int dbDataSet::currentRowOwnerID(int targetRowNumber)
 int dbDataSet::currentRowActStatus(int targetRowNumber)
 {
     TraceProcedure(procRowStatus);
-    if (statusColumnPos == 0)
+    if (released(procRowStatus) || statusColumnPos == 0)
         return 1;
     QString text;
-    if (!cellText(statusColumnPos, targetRowNumber, &text, true))
+    if (!cellText(statusColumnPos, targetRowNumber, &text, procRowStatus))
         return 1;
     const dbColumn *f = clSelColumns.value(statusColumnPos - 1);
     const int state = LeadingWholeNumber(text);
@@ -175,7 +192,7 @@ bool dbDataSet::ColumnExists(const dbColumn *checkColumn) const
         TraceProcedure(-procColumnExists, 91, __LINE__, QStringLiteral("No field given"));
         return false;
     }
-    return sColumnIDList.contains(QLatin1Char('[') + QString::number(checkColumn->ID) + QLatin1Char(']'));
+    return sColumnIDList.contains(bracketed(QString::number(checkColumn->ID)));
 }
 
 void dbDataSet::Kill()
@@ -184,4 +201,5 @@ void dbDataSet::Kill()
     clPosByDBName.clear();
     clPosByColumnID.clear();
     dsTable = nullptr;
+    bKilled = true;
 }

@@ -10,8 +10,11 @@ class dbTable;
 
 // The read-only forward cursor over a whole query result held in memory. Values are read by
 // field database name, field identifier or position, always as text; with named values an
-// option-list field gives its option's text. Rows and positions count from 1; row 0 means the
-// current row.
+// option-list or user field gives its option's text or the user's realName, and so does a
+// computed field that copies such a field from a parent record. Rows and positions count from
+// 1; row 0 means the current row. A failed read (a name not in the set, a row outside the
+// result, a read after Kill) is reported through the trace and gives the empty value: "", 0 for
+// identifiers and owners, 1 for the activity state.
 class dbDataSet
 {
 public:
@@ -20,23 +23,36 @@ public:
     int currentRowIndex = 0;
 
     // Takes the result matrix ([column][row], both from 0) and the selected fields in
-    // select-list order, and stands on the first row.
+    // select-list order, and stands on the first row. A database name or field listed twice
+    // keeps its first position.
     void LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsMatrix,
                         const QList<dbColumn *> &clReqSelColumns, bool bReqNamedValues);
+    // The record identifier of the row (its "ID" field).
     int currentRowID(int targetRowNumber = 0);
+    // The stored owner of the row; 0 when the set has no owner field.
     int currentRowOwnerID(int targetRowNumber = 0);
+    // The activity state as the row's catalog lets it be seen; 1 when the set has no status field.
     int currentRowActStatus(int targetRowNumber = 0);
     void moveFirst();
+    // Steps to the next row; on the last row sets eofStatus and stays there.
     void moveNext();
+    // The value of the field of that database name (any case).
     QString columnValueByName(const QString &sColDBname, int targetRowNumber = 0);
+    // The value of the field of that identifier; "" without a report when it is not in the set.
     QString columnValueByID(const QVariant &colID, int targetRowNumber = 0);
+    // The value at a position from 1; "" without a report beyond the last field.
     QString columnValueByOrder(int lColOrder, int targetRowNumber = 0);
     bool ColumnExists(const dbColumn *checkColumn) const;
+    // Releases the field list and the catalog; the rows and the public members stay.
     void Kill();
 
 private:
-    bool cellText(int position, int targetRowNumber, QString *text, bool report);
-    QString namedValue(int position, const QString &text) const;
+    // True, reported, after Kill.
+    bool released(int procNo) const;
+    // The stored text of a cell; false, reported under procNo, outside the result.
+    bool cellText(int position, int targetRowNumber, QString *text, int procNo) const;
+    // The cell's text with named values applied.
+    QString shownValue(int position, int targetRowNumber, int procNo) const;
 
     dbTable *dsTable = nullptr;
     QList<QVariantList> dsMatrix;
@@ -47,5 +63,6 @@ private:
     int ownerColumnPos = 0;
     int statusColumnPos = 0;
     bool bNamedValues = false;
+    bool bKilled = false;
 };
 

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/ConfigRows.h"
 #include "data/model/ApplicationRunning.h"
 #include "data/model/dbRecord.h"
 #include "data/query/SqlDialect.h"
@@ -455,4 +456,23 @@ int dbDatabase::setDatabaseVersion(const QString &sNewVersion)
         : QStringLiteral("UPDATE KS_sysConfig SET configValue=") + d->textLiteral(sNewVersion)
               + QStringLiteral(",sysModifiedOn=") + now + QStringLiteral(" WHERE configName='databaseVersion'");
     return q.directExecute(sql) == 1 ? 1 : -1;
+}
+
+// ---- configuration store ------------------------------------------------------------------
+
+namespace {
+constexpr int procReadGlobalPref = 6141;
+constexpr int procWriteGlobalPref = 6142;
+} // namespace
+
+QString dbDatabase::ReadGlobalPrefFromDB(const QString &sConfName, const QString &sDefaultValue)
+{
+    TraceProcedure(procReadGlobalPref);
+    return ConfigRows::Read(0, sConfName, sDefaultValue, procReadGlobalPref);
+}
+
+int dbDatabase::WriteGlobalPrefToDB(const QString &sConfName, const QVariant &vConfValue)
+{
+    TraceProcedure(procWriteGlobalPref);
+    return ConfigRows::Write(0, sConfName, vConfValue, procWriteGlobalPref);
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class dataStore;
 class dbColumn;
 class dbTable;
 struct SqlResult;
@@ -60,6 +61,23 @@ public:
     // Writes the schema version (inserts the row when there is none, else updates it with the
     // modification time); 1 written, -1 failed (not reported).
     int setDatabaseVersion(const QString &sNewVersion);
+    // ---- configuration store (KS_sysConfig) --------------------------------------------------
+    // The value of a global setting (owner 0): the default only when the database has no
+    // such row; an existing empty value reads "". A failed select gives the default (the
+    // statement builder reports it); any other failure is reported and gives "".
+    QString ReadGlobalPrefFromDB(const QString &sConfName, const QString &sDefaultValue);
+    // Writes a global setting as text: inserts its row when there is none, else updates every
+    // row of owner 0 and that key. 1 written, -3 failed (reported); callers may ignore it.
+    int WriteGlobalPrefToDB(const QString &sConfName, const QVariant &vConfValue);
+
+    // ---- option lists ----------------------------------------------------------------------
+    // Fills clOptionList of every loaded field from KS_sysOptionLists, each field's entries in
+    // list order; does nothing once shutdown has begun. A row whose field is not loaded, whose
+    // identifier the field already holds or whose number is not a number is skipped; the
+    // skipped rows are reported once and the rest loads. The model owns the entries: entries of
+    // an earlier load stay valid for whoever still holds them.
+    void ReloadOptionLists();
+
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
     // 1 current (or upgraded); -1 unknown version or a failed step; -2 declined; 0 no step
@@ -87,6 +105,7 @@ private:
     QSet<int> m_skippedFieldIDs;        // field rows skipped by this load, reported once
     ObjectCache<dbTable> m_tables;      // the objects of the current load
     ObjectCache<dbColumn> m_columns;
+    std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load
     std::vector<std::shared_ptr<void>> m_retired;   // objects of earlier loads, kept alive
 };
 

@@ -5,6 +5,7 @@
 #include "common/LocaleValues.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/NamedValues.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbRecord.h"
@@ -17,8 +18,6 @@
 #include "data/query/SqliteDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "users/UserLookup.h"
-#include "users/dbUser.h"
 #include "values/numericData.h"
 
 #include <QFileInfo>
@@ -835,12 +834,8 @@ std::unique_ptr<dbRecord> sqlQuery::sqlGetNextRow()
                 record->ownerID = wholeNumber(text);
             if (owner && f == owner->recStatusColumn)
                 record->actStatus = owner->GetEffectiveActivityStatus(wholeNumber(text));
-            if (selectNamedValues && f->dataType == 30) {
-                value = f->GetOptionNameFromOptionID(wholeNumber(text));
-            } else if (selectNamedValues && f->dataType == 35) {
-                const dbUser *user = GetUserByID(wholeNumber(text), true);
-                value = user ? user->realName : QString();
-            }
+            if (selectNamedValues)
+                value = NamedValueText(f, text, NamedValueReader::Row);
         }
         record->columnValuesByID.Add(value, QString::number(f->ID));
         record->columnValuesByName.Add(value, f->colDBname);

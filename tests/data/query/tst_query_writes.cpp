@@ -199,20 +199,6 @@ class QueryWritesTest : public QObject
     QString m_dataRoot;
     ManualClock m_clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0))};
 
-    // Points another connection at the database the program's connection has open.
-    static void fillConnection(dbConnection &conn)
-    {
-        const dbConnection &open = currentConnection();
-        conn.dbProvider = open.dbProvider;
-        conn.setLocalDataPath(open.sLocalDataRootFolder);
-        conn.sLocalDBName = open.sLocalDBName;
-        conn.sRemoteHostName = open.sRemoteHostName;
-        conn.sRemotePort = open.sRemotePort;
-        conn.sRemoteDBName = open.sRemoteDBName;
-        conn.sRemoteUname = open.sRemoteUname;
-        conn.sRemotePass = open.sRemotePass;
-    }
-
     // Opens the program's connection on a fresh empty database of the engine.
     bool openEngine(const QString &engine)
     {
@@ -620,7 +606,7 @@ private Q_SLOTS:
         WriteFixture f;
         OPEN_FIXTURE(engine, f);
         dbConnection other;
-        fillConnection(other);
+        TestConnection::pointAtOpenDatabase(other);
         QCOMPARE(other.ConnectDB(false), 1);
         for (int round = 0; round < 3; ++round) {
             sqlQuery insert;

@@ -1,0 +1,109 @@
+// dbDatabase: the load of the fields' option lists.
+
+#include "data/model/dbDatabase.h"
+
+#include "common/LocaleValues.h"
+#include "common/MousePointer.h"
+#include "common/NumberHelpers.h"
+#include "common/Trace.h"
+#include "data/model/ApplicationRunning.h"
+#include "data/model/dataStore.h"
+#include "data/model/dbDataSet.h"
+#include "data/query/sqlQuery.h"
+#include "schema/dbColumn.h"
+#include "schema/ModelCaches.h"
+
+namespace {
+
+constexpr int procReloadOptionLists = 7111;
+constexpr int maxSkippedEntriesListed = 20;
+
+// True when the text, as the cursor gives a number (the user's decimal symbol, no grouping),
+// begins with a number: blanks, an optional sign, then a digit or the decimal symbol and a digit.
+bool beginsWithNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    if (i < text.size() && text.at(i).isDigit())
+        return true;
+    const QString &decimal = localeValues().localeDecimal;
+    return !decimal.isEmpty() && text.mid(i, decimal.size()) == decimal && i + decimal.size() < text.size()
+           && text.at(i + decimal.size()).isDigit();
+}
+
+} // namespace
+
+void dbDatabase::ReloadOptionLists()
+{
+    TraceProcedure(procReloadOptionLists);
+    if (!applicationRunning())
+        return;
+    PushPopMousePointer(11);
+
+    // Entries of an earlier load stay alive for whoever still holds them; the lists start empty.
+    for (const auto &entry : m_optionEntries)
+        m_retired.push_back(entry);
+    m_optionEntries.clear();
+    for (dbColumn *field : allColumnsByID())
+        field->clOptionList.Clear();
+
+    dbTable *table = systemTableByCode(5);
+    if (!table) {
+        TraceProcedure(-procReloadOptionLists, 91, __LINE__, QStringLiteral("The option list table is not loaded"));
+        PushPopMousePointer(-1);
+        return;
+    }
+    sqlQuery q;
+    q.selFillColumnListByName(QStringLiteral("optionValue"), table);
+    q.selFillColumnListByName(QStringLiteral("parentColumnID"), table);
+    q.selFillColumnListByName(QStringLiteral("optionNumValue"), table);
+    q.setSortParameterByName(table, QStringLiteral("parentColumnID"), 1);
+    q.setSortParameterByName(table, QStringLiteral("listOrder"), 1);
+    if (q.sqlSelect(table) != 1) {
+        PushPopMousePointer(-1);
+        return;  // reported by the statement builder
+    }
+
+    QStringList skipped;
+    const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
+    for (; !rows->eofStatus; rows->moveNext()) {
+        const int entryID = rows->currentRowID();
+        const int fieldID = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("parentColumnID")));
+        const QString number = rows->columnValueByName(QStringLiteral("optionNumValue"));
+        const QString key = QString::number(entryID);
+        dbColumn *field = allColumnsByID().value(QString::number(fieldID));
+        if (!field) {
+            skipped << QStringLiteral("Option entry %1: its field %2 is not loaded.").arg(entryID).arg(fieldID);
+            continue;
+        }
+        if (field->clOptionList.contains(key)) {
+            skipped << QStringLiteral("Option entry %1 of field %2: the entry is listed twice.").arg(entryID).arg(fieldID);
+            continue;
+        }
+        if (!beginsWithNumber(number)) {
+            skipped << QStringLiteral("Option entry %1 of field %2: its number \"%3\" is not a number.")
+                           .arg(entryID)
+                           .arg(fieldID)
+                           .arg(number);
+            continue;
+        }
+        auto entry = std::make_shared<dataStore>();
+        entry->dataID = entryID;
+        entry->dataValue = rows->columnValueByName(QStringLiteral("optionValue"));
+        entry->dataNumValue = ValDot(number);
+        field->clOptionList.Add(entry.get(), key);
+        m_optionEntries.push_back(std::move(entry));
+    }
+
+    if (!skipped.isEmpty()) {
+        QStringList lines = skipped.mid(0, maxSkippedEntriesListed);
+        if (skipped.size() > maxSkippedEntriesListed)
+            lines << QStringLiteral("... and %1 more.").arg(skipped.size() - maxSkippedEntriesListed);
+        TraceProcedure(-procReloadOptionLists, 5, __LINE__,
+                       QStringLiteral("Option list entries left out:\n") + lines.join(QLatin1Char('\n')));
+    }
+    PushPopMousePointer(-1);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLocalSocket;
+
+// The sending end of the command channel, in place of a DDE client executing commands on a
+// manual link: connects to a server's socket path (ChannelServerPath), refuses a server of any
+// other user before the first frame, and sends command texts one at a time, each after the
+// previous one was acknowledged. Blocking, as a DDE execute is. Statuses: 1 done, -1 failed.
+// Nothing here logs a command text: they carry passwords.
+class ddeSender
+{
+public:
+    // How long one frame waits for its acknowledgement.
+    static constexpr int defaultFrameTimeoutMs = 5000;
+    // The pause between two connection attempts while a server is being waited for.
+    static constexpr int retryIntervalMs = 100;
+
+    ddeSender();
+    ~ddeSender();
+    ddeSender(const ddeSender &) = delete;
+    ddeSender &operator=(const ddeSender &) = delete;
+
+    // True when a server of this user answers at the path: connects and disconnects again
+    // without sending anything.
+    static bool probe(const QString &serverPath);
+    // Connects a fresh sender, sends the texts and disconnects; 1 when every text was
+    // acknowledged. No retry: a server that is not there costs no wait.
+    static int execute(const QString &serverPath, const QStringList &texts);
+
+    // Connects to the server; when it is not there (yet), tries again every retryIntervalMs
+    // until retryLimitMs have passed (0: one attempt). A server of another user is refused.
+    int connectTo(const QString &serverPath, int retryLimitMs = 0);
+    bool isConnected() const;
+    // Sends one text and waits for its acknowledgement.
+    int send(const QString &text);
+    // Sends the texts in order, each after the previous acknowledgement; stops at the first
+    // failure (failedIndex() tells which text it was).
+    int sendAll(const QStringList &texts);
+    // Closes the connection; the server sees the link closed.
+    void disconnectFrom();
+
+    void setFrameTimeoutMs(int ms) { m_frameTimeoutMs = ms; }
+    // Why the last call failed; never holds a command text.
+    QString lastError() const { return m_error; }
+    // The index in the last sendAll of the text that failed; -1 after a success.
+    int failedIndex() const { return m_failedIndex; }
+
+private:
+    int attemptConnect(const QString &serverPath, bool *serverMissing);
+    int fail(const QString &why);
+
+    std::unique_ptr<QLocalSocket> m_socket;
+    int m_frameTimeoutMs = defaultFrameTimeoutMs;
+    int m_failedIndex = -1;
+    QString m_error;
+};
