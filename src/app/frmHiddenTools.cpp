@@ -1,5 +1,6 @@
 #include "app/frmHiddenTools.h"
 
+#include "app/DdeSenderLabel.h"
 #include "common/BugReportSender.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
@@ -116,6 +117,7 @@ frmHiddenTools::~frmHiddenTools()
         loadedWindow = nullptr;
     m_timerGlobal->stop();
     setPrinterTextHeightHook({});
+    lblDDE().setLinkMode(DdeSenderLabel::linkNone);
     imgIconStore16px().clear();
     imgIconStore32px().clear();
     bugReportSender().cancelRunningRequests();

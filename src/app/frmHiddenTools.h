@@ -13,7 +13,9 @@ class QTimer;
 
 // The tool window that is loaded first at program entry and never shown: it holds the global
 // one-second timer, fills the two icon stores from the program's pictures, keeps the sample
-// fonts of the size codes and measures text for windows. It is disabled, so it never takes
+// fonts of the size codes and measures text for windows. The sender of outgoing command
+// conversations is lblDDE() (app/DdeSenderLabel.h), the HTTP sender of bug reports
+// bugReportSender(); both work before the window loads. It is disabled, so it never takes
 // input, and lives until shutdown; other code reaches it through hiddenTools().
 class frmHiddenTools : public QWidget
 {

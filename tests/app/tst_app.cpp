@@ -7,6 +7,7 @@
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "app/AboutLayout.h"
+#include "app/DdeSenderLabel.h"
 #include "app/GetInstallKey.h"
 #include "app/InitGlobals.h"
 #include "app/GlobalConfig.h"
@@ -31,6 +32,9 @@
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "system/ShellOpener.h"
+#include "transfer/channel/ChannelPaths.h"
+#include "transfer/channel/ddeSender.h"
+#include "transfer/channel/ddeServer.h"
 #include "ui/ControlFonts.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/GuiPrompt.h"
@@ -41,13 +45,16 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -156,6 +163,52 @@ QString repeated(int count)
         text += QLatin1Char("abcdefghij"[i % 10]);
     return text;
 }
+
+// A receiver of one application and topic on a thread of its own, so that the blocking sender
+// of the test thread can talk to it; it records every command in order.
+class ReceiverThread : public QThread
+{
+public:
+    ReceiverThread(const QString &application, const QString &topic)
+        : m_path(ChannelServerPath(application, topic)) {}
+    ~ReceiverThread() override
+    {
+        quit();
+        wait();
+    }
+    int startListening()
+    {
+        start();
+        m_ready.acquire();
+        return m_listening;
+    }
+    QStringList received()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_received;
+    }
+
+protected:
+    void run() override
+    {
+        ddeServer server;
+        QObject::connect(&server, &ddeServer::commandReceived, [this](const QString &text) {
+            QMutexLocker lock(&m_mutex);
+            m_received << text;
+        });
+        m_listening = server.listen(m_path);
+        m_ready.release();
+        if (m_listening == 1)
+            exec();
+    }
+
+private:
+    QString m_path;
+    int m_listening = -1;
+    QSemaphore m_ready;
+    QMutex m_mutex;
+    QStringList m_received;
+};
 
 } // namespace
 
@@ -996,6 +1049,73 @@ private Q_SLOTS:
         QVERIFY(!about->isModal());
         QVERIFY(about->timerUnload()->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(about.isNull(), 3000);
+    }
+
+    // --- Outgoing command conversations -------------------------------------------------------
+
+    void senderLabelExecutesCommandsInOrder()
+    {
+        ReceiverThread receiver(QStringLiteral("quorveltest"), QStringLiteral("bgTestTask"));
+        QCOMPARE(receiver.startListening(), 1);
+        const QStringList commands = {QStringLiteral("init@dbRemotePass=p=@;x\nline"),
+                                      QStringLiteral("init@cacheRoot=/tmp/cache \u00e7\u011f/"), QStringLiteral("run")};
+        DdeSenderLabel &label = lblDDE();
+        QCOMPARE(label.ExecuteCommands(QStringLiteral("quorveltest|bgTestTask"), commands), 1);
+        QCOMPARE(receiver.received(), commands);
+        QCOMPARE(label.LinkMode(), 0);
+        QVERIFY(!label.sender().isConnected());
+
+        // The three steps one by one.
+        label.setLinkTopic(QStringLiteral("quorveltest|bgTestTask"));
+        QCOMPARE(label.LinkTopic(), QStringLiteral("quorveltest|bgTestTask"));
+        QCOMPARE(label.setLinkMode(DdeSenderLabel::linkManual), 1);
+        QCOMPARE(label.LinkExecute(QStringLiteral("RESTORE")), 1);
+        QCOMPARE(label.setLinkMode(DdeSenderLabel::linkNone), 1);
+        QCOMPARE(label.LinkExecute(QStringLiteral("late")), -1);
+        QCOMPARE(receiver.received().constLast(), QStringLiteral("RESTORE"));
+    }
+
+    void senderLabelRefusesWhatItCannotReach_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("nobody listens") << QStringLiteral("quorveltest|nobody");
+        QTest::newRow("no bar") << QStringLiteral("quorveltest");
+        QTest::newRow("a path as the application") << QStringLiteral("../quorveltest|bgTestTask");
+        QTest::newRow("a path as the topic") << QStringLiteral("quorveltest|a/b");
+        QTest::newRow("empty") << QString();
+    }
+
+    void senderLabelRefusesWhatItCannotReach()
+    {
+        QFETCH(QString, topic);
+        DdeSenderLabel label;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(label.ExecuteCommands(topic, {QStringLiteral("init@dbRemotePass=secret"), QStringLiteral("run")}), -1);
+        QVERIFY(timer.elapsed() < 2000);        // no wait without a link time-out
+        QVERIFY(!label.lastError().isEmpty());
+        QVERIFY(!label.lastError().contains(QStringLiteral("secret")));
+        QCOMPARE(label.LinkMode(), 0);
+    }
+
+    void senderLabelWaitsForALateReceiver()
+    {
+        ReceiverThread receiver(QStringLiteral("quorveltest"), QStringLiteral("bgLateTask"));
+        DdeSenderLabel label;
+        label.setLinkTimeoutMs(5000);
+        label.setLinkTopic(QStringLiteral("quorveltest|bgLateTask"));
+        // The receiver appears 0.3 s after the open began (the blocking open turns no event loop).
+        QThread *starter = QThread::create([&receiver] {
+            QThread::msleep(300);
+            receiver.startListening();
+        });
+        starter->start();
+        QCOMPARE(label.setLinkMode(DdeSenderLabel::linkManual), 1);
+        QCOMPARE(label.LinkExecute(QStringLiteral("run")), 1);
+        label.setLinkMode(DdeSenderLabel::linkNone);
+        starter->wait();
+        delete starter;
+        QCOMPARE(receiver.received(), QStringList{QStringLiteral("run")});
     }
 };
 
