@@ -12,6 +12,12 @@ public:
     bool prepareSession(QSqlDatabase &db, QString *error) const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool needsStatementSavepoints() const override { return true; }
+    bool readsForwardOnly() const override { return false; }
+    // The driver decodes texts with a conversion that drops a leading byte-order mark: it is
+    // put back from the raw bytes of the result.
+    void completeTexts(const QSqlQuery &q, SqlResult &result) const override;
+    // The server ends a transaction whose COMMIT fails.
+    bool failedCommitEndsTransaction() const override { return true; }
 
     // The port of the saved text: 5432 when empty, -1 when it is no port number.
     static int portFromText(const QString &text);

@@ -332,7 +332,7 @@ SqlResult dbConnection::runOnce(const QString &sql)
     }
     {
         QSqlQuery q(db);
-        q.setForwardOnly(true);
+        q.setForwardOnly(m_engine->readsForwardOnly());
         if (q.exec(sql)) {
             result.ok = true;
             if (q.isSelect()) {
@@ -351,6 +351,8 @@ SqlResult dbConnection::runOnce(const QString &sql)
                     result.ok = false;
                     result.errorCode = sqliteCode(q.lastError());
                     result.errorText = q.lastError().text();
+                } else {
+                    m_engine->completeTexts(q, result);
                 }
             } else {
                 result.rowsAffected = q.numRowsAffected();
