@@ -625,6 +625,14 @@ void tst_common::textHelpers()
 
     QCOMPARE(SqlQuote(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
     QCOMPARE(SqlQuote(QStringLiteral("plain")), QStringLiteral("plain"));
+    // Half a surrogate pair becomes the replacement character; a whole pair stays.
+    const QChar fffd(QChar::ReplacementCharacter);
+    QCOMPARE(SqlQuote(QStringLiteral("ann") + QChar(0xD800)), QStringLiteral("ann") + fffd);
+    QCOMPARE(SqlQuote(QChar(0xDC00) + QStringLiteral("'x")), fffd + QStringLiteral("''x"));
+    QCOMPARE(SqlQuote(QStringLiteral("a\U0001F600b")), QStringLiteral("a\U0001F600b"));
+    QCOMPARE(SqlQuote(QString(QChar(0xDE00)) + QChar(0xD83D)), QString(fffd) + fffd);
+    QCOMPARE(ReplaceUnpairedSurrogates(QStringLiteral("\U0001F600").left(1) + QStringLiteral("\U0001F600")),
+             fffd + QStringLiteral("\U0001F600"));
     QCOMPARE(EscapeLikePattern(QStringLiteral("50%_a\\b[c]")), QStringLiteral("50\\%\\_a\\\\b[c]"));
 
     QCOMPARE(EscapeAmpersands(QStringLiteral("R&D\r\nTeam")), QStringLiteral("R&&D Team"));
