@@ -4,7 +4,7 @@ QString PostgresDialect::columnType(int dataType) const
 {
     switch (dataType) {
     case 1:
-        return QStringLiteral("VARCHAR(4000)");
+        return QStringLiteral("VARCHAR(%1)").arg(smallTextLimit);
     case 2:
         return QStringLiteral("TEXT");
     case 10: case 20: case 21: case 30: case 35: case 40: case 60:
