@@ -37,6 +37,21 @@ bool PostgresEngine::configure(QSqlDatabase &db, const dbConnection &conn, QStri
     return true;
 }
 
+namespace {
+
+QString &foundTurkishCollation()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+QString PostgresEngine::turkishCollation()
+{
+    return foundTurkishCollation();
+}
+
 bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
 {
     QSqlQuery q(db);
@@ -47,6 +62,11 @@ bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
             return false;
         }
     }
+    // Texts compare with Turkish casing under the Turkish character set, where the server has
+    // an ICU collation for it.
+    foundTurkishCollation().clear();
+    if (q.exec(QStringLiteral("SELECT collname FROM pg_collation WHERE collname = 'tr-x-icu'")) && q.next())
+        foundTurkishCollation() = q.value(0).toString();
     return true;
 }
 

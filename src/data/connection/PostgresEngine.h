@@ -13,6 +13,9 @@ public:
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool needsStatementSavepoints() const override { return true; }
     bool readsForwardOnly() const override { return false; }
+    // The server's collation with Turkish casing ("tr-x-icu"), as the last session prepared
+    // found it; empty when the server has none.
+    static QString turkishCollation();
     // The driver decodes texts with a conversion that drops a leading byte-order mark: it is
     // put back from the raw bytes of the result.
     void completeTexts(const QSqlQuery &q, SqlResult &result) const override;

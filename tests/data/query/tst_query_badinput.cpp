@@ -533,6 +533,47 @@ private Q_SLOTS:
         QCOMPARE(exact.sqlGetRowCount(&f.items), 1);
     }
 
+    // Under the Turkish character set both engines fold I with ı and İ with i.
+    void turkishCasingIsTheSameOnBothEngines_data() { bothEngines(); }
+    void turkishCasingIsTheSameOnBothEngines()
+    {
+        QFETCH(QString, engine);
+        ItemsFixture f;
+        LocaleValues turkish;
+        turkish.interfaceCharset = 162;
+        setLocaleValues(turkish);
+        OPEN_FIXTURE(engine, f);
+        const QStringList names = {QStringLiteral("IRMAK"), QStringLiteral("\u0131rmak"), QStringLiteral("irmak"),
+                                   QStringLiteral("\u0130RMAK")};
+        QList<int> ids;
+        for (const QString &text : names) {
+            sqlQuery insert;
+            insert.insertUpdateSetColumnValue(f.name, text);
+            QCOMPARE(insert.sqlInsert(&f.items), 1);
+            ids << insert.lastInsertedID();
+        }
+        auto matching = [&](int code, const QString &value) {
+            sqlQuery q;
+            q.selFillColumnList(f.name);
+            q.setWhereCondition(f.name, code, value, 1);
+            QList<int> found;
+            if (q.sqlSelect(&f.items) != 1)
+                return found;
+            while (std::unique_ptr<dbRecord> row = q.sqlGetNextRow())
+                found << row->ID;
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        const QList<int> dotless = {ids.at(0), ids.at(1)};
+        const QList<int> dotted = {ids.at(2), ids.at(3)};
+        QCOMPARE(matching(1, QStringLiteral("\u0131RMAK")), dotless);
+        QCOMPARE(matching(1, QStringLiteral("Irmak")), dotless);
+        QCOMPARE(matching(1, QStringLiteral("\u0130rmak")), dotted);
+        QCOMPARE(matching(7, QStringLiteral("i")), dotted);
+        QCOMPARE(matching(7, QStringLiteral("I")), dotless);
+        setLocaleValues(LocaleValues());
+    }
+
     // ---- filter trees ---------------------------------------------------------------------
 
     // Groups that share one item number list each other as children: each item is written at
