@@ -826,6 +826,10 @@ void tst_common::numbersAndFormats()
     QCOMPARE(Distance(0, 0, 3, 4), 5);
     QCOMPARE(Distance(0, 0, 2.5, 0), 2);  // halves to even
     QCOMPARE(Distance(0, 0, 3.5, 0), 4);
+    const int farthest = std::numeric_limits<int>::max();
+    QCOMPARE(Distance(0, 0, 2.56e9, 0), farthest);
+    QCOMPARE(Distance(0, 0, std::numeric_limits<double>::infinity(), 0), farthest);
+    QCOMPARE(Distance(0, std::numeric_limits<double>::quiet_NaN(), 0, 0), farthest);
     QCOMPARE(RecordCountText(0), QStringLiteral("No records"));
     QCOMPARE(RecordCountText(1), QStringLiteral("1 record"));
     QCOMPARE(RecordCountText(25), QStringLiteral("25 records"));

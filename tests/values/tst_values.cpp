@@ -581,6 +581,8 @@ void TestValues::twelveHourTexts()
     QCOMPARE(To24Hour(12, false), 0);
     QCOMPARE(To24Hour(12, true), 12);
     QCOMPARE(To24Hour(7, true), 19);
+    QCOMPARE(To24Hour(std::numeric_limits<int>::max(), true), std::numeric_limits<int>::max());
+    QCOMPARE(To24Hour(std::numeric_limits<int>::max(), false), std::numeric_limits<int>::max());
 }
 
 void TestValues::formatDatePartsKeepsSlash()
@@ -1002,6 +1004,7 @@ void TestValues::systemCatalogFailures_data()
     QTest::newRow("reminder state -1") << "alrStatus" << "-1" << "" << 2 << true;
     QTest::newRow("recurrence 9") << "alrRecurPeriod" << "9" << "" << 2 << true;
     QTest::newRow("missing reminder field") << "alrColumnID" << "999" << "" << 2 << true;
+    QTest::newRow("life time beyond 64 bits") << "msgExpireTime" << "1e30" << "" << 2 << true;
 }
 
 void TestValues::systemCatalogFailures()
