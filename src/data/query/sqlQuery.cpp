@@ -203,8 +203,9 @@ void sqlQuery::setWhereCondition(dbColumn *targetColumn, int compType, dbColumn 
     condition->condColumn = targetColumn;
     condition->condCompType = compType;
     condition->condCompColumn = compColumn;
-    // A literal 0 as the value picks this overload: it compares with the number 0.
-    if (!compColumn)
+    // A literal 0 as the value picks this overload: a field that is not a text compares with
+    // the number 0 (a text field with the empty text, as before).
+    if (!compColumn && targetColumn && targetColumn->actualDataType() != 1 && targetColumn->actualDataType() != 2)
         condition->condCompValue = 0;
     condition->condJoin = logicParam == 0 ? 1 : logicParam;
     clConditions.append(condition);

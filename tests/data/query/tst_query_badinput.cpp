@@ -384,6 +384,17 @@ private Q_SLOTS:
         sqlQuery byZero;
         byZero.setWhereCondition(f.count, 1, 0, 1);  // the literal 0 picks the field overload
         QCOMPARE(byZero.sqlGetRowCount(&f.items), 1);
+        // A number beyond the signed 64-bit range is that number, never -1, the current user.
+        sqlQuery owned;
+        owned.insertUpdateSetColumnValue(f.name, QStringLiteral("mine"));
+        owned.insertUpdateSetColumnValue(f.owner, 7);
+        QCOMPARE(owned.sqlInsert(&f.items), 1);
+        sqlQuery huge;
+        huge.setWhereCondition(f.owner, 1, QVariant::fromValue(std::numeric_limits<quint64>::max()), 1);
+        QCOMPARE(huge.sqlGetRowCount(&f.items), 0);
+        sqlQuery current;
+        current.setWhereCondition(f.owner, 1, -1, 1);
+        QCOMPARE(current.sqlGetRowCount(&f.items), 1);
         sqlQuery grouped;
         LocaleValues locale;
         locale.localeThousands = QStringLiteral(",");
