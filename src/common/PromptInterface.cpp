@@ -11,11 +11,13 @@ public:
         answer.checked = request.checkBoxValue;
         answer.choice = request.defaultChoice;
         answer.text = request.defaultText;
-        if (request.kind != PromptKind::MessageBox) {
+        if (request.kind != PromptKind::MessageBox && request.kind != PromptKind::PlatformMessageBox) {
             answer.result = ibrCancel;
             return answer;
         }
-        if (request.defaultButton > 0)
+        if (request.unattendedResult > 0)
+            answer.result = request.unattendedResult;
+        else if (request.defaultButton > 0)
             answer.result = request.defaultButton;
         else if (request.buttonSet == 0 || request.buttonSet == 1)
             answer.result = ibrOk;

@@ -29,7 +29,10 @@ enum class PromptKind {
     OptionList,     // one option of a field's option list (context: the field)
     RecordPicker,   // one record of a catalog (context: the catalog)
     DateFormat,     // a date display pattern
-    ErrorReport     // the application error dialog (context: the report details)
+    ErrorReport,    // the application error dialog (context: the report details)
+    PlatformMessageBox  // a message in the platform's own box, not the generic dialog, for
+                        // failures the generic dialog may not survive (message, title,
+                        // msgType, buttonSet 0 to 4, defaultButton as for MessageBox)
 };
 
 // One question or message. Only the members of the request's kind are read.
@@ -40,6 +43,7 @@ struct PromptRequest {
     int msgType = 0;         // 1 warning, 2 critical, 3 question, other: information
     int buttonSet = 0;       // 0 OK, 1 OK/Cancel, 2 Yes/No, 3 Yes/No/Cancel, 4 Retry/Cancel, 5 custom
     int defaultButton = 0;   // the result code of the default button
+    int unattendedResult = 0;   // the answer when no user is there to answer (0: the default button)
     QStringList customButtons;  // button set 5: one to four captions
     bool centerScreen = false;
     QString checkBoxText;    // shown when not empty ("Do not show this again")
@@ -61,7 +65,8 @@ struct PromptAnswer {
 
 // Core code asks the user only through this interface. The windowed program installs the
 // generic dialog; tests install a scripted responder. Without one, every request gets the
-// answer a user who only presses Enter would give: the default button.
+// answer a user who only presses Enter would give, the default button, unless the request
+// names another answer for that case (unattendedResult).
 class PromptInterface
 {
 public:

@@ -1,0 +1,7 @@
+#include "app/GlobalConfig.h"
+
+GlobalConfig &globalConfig()
+{
+    static GlobalConfig config;
+    return config;
+}
