@@ -7,6 +7,7 @@
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
 #include "data/query/sqlQuery.h"
+#include "schema/DesObjectFont.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 
@@ -120,6 +121,11 @@ QString dbDesObject::getMathExpression() const
     expression.replace(QLatin1Char('\r'), QLatin1Char(' '));
     expression.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return expression;
+}
+
+DesObjectFont dbDesObject::fontInformation() const
+{
+    return DesObjectFont(*this);
 }
 
 bool dbDesObject::isDrawingObject() const

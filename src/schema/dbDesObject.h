@@ -6,6 +6,7 @@
 
 class dbColumn;
 class dbPrintSection;
+class DesObjectFont;
 
 // Kinds of design object (desObjectType).
 enum DesignObjectType : int {
@@ -108,6 +109,9 @@ public:
     // mathFormula as one expression line: every line break (CR LF, CR or LF) one blank.
     QString getMathExpression() const;
     bool isTransparent() const { return backColor < 0; }
+    // The text font (textFont, textSize, textBold, textItalic) as font information for
+    // measuring: FontSource(object.fontInformation()).
+    DesObjectFont fontInformation() const;
     // Lines, rectangles, rounded rectangles, ovals, labels and images.
     bool isDrawingObject() const;
 

@@ -12,6 +12,7 @@
 #include "data/query/sqlQuery.h"
 #include "reports/dbPrintSection.h"
 #include "reports/dbReportTemplate.h"
+#include "schema/DesObjectFont.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -294,6 +295,22 @@ private slots:
             o.desObjectType = type;
             QVERIFY2(!o.isDrawingObject(), qPrintable(QString::number(type)));
         }
+    }
+
+    void fontInformationForMeasuring()
+    {
+        dbDesObject label;
+        label.DecodeTextStyle(QStringLiteral("Arial;10;1;1;255;162"));
+        const DesObjectFont font = label.fontInformation();
+        QCOMPARE(font.textFont(), QStringLiteral("Arial"));
+        QCOMPARE(font.textSize(), 10.0);
+        QVERIFY(font.textBold());
+        QVERIFY(font.textItalic());
+        const double small = GetTextWidth(QStringLiteral("Total amount"), FontSource(font));
+        label.textSize = 20;
+        const double large = GetTextWidth(QStringLiteral("Total amount"), FontSource(label.fontInformation()));
+        QVERIFY(small > 0);
+        QVERIFY(large > small * 1.5);
     }
 
     void columnObjectAndSection()
