@@ -1,8 +1,8 @@
-#include "CatalogFixture.h"
+#include "ProjectsFixture.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "TestPg.h"
-#include "TraceCounter.h"
+#include "TraceReports.h"
 
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
@@ -75,17 +75,17 @@ QString styleMembers(const dbDesObject &o)
 // One column of the design-object row of that identifier, as text.
 QString storedColumn(int id, const QString &column)
 {
-    return CatalogFixture::value(QStringLiteral("SELECT %1 FROM KS_sysDesignObjects WHERE ID=%2").arg(column).arg(id));
+    return ProjectsFixture::value(QStringLiteral("SELECT %1 FROM KS_sysDesignObjects WHERE ID=%2").arg(column).arg(id));
 }
 
 int designRowCount()
 {
-    return CatalogFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects")).toInt();
+    return ProjectsFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects")).toInt();
 }
 
 int highestDesignID()
 {
-    return CatalogFixture::value(QStringLiteral("SELECT MAX(ID) FROM KS_sysDesignObjects")).toInt();
+    return ProjectsFixture::value(QStringLiteral("SELECT MAX(ID) FROM KS_sysDesignObjects")).toInt();
 }
 
 // Design items made in code for a catalog's form, owned here.
@@ -136,7 +136,7 @@ class tst_schema : public QObject
     QTemporaryDir m_root;
     QString m_dataRoot;
 
-#define BUILD_FIXTURE(f, engine) QV_BUILD_CATALOGS(f, engine, m_dataRoot)
+#define BUILD_FIXTURE(f, engine) QV_BUILD_PROJECTS(f, engine, m_dataRoot)
 
 private slots:
     void initTestCase()
@@ -318,7 +318,7 @@ private slots:
         CachedField field(901, 1, 0);
         dbDesObject o;
         o.dataObjectID = 901;
-        TraceCounter trace;
+        TraceReports trace;
         for (int type : {2, 86, 89}) {
             o.desObjectType = type;
             QCOMPARE(o.columnObject(), &field.column);
@@ -348,11 +348,11 @@ private slots:
 
     // ---- rows ----------------------------------------------------------------------------------
 
-    void writeToDatabase_data() { CatalogFixture::engineRows(); }
+    void writeToDatabase_data() { ProjectsFixture::engineRows(); }
     void writeToDatabase()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         PromptResponder user;
         const int catalogID = f.catalogID(QStringLiteral("KT_Tasks"));
@@ -400,7 +400,7 @@ private slots:
         QCOMPARE(placement.WriteToDatabase(), 1);
         QCOMPARE(placement.ID, 987654);
         QCOMPARE(designRowCount(), rows + 1);
-        QCOMPARE(CatalogFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE ID=987654")),
+        QCOMPARE(ProjectsFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE ID=987654")),
                  QStringLiteral("0"));
         const int placementID = highestDesignID();
         QCOMPARE(storedColumn(placementID, QStringLiteral("displayFormat")), QStringLiteral("1\\0\\0\\\\ kg\\0\\"));
@@ -483,9 +483,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(double, measured);
         QFETCH(int, width);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, QStringLiteral("sqlite"));
-        TraceCounter trace;
+        TraceReports trace;
         dbDesObject o;
         o.ID = 55;
         o.isVisible = true;
@@ -511,7 +511,7 @@ private slots:
     // Without a measuring function the name is measured in the large sample font.
     void createColumnDesignObjectMeasuresByDefault()
     {
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, QStringLiteral("sqlite"));
         dbDesObject o;
         QCOMPARE(o.CreateColumnDesignObject(1, 2, QStringLiteral("Invoice")), 1);
@@ -520,11 +520,11 @@ private slots:
         QCOMPARE(o.defaultColWidth, int(std::nearbyint(measured * std::max(std::pow(18.0 / 7, 0.8), 1.3))));
     }
 
-    void createOnBothEngines_data() { CatalogFixture::engineRows(); }
+    void createOnBothEngines_data() { ProjectsFixture::engineRows(); }
     void createOnBothEngines()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         dbDesObject o;
         QCOMPARE(o.CreateColumnDesignObject(f.catalogID(QStringLiteral("KT_Tasks")), 4321, QStringLiteral("sysStatus")), 1);
@@ -612,11 +612,11 @@ private slots:
 
     // ---- computed values -----------------------------------------------------------------------
 
-    void relatedDataValues_data() { CatalogFixture::engineRows(); }
+    void relatedDataValues_data() { ProjectsFixture::engineRows(); }
     void relatedDataValues()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         const QString P = QStringLiteral("KT_Projects"), T = QStringLiteral("KT_Tasks");
         const auto value = [&](const QString &table, const char *field, int record) {
@@ -626,7 +626,7 @@ private slots:
         const auto number = [&](const QString &table, const char *field, int record) {
             return value(table, field, record).toDouble();
         };
-        TraceCounter trace;
+        TraceReports trace;
         QCOMPARE(value(P, "KC_TaskCount", 1), QStringLiteral("3"));
         QCOMPARE(value(P, "KC_TaskCount", 2), QStringLiteral("1"));
         QCOMPARE(value(P, "KC_TaskCount", 3), QStringLiteral("0"));
@@ -651,7 +651,7 @@ private slots:
 
     void pathReadersUseThePlacement()
     {
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, QStringLiteral("sqlite"));
         const QString P = QStringLiteral("KT_Projects");
         dbColumn *tasks = f.field(P, QStringLiteral("KC_Tasks"));
@@ -673,22 +673,22 @@ private slots:
         lastTask->designObject()->mathFormula = QString::number(tasks->ID) + QLatin1Char('/') + QString::number(title->ID);
         QCOMPARE(lastTask->GetMathXrefDataColumn(), tasks);
         // A field without a loaded placement has no path; the lookup reports the miss.
-        TraceCounter trace;
+        TraceReports trace;
         lastTask->setDesignObjectID(999999);
         QCOMPARE(lastTask->designObject(), nullptr);
         QCOMPARE(trace.count(), 1);
         QVERIFY(lastTask->GetMathXrefDataPathCols().isEmpty());
     }
 
-    void computedFieldValues_data() { CatalogFixture::engineRows(); }
+    void computedFieldValues_data() { ProjectsFixture::engineRows(); }
     void computedFieldValues()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         QString error;
         // Stored values that differ from what a recalculation gives.
-        QVERIFY2(CatalogFixture::run({QStringLiteral("UPDATE KT_Tasks SET KC_ProjectName='stored name'"),
+        QVERIFY2(ProjectsFixture::run({QStringLiteral("UPDATE KT_Tasks SET KC_ProjectName='stored name'"),
                                       QStringLiteral("UPDATE KT_Projects SET KC_TaskCount=42")},
                                      &error),
                  qPrintable(error));

@@ -1,9 +1,9 @@
-#include "CatalogFixture.h"
+#include "ProjectsFixture.h"
 #include "PromptResponder.h"
 #include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
-#include "TraceCounter.h"
+#include "TraceReports.h"
 
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
@@ -80,7 +80,7 @@ class tst_model_reload : public QObject
     QTemporaryDir m_root;
     QString m_dataRoot;
 
-#define BUILD_FIXTURE(f, engine) QV_BUILD_CATALOGS(f, engine, m_dataRoot)
+#define BUILD_FIXTURE(f, engine) QV_BUILD_PROJECTS(f, engine, m_dataRoot)
 
     // Writes a new design object of the catalog and returns the identifier it got.
     static int writeItem(int catalogID, int type, int location, bool visible, int zOrder,
@@ -96,7 +96,7 @@ class tst_model_reload : public QObject
         item.DecodeTextStyle(textStyle);
         if (item.WriteToDatabase() != 1)
             return 0;
-        return CatalogFixture::value(QStringLiteral("SELECT MAX(ID) FROM KS_sysDesignObjects")).toInt();
+        return ProjectsFixture::value(QStringLiteral("SELECT MAX(ID) FROM KS_sysDesignObjects")).toInt();
     }
 
 private slots:
@@ -111,11 +111,11 @@ private slots:
 
     // ---- the design-object load ----------------------------------------------------------------
 
-    void designObjectsLoad_data() { CatalogFixture::engineRows(); }
+    void designObjectsLoad_data() { ProjectsFixture::engineRows(); }
     void designObjectsLoad()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         const int tasksID = f.catalogID(QStringLiteral("KT_Tasks"));
         dbTable *tasks = f.catalog(QStringLiteral("KT_Tasks"));
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(title->WriteToDatabase(), 1);
 
         dbDesObject *heldBefore = title;
-        TraceCounter trace;
+        TraceReports trace;
         currentDatabase().ReloadDesignObjects();
         QCOMPARE(trace.count(), 0);
         QVERIFY(!allDesObjectsByID().contains(QString::number(reportItem)));
@@ -184,12 +184,12 @@ private slots:
 
     void rowsOfMissingCatalogsAndFieldsAreSkipped()
     {
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, QStringLiteral("sqlite"));
         const int tasksID = f.catalogID(QStringLiteral("KT_Tasks"));
         const int total = allDesObjectsByID().Count();
         QString error;
-        QVERIFY2(CatalogFixture::run(
+        QVERIFY2(ProjectsFixture::run(
                      {QStringLiteral("INSERT INTO KS_sysDesignObjects (desObjectType, desObjectID, desTableID, "
                                      "displayLocation, isVisible) VALUES (22, 9999, 9999, 1, 1)"),
                       QStringLiteral("INSERT INTO KS_sysDesignObjects (desObjectType, desObjectID, desTableID, "
@@ -201,7 +201,7 @@ private slots:
                                      "displayLocation, isVisible) VALUES (22, 0, 0, 1, 1)")},
                      &error),
                  qPrintable(error));
-        TraceCounter trace;
+        TraceReports trace;
         currentDatabase().ReloadDesignObjects();
         // One report for the load, naming both rows; the rest loads and is stacked.
         QCOMPARE(trace.count(), 1);
@@ -222,11 +222,11 @@ private slots:
 
     // ---- recalculation flags --------------------------------------------------------------------
 
-    void changedCatalogFlagsItsReaders_data() { CatalogFixture::engineRows(); }
+    void changedCatalogFlagsItsReaders_data() { ProjectsFixture::engineRows(); }
     void changedCatalogFlagsItsReaders()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         dbTable *projects = f.catalog(QStringLiteral("KT_Projects"));
         dbTable *tasks = f.catalog(QStringLiteral("KT_Tasks"));
@@ -237,7 +237,7 @@ private slots:
         const bool loadedFlag = projects->optRecalcMathFields;
 
         // Projects count and sum the tasks through the one-to-many field: a task change flags them.
-        TraceCounter trace;
+        TraceReports trace;
         currentDatabase().MarkTablesToRecalculate(tasks);
         QCOMPARE(storedCatalogOptions(projects->ID), QStringLiteral("10011010000000000000"));
         QCOMPARE(storedCatalogOptions(tasks->ID), QStringLiteral("1001100000"));
@@ -264,14 +264,14 @@ private slots:
 
     // ---- filter trees ---------------------------------------------------------------------------
 
-    void filterTreesAreRepaired_data() { CatalogFixture::engineRows(); }
+    void filterTreesAreRepaired_data() { ProjectsFixture::engineRows(); }
     void filterTreesAreRepaired()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         QString error;
-        QVERIFY2(CatalogFixture::run(
+        QVERIFY2(ProjectsFixture::run(
                      {// View 901: a root AND with a single condition.
                       filterItem(901, 1, 0, true), filterItem(901, 2, 1, false),
                       // View 902: an AND with a condition and an emptied OR.
@@ -284,7 +284,7 @@ private slots:
                       filterItem(904, 4, 3, false)},
                      &error),
                  qPrintable(error));
-        TraceCounter trace;
+        TraceReports trace;
         QCOMPARE(currentDatabase().CleanUpAllFilterSets(), 1);
         QCOMPARE(filterRows(901), QStringLiteral("2>0"));
         QCOMPARE(filterRows(902), QStringLiteral("2>0"));
@@ -309,28 +309,28 @@ private slots:
     {
         QFETCH(QString, trigger);
         QFETCH(int, reports);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, QStringLiteral("sqlite"));
         QString error;
-        QVERIFY2(CatalogFixture::run({filterItem(905, 1, 0, true), filterItem(905, 2, 1, false),
+        QVERIFY2(ProjectsFixture::run({filterItem(905, 1, 0, true), filterItem(905, 2, 1, false),
                                       filterItem(906, 1, 0, true),
                                       QStringLiteral("CREATE TRIGGER keepFilterItems BEFORE DELETE ON "
                                                      "KS_sysFilterItems BEGIN %1; END")
                                           .arg(trigger)},
                                      &error),
                  qPrintable(error));
-        TraceCounter trace;
+        TraceReports trace;
         QCOMPARE(currentDatabase().CleanUpAllFilterSets(), -3);
         QCOMPARE(trace.count(), reports);
     }
 
     // ---- computed fields whose path broke -------------------------------------------------------
 
-    void brokenPathsBecomeExpressions_data() { CatalogFixture::engineRows(); }
+    void brokenPathsBecomeExpressions_data() { ProjectsFixture::engineRows(); }
     void brokenPathsBecomeExpressions()
     {
         QFETCH(QString, engine);
-        CatalogFixture f;
+        ProjectsFixture f;
         BUILD_FIXTURE(f, engine);
         const QString P = QStringLiteral("KT_Projects"), T = QStringLiteral("KT_Tasks");
         const int hoursID = f.fieldID(T + QStringLiteral(".KC_Hours"));
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(doubleBudget->designObject()->WriteToDatabase() == 1);
         // The summed field and the copied field are deleted.
         QString error;
-        QVERIFY2(CatalogFixture::run({QStringLiteral("DELETE FROM KS_sysColumns WHERE ID IN (%1, %2)").arg(hoursID).arg(nameID),
+        QVERIFY2(ProjectsFixture::run({QStringLiteral("DELETE FROM KS_sysColumns WHERE ID IN (%1, %2)").arg(hoursID).arg(nameID),
                                       QStringLiteral("DELETE FROM KS_sysDesignObjects WHERE desObjectType=2 AND "
                                                      "desObjectID IN (%1, %2)").arg(hoursID).arg(nameID)},
                                      &error),
@@ -351,12 +351,12 @@ private slots:
         PromptResponder user;
         {
             // The relationship that showed projects by name now names a missing field.
-            TraceCounter missingDisplayField;
+            TraceReports missingDisplayField;
             QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
             currentDatabase().ReloadDesignObjects();
         }
 
-        TraceCounter trace;
+        TraceReports trace;
         currentDatabase().CleanUpAllMathColumns();
         dbColumn *sum = GetColumnByID(sumID, false);
         dbColumn *avg = f.field(P, QStringLiteral("KC_HoursAvg"));
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(doubleNow->designObject()->mathFormula, QStringLiteral("99998/99999"));
 
         // The rows say the same.
-        const auto stored = [](const QString &sql) { return CatalogFixture::value(sql); };
+        const auto stored = [](const QString &sql) { return ProjectsFixture::value(sql); };
         QCOMPARE(stored(QStringLiteral("SELECT optionSet FROM KS_sysColumns WHERE ID=%1").arg(sumID)).mid(33, 3),
                  QStringLiteral("011"));
         QCOMPARE(stored(QStringLiteral("SELECT optionSet FROM KS_sysColumns WHERE ID=%1").arg(copyID)).mid(33, 3),

@@ -28,13 +28,13 @@ class dbTable;
 // agent 99, a deleted user), 3 ship (0 h, due 2024-01-04) of Apollo, 4 plan (5 h) of Borealis;
 // tags 1 red (Apollo, Borealis), 2 blue (Apollo). Users 7 "Ann Archer" and 8 "Bob Baker" are in
 // the user cache while the fixture lives.
-class CatalogFixture
+class ProjectsFixture
 {
 public:
-    CatalogFixture();
-    ~CatalogFixture();
-    CatalogFixture(const CatalogFixture &) = delete;
-    CatalogFixture &operator=(const CatalogFixture &) = delete;
+    ProjectsFixture();
+    ~ProjectsFixture();
+    ProjectsFixture(const ProjectsFixture &) = delete;
+    ProjectsFixture &operator=(const ProjectsFixture &) = delete;
 
     // Opens a new database ("sqlite" or "postgres", each build its own), builds everything and
     // loads the model; false with the reason in `error`.
@@ -79,7 +79,7 @@ private:
 };
 
 // In a test function: builds the fixture on the engine; a PostgreSQL row needs the test server.
-#define QV_BUILD_CATALOGS(fixture, engine, dataRoot)                                               \
+#define QV_BUILD_PROJECTS(fixture, engine, dataRoot)                                               \
     do {                                                                                           \
         if ((engine) == QLatin1String("postgres"))                                                 \
             QV_REQUIRE_PG();                                                                       \

@@ -1,4 +1,4 @@
-#include "CatalogFixture.h"
+#include "ProjectsFixture.h"
 
 #include "TestConnection.h"
 
@@ -37,7 +37,7 @@ constexpr BuiltIn builtIns[] = {
 
 } // namespace
 
-CatalogFixture::CatalogFixture()
+ProjectsFixture::ProjectsFixture()
 {
     ann.ID = 7;
     ann.realName = QStringLiteral("Ann Archer");
@@ -47,7 +47,7 @@ CatalogFixture::CatalogFixture()
     allUsersByID().Add(&bob, QStringLiteral("8"));
 }
 
-CatalogFixture::~CatalogFixture()
+ProjectsFixture::~ProjectsFixture()
 {
     if (allUsersByID().value(QStringLiteral("7")) == &ann)
         allUsersByID().RemoveByKey(QStringLiteral("7"));
@@ -55,14 +55,14 @@ CatalogFixture::~CatalogFixture()
         allUsersByID().RemoveByKey(QStringLiteral("8"));
 }
 
-bool CatalogFixture::fail(const QString &what)
+bool ProjectsFixture::fail(const QString &what)
 {
     if (m_error)
         *m_error = what;
     return false;
 }
 
-bool CatalogFixture::run(const QStringList &statements, QString *error)
+bool ProjectsFixture::run(const QStringList &statements, QString *error)
 {
     for (const QString &sql : statements) {
         const SqlResult result = currentConnection().Execute(sql);
@@ -75,7 +75,7 @@ bool CatalogFixture::run(const QStringList &statements, QString *error)
     return true;
 }
 
-QString CatalogFixture::value(const QString &sql)
+QString ProjectsFixture::value(const QString &sql)
 {
     const SqlResult result = currentConnection().Execute(sql);
     if (!result.ok || result.rowCount() == 0 || result.columnCount() == 0)
@@ -83,17 +83,17 @@ QString CatalogFixture::value(const QString &sql)
     return result.value(0, 0).toString();
 }
 
-dbTable *CatalogFixture::catalog(const QString &tableDBName) const
+dbTable *ProjectsFixture::catalog(const QString &tableDBName) const
 {
     return allTablesByID().value(QString::number(m_catalogIDs.value(tableDBName)));
 }
 
-dbColumn *CatalogFixture::field(const QString &tableDBName, const QString &colDBName) const
+dbColumn *ProjectsFixture::field(const QString &tableDBName, const QString &colDBName) const
 {
     return allColumnsByID().value(QString::number(m_fieldIDs.value(tableDBName + QLatin1Char('.') + colDBName)));
 }
 
-bool CatalogFixture::updateRow(int tableCode, int id, const QList<std::pair<QString, QVariant>> &values)
+bool ProjectsFixture::updateRow(int tableCode, int id, const QList<std::pair<QString, QVariant>> &values)
 {
     dbTable *table = systemTableByCode(tableCode);
     if (!table)
@@ -106,7 +106,7 @@ bool CatalogFixture::updateRow(int tableCode, int id, const QList<std::pair<QStr
     return true;
 }
 
-bool CatalogFixture::addCatalog(const QString &local, const QString &plural, const QString &dbName)
+bool ProjectsFixture::addCatalog(const QString &local, const QString &plural, const QString &dbName)
 {
     sqlQuery q;
     if (q.directInsertIntoSysTables(local, plural, dbName, 1, 0, true) != 1)
@@ -119,7 +119,7 @@ bool CatalogFixture::addCatalog(const QString &local, const QString &plural, con
     return true;
 }
 
-bool CatalogFixture::addField(const QString &tableName, const QString &local, const QString &colDBName, int dataType,
+bool ProjectsFixture::addField(const QString &tableName, const QString &local, const QString &colDBName, int dataType,
                               int columnType)
 {
     sqlQuery q;
@@ -132,7 +132,7 @@ bool CatalogFixture::addField(const QString &tableName, const QString &local, co
     return true;
 }
 
-bool CatalogFixture::relate(const QString &from, int kind, const QString &toTable, const QString &partner,
+bool ProjectsFixture::relate(const QString &from, int kind, const QString &toTable, const QString &partner,
                             const QString &display)
 {
     const int id = m_fieldIDs.value(from);
@@ -146,7 +146,7 @@ bool CatalogFixture::relate(const QString &from, int kind, const QString &toTabl
     return updateRow(codeColumns, id, values);
 }
 
-bool CatalogFixture::computed(const QString &tableName, const QString &local, const QString &colDBName, int task,
+bool ProjectsFixture::computed(const QString &tableName, const QString &local, const QString &colDBName, int task,
                               int resultType, const QStringList &path)
 {
     if (!addField(tableName, local, colDBName, 16, 2))
@@ -180,7 +180,7 @@ bool CatalogFixture::computed(const QString &tableName, const QString &local, co
     return true;
 }
 
-bool CatalogFixture::option(const QString &field, int order, const QString &text, double number)
+bool ProjectsFixture::option(const QString &field, int order, const QString &text, double number)
 {
     dbTable *lists = systemTableByCode(codeOptionLists);
     const int fieldID = m_fieldIDs.value(field);
@@ -196,7 +196,7 @@ bool CatalogFixture::option(const QString &field, int order, const QString &text
     return true;
 }
 
-bool CatalogFixture::createPhysicalTables()
+bool ProjectsFixture::createPhysicalTables()
 {
     sqlQuery q;
     for (auto it = m_physical.cbegin(); it != m_physical.cend(); ++it) {
@@ -210,14 +210,14 @@ bool CatalogFixture::createPhysicalTables()
     return true;
 }
 
-void CatalogFixture::engineRows()
+void ProjectsFixture::engineRows()
 {
     QTest::addColumn<QString>("engine");
     QTest::newRow("sqlite") << QStringLiteral("sqlite");
     QTest::newRow("postgres") << QStringLiteral("postgres");
 }
 
-bool CatalogFixture::build(const QString &engine, const QString &dataRoot)
+bool ProjectsFixture::build(const QString &engine, const QString &dataRoot)
 {
     QString error;
     if (build(engine, dataRoot, &error))
@@ -226,14 +226,14 @@ bool CatalogFixture::build(const QString &engine, const QString &dataRoot)
     return false;
 }
 
-bool CatalogFixture::build(const QString &engine, const QString &dataRoot, QString *error)
+bool ProjectsFixture::build(const QString &engine, const QString &dataRoot, QString *error)
 {
     m_error = error;
     // One server database per test program, made anew for each build; a new file each time.
     static int built = 0;
     const QString name = engine == QLatin1String("postgres")
-                             ? QStringLiteral("qv_") + QCoreApplication::applicationName().toLower()
-                             : QStringLiteral("catalogs%1").arg(++built);
+                             ? QStringLiteral("qv_projects_") + QCoreApplication::applicationName().toLower()
+                             : QStringLiteral("projects%1").arg(++built);
     if (!TestConnection::openNew(engine, dataRoot, name))
         return fail(QStringLiteral("cannot open a new ") + engine + QStringLiteral(" database"));
     SchemaCreator creator;
