@@ -4,6 +4,7 @@
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
+#include "data/model/ModelAggregates.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "system/Registry.h"
@@ -18,4 +19,5 @@ void InstallStartupHooks()
     });
     RegisterReportDeletionSteps();
     RegisterPrintSectionLookup();
+    setScriptAggregates(std::make_shared<ModelAggregates>());
 }
