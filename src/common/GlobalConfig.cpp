@@ -1,0 +1,7 @@
+#include "common/GlobalConfig.h"
+
+GlobalConfig &globalConfig()
+{
+    static GlobalConfig config;
+    return config;
+}
