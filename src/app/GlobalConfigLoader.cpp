@@ -116,4 +116,5 @@ void LoadRegistryPrefs()
     setDbBackupFolder(GetPrefSetting(key("dbBackupFolder")));
     const double style = std::nearbyint(LeadingNumber(GetPrefSetting(key("toolbarButtonStyle"), QStringLiteral("4"))));
     globalConfig().toolbarButtonStyle = style >= -32768 && style <= 32767 ? int(style) : 4;
+    globalConfig().showSplashOnStartUp = ParseBoolean(GetPrefSetting(key("showSplashOnStartUp"), QStringLiteral("1")));
 }

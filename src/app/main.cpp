@@ -3,8 +3,10 @@
 // prepares its environment and services and shows its main window frame.
 
 #include "app/InitGlobals.h"
+#include "app/ProgressWindowRunner.h"
 #include "app/StartupHooks.h"
 #include "app/TerminationSignal.h"
+#include "app/frmHiddenTools.h"
 #include "common/ShutdownHook.h"
 #include "data/model/ApplicationRunning.h"
 #include "system/Environment.h"
@@ -25,10 +27,14 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Brasquin"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
     MarkProgramStart();
+    // The hidden tool window first: the global timer, the icon stores, the measuring.
+    frmHiddenTools hiddenToolsWindow;
     InstallStartupHooks();
 
-    // Every question of the core now opens the generic dialog; sounds play from Media/.
+    // Every question of the core now opens the generic dialog, long operations the progress
+    // window; sounds play from Media/.
     GuiPrompt::install();
+    ProgressWindowRunner::install();
     MediaSoundPlayer soundPlayer;
     setSoundPlayer(&soundPlayer);
     setShutdownHook([] { QApplication::exit(0); });

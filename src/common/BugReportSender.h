@@ -11,6 +11,8 @@ public:
     virtual ~BugReportSender() = default;
     // Posts the form-encoded body to the address; returns at once.
     virtual void send(const QUrl &address, const QByteArray &body) = 0;
+    // Cancels the reports still being sent (the program's end).
+    virtual void cancelRunningRequests() {}
 };
 
 // The installed sender (the network sender unless another was installed).

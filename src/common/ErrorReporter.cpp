@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
+#include "common/qvApplication.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
@@ -16,7 +17,6 @@ namespace {
 constexpr double quietSeconds = 10.0;
 constexpr int fastErrorsReported = 100;
 constexpr int mostAnonymousReports = 3;
-const QString programName = QStringLiteral("Quorvel");
 const QString programVersion = QStringLiteral("3.3.1");
 
 struct ReporterState {
@@ -186,7 +186,7 @@ QByteArray BuildBugReportBody(const BugReport &report)
         {"errcount", QString::number(report.errCount)},
         {"stack", report.stack},
         {"os", report.os},
-        {"pname", programName},
+        {"pname", currentApplication().sDisplayName()},
         {"pver", programVersion},
     };
     QByteArray body;

@@ -31,17 +31,26 @@ Listing listing;
 int copyFile(const QString &source, const QString &target, QString &message,
              std::optional<QFileDevice::Permissions> permissions);
 
-// Writes the bytes over the file through a temporary file and a rename.
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = nullptr)
+// Writes the bytes over the file through a temporary file and a rename. With permissions the
+// temporary file has them before its first byte, so the file never exists with wider ones.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                 std::optional<QFileDevice::Permissions> permissions = std::nullopt)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || (permissions && !file.setPermissions(*permissions))
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
         return false;
     }
     return true;
+}
+
+// A text file's bytes: ANSI, or UTF-8 after a byte-order mark.
+QByteArray textFileBytes(const QString &content, bool bWithBOM)
+{
+    return bWithBOM ? QByteArrayLiteral("\xEF\xBB\xBF") + content.toUtf8() : AnsiCodec::local().toBytes(content);
 }
 
 // A file-name wildcard as the listing reads it: "*" any run of characters, "?" one
@@ -273,9 +282,15 @@ int ReadFileBytes(const QString &path, QByteArray &bytes)
 
 int WriteFileText(const QString &path, const QString &content, bool bWithBOM)
 {
-    const QByteArray bytes = bWithBOM ? QByteArrayLiteral("\xEF\xBB\xBF") + content.toUtf8()
-                                      : AnsiCodec::local().toBytes(content);
+    const QByteArray bytes = textFileBytes(content, bWithBOM);
     return replaceFile(PathInProgramFolder(path), bytes) ? 1 : -1;
+}
+
+int WriteFileText(const QString &path, const QString &content, bool bWithBOM,
+                  QFileDevice::Permissions permissions)
+{
+    const QByteArray bytes = textFileBytes(content, bWithBOM);
+    return replaceFile(PathInProgramFolder(path), bytes, nullptr, permissions) ? 1 : -1;
 }
 
 int WriteFileBytes(const QString &path, const QByteArray &bytes, bool withHeader)

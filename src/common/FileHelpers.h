@@ -48,6 +48,10 @@ int ReadFileText(const QString &path, QString &text);
 int ReadFileBytes(const QString &path, QByteArray &bytes);
 // Replaces the file with the text: ANSI bytes, or UTF-8 after a byte-order mark with bWithBOM.
 int WriteFileText(const QString &path, const QString &content, bool bWithBOM = false);
+// The same, the file written with exactly these permissions from its first byte on (an
+// earlier file's are not kept).
+int WriteFileText(const QString &path, const QString &content, bool bWithBOM,
+                  QFileDevice::Permissions permissions);
 // Replaces the file with the bytes; a header is not supported (withHeader gives -1).
 int WriteFileBytes(const QString &path, const QByteArray &bytes, bool withHeader = false);
 // Replaces the file with the lines, each followed by CR LF, as ANSI text.

@@ -4,8 +4,9 @@
 
 // The global preferences of the database (the KS_sysConfig rows of owner 0) and the
 // user-interface values of the settings branch "Pref", held process-wide under their key names.
-// The configuration loaders fill them after every login and after the preferences are saved;
-// before the first load they hold zero, empty or off. Keys with a holder of their own are not
+// The configuration loaders fill them after every login (the "Pref" values at start-up) and
+// after the preferences are saved; before the first load they hold zero, empty or off, except
+// showSplashOnStartUp, which is on. Keys with a holder of their own are not
 // here: the displayed texts (values/DisplayedTexts), the date settings (values/DateSettings),
 // dbAutoBackupDeleteAfter and dbBackupFolder (data/connection/BackupSettings) and
 // sysSendBugReports (common/ErrorReporter).
@@ -35,6 +36,7 @@ struct GlobalConfig {
     bool reqPasswordOnStartUp = false;
 
     int toolbarButtonStyle = 0;         // "Pref": 2 small, 3 large, 4 large with text
+    bool showSplashOnStartUp = true;    // "Pref": the About window shows at start-up
 };
 
 GlobalConfig &globalConfig();

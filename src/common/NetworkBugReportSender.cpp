@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <utility>
+
 namespace {
 constexpr int transferTimeoutMs = 20000;
 }
@@ -22,7 +24,18 @@ void NetworkBugReportSender::send(const QUrl &address, const QByteArray &body)
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply *reply = m_manager->post(request, body);
+    m_running.removeAll(nullptr);
+    m_running.append(reply);
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+void NetworkBugReportSender::cancelRunningRequests()
+{
+    const QList<QPointer<QNetworkReply>> running = std::exchange(m_running, {});
+    for (const QPointer<QNetworkReply> &reply : running) {
+        if (reply && reply->isRunning())
+            reply->abort();
+    }
 }
 
 namespace {

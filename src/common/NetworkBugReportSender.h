@@ -2,9 +2,12 @@
 
 #include "common/BugReportSender.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Posts bug reports with QNetworkAccessManager: "application/x-www-form-urlencoded", a
 // transfer time-out, the reply dropped when it ends. Needs the program's event loop.
@@ -14,7 +17,9 @@ class NetworkBugReportSender : public QObject, public BugReportSender
 public:
     explicit NetworkBugReportSender(QObject *parent = nullptr);
     void send(const QUrl &address, const QByteArray &body) override;
+    void cancelRunningRequests() override;
 
 private:
     QNetworkAccessManager *m_manager = nullptr;
+    QList<QPointer<QNetworkReply>> m_running;
 };

@@ -11,7 +11,7 @@ public:
         answer.checked = request.checkBoxValue;
         answer.choice = request.defaultChoice;
         answer.text = request.defaultText;
-        if (request.kind != PromptKind::MessageBox) {
+        if (request.kind != PromptKind::MessageBox && request.kind != PromptKind::PlatformMessageBox) {
             answer.result = ibrCancel;
             return answer;
         }

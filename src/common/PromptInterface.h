@@ -29,7 +29,10 @@ enum class PromptKind {
     OptionList,     // one option of a field's option list (context: the field)
     RecordPicker,   // one record of a catalog (context: the catalog)
     DateFormat,     // a date display pattern
-    ErrorReport     // the application error dialog (context: the report details)
+    ErrorReport,    // the application error dialog (context: the report details)
+    PlatformMessageBox  // a message in the platform's own box, not the generic dialog, for
+                        // failures the generic dialog may not survive (message, title,
+                        // msgType, buttonSet 0 to 4, defaultButton as for MessageBox)
 };
 
 // One question or message. Only the members of the request's kind are read.

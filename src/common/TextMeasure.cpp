@@ -2,6 +2,8 @@
 
 #include "common/Trace.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -11,14 +13,22 @@ enum : int {
     procGetTextWidth = 3190,
     procGetTextHeight = 3191,
     procWrapText = 3192,
-    procClipTextToWidth = 3193
+    procClipTextToWidth = 3193,
+    procGetFontSizes = 3194
 };
 
-// The font a size code outside 2-5 leaves in place: the one measured last.
-QFont &lastSizeCodeFont()
+// The measuring surface's font: font information is applied to it, so a size code outside
+// 2-5 measures in the font applied last.
+QFont &surfaceFont()
 {
     static QFont font = FontForSizeCode(3);
     return font;
+}
+
+PrinterTextHeightHook &printerTextHeightHook()
+{
+    static PrinterTextHeightHook hook;
+    return hook;
 }
 
 // Measures on an image of exactly 96 dpi, so results do not depend on the screen.
@@ -35,14 +45,7 @@ const QImage &measuringDevice()
 
 double pixelsToUnit(double pixels, int scaleUnit)
 {
-    switch (scaleUnit) {
-    case 2: return pixels * 0.75;           // points
-    case 3: return pixels;                  // pixels
-    case 5: return pixels / 96.0;           // inches
-    case 6: return pixels * 25.4 / 96.0;    // millimetres
-    case 7: return pixels * 2.54 / 96.0;    // centimetres
-    default: return pixels * 15.0;          // twips
-    }
+    return PixelsToScaleUnit(pixels, scaleUnit);
 }
 
 QStringList splitLines(const QString &text)
@@ -86,17 +89,19 @@ QString trimLine(const QString &line)
 
 QFont fontOfSizeCode(int sizeCode)
 {
-    if (sizeCode >= 2 && sizeCode <= 5)
-        lastSizeCodeFont() = FontForSizeCode(sizeCode);
-    return lastSizeCodeFont();
+    FontSource(sizeCode).applyTo(surfaceFont());
+    return surfaceFont();
+}
+
+// The program's own font names, which fontconfig answers with a substitute family.
+bool isProgramFontName(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("Arial"), QStringLiteral("Tahoma"),
+                                      QStringLiteral("MS Sans Serif"), QStringLiteral("Times New Roman")};
+    return names.contains(name, Qt::CaseInsensitive);
 }
 
 } // namespace
-
-double PixelsToScaleUnit(double pixels, int scaleUnit)
-{
-    return pixelsToUnit(pixels, scaleUnit);
-}
 
 QFont FontForSizeCode(int sizeCode)
 {
@@ -120,14 +125,38 @@ QFont FontForSizeCode(int sizeCode)
     return font;
 }
 
+double PixelsToScaleUnit(double pixels, int scaleUnit, double dotsPerInch)
+{
+    const double dpi = dotsPerInch > 0 ? dotsPerInch : 96.0;
+    switch (scaleUnit) {
+    case 2: return pixels * 72.0 / dpi;     // points
+    case 3: return pixels;                  // pixels
+    case 5: return pixels / dpi;            // inches
+    case 6: return pixels * 25.4 / dpi;     // millimetres
+    case 7: return pixels * 2.54 / dpi;     // centimetres
+    default: return pixels * 1440.0 / dpi;  // twips
+    }
+}
+
+double MeasureTextWidth(const QString &text, const QFont &font, const QPaintDevice *device, int scaleUnit)
+{
+    const QFontMetricsF metrics(font, device);
+    double widest = 0;
+    for (const QString &line : splitLines(text))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return PixelsToScaleUnit(widest, scaleUnit, device->logicalDpiX());
+}
+
+double MeasureTextHeight(const QString &text, const QFont &font, const QPaintDevice *device, int scaleUnit)
+{
+    const QFontMetricsF metrics(font, device);
+    return PixelsToScaleUnit(metrics.lineSpacing() * splitLines(text).size(), scaleUnit, device->logicalDpiY());
+}
+
 double GetTextWidth(const QString &text, const QFont &font, int scaleUnit)
 {
     TraceProcedure(procGetTextWidth);
-    const QFontMetricsF metrics(font, &measuringDevice());
-    double widest = 0;
-    for (const QString &line : splitLines(text))
-        widest = qMax(widest, lineWidth(metrics, line, scaleUnit));
-    return widest;
+    return MeasureTextWidth(text, font, &measuringDevice(), scaleUnit);
 }
 
 double GetTextWidth(const QString &text, int sizeCode, int scaleUnit)
@@ -135,18 +164,76 @@ double GetTextWidth(const QString &text, int sizeCode, int scaleUnit)
     return GetTextWidth(text, fontOfSizeCode(sizeCode), scaleUnit);
 }
 
+double GetTextWidth(const QString &text, const FontSource &fontInfo, int scaleUnit)
+{
+    fontInfo.applyTo(surfaceFont());
+    return GetTextWidth(text, surfaceFont(), scaleUnit);
+}
+
 double GetTextHeight(const QString &text, const QFont &font, int scaleUnit, int target)
 {
+    if (target == 52)
+        return GetTextHeight(text, FontSource(font), scaleUnit, target);
     TraceProcedure(procGetTextHeight);
     if (target != 51)
         return 0;
-    const QFontMetricsF metrics(font, &measuringDevice());
-    return pixelsToUnit(metrics.lineSpacing() * splitLines(text).size(), scaleUnit);
+    return MeasureTextHeight(text, font, &measuringDevice(), scaleUnit);
 }
 
 double GetTextHeight(const QString &text, int sizeCode, int scaleUnit, int target)
 {
-    return GetTextHeight(text, fontOfSizeCode(sizeCode), scaleUnit, target);
+    return GetTextHeight(text, FontSource(sizeCode), scaleUnit, target);
+}
+
+double GetTextHeight(const QString &text, const FontSource &fontInfo, int scaleUnit, int target)
+{
+    if (target == 52) {
+        TraceProcedure(procGetTextHeight);
+        if (!printerTextHeightHook()) {
+            TraceProcedure(-procGetTextHeight, 1, __LINE__, QStringLiteral("No printer is available"));
+            return 0;
+        }
+        return printerTextHeightHook()(text, fontInfo, scaleUnit);
+    }
+    if (target != 51) {
+        TraceProcedure(procGetTextHeight);
+        return 0;
+    }
+    fontInfo.applyTo(surfaceFont());
+    return GetTextHeight(text, surfaceFont(), scaleUnit, target);
+}
+
+void setPrinterTextHeightHook(PrinterTextHeightHook hook)
+{
+    printerTextHeightHook() = std::move(hook);
+}
+
+QList<int> GetFontSizes(const QString &fontName, int target, int firstSize, int lastSize)
+{
+    TraceProcedure(procGetFontSizes);
+    QList<int> sizes;
+    const QString name = fontName.trimmed();
+    if (name.isEmpty()
+        || (!QFontDatabase::families().contains(name, Qt::CaseInsensitive) && !isProgramFontName(name))) {
+        TraceProcedure(-procGetFontSizes, 1, __LINE__, QStringLiteral("Font not available: ") + fontName);
+        return sizes;
+    }
+    Q_UNUSED(target)    // a Qt font takes the same sizes on the screen and on a printer
+    QFont font(name);
+    const QFontInfo resolved(font);
+    const bool scalable = QFontDatabase::isScalable(resolved.family());
+    for (int size = firstSize; size <= lastSize; ++size) {
+        if (size <= 0)
+            continue;
+        int taken = size;
+        if (!scalable) {
+            font.setPointSize(size);
+            taken = qRound(QFontInfo(font).pointSizeF());
+        }
+        if (sizes.isEmpty() || sizes.constLast() != taken)
+            sizes.append(taken);
+    }
+    return sizes;
 }
 
 QStringList WrapText(const QString &text, double maxWidth, const QFont &font, int scaleUnit)

@@ -38,13 +38,6 @@ QString withSlash(QString path)
     return path;
 }
 
-bool makeOwnerFolder(const QString &path)
-{
-    if (!QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, ownerOnly);
-}
-
 // "0", "false" and "" are off; anything else on.
 bool prefFlag(const QString &text)
 {
@@ -147,13 +140,13 @@ int CreateDataFolders(const QString &dataRoot)
 {
     TraceProcedure(procCreateDataFolders);
     const QString root = withSlash(dataRoot.isEmpty() ? dataRootFolder() : dataRoot);
-    if (!makeOwnerFolder(root)) {
+    if (!CreateOwnerFolder(root)) {
         TraceProcedure(-procCreateDataFolders, 1, __LINE__, QStringLiteral("Cannot create ") + root);
         return -1;
     }
     for (const char *sub : {"db", "bin", "cache", "backup"}) {
         const QString folder = root + QLatin1String(sub);
-        if (!makeOwnerFolder(folder)) {
+        if (!CreateOwnerFolder(folder)) {
             TraceProcedure(-procCreateDataFolders, 2, __LINE__, QStringLiteral("Cannot create ") + folder);
             return -1;
         }
@@ -165,11 +158,18 @@ QString EnsureTempFolder()
 {
     TraceProcedure(procEnsureTempFolder);
     const QString folder = tempFolderPath();
-    if (!makeOwnerFolder(folder)) {
+    if (!CreateOwnerFolder(folder)) {
         TraceProcedure(-procEnsureTempFolder, 1, __LINE__, QStringLiteral("Cannot create ") + folder);
         return QString();
     }
     return folder;
+}
+
+bool CreateOwnerFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(path, ownerOnly);
 }
 
 EnvironmentValues &environmentValues()
@@ -181,8 +181,8 @@ void InitializeEnvironment()
 {
     TraceProcedure(procInitializeEnvironment);
     CreateDataFolders();
-    makeOwnerFolder(commonAppDataFolder());
-    makeOwnerFolder(userAppDataFolder());
+    CreateOwnerFolder(commonAppDataFolder());
+    CreateOwnerFolder(userAppDataFolder());
     EnsureTempFolder();
     // The program's own folders, where the program folder is the user's to write.
     if (IsFolderWritable(programFolder())) {

@@ -25,6 +25,10 @@ void setDataRootFolder(const QString &folder);
 // folder cannot be made.
 int CreateDataFolders(const QString &dataRoot = QString());
 
+// Creates the folder with its parents and makes it readable by the owner only (also when it
+// existed); false when that fails.
+bool CreateOwnerFolder(const QString &path);
+
 // Creates the temporary folder (owner only) and returns its path, "" when it cannot be made.
 QString EnsureTempFolder();
 

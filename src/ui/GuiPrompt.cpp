@@ -3,12 +3,55 @@
 #include "ui/frmErrorReport.h"
 #include "ui/frmInputBox.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+// The platform's own message box: its icon by msgType, its buttons by buttonSet 0 to 4,
+// answered with the codes of the generic dialog.
+int showPlatformBox(const PromptRequest &request)
+{
+    const QMessageBox::Icon icon = request.msgType == 1   ? QMessageBox::Warning
+                                   : request.msgType == 2 ? QMessageBox::Critical
+                                   : request.msgType == 3 ? QMessageBox::Question
+                                                          : QMessageBox::Information;
+    QMessageBox::StandardButtons buttons;
+    switch (request.buttonSet) {
+    case 1: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case 2: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case 3: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case 4: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+    default: buttons = QMessageBox::Ok; break;
+    }
+    const QList<std::pair<QMessageBox::StandardButton, int>> codes = {
+        {QMessageBox::Ok, ibrOk}, {QMessageBox::Cancel, ibrCancel}, {QMessageBox::Yes, ibrYes},
+        {QMessageBox::No, ibrNo}, {QMessageBox::Retry, ibrRetry}};
+    QMessageBox box(icon, request.title, request.message, buttons, QApplication::activeWindow());
+    for (const auto &[button, code] : codes) {
+        if (code == request.defaultButton && (buttons & button))
+            box.setDefaultButton(button);
+    }
+    const int pressed = box.exec();
+    for (const auto &[button, code] : codes) {
+        if (pressed == button)
+            return code;
+    }
+    return ibrCancel;
+}
+
+} // namespace
+
 PromptAnswer GuiPrompt::ask(const PromptRequest &request)
 {
     PromptAnswer answer;
     if (request.kind == PromptKind::ErrorReport) {
         frmErrorReport dialog(request);
         return dialog.Fire();
+    }
+    if (request.kind == PromptKind::PlatformMessageBox) {
+        answer.result = showPlatformBox(request);
+        return answer;
     }
 
     frmInputBox box;
@@ -64,6 +107,7 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         answer.text = value.toString();
         return answer;
     case PromptKind::ErrorReport:
+    case PromptKind::PlatformMessageBox:
         break;
     }
     return answer;

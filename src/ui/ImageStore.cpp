@@ -1,13 +1,26 @@
 #include "ui/ImageStore.h"
 
+#include "common/Trace.h"
+
+namespace {
+constexpr int procImage = 3196;
+}
+
 void ImageStore::setImage(const QString &name, const QPixmap &picture)
 {
+    if (!m_images.contains(name))
+        m_names.append(name);
     m_images.insert(name, picture);
 }
 
 QPixmap ImageStore::image(const QString &name) const
 {
-    return m_images.value(name);
+    const auto found = m_images.constFind(name);
+    if (found == m_images.constEnd()) {
+        TraceProcedure(-procImage, 1, __LINE__, QStringLiteral("No picture named ") + name);
+        return QPixmap();
+    }
+    return *found;
 }
 
 bool ImageStore::contains(const QString &name) const
@@ -18,6 +31,7 @@ bool ImageStore::contains(const QString &name) const
 void ImageStore::clear()
 {
     m_images.clear();
+    m_names.clear();
 }
 
 ImageStore &imgIconStore16px()

@@ -1,5 +1,6 @@
 #include "ui/WindowHelpers.h"
 
+#include "common/TextMeasure.h"
 #include "common/Trace.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
@@ -9,10 +10,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <cmath>
 
 namespace {
 
-enum : int { procAddQuickTipButton = 3180, procPropagateMouseMoveOutside = 3181 };
+enum : int { procAddQuickTipButton = 3180, procPropagateMouseMoveOutside = 3181, procApplyControlToolTips = 3198 };
 
 constexpr int twipsPerPixel = 15;
 
@@ -61,4 +65,31 @@ void PropagateMouseMoveOutside(QWidget *form)
         return;
     for (ucQuickTip *balloon : form->findChildren<ucQuickTip *>())
         balloon->ProcessMouseMoveOutside();
+}
+
+void ApplyControlToolTips(QWidget *form)
+{
+    TraceProcedure(procApplyControlToolTips);
+    if (!form)
+        return;
+    QPalette palette = QToolTip::palette();
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 160));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(palette);
+
+    QList<QWidget *> controls = form->findChildren<QWidget *>();
+    controls.prepend(form);
+    for (QWidget *control : std::as_const(controls)) {
+        const QString tip = control->toolTip();
+        if (tip.isEmpty() || tip.contains(QLatin1String("<br>")))
+            continue;
+        const double width = qMax(3000.0, 400.0 * std::sqrt(double(tip.size())));
+        const QStringList lines = WrapText(tip, width, QToolTip::font(), 1);
+        if (lines.size() < 2)
+            continue;
+        QStringList shown;
+        for (const QString &line : lines)
+            shown << line.toHtmlEscaped();
+        control->setToolTip(shown.join(QLatin1String("<br>")));
+    }
 }

@@ -12,3 +12,9 @@ void AddQuickTipButton(QWidget *form, QAbstractButton *helpButton, bool bQuickTi
 
 // Tells every help balloon of the form, in order, that the mouse moved elsewhere on it.
 void PropagateMouseMoveOutside(QWidget *form);
+
+// Gives every control of the form (the form included) that has a tooltip the program's tooltip
+// look (a pale yellow balloon) and breaks a long tooltip into lines joined by "<br>", about
+// 400 x the square root of its length twips wide and at least 3000; a tooltip that already
+// holds "<br>" is kept as written.
+void ApplyControlToolTips(QWidget *form);

@@ -6,6 +6,7 @@
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "common/qvApplication.h"
 #include "data/connection/BackupSettings.h"
 #include "data/connection/ConnectionEngine.h"
 #include "common/ShutdownHook.h"
@@ -49,7 +50,6 @@ enum : int {
     procReconnect = 4116
 };
 
-const QString defaultDatabaseName = QStringLiteral("norbdb");
 const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
 
 QString withSlash(QString path)
@@ -271,7 +271,7 @@ int dbConnection::ReloadSavedConnectionInfo()
     };
     dbProvider = plain("Provider", QStringLiteral("1")).trimmed().toInt();
     setLocalDataPath(withSlash(plain("LocalDataFolder", dataRootFolder())));
-    sLocalDBName = plain("LocalDBName", defaultDatabaseName + QStringLiteral(".ksdb"));
+    sLocalDBName = plain("LocalDBName", currentApplication().sDBname() + QStringLiteral(".ksdb"));
     sLocalPass = DefaultLocalPassword();
     const QString switchValue = GetCommandLineValue(QStringLiteral("db"));
     if (!switchValue.isEmpty()) {

@@ -105,6 +105,11 @@ QString PostgresDialect::binaryLiteral(const QByteArray &bytes) const
     return QStringLiteral("'\\x") + QString::fromLatin1(bytes.toHex()) + QStringLiteral("'::bytea");
 }
 
+QString PostgresDialect::binaryLength(const QString &ref) const
+{
+    return QStringLiteral("octet_length(") + ref + QLatin1Char(')');
+}
+
 QString PostgresDialect::ownTablesStatement() const
 {
     return QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "

@@ -12,6 +12,7 @@ public:
     QString createTableStatement(const QString &table) const override;
     QStringList dropColumnStatements(const QString &table, const QString &column) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
+    QString binaryLength(const QString &ref) const override;
     QString systemTableCountStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;

@@ -54,6 +54,9 @@ public:
     static bool isPlainName(const QString &name);
     // A literal of binary data.
     virtual QString binaryLiteral(const QByteArray &bytes) const = 0;
+    // The stored length in bytes of a binary reference (NULL for a NULL value), read without
+    // fetching the data.
+    virtual QString binaryLength(const QString &ref) const = 0;
     // The select listing the program's own tables (KS_sys..., KT_...) that a full drop removes;
     // "" when the engine has no such drop.
     virtual QString ownTablesStatement() const { return QString(); }

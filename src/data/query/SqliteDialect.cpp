@@ -310,6 +310,12 @@ QString SqliteDialect::binaryLiteral(const QByteArray &bytes) const
     return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
 }
 
+QString SqliteDialect::binaryLength(const QString &ref) const
+{
+    // length() of a blob counts its bytes and does not load them.
+    return QStringLiteral("length(") + ref + QLatin1Char(')');
+}
+
 QString SqliteDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name) LIKE 'ks\\_sys%' ESCAPE '\\'");

@@ -15,6 +15,7 @@ public:
     QString createTableStatement(const QString &table) const override;
     QStringList dropColumnStatements(const QString &table, const QString &column) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
+    QString binaryLength(const QString &ref) const override;
     QString systemTableCountStatement() const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;

@@ -19,6 +19,8 @@ public:
     static constexpr int defaultFrameTimeoutMs = 5000;
     // The pause between two connection attempts while a server is being waited for.
     static constexpr int retryIntervalMs = 100;
+    // How long a sender waits for a program it has just started to listen (connectTo's limit).
+    static constexpr int startRetryLimitMs = 10000;
 
     ddeSender();
     ~ddeSender();

@@ -2,6 +2,7 @@
 // the sender's stop at the first failure, probes, listening over a stale name, the private
 // runtime folder and the check of the peer's user.
 
+#include "RecordingServer.h"
 #include "TestMain.h"
 
 #include "transfer/channel/ChannelFrame.h"
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 #include <QtEndian>
@@ -29,76 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A ddeServer on a thread of its own, so that the blocking sender of the test thread can talk
-// to it. Records every text; its handler can take its time.
-class ServerThread : public QThread
-{
-public:
-    // handlerMs: how long each handler takes; modal: it turns an event loop of its own
-    // meanwhile, as a modal window does, instead of blocking the thread.
-    ServerThread(const QString &path, ddeServer::AckMode mode, int handlerMs = 0, bool modal = false)
-        : m_path(path), m_mode(mode), m_handlerMs(handlerMs), m_modal(modal)
-    {
-    }
-    ~ServerThread() override { stop(); }
-
-    int startListening()
-    {
-        start();
-        m_ready.acquire();
-        return m_listenResult;
-    }
-    void stop()
-    {
-        if (isRunning()) {
-            quit();
-            wait();
-        }
-    }
-    QString path() const { return m_path; }
-    QStringList received()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_received;
-    }
-    std::atomic<int> handled{0};
-
-protected:
-    void run() override
-    {
-        ddeServer server;
-        server.setAckMode(m_mode);
-        QObject::connect(&server, &ddeServer::commandReceived, [this](const QString &text) {
-            {
-                QMutexLocker lock(&m_mutex);
-                m_received << text;
-            }
-            if (m_handlerMs > 0 && m_modal) {
-                QEventLoop loop;
-                QTimer::singleShot(m_handlerMs, &loop, &QEventLoop::quit);
-                loop.exec();
-            } else if (m_handlerMs > 0) {
-                QThread::msleep(m_handlerMs);
-            }
-            ++handled;
-        });
-        m_listenResult = server.listen(m_path);
-        m_ready.release();
-        if (m_listenResult == 1)
-            exec();
-    }
-
-private:
-    QString m_path;
-    ddeServer::AckMode m_mode;
-    int m_handlerMs;
-    bool m_modal;
-    int m_listenResult = -1;
-    QSemaphore m_ready;
-    QMutex m_mutex;
-    QStringList m_received;
-};
 
 // A server that reads frames like the real one but acknowledges only the first `acks` of
 // them; then it closes the connection (closeAfter) or keeps silent.
@@ -162,20 +92,6 @@ QByteArray header(quint32 length)
     return bytes;
 }
 
-// Waits until the condition holds or the time is up.
-template <typename Condition>
-bool waitFor(Condition condition, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 // A socket name left behind by a server that died: bound, never listened on, closed.
 bool leaveStaleName(const QString &path)
 {
@@ -205,24 +121,37 @@ class tst_channel : public QObject
     QString m_folder;
     int m_count = 0;
 
-    std::vector<std::unique_ptr<ServerThread>> m_servers;
+    std::vector<std::unique_ptr<RecordingServer>> m_servers;
 
     // A fresh server path in the runtime folder for each case.
     QString freshPath() { return m_folder + QStringLiteral("/test-topic%1").arg(++m_count); }
 
     // A server listening on a fresh path on its own thread (stopped after the case); nullptr
-    // when it could not listen.
-    ServerThread *listeningServer(ddeServer::AckMode mode = ddeServer::AckMode::AfterHandler,
-                                  int handlerMs = 0, bool modal = false)
+    // when it could not listen. Its handler takes handlerMs; a modal one turns an event loop
+    // of its own meanwhile, as a modal window does, instead of blocking the thread.
+    RecordingServer *listeningServer(ddeServer::AckMode mode = ddeServer::AckMode::AfterHandler,
+                                     int handlerMs = 0, bool modal = false)
     {
-        m_servers.push_back(std::make_unique<ServerThread>(freshPath(), mode, handlerMs, modal));
+        RecordingServer::Handler handler;
+        if (handlerMs > 0) {
+            handler = [handlerMs, modal](const QString &) {
+                if (modal) {
+                    QEventLoop loop;
+                    QTimer::singleShot(handlerMs, &loop, &QEventLoop::quit);
+                    loop.exec();
+                } else {
+                    QThread::msleep(handlerMs);
+                }
+            };
+        }
+        m_servers.push_back(std::make_unique<RecordingServer>(freshPath(), mode, handler));
         return m_servers.back()->startListening() == 1 ? m_servers.back().get() : nullptr;
     }
 
     // A listening server and a plain socket connected to it, to write bytes by hand.
-    ServerThread *listeningServerWithRawClient(QLocalSocket &raw)
+    RecordingServer *listeningServerWithRawClient(QLocalSocket &raw)
     {
-        ServerThread *server = listeningServer();
+        RecordingServer *server = listeningServer();
         if (!server)
             return nullptr;
         raw.connectToServer(server->path());
@@ -331,7 +260,7 @@ private Q_SLOTS:
     void framesUpToTheLimitArriveWhole()
     {
         QFETCH(QString, text);
-        ServerThread *server = listeningServer(ddeServer::AckMode::AfterHandler);
+        RecordingServer *server = listeningServer(ddeServer::AckMode::AfterHandler);
         QVERIFY(server);
         ddeSender sender;
         QCOMPARE(sender.connectTo(server->path()), 1);
@@ -341,7 +270,7 @@ private Q_SLOTS:
 
     void frameOverTheLimitIsNeverSent()
     {
-        ServerThread *server = listeningServer(ddeServer::AckMode::AfterHandler);
+        RecordingServer *server = listeningServer(ddeServer::AckMode::AfterHandler);
         QVERIFY(server);
         ddeSender sender;
         QCOMPARE(sender.connectTo(server->path()), 1);
@@ -354,7 +283,7 @@ private Q_SLOTS:
     void frameOverTheLimitClosesTheConnection()
     {
         QLocalSocket raw;
-        ServerThread *server = listeningServerWithRawClient(raw);
+        RecordingServer *server = listeningServerWithRawClient(raw);
         QVERIFY(server);
         raw.write(header(ChannelFrame::maxBytes + 1) + QByteArray(100, 'x'));
         raw.flush();
@@ -366,7 +295,7 @@ private Q_SLOTS:
     void frameSplitIntoPiecesIsPutTogether()
     {
         QLocalSocket raw;
-        ServerThread *server = listeningServerWithRawClient(raw);
+        RecordingServer *server = listeningServerWithRawClient(raw);
         QVERIFY(server);
         const QByteArray frames = ChannelFrame::encode(QStringLiteral("init@machid=A"))
                                   + ChannelFrame::encode(QStringLiteral("run"));
@@ -375,10 +304,8 @@ private Q_SLOTS:
             raw.flush();
             QThread::msleep(2);
         }
-        QVERIFY(waitFor([&] {
+        for (int tries = 0; raw.bytesAvailable() < 2 && tries < 100; ++tries)
             raw.waitForReadyRead(50);
-            return raw.bytesAvailable() >= 2;
-        }));
         QCOMPARE(raw.readAll(), QByteArray("\x01\x01"));
         QCOMPARE(server->received(), (QStringList{QStringLiteral("init@machid=A"), QStringLiteral("run")}));
     }
@@ -393,7 +320,7 @@ private Q_SLOTS:
             QStringLiteral("@;=\t'\"\\"),
             QStringLiteral("run"),
         };
-        ServerThread *server = listeningServer(ddeServer::AckMode::AfterHandler);
+        RecordingServer *server = listeningServer(ddeServer::AckMode::AfterHandler);
         QVERIFY(server);
         ddeSender sender;
         QCOMPARE(sender.connectTo(server->path()), 1);
@@ -409,7 +336,7 @@ private Q_SLOTS:
 
     void frameIsAcknowledgedAfterItsHandlerReturned()
     {
-        ServerThread *server = listeningServer(ddeServer::AckMode::AfterHandler, 300);
+        RecordingServer *server = listeningServer(ddeServer::AckMode::AfterHandler, 300);
         QVERIFY(server);
         ddeSender sender;
         QCOMPARE(sender.connectTo(server->path()), 1);
@@ -422,7 +349,7 @@ private Q_SLOTS:
 
     void frameIsAcknowledgedAtOnceInTheAckFirstMode()
     {
-        ServerThread *server = listeningServer(ddeServer::AckMode::AtOnce, 1500, true);
+        RecordingServer *server = listeningServer(ddeServer::AckMode::AtOnce, 1500, true);
         QVERIFY(server);
         ddeSender sender;
         QCOMPARE(sender.connectTo(server->path()), 1);
@@ -431,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(sender.sendAll({QStringLiteral("UploadNotify@1"), QStringLiteral("UploadNotify@2")}), 1);
         QVERIFY(clock.elapsed() < 1000);
         QVERIFY(server->handled.load() < 2);
-        QVERIFY(waitFor([&] { return server->handled.load() == 2; }));
+        QTRY_COMPARE_WITH_TIMEOUT(server->handled.load(), 2, 5000);
         QCOMPARE(server->received(), (QStringList{QStringLiteral("UploadNotify@1"), QStringLiteral("UploadNotify@2")}));
     }
 
@@ -467,7 +394,7 @@ private Q_SLOTS:
 
     void probeSendsNoFrame()
     {
-        ServerThread *server = listeningServer();
+        RecordingServer *server = listeningServer();
         QVERIFY(server);
         const QString path = server->path();
         QVERIFY(ddeSender::probe(path));
@@ -483,7 +410,7 @@ private Q_SLOTS:
     void secondServerOnALiveNameIsTurnedAway()
     {
         const QString path = freshPath();
-        ServerThread first(path, ddeServer::AckMode::AfterHandler);
+        RecordingServer first(path, ddeServer::AckMode::AfterHandler);
         QCOMPARE(first.startListening(), 1);
         ddeServer second;
         QCOMPARE(second.listen(path), 0);
@@ -497,7 +424,7 @@ private Q_SLOTS:
         const QString path = freshPath();
         QVERIFY(leaveStaleName(path));
         QVERIFY(!ddeSender::probe(path));
-        ServerThread server(path, ddeServer::AckMode::AfterHandler);
+        RecordingServer server(path, ddeServer::AckMode::AfterHandler);
         QCOMPARE(server.startListening(), 1);
         QCOMPARE(ddeSender::execute(path, {QStringLiteral("run")}), 1);
         QCOMPARE(server.received(), QStringList{QStringLiteral("run")});
@@ -519,7 +446,7 @@ private Q_SLOTS:
     void connectWaitsForAServerThatStartsLate()
     {
         const QString path = freshPath();
-        ServerThread server(path, ddeServer::AckMode::AfterHandler);
+        RecordingServer server(path, ddeServer::AckMode::AfterHandler);
         ddeSender sender;
         QElapsedTimer clock;
         clock.start();
