@@ -2,14 +2,24 @@
 
 #include "users/dbUser.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
 int g_currentUserID = 0;
 
-std::shared_ptr<dbUser> &boundUser()
+// A fresh account, kept alive for the rest of the run like the accounts of the loads, so that a
+// reference taken to it stays valid after the next binding.
+dbUser *freshAccount()
 {
-    static std::shared_ptr<dbUser> user = std::make_shared<dbUser>();
+    static std::vector<std::unique_ptr<dbUser>> made;
+    made.push_back(std::make_unique<dbUser>());
+    return made.back().get();
+}
+
+dbUser *&boundUser()
+{
+    static dbUser *user = freshAccount();
     return user;
 }
 } // namespace
@@ -19,13 +29,9 @@ dbUser &currentUser()
     return *boundUser();
 }
 
-void setCurrentUser(const std::shared_ptr<dbUser> &user)
+void setCurrentUser(dbUser *user)
 {
-    // A reference taken to the account bound before stays valid, as the loads keep theirs.
-    static std::vector<std::shared_ptr<dbUser>> unbound;
-    if (boundUser().use_count() == 1)
-        unbound.push_back(boundUser());
-    boundUser() = user ? user : std::make_shared<dbUser>();
+    boundUser() = user ? user : freshAccount();
     g_currentUserID = boundUser()->ID;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 class dbUser;
 
 // The user who is logged on, process-wide. currentUser() is never null: before a login (and
@@ -10,8 +8,9 @@ class dbUser;
 // to the new object of the same identifier. Binding an account also sets currentUserID(), so
 // the two always agree.
 dbUser &currentUser();
-// Binds the current user (a null pointer binds a fresh, empty account).
-void setCurrentUser(const std::shared_ptr<dbUser> &user);
+// Binds the current user. The account is not owned and must stay alive while bound, as the
+// accounts of the user loads do; nullptr binds a fresh, empty account.
+void setCurrentUser(dbUser *user);
 // Binds a fresh, empty account (identifier 0).
 void ResetCurrentUser();
 

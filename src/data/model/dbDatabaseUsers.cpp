@@ -101,7 +101,7 @@ void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
         m_users.add(user);
         allUsersByID().Add(user.get(), QString::number(user->ID));
         if (user->ID == currentUser().ID) {
-            setCurrentUser(user);
+            setCurrentUser(user.get());
             user->ReloadUserPreferences();
         }
     }
