@@ -143,7 +143,8 @@ bool addUserCatalogs()
                                   {"Modified On", "sysModifiedOn", 22, 3},
                                   {"Record Owner", "sysOwnerID", 35, 1}};
     const QList<QPair<QString, QList<Field>>> catalogs = {
-        {QStringLiteral("KT_Tasks"), {{"Title", "KC_Title", 1, 0}, {"Agent", "KC_Agent", 35, 0}}},
+        {QStringLiteral("KT_Tasks"),
+         {{"Title", "KC_Title", 1, 0}, {"Agent", "KC_Agent", 35, 0}, {"Due", "KC_Due", 22, 0}, {"Start", "KC_Start", 20, 0}}},
         {QStringLiteral("KT_Notes"), {{"Reviewer", "KC_Reviewer", 35, 0}}},
     };
     sqlQuery q;

@@ -28,7 +28,8 @@ int addGroup(const QString &name, bool active, const QString &rights);
 // Inserts a row of a system table of that code from column names and values; its identifier.
 int addRow(int tableCode, const QStringList &columns, const QList<QVariant> &values);
 // Makes the user catalogs KT_Tasks (KC_Title, KC_Agent as a system-user field, the record
-// owner) and KT_Notes (KC_Reviewer as a system-user field) and reloads the model.
+// owner, KC_Due a date-time and KC_Start a date) and KT_Notes (KC_Reviewer as a system-user
+// field) and reloads the model.
 bool addUserCatalogs();
 
 // Runs a statement on the open connection.
