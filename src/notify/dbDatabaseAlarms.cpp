@@ -90,6 +90,7 @@ void dbDatabase::ReloadUserAlarms(bool bReloadOnDemand)
     }
     if (!skipped.isEmpty())
         TraceProcedure(-procReloadUserAlarms, 5, __LINE__,
-                       QStringLiteral("Reminders of fields that are not loaded were skipped: ") + skipped.join(QStringLiteral(", ")));
+                       QStringLiteral("Reminders of fields that are not loaded were skipped: ")
+                           + skipped.join(QStringLiteral(", ")));
     lastAlarmReloadTime = GetNowDBDateTime(22).toLongLong();
 }

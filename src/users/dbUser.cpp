@@ -289,8 +289,8 @@ int dbUser::RequestChangeUserPassword()
         if (!askPassword(QStringLiteral("Verify NEW Password"), QStringLiteral("    Retype password:"), &again))
             return statusCancelled;
         if (entry != again) {
-            ShowMessageBox(QStringLiteral("Failed to change password. \r\nEntries do not match! Please try again"), 2, 0,
-                           QStringLiteral("Change Password"), ibrOk);
+            ShowMessageBox(QStringLiteral("Failed to change password. \r\nEntries do not match! Please try again"),
+                           2, 0, QStringLiteral("Change Password"), ibrOk);
             continue;
         }
         if (ChangePassword(entry) == statusDone) {

@@ -55,10 +55,10 @@ Params freshDatabase(const QString &name, QString *error, const QString &templat
         } else {
             QSqlQuery q(db);
             const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+            const QString source = templateName.isEmpty() ? QStringLiteral("template0")
+                                                          : QLatin1Char('"') + templateName + QLatin1Char('"');
             if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted))
-                || !q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2")
-                               .arg(quoted, templateName.isEmpty() ? QStringLiteral("template0")
-                                                                   : QLatin1Char('"') + templateName + QLatin1Char('"'))))
+                || !q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2").arg(quoted, source)))
                 failure = q.lastError().text();
         }
         db.close();
