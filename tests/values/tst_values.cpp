@@ -60,7 +60,7 @@ dateData storedValue(int type, const QString &digits)
 
 // Catalogs and fields entered in the model's caches for one test; the caches are emptied again
 // when the fixture goes.
-struct ProjectsFixture {
+struct CatalogFixture {
     std::vector<std::unique_ptr<dbTable>> tables;
     std::vector<std::unique_ptr<dbColumn>> columns;
 
@@ -92,7 +92,7 @@ struct ProjectsFixture {
         columns.push_back(std::move(column));
         return columns.back().get();
     }
-    ~ProjectsFixture()
+    ~CatalogFixture()
     {
         allTablesByID().Clear();
         allColumnsByID().Clear();
@@ -971,7 +971,7 @@ void TestValues::systemCatalogWords()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     FillGlobalTables();
-    ProjectsFixture model;
+    CatalogFixture model;
     dbTable *messages = model.addTable(QStringLiteral("KS_sysMessages"), 2);
     const dbColumn *field = model.addColumn(messages, column, 10);
     int alignment = 0;
@@ -1014,7 +1014,7 @@ void TestValues::systemCatalogFailures()
     QFETCH(QString, expected);
     QFETCH(int, alignment);
     QFETCH(bool, failure);
-    ProjectsFixture model;
+    CatalogFixture model;
     const dbColumn *field = model.addColumn(model.addTable(QStringLiteral("KS_sysFiles"), 2), column, 10);
     clearTraceRing();
     int align = 0;
@@ -1025,7 +1025,7 @@ void TestValues::systemCatalogFailures()
 
 void TestValues::reminderFieldShowsCatalogAndField()
 {
-    ProjectsFixture model;
+    CatalogFixture model;
     dbTable *contacts = model.addTable(QStringLiteral("KT_Contacts"), 1, QStringLiteral("Contact"),
                                        QStringLiteral("Contacts"));
     const dbColumn *birthday = model.addColumn(contacts, QStringLiteral("KC_Birthday"), 20, QStringLiteral("Birthday"));
@@ -1111,7 +1111,7 @@ void TestValues::displayTextByDataType()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     QFETCH(int, alignment);
-    ProjectsFixture model;
+    CatalogFixture model;
     dbColumn *field = model.addColumn(model.addTable(QStringLiteral("KT_Items")), QStringLiteral("KC_Value"), dataType);
     field->textFilter = textFilter;
     field->optMathTask = mathTask;
@@ -1170,7 +1170,7 @@ void TestValues::standardTextByDataType()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     QFETCH(int, alignment);
-    ProjectsFixture model;
+    CatalogFixture model;
     dbColumn *field = model.addColumn(model.addTable(QStringLiteral("KT_Items")), QStringLiteral("KC_Value"), dataType);
     field->optMathTask = mathTask;
     field->optMathDataType = mathType;
@@ -1217,7 +1217,7 @@ void TestValues::configuredWordsAreShown()
     texts.displayedTextForFalse = QStringLiteral("Nein");
     texts.displayedTextForDiscarded = QStringLiteral("Verworfen");
     setDisplayedTexts(texts);
-    ProjectsFixture model;
+    CatalogFixture model;
     const dbColumn *flag = model.addColumn(model.addTable(QStringLiteral("KT_Items")), QStringLiteral("KC_Done"), 25);
     int alignment = 0;
     QCOMPARE(FormatValueForDisplay(flag, QStringLiteral("1"), 39, 300, alignment), QStringLiteral("Ja"));
@@ -1318,7 +1318,7 @@ void TestValues::uniqueDatabaseNames()
     QFETCH(QString, expected);
     InitGlobals([](const QString &) { return QString(); });
     localeValues().interfaceCharset = turkish ? 162 : 0;
-    ProjectsFixture model;
+    CatalogFixture model;
     for (const QString &name : tables)
         model.addTable(name);
     dbTable *first = model.addTable(QStringLiteral("KT_First"));
@@ -1356,7 +1356,7 @@ void TestValues::uniqueLocalNames()
     QFETCH(bool, inCatalog);
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
-    ProjectsFixture model;
+    CatalogFixture model;
     dbTable *target = model.addTable(QStringLiteral("KT_Target"), 1, QStringLiteral("Target"), QStringLiteral("Targets"));
     dbTable *other = model.addTable(QStringLiteral("KT_Other"), 1, QStringLiteral("Other"), QStringLiteral("Others"));
     model.addColumn(other, QStringLiteral("KC_Name"), 1, QStringLiteral("Name"));
