@@ -2,7 +2,9 @@
 
 #include "common/ObjectLookup.h"
 #include "common/Trace.h"
+#include "data/query/dbView.h"
 #include "schema/dbColumn.h"
+#include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 
 #include <array>
@@ -11,7 +13,7 @@
 
 namespace {
 
-enum { procGetTableByID = 6901, procGetColumnByID = 6902 };
+enum { procGetTableByID = 6901, procGetColumnByID = 6902, procGetMenuByID = 6903, procGetViewByID = 6904 };
 
 constexpr int systemTableCodeCount = 19;
 
@@ -69,6 +71,28 @@ dbTable *GetTableByID(const QVariant &idOrText, bool bCheck)
 dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck)
 {
     return lookupInCache(allColumnsByID(), idOrText, bCheck, procGetColumnByID);
+}
+
+KeyedCollection<dbMenu *> &allMenusByID()
+{
+    static KeyedCollection<dbMenu *> menus;
+    return menus;
+}
+
+KeyedCollection<dbView *> &allViewsByID()
+{
+    static KeyedCollection<dbView *> views;
+    return views;
+}
+
+dbMenu *GetMenuByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allMenusByID(), idOrText, bCheck, procGetMenuByID);
+}
+
+dbView *GetViewByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allViewsByID(), idOrText, bCheck, procGetViewByID);
 }
 
 dbTable *systemTableByCode(int tableCode)

@@ -3,8 +3,10 @@
 #include "common/Clock.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
+#include "schema/dbMenu.h"
 #include "schema/ModelCaches.h"
 
 namespace {
@@ -15,6 +17,8 @@ enum {
     procOptRecalcRequired = 7103,
     procGetOptimumDisplayColumn = 7104,
     procColumnFromName = 7105,
+    procMenuFromName = 7106,
+    procViewFromName = 7107,
 };
 
 constexpr int catalogOptionWidth = 20;
@@ -111,6 +115,11 @@ bool dbTable::ColumnExists(int lCheckColumnID) const
     return dbColsByID.contains(QString::number(lCheckColumnID));
 }
 
+bool dbTable::MenuExists(int lCheckMenuID) const
+{
+    return dbMenusByID.contains(QString::number(lCheckMenuID));
+}
+
 namespace {
 
 dbColumn *firstColumnNamed(const KeyedCollection<dbColumn *> &columns, const QString &name,
@@ -136,6 +145,26 @@ dbColumn *dbTable::GetColumnObjectFromLocalName(const QString &sColLocalName, co
 dbColumn *dbTable::GetColumnObjectFromDBName(const QString &sColDBname, const QList<int> &colTypes) const
 {
     return firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+}
+
+dbMenu *dbTable::GetMenuObjectFromMenuName(const QString &sMenuName) const
+{
+    TraceProcedure(procMenuFromName);
+    for (dbMenu *menu : dbMenusByID) {
+        if (menu && NameEqualsStored(sMenuName, menu->menuName))
+            return menu;
+    }
+    return nullptr;
+}
+
+dbView *dbTable::GetViewObjectFromViewName(const QString &sViewName) const
+{
+    TraceProcedure(procViewFromName);
+    for (dbView *view : dbViewsByID) {
+        if (view && NameEqualsStored(sViewName, view->vwName))
+            return view;
+    }
+    return nullptr;
 }
 
 dbColumn *dbTable::GetOptimumDisplayColumn() const

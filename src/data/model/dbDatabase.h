@@ -11,6 +11,7 @@
 
 class dataStore;
 class dbColumn;
+class dbMenu;
 class dbTable;
 struct SqlResult;
 
@@ -78,6 +79,14 @@ public:
     // an earlier load stay valid for whoever still holds them.
     void ReloadOptionLists();
 
+    // ---- data menus and views ---------------------------------------------------------------
+    // Loads every data menu into allMenusByID and into its parent catalog's dbMenusByID, by
+    // parent catalog and then list order (equal places in stored order); does nothing once
+    // shutdown has begun. The menus start without views until the views are loaded again. A
+    // menu whose parent catalog is not loaded, whose numbers do not read or whose identifier
+    // repeats is skipped; the skipped rows are reported once and the rest loads.
+    void ReloadDataMenus();
+
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
     // 1 current (or upgraded); -1 unknown version or a failed step; -2 declined; 0 no step
@@ -107,6 +116,8 @@ private:
     ObjectCache<dbColumn> m_columns;
     std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load
     std::vector<std::shared_ptr<void>> m_retired;   // objects of earlier loads, kept alive
+
+    ObjectCache<dbMenu> m_menus;        // the data menus of the current load
 };
 
 // The program's open database, created on first use.
