@@ -9,10 +9,12 @@
 
 #include <vector>
 
+class LoadReport;
 class dataStore;
 class dbColumn;
 class dbMenu;
 class dbTable;
+class dbView;
 struct SqlResult;
 
 // The open database held in memory. The structure load reads the catalog and field rows of
@@ -86,6 +88,13 @@ public:
     // menu whose parent catalog is not loaded, whose numbers do not read or whose identifier
     // repeats is skipped; the skipped rows are reported once and the rest loads.
     void ReloadDataMenus();
+    // Loads the shared views and the current user's own (shared first, then by order and name)
+    // with their columns, sort keys and filter items, and hangs each on its catalog, data menu
+    // or relationship field with the owners' default views; does nothing once shutdown has
+    // begun. A view whose owner is not loaded is skipped, as are filter items of views not
+    // loaded; what is skipped is reported once and the rest loads. Views and menus of earlier
+    // loads stay valid for whoever still holds them.
+    void ReloadTableViews();
 
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
@@ -117,7 +126,10 @@ private:
     std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load
     std::vector<std::shared_ptr<void>> m_retired;   // objects of earlier loads, kept alive
 
+    // The filter items of the loaded views (the end of ReloadTableViews).
+    void LoadAllFilterItems(LoadReport &skipped);
     ObjectCache<dbMenu> m_menus;        // the data menus of the current load
+    ObjectCache<dbView> m_views;        // the views of the current load
 };
 
 // The program's open database, created on first use.
