@@ -96,6 +96,21 @@ public:
     // loads stay valid for whoever still holds them.
     void ReloadTableViews();
 
+    // ---- services --------------------------------------------------------------------------
+    // The password of local database files (dbConnection::DefaultLocalPassword).
+    QString GetDefaultDatabasePassword() const;
+    // The attachment sub-folder for the next stored file: the newest file's folder until it
+    // holds maxFilesPerSubFolder files, then the next hexadecimal name ("001" for the first
+    // file); the folder is made, owner-only, in the attachment store and then in the cache. ""
+    // when a folder cannot be made or the files table cannot be read.
+    QString GetCurrentDataSubFolderName();
+    // Empties the process-wide cache of select results.
+    void CleanRecSetCache();
+    // The custom report templates of the catalog (of all catalogs without one), oldest change
+    // first, each as ID, reportName, repType and repTableID joined by the character 27. A
+    // failed read gives an empty list and, when asked, ok false.
+    QStringList GetReportTemplates(const dbTable *targetTable, bool *ok = nullptr);
+
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
     // 1 current (or upgraded); -1 unknown version or a failed step; -2 declined; 0 no step
