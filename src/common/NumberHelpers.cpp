@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace {
@@ -131,8 +132,11 @@ double RoundDownToStep(double value, double step)
 
 int Distance(double x1, double y1, double x2, double y2)
 {
-    const double d = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    return int(std::nearbyint(d));
+    const double d = std::nearbyint(std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)));
+    // A distance beyond the whole numbers (or of points that are no numbers) is the largest one.
+    if (!(d <= double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    return int(d);
 }
 
 QString FormatFileSize(qint32 bytes)

@@ -15,7 +15,9 @@ public:
             answer.result = ibrCancel;
             return answer;
         }
-        if (request.defaultButton > 0)
+        if (request.unattendedResult > 0)
+            answer.result = request.unattendedResult;
+        else if (request.defaultButton > 0)
             answer.result = request.defaultButton;
         else if (request.buttonSet == 0 || request.buttonSet == 1)
             answer.result = ibrOk;

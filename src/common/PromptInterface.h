@@ -43,6 +43,7 @@ struct PromptRequest {
     int msgType = 0;         // 1 warning, 2 critical, 3 question, other: information
     int buttonSet = 0;       // 0 OK, 1 OK/Cancel, 2 Yes/No, 3 Yes/No/Cancel, 4 Retry/Cancel, 5 custom
     int defaultButton = 0;   // the result code of the default button
+    int unattendedResult = 0;   // the answer when no user is there to answer (0: the default button)
     QStringList customButtons;  // button set 5: one to four captions
     bool centerScreen = false;
     QString checkBoxText;    // shown when not empty ("Do not show this again")
@@ -64,7 +65,8 @@ struct PromptAnswer {
 
 // Core code asks the user only through this interface. The windowed program installs the
 // generic dialog; tests install a scripted responder. Without one, every request gets the
-// answer a user who only presses Enter would give: the default button.
+// answer a user who only presses Enter would give, the default button, unless the request
+// names another answer for that case (unattendedResult).
 class PromptInterface
 {
 public:

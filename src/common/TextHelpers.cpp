@@ -231,11 +231,33 @@ QString PadRight(const QVariant &value, const QString &fill, int width)
     return text + QString(width - text.size(), fill.at(0));
 }
 
+QString ReplaceUnpairedSurrogates(const QString &text)
+{
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (out.isNull())
+            out = text;
+        out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out.isNull() ? text : out;
+}
+
 QString SqlQuote(const QString &text)
 {
-    if (!text.contains(QLatin1Char('\'')))
-        return text;
-    QString quoted = text;
+    // A lone surrogate would reach the engine as a broken character that can swallow the
+    // closing quote: it becomes the replacement character first.
+    const QString whole = ReplaceUnpairedSurrogates(text);
+    if (!whole.contains(QLatin1Char('\'')))
+        return whole;
+    QString quoted = whole;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return quoted;
 }

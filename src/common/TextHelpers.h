@@ -33,8 +33,12 @@ QString TrimWhitespace(const QString &text, const QString &extraChars = QString(
 // The value's text padded to the width with the first character of fill; never cut.
 QString PadLeft(const QVariant &value, const QString &fill, int width);
 QString PadRight(const QVariant &value, const QString &fill, int width);
-// Every single quote doubled: the body of an SQL text literal.
+// Every single quote doubled and every unpaired UTF-16 surrogate replaced by U+FFFD: the body
+// of an SQL text literal.
 QString SqlQuote(const QString &text);
+// The text with each UTF-16 surrogate that is not part of a pair replaced by U+FFFD (a text cut
+// in the middle of a character); whole characters stay as they are.
+QString ReplaceUnpairedSurrogates(const QString &text);
 // A text searched literally with LIKE ... ESCAPE '\': "\" -> "\\", "%" -> "\%", "_" -> "\_".
 QString EscapeLikePattern(const QString &text);
 // Every "&" doubled unless the text already holds "&&"; every CR LF becomes a blank.

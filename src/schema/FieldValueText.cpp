@@ -79,8 +79,14 @@ std::optional<QString> systemColumnWord(const QString &column, const QString &va
             return QString::number(qint64(std::floor(v / 60))) + QStringLiteral(" hours");
         if (v == 1440)
             return QStringLiteral("1 day");
-        if (v > 1440)
-            return QString::number(qint64(std::floor(v / 1440))) + QStringLiteral(" days");
+        if (v > 1440) {
+            const double days = std::floor(v / 1440);
+            if (!(days < 9.2e18)) {  // beyond a 64-bit count of days, or no number at all
+                failure = QStringLiteral("Life time out of range: ") + value;
+                return QString();
+            }
+            return QString::number(qint64(days)) + QStringLiteral(" days");
+        }
         return QString();
     }
     if (is("msgBox")) {

@@ -93,10 +93,13 @@ ScriptEvalResult ScriptEngine::Eval(const QString &expression)
     TraceProcedure(kProcEval);
     ScriptEvalResult outcome;
     try {
-        if (m_ownsBudget && m_activeEvaluations == 0)
+        if (m_ownsBudget && m_activeEvaluations == 0) {
             m_budget->stepsLeft = ScriptBudget::kSteps;
+            m_budget->trees.clear();
+            m_budget->parses = 0;
+        }
         QString error;
-        std::unique_ptr<ScriptNode> tree = ScriptParser::parse(expression, error);
+        const std::shared_ptr<const ScriptNode> tree = treeOf(expression, error);
         if (!tree) {
             outcome.description = error;
             return outcome;
@@ -129,9 +132,23 @@ ScriptEvalResult ScriptEngine::Eval(const QString &expression)
     return outcome;
 }
 
-bool ScriptEngine::spend(QString &error)
+std::shared_ptr<const ScriptNode> ScriptEngine::treeOf(const QString &expression, QString &error)
 {
-    if (--m_budget->stepsLeft < 0) {
+    if (std::shared_ptr<const ScriptNode> known = m_budget->trees.value(expression))
+        return known;
+    if (!spend(error, expression.size() + 1))
+        return nullptr;
+    std::shared_ptr<const ScriptNode> tree(ScriptParser::parse(expression, error).release());
+    ++m_budget->parses;
+    if (tree)
+        m_budget->trees.insert(expression, tree);
+    return tree;
+}
+
+bool ScriptEngine::spend(QString &error, qint64 steps)
+{
+    m_budget->stepsLeft -= steps;
+    if (m_budget->stepsLeft < 0) {
         error = QStringLiteral("Expression too complex");
         return false;
     }
@@ -139,6 +156,16 @@ bool ScriptEngine::spend(QString &error)
 }
 
 bool ScriptEngine::evaluate(const ScriptNode &node, ScriptValue &result, QString &error)
+{
+    if (!evaluateNode(node, result, error))
+        return false;
+    // A long text costs its building: it is charged by its length.
+    if (result.isString() && result.text().size() >= ScriptBudget::kTextCharactersPerStep)
+        return spend(error, result.text().size() / ScriptBudget::kTextCharactersPerStep);
+    return true;
+}
+
+bool ScriptEngine::evaluateNode(const ScriptNode &node, ScriptValue &result, QString &error)
 {
     if (!spend(error))
         return false;

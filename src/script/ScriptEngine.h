@@ -3,6 +3,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptValue.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -17,10 +18,18 @@ struct ScriptEvalResult {
 };
 
 // Work allowed to one evaluation, shared with the evaluations it starts (computed fields that
-// refer to other computed fields), so that no formula runs without end.
+// refer to other computed fields), so that no formula set runs for more than seconds. A step is
+// one node evaluated, one character of a formula parsed, or kTextCharactersPerStep characters
+// of a text built. Each formula is parsed once per evaluation tree, however often it is
+// referred to.
 struct ScriptBudget {
     static constexpr qint64 kSteps = 2000000;
+    static constexpr qint64 kTextCharactersPerStep = 64;
     qint64 stepsLeft = kSteps;
+    // The parsed formulas of this evaluation tree, by formula text.
+    QHash<QString, std::shared_ptr<const ScriptNode>> trees;
+    // Formulas parsed in this evaluation tree.
+    int parses = 0;
 };
 
 // Evaluates VBScript expressions: literals, operators, the pure built-in functions and the
@@ -45,11 +54,15 @@ public:
 
 private:
     bool evaluate(const ScriptNode &node, ScriptValue &result, QString &error);
+    bool evaluateNode(const ScriptNode &node, ScriptValue &result, QString &error);
     bool evaluateName(const ScriptNode &node, ScriptValue &result, QString &error);
     bool evaluateCall(const ScriptNode &node, ScriptValue &result, QString &error);
     bool callHost(const ScriptFunctionInfo &function, const ScriptNode &node,
                   const QList<ScriptValue> &args, ScriptValue &result, QString &error);
-    bool spend(QString &error);
+    bool spend(QString &error, qint64 steps = 1);
+    // The tree of a formula: parsed once per evaluation tree (each parse is charged by its
+    // length), or nullptr with the error.
+    std::shared_ptr<const ScriptNode> treeOf(const QString &expression, QString &error);
 
     ScriptHost *m_host = nullptr;
     std::shared_ptr<ScriptBudget> m_budget;

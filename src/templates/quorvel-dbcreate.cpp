@@ -10,6 +10,7 @@
 //       --admin-password-stdin. Passwords are never taken from the command line, where other
 //       users of the machine can read them.
 
+#include "common/ShutdownHook.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "templates/SchemaCreator.h"
@@ -23,6 +24,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -130,6 +132,12 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // No trace reporter is installed: the tool says its failures on the console and sends no
     // bug report.
+    // A database error that repeats ends the tool, with the error it gave and a failure code.
+    setShutdownHook([] {
+        say(QStringLiteral("Ended after a database error: ") + lastErrorText());
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--sqlite"))) {
         const QString target = option(args, QStringLiteral("--sqlite"));

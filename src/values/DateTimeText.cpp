@@ -1,5 +1,7 @@
 #include "values/DateTimeText.h"
 
+#include <limits>
+
 #include "common/Clock.h"
 #include "common/Trace.h"
 #include "values/DatePattern.h"
@@ -128,6 +130,9 @@ int To24Hour(int hour, bool afterNoon)
     TraceProcedure(procTo24Hour);
     if (hour == 12)
         return afterNoon ? 12 : 0;
+    // An hour beyond the clock stays within the whole numbers.
+    if (afterNoon && hour > std::numeric_limits<int>::max() - 12)
+        return std::numeric_limits<int>::max();
     return afterNoon ? hour + 12 : hour;
 }
 

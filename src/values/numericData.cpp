@@ -79,23 +79,22 @@ void numericData::parseText(const QString &rawText)
         exponent = qBound(-exponentBound, exponent, exponentBound);
     }
 
+    // One pass over the text, comparing in place: the work grows with the length of the text.
+    const QStringView view(text);
     bool inDecimals = false;
-    for (int i = 0; i < text.size(); ++i) {
-        if (!inDecimals && text.mid(i).startsWith(m_decimalSymbol)) {
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (!inDecimals && !m_decimalSymbol.isEmpty() && view.sliced(i).startsWith(m_decimalSymbol)) {
             inDecimals = true;
             i += m_decimalSymbol.size() - 1;
             continue;
         }
-        const QChar c = text.at(i);
+        const QChar c = view.at(i);
         if (!isDigit(c))
             continue;
-        if (inDecimals) {
+        if (inDecimals)
             sDecimalPart += c;
-        } else {
-            sIntegerPart += c;
-            if (sIntegerPart.size() > 1 && sIntegerPart.startsWith(QLatin1Char('0')))
-                sIntegerPart.remove(0, 1);
-        }
+        else if (!sIntegerPart.isEmpty() || c != QLatin1Char('0'))
+            sIntegerPart += c;  // leading zeros are dropped
     }
 
     if (exponent != 0) {
@@ -334,6 +333,50 @@ QString numericData::GetSQLSafeNumericString(const QString &sReqNumVal, int reqD
     if (bDigitLimitExceeded)
         return QString();
     return signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : QStringLiteral(".") + sDecimalPart);
+}
+
+bool numericData::IsNumberText(const QString &text)
+{
+    const QString decimal = localeValues().localeDecimal.isEmpty() ? QStringLiteral(".") : localeValues().localeDecimal;
+    const QString grouping = localeValues().localeThousands;
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    int digits = 0;
+    bool seenDecimal = false;
+    while (i < t.size()) {
+        const QChar c = t.at(i);
+        if (isDigit(c)) {
+            ++digits;
+            ++i;
+        } else if (!seenDecimal && t.sliced(i).startsWith(decimal)) {
+            seenDecimal = true;
+            i += decimal.size();
+        } else if (!seenDecimal && digits > 0 && !grouping.isEmpty() && t.sliced(i).startsWith(grouping)
+                   && i + grouping.size() < t.size() && isDigit(t.at(i + grouping.size()))) {
+            i += grouping.size();
+        } else if (!seenDecimal && c == QLatin1Char('.')) {
+            seenDecimal = true;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E')) && isDigit(t.at(i - 1))) {
+        qsizetype k = i + 1;
+        if (k < t.size() && (t.at(k) == QLatin1Char('-') || t.at(k) == QLatin1Char('+')))
+            ++k;
+        const qsizetype first = k;
+        while (k < t.size() && isDigit(t.at(k)))
+            ++k;
+        if (k == first)
+            return false;
+        i = k;
+    }
+    return i == t.size();
 }
 
 void numericData::Kill()

@@ -50,6 +50,13 @@ public:
     QString GetSQLSafeNumericString(const QString &sReqNumVal = QString(), int reqDataType = 0);
     void Kill();
 
+    // True when the whole text reads as one number in the user's locale: blanks around it, a
+    // sign, digits with grouping symbols between them, the decimal symbol ("." as well) once,
+    // and an exponent after a digit ("1.5E-05"). Typing skips every other character; a value
+    // that a condition or a write takes from code or an import must pass this first, so that
+    // "abc", "NaN", "12abc34" or "" never become a number.
+    static bool IsNumberText(const QString &text);
+
 private:
     void parseText(const QString &text);
     bool refuseWhenTooLarge();

@@ -625,6 +625,14 @@ void tst_common::textHelpers()
 
     QCOMPARE(SqlQuote(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
     QCOMPARE(SqlQuote(QStringLiteral("plain")), QStringLiteral("plain"));
+    // Half a surrogate pair becomes the replacement character; a whole pair stays.
+    const QChar fffd(QChar::ReplacementCharacter);
+    QCOMPARE(SqlQuote(QStringLiteral("ann") + QChar(0xD800)), QStringLiteral("ann") + fffd);
+    QCOMPARE(SqlQuote(QChar(0xDC00) + QStringLiteral("'x")), fffd + QStringLiteral("''x"));
+    QCOMPARE(SqlQuote(QStringLiteral("a\U0001F600b")), QStringLiteral("a\U0001F600b"));
+    QCOMPARE(SqlQuote(QString(QChar(0xDE00)) + QChar(0xD83D)), QString(fffd) + fffd);
+    QCOMPARE(ReplaceUnpairedSurrogates(QStringLiteral("\U0001F600").left(1) + QStringLiteral("\U0001F600")),
+             fffd + QStringLiteral("\U0001F600"));
     QCOMPARE(EscapeLikePattern(QStringLiteral("50%_a\\b[c]")), QStringLiteral("50\\%\\_a\\\\b[c]"));
 
     QCOMPARE(EscapeAmpersands(QStringLiteral("R&D\r\nTeam")), QStringLiteral("R&&D Team"));
@@ -818,6 +826,10 @@ void tst_common::numbersAndFormats()
     QCOMPARE(Distance(0, 0, 3, 4), 5);
     QCOMPARE(Distance(0, 0, 2.5, 0), 2);  // halves to even
     QCOMPARE(Distance(0, 0, 3.5, 0), 4);
+    const int farthest = std::numeric_limits<int>::max();
+    QCOMPARE(Distance(0, 0, 2.56e9, 0), farthest);
+    QCOMPARE(Distance(0, 0, std::numeric_limits<double>::infinity(), 0), farthest);
+    QCOMPARE(Distance(0, std::numeric_limits<double>::quiet_NaN(), 0, 0), farthest);
     QCOMPARE(RecordCountText(0), QStringLiteral("No records"));
     QCOMPARE(RecordCountText(1), QStringLiteral("1 record"));
     QCOMPARE(RecordCountText(25), QStringLiteral("25 records"));

@@ -219,6 +219,9 @@ private Q_SLOTS:
     void malformedInputGivesError();
     void randomInputNeverCrashes();
     void boundsNestingLengthAndSize();
+    void nestedFormulasAreParsedOncePerEvaluation();
+    void budgetBoundsNestedFormulas_data();
+    void budgetBoundsNestedFormulas();
 
     void recordFunctionsOnDataSet_data();
     void recordFunctionsOnDataSet();
@@ -674,6 +677,52 @@ void tst_script::randomInputNeverCrashes()
         evaluated += result.ok ? 1 : 0;
     }
     QVERIFY(evaluated > 0);
+}
+
+void tst_script::nestedFormulasAreParsedOncePerEvaluation()
+{
+    RecordFixture record;
+    record.catalog.computed(QStringLiteral("Inner"), QStringLiteral("1").append(QStringLiteral("+1").repeated(999)));
+    record.catalog.computed(QStringLiteral("Outer"), QStringLiteral("nField(\"Inner\")+").repeated(50) + QStringLiteral("0"));
+    const ScriptEvalResult result = record.eval(QStringLiteral("nField(\"Outer\") + nField(\"Outer\")"));
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(valueText(result.value), QStringLiteral("100000"));
+    // The expression itself, Outer and Inner: three parses for 102 references.
+    QCOMPARE(record.engine.budget()->parses, 3);
+    // The next evaluation starts afresh.
+    QVERIFY(record.eval(QStringLiteral("nField(\"Inner\")")).ok);
+    QCOMPARE(record.engine.budget()->parses, 2);
+}
+
+// Formula sets that would run for hours or minutes end with "Expression too complex".
+void tst_script::budgetBoundsNestedFormulas_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("middle");
+    QTest::addColumn<QString>("outer");
+    // Three references to a field of 2,000 references to a formula of 32,000 characters.
+    QTest::newRow("long formulas") << QStringLiteral("1").append(QStringLiteral("+1").repeated(15999))
+                                   << QStringLiteral("nField(\"I\")+").repeated(2000) + QStringLiteral("0")
+                                   << QStringLiteral("nField(\"M\")+nField(\"M\")+nField(\"M\")");
+    // Texts of a million characters built over and over.
+    QTest::newRow("long texts") << QStringLiteral("String(1000000, \"x\")")
+                                << QStringLiteral("Len(sField(\"I\"))+").repeated(1500) + QStringLiteral("0")
+                                << QStringLiteral("nField(\"M\")+nField(\"M\")+nField(\"M\")");
+}
+
+void tst_script::budgetBoundsNestedFormulas()
+{
+    QFETCH(QString, inner);
+    QFETCH(QString, middle);
+    QFETCH(QString, outer);
+    RecordFixture record;
+    record.catalog.computed(QStringLiteral("I"), inner);
+    record.catalog.computed(QStringLiteral("M"), middle);
+    const ScriptEvalResult result = record.eval(outer);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.description, QStringLiteral("Expression too complex"));
+    QVERIFY(record.engine.budget()->parses <= 3);
+    QVERIFY(record.engine.budget()->stepsLeft < 0);
 }
 
 void tst_script::boundsNestingLengthAndSize()

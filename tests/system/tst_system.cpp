@@ -129,6 +129,7 @@ private slots:
     void iniWriteKeepsOtherLines_data();
     void iniWriteKeepsOtherLines();
     void iniWriteRefusesBrokenLines();
+    void iniAnsiFileEndingInAHighLetterReadsWhole();
     void iniNamesWithoutFolderLieInProgramFolder();
     void dataFolderTreeIsOwnerOnly();
     void initializeEnvironmentReadsPreferences();
@@ -399,6 +400,10 @@ void TestSystem::iniWriteKeepsOtherLines_data()
     QTest::newRow("ANSI file keeps its bytes") << QByteArray("[s]\nname=Caf\xE9\nk=1\n") << "s" << "k"
                                                << QStringLiteral("Zo\u00EB")
                                                << QByteArray("[s]\nname=Caf\xE9\nk=Zo\xEB\n");
+    // The last byte is a whole letter of the code page, not the start of a UTF-8 sequence cut
+    // off by the end of the file.
+    QTest::newRow("ANSI file ending in a high letter")
+        << QByteArray("[s]\r\nname=Caf\xE9") << "s" << "k" << "1" << QByteArray("[s]\r\nname=Caf\xE9\r\nk=1");
     QTest::newRow("ANSI file becomes UTF-8") << QByteArray("[s]\nname=Caf\xE9\n") << "s" << "k"
                                              << QStringLiteral("\u03A9")
                                              << QByteArray("[s]\nname=Caf\xC3\xA9\nk=\xCE\xA9\n");
@@ -421,6 +426,14 @@ void TestSystem::iniWriteKeepsOtherLines()
         QCOMPARE(ReadIniValue(section, key, path), value);
     // Only the file itself is left in the folder: the temporary file was renamed.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("importmap.ini")});
+}
+
+void TestSystem::iniAnsiFileEndingInAHighLetterReadsWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.ini"));
+    writeFile(path, "[s]\r\nname=Caf\xE9");
+    QCOMPARE(ReadIniValue(QStringLiteral("s"), QStringLiteral("name"), path), QStringLiteral("Caf\u00E9"));
 }
 
 void TestSystem::iniWriteRefusesBrokenLines()

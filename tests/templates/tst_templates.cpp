@@ -17,6 +17,7 @@
 #include "templates/SystemSchema.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -343,6 +344,61 @@ private Q_SLOTS:
         QVERIFY(!creator.lastError().isEmpty());
         sqlQuery q;
         QCOMPARE(q.directCountSystemTables(), 0);
+    }
+
+    // The creation tool against a server whose backend is terminated while it creates: it ends
+    // within seconds with a failure code and the error, instead of retrying without end.
+    void creationToolEndsWhenTheServerConnectionIsLost()
+    {
+        QV_REQUIRE_PG();
+        const QString tool = QvTest::binFolder() + QStringLiteral("/quorvel-dbcreate");
+        QVERIFY(QFileInfo(tool).isExecutable());
+        bool terminated = false;
+        for (int attempt = 0; attempt < 5 && !terminated; ++attempt) {
+            QString error;
+            const TestPg::Params p = TestPg::freshDatabase(QStringLiteral("qv_tst_dbcreate_lost"), &error);
+            QVERIFY2(!p.database.isEmpty(), qPrintable(error));
+            dbConnection admin;
+            admin.dbProvider = 2;
+            admin.sRemoteHostName = p.host;
+            admin.sRemotePort = QString::number(p.port);
+            admin.sRemoteDBName = p.database;
+            admin.sRemoteUname = p.user;
+            admin.sRemotePass = p.password;
+            QCOMPARE(admin.ConnectDB(false), 1);
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PGPASSWORD"), p.password);
+            environment.insert(QStringLiteral("QV_ADMIN_PASSWORD"), QStringLiteral("secret"));
+            process.setProcessEnvironment(environment);
+            process.start(tool, {QStringLiteral("--postgres"), QStringLiteral("--host"), p.host, QStringLiteral("--port"),
+                                 QString::number(p.port), QStringLiteral("--database"), p.database,
+                                 QStringLiteral("--user"), p.user});
+            QVERIFY(process.waitForStarted(10000));
+            // The tool's backend once it is inside its transaction.
+            const QString inTransaction =
+                QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND pid <> pg_backend_pid() "
+                               "AND xact_start IS NOT NULL AND backend_xid IS NOT NULL")
+                    .arg(p.database);
+            while (process.state() == QProcess::Running && !terminated) {
+                const SqlResult found = admin.Execute(inTransaction);
+                if (found.ok && found.rowCount() > 0) {
+                    terminated = admin.Execute(QStringLiteral("SELECT pg_terminate_backend(%1)")
+                                                   .arg(found.value(0, 0).toInt())).ok;
+                }
+            }
+            QVERIFY2(process.waitForFinished(30000), "the creation tool did not end");
+            admin.DisconnectDB();
+            if (!terminated)
+                continue;  // it finished before its backend was found: try again
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QVERIFY(process.exitCode() != 0);
+            const QString said = QString::fromUtf8(process.readAllStandardError());
+            QVERIFY2(said.contains(QStringLiteral("database error"), Qt::CaseInsensitive)
+                         || said.contains(QStringLiteral("could not be initialised")),
+                     qPrintable(said));
+        }
+        QVERIFY2(terminated, "the tool's backend was never caught inside its transaction");
     }
 
     // The file the build put beside the program equals a fresh creation and the schema fixture.

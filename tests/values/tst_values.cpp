@@ -159,6 +159,9 @@ private slots:
     void typingReformatsWithCaret_data();
     void typingReformatsWithCaret();
     void typingOnEnteringFocus();
+    void numberTextsFromOutside_data();
+    void numberTextsFromOutside();
+    void longNumberTextsReadInOnePass();
 
     void systemCatalogWords_data();
     void systemCatalogWords();
@@ -578,6 +581,8 @@ void TestValues::twelveHourTexts()
     QCOMPARE(To24Hour(12, false), 0);
     QCOMPARE(To24Hour(12, true), 12);
     QCOMPARE(To24Hour(7, true), 19);
+    QCOMPARE(To24Hour(std::numeric_limits<int>::max(), true), std::numeric_limits<int>::max());
+    QCOMPARE(To24Hour(std::numeric_limits<int>::max(), false), std::numeric_limits<int>::max());
 }
 
 void TestValues::formatDatePartsKeepsSlash()
@@ -829,6 +834,65 @@ void TestValues::typingOnEnteringFocus()
     QCOMPARE(selStart, 0);
 }
 
+void TestValues::numberTextsFromOutside_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    const QList<std::tuple<const char *, const char *, const char *, bool>> rows = {
+        {"whole", ".", "42", true},
+        {"blanks and sign", ".", "  -42.5 ", true},
+        {"plus sign", ".", "+7", true},
+        {"grouped", ".", "1,234,567.25", true},
+        {"exponent", ".", "1.5E-05", true},
+        {"exponent beyond any number", ".", "1E400", true},
+        {"decimal only", ".", ".5", true},
+        {"comma locale", ",", "1.234,5", true},
+        {"point in comma locale", ",", "1.5", true},
+        {"empty", ".", "", false},
+        {"blanks", ".", "   ", false},
+        {"letters", ".", "abc", false},
+        {"NaN", ".", "NaN", false},
+        {"inf", ".", "inf", false},
+        {"letters between digits", ".", "12abc34", false},
+        {"emoji between digits", ".", "4\xF0\x9F\x98\x80" "2", false},
+        {"two decimal symbols", ".", "1.2.3", false},
+        {"sign alone", ".", "-", false},
+        {"exponent without digits", ".", "1E", false},
+        {"exponent alone", ".", "E5", false},
+        {"currency", ".", "$12", false},
+        {"unit", ".", "12 kg", false},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(std::get<0>(r)) << QString::fromLatin1(std::get<1>(r)) << QString::fromUtf8(std::get<2>(r))
+                                      << std::get<3>(r);
+}
+
+void TestValues::numberTextsFromOutside()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    useLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","),
+              QStringLiteral("DMY"), QStringLiteral("."), false);
+    QCOMPARE(numericData::IsNumberText(text), number);
+}
+
+// A stored value may hold a text of any length: it is read in one pass over the text (a reader
+// that copies the rest of the text at every character takes minutes for this one).
+void TestValues::longNumberTextsReadInOnePass()
+{
+    const QString digits = QStringLiteral("0") + QString(2000000, QLatin1Char('7'));
+    numericData number;
+    number.dataType = 11;
+    number.LoadLocalNumericData(digits + QStringLiteral(".5"));
+    QVERIFY(number.bDigitLimitExceeded);
+    number.dataType = 2;
+    number.LoadLocalNumericData(QString(2000000, QLatin1Char('0')) + QStringLiteral("12.5"));
+    QCOMPARE(number.sIntegerPart, QStringLiteral("12"));
+    QCOMPARE(number.sDecimalPart, QStringLiteral("5"));
+}
+
 // ---------------------------------------------------------------- start-up switches and tables
 
 // ---- Display texts of stored values ----
@@ -940,6 +1004,7 @@ void TestValues::systemCatalogFailures_data()
     QTest::newRow("reminder state -1") << "alrStatus" << "-1" << "" << 2 << true;
     QTest::newRow("recurrence 9") << "alrRecurPeriod" << "9" << "" << 2 << true;
     QTest::newRow("missing reminder field") << "alrColumnID" << "999" << "" << 2 << true;
+    QTest::newRow("life time beyond 64 bits") << "msgExpireTime" << "1e30" << "" << 2 << true;
 }
 
 void TestValues::systemCatalogFailures()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/connection/SqlResult.h"
+
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 class dbConnection;
@@ -27,4 +30,12 @@ public:
     // True when a failed statement spoils the open transaction, so that every statement inside
     // a transaction runs under a savepoint of its own.
     virtual bool needsStatementSavepoints() const = 0;
+    // True when a select is read row by row (forward only); false when the engine reads the
+    // whole result at once, so that completeTexts() can see every row.
+    virtual bool readsForwardOnly() const { return true; }
+    // Puts back what the driver's decoding of texts lost in the rows read from q.
+    virtual void completeTexts(const QSqlQuery &q, SqlResult &result) const { Q_UNUSED(q); Q_UNUSED(result); }
+    // True when a failed COMMIT has ended the transaction on the engine (so that the COMMIT
+    // cannot be tried again); false when the transaction is still open after it.
+    virtual bool failedCommitEndsTransaction() const = 0;
 };

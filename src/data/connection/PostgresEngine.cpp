@@ -4,6 +4,11 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+
+#include <libpq-fe.h>
+
+#include <cstring>
 
 int PostgresEngine::portFromText(const QString &text)
 {
@@ -32,6 +37,21 @@ bool PostgresEngine::configure(QSqlDatabase &db, const dbConnection &conn, QStri
     return true;
 }
 
+namespace {
+
+QString &foundTurkishCollation()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+QString PostgresEngine::turkishCollation()
+{
+    return foundTurkishCollation();
+}
+
 bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
 {
     QSqlQuery q(db);
@@ -42,5 +62,31 @@ bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
             return false;
         }
     }
+    // Texts compare with Turkish casing under the Turkish character set, where the server has
+    // an ICU collation for it.
+    foundTurkishCollation().clear();
+    if (q.exec(QStringLiteral("SELECT collname FROM pg_collation WHERE collname = 'tr-x-icu'")) && q.next())
+        foundTurkishCollation() = q.value(0).toString();
     return true;
+}
+
+void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
+{
+    const QSqlResult *driverResult = q.result();
+    const QVariant handle = driverResult ? driverResult->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "pg_result*") != 0)
+        return;
+    const PGresult *raw = *static_cast<PGresult *const *>(handle.data());
+    if (!raw || PQntuples(raw) != result.rowCount() || PQnfields(raw) != result.columnCount())
+        return;
+    for (int c = 0; c < result.columnCount(); ++c) {
+        QVariantList &column = result.matrix[c];
+        for (int r = 0; r < column.size(); ++r) {
+            QVariant &cell = column[r];
+            if (cell.typeId() != QMetaType::QString || PQgetlength(raw, r, c) < 3)
+                continue;
+            if (std::memcmp(PQgetvalue(raw, r, c), "\xEF\xBB\xBF", 3) == 0)
+                cell = QString(QChar(0xFEFF) + cell.toString());
+        }
+    }
 }

@@ -12,6 +12,15 @@ public:
     bool prepareSession(QSqlDatabase &db, QString *error) const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
     bool needsStatementSavepoints() const override { return true; }
+    bool readsForwardOnly() const override { return false; }
+    // The server's collation with Turkish casing ("tr-x-icu"), as the last session prepared
+    // found it; empty when the server has none.
+    static QString turkishCollation();
+    // The driver decodes texts with a conversion that drops a leading byte-order mark: it is
+    // put back from the raw bytes of the result.
+    void completeTexts(const QSqlQuery &q, SqlResult &result) const override;
+    // The server ends a transaction whose COMMIT fails.
+    bool failedCommitEndsTransaction() const override { return true; }
 
     // The port of the saved text: 5432 when empty, -1 when it is no port number.
     static int portFromText(const QString &text);

@@ -12,6 +12,8 @@ public:
     bool prepareSession(QSqlDatabase &db, QString *error) const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool needsStatementSavepoints() const override { return false; }
+    // A COMMIT refused for a lock leaves the transaction open, to be committed again.
+    bool failedCommitEndsTransaction() const override { return false; }
 
     // Points a QSQLITE database at an existing file; with readOnly the file is opened for
     // reading only. The file is never created.

@@ -2,8 +2,8 @@
 
 #include "common/Clock.h"
 #include "common/CommandLine.h"
-#include "common/MessageBox.h"
 #include "common/PathHelpers.h"
+#include "common/PromptInterface.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "common/qvApplication.h"
@@ -27,6 +27,11 @@
 #include <QUuid>
 
 #include <atomic>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,8 @@ enum : int {
     procReconnect = 4116
 };
 
+// How often the database error dialog offers Retry for one failing transaction step.
+constexpr int maxTransactionRetries = 3;
 const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
 
 QString withSlash(QString path)
@@ -116,6 +123,29 @@ QString sqliteCode(const QSqlError &error)
 }
 
 std::atomic<int> connectionCounter{0};
+
+// What a snapshot or compacted copy is written as until it has been checked.
+const QString partSuffix = QStringLiteral(".part");
+// A ".part" file younger than this may still be written by another process.
+constexpr int partFileGraceSeconds = 600;
+const QString tableCountStatement = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'");
+
+// Forces a file's (or folder's) contents to the disk; false when it cannot be opened.
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void removeWithJournal(const QString &path)
+{
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(path);
+}
 
 } // namespace
 
@@ -204,6 +234,8 @@ int dbConnection::ConnectDB(bool exclusiveMode)
         return -1;
     }
     closeHandle();
+    if (dbProvider == 1)
+        RecoverFromInterruptedCompaction();
     if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile()) {
         setLastErrorText(QStringLiteral("Database file not found: ") + getLocalDBfullPath());
         return -4;
@@ -332,7 +364,7 @@ SqlResult dbConnection::runOnce(const QString &sql)
     }
     {
         QSqlQuery q(db);
-        q.setForwardOnly(true);
+        q.setForwardOnly(m_engine->readsForwardOnly());
         if (q.exec(sql)) {
             result.ok = true;
             if (q.isSelect()) {
@@ -351,6 +383,8 @@ SqlResult dbConnection::runOnce(const QString &sql)
                     result.ok = false;
                     result.errorCode = sqliteCode(q.lastError());
                     result.errorText = q.lastError().text();
+                } else {
+                    m_engine->completeTexts(q, result);
                 }
             } else {
                 result.rowsAffected = q.numRowsAffected();
@@ -429,6 +463,7 @@ void dbConnection::BeginTrans()
         if (!isAlive() || !execControl(m_engine->beginStatement(), &error)) {
             if (error.isEmpty())
                 error = QStringLiteral("Not connected to the database");
+            setLastErrorText(error);
             TraceProcedure(-procBeginTrans, 1, __LINE__, error);
             return;
         }
@@ -437,8 +472,10 @@ void dbConnection::BeginTrans()
     }
     const int level = int(m_levels.size()) + 1;
     const bool saved = execControl(QStringLiteral("SAVEPOINT qv_level_%1").arg(level), &error);
-    if (!saved)
+    if (!saved) {
+        setLastErrorText(error);
         TraceProcedure(-procBeginTrans, 2, __LINE__, error);
+    }
     m_levels.append(saved);
 }
 
@@ -477,16 +514,27 @@ void dbConnection::Rollback()
 
 bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
 {
-    for (;;) {
+    const bool committing = outermost && sql == QLatin1String("COMMIT");
+    for (int retries = 0;; ++retries) {
         QString error;
         if (execControl(sql, &error))
             return true;
-        if (!ShowDatabaseErrorDialog(error)) {
-            // The program is ending (or the dialog failed): leave no transaction behind.
+        if (error.isEmpty())
+            error = QStringLiteral("The database refused: ") + sql;
+        // On an engine whose failed COMMIT has ended the transaction there is nothing left to
+        // commit: a second COMMIT would only find no transaction and pass for success.
+        const bool ended = committing && m_engine && m_engine->failedCommitEndsTransaction();
+        bool retry = false;
+        if (!ended && retries < maxTransactionRetries)
+            retry = ShowDatabaseErrorDialog(error);
+        if (!retry) {
+            // The step failed for good, or the program is ending: leave no transaction behind.
             if (outermost) {
                 QString ignored;
                 execControl(QStringLiteral("ROLLBACK"), &ignored);
             }
+            setLastErrorText(error);
+            TraceProcedure(-(committing ? procCommitTrans : procRollback), 3, __LINE__, error);
             return false;
         }
     }
@@ -499,9 +547,18 @@ bool dbConnection::ShowDatabaseErrorDialog(const QString &description)
     const QString message = QStringLiteral("Could not complete last request.\n"
                                            "Check network connection and try again.\n\n")
                             + description;
-    const int answer = ShowMessageBox(message, 1, 5, QStringLiteral("Database Error"), 7, false,
-                                      false,
-                                      {QStringLiteral("Retry"), QStringLiteral("Terminate Application")});
+    // Without a user to answer, Retry would repeat a failing step without end: the unattended
+    // answer is "Terminate Application".
+    PromptRequest request;
+    request.kind = PromptKind::MessageBox;
+    request.message = message;
+    request.title = QStringLiteral("Database Error");
+    request.msgType = 1;
+    request.buttonSet = 5;
+    request.defaultButton = 7;
+    request.unattendedResult = 8;
+    request.customButtons = {QStringLiteral("Retry"), QStringLiteral("Terminate Application")};
+    const int answer = promptInterface().ask(request).result;
     if (answer == 7)
         return true;
     if (answer == 0) {
@@ -514,10 +571,16 @@ bool dbConnection::ShowDatabaseErrorDialog(const QString &description)
 
 // ---- snapshots -----------------------------------------------------------------------------
 
-int dbConnection::writeSnapshot(const QString &source, const QString &target)
+int dbConnection::writeSnapshot(const QString &source, const QString &target, QFile *heldTarget)
 {
+    // The copy is written under its own name and checked before it takes the target's name in
+    // one rename: a copy cut short by a crash is never found under the target's name.
+    const QString part = heldTarget ? target : target + partSuffix;
+    if (!heldTarget)
+        QFile::remove(part);
     const QString name = m_connName + QStringLiteral("-snapshot");
     QString error;
+    int tables = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs, true);
@@ -525,18 +588,57 @@ int dbConnection::writeSnapshot(const QString &source, const QString &target)
             error = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("VACUUM INTO ") + sqlTextLiteral(target)))
+            if (!q.exec(tableCountStatement) || !q.next()) {
                 error = q.lastError().text();
+            } else {
+                tables = q.value(0).toInt();
+                q.finish();
+                if (!q.exec(QStringLiteral("VACUUM INTO ") + sqlTextLiteral(part)))
+                    error = q.lastError().text();
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (error.isEmpty())
+        error = checkDatabaseCopy(part, tables);
+    if (error.isEmpty() && !syncFile(part))
+        error = QStringLiteral("Could not write ") + part;
+    if (error.isEmpty() && !heldTarget && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+        error = QStringLiteral("Could not rename ") + part;
     if (!error.isEmpty()) {
-        QFile::remove(target);
+        if (!heldTarget)
+            QFile::remove(part);
         setLastErrorText(error);
         return -1;
     }
     return 1;
+}
+
+QString dbConnection::checkDatabaseCopy(const QString &path, int expectedTables)
+{
+    const QString name = m_connName + QStringLiteral("-check");
+    QString verdict;
+    int tables = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        SqliteEngine::openExistingFile(db, path, m_busyTimeoutMs, true);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+                verdict = q.value(0).toString();
+            q.finish();
+            if (q.exec(tableCountStatement) && q.next())
+                tables = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (verdict != QLatin1String("ok"))
+        return QStringLiteral("The copy %1 failed its integrity check").arg(path);
+    if (tables != expectedTables || tables < 0)
+        return QStringLiteral("The copy %1 does not hold every table").arg(path);
+    return QString();
 }
 
 int dbConnection::CreateDatabaseBackup()
@@ -578,7 +680,16 @@ void dbConnection::CleanupOldBackupFiles()
     // Snapshots grouped by database (base name, without regard to case), each in time order.
     QMap<QString, QMap<QString, QString>> byBase;  // base -> lower-case name -> real name
     int taken = 0;
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-partFileGraceSeconds);
     for (const QString &file : files) {
+        // A snapshot that was being written when its process ended: never a snapshot. One that
+        // another process may still be writing is left alone for a while.
+        if (file.endsWith(partSuffix, Qt::CaseInsensitive)
+            && snapshotPattern().match(file.chopped(partSuffix.size())).hasMatch()) {
+            if (QFileInfo(folder + file).lastModified().toUTC() < stale)
+                QFile::remove(folder + file);
+            continue;
+        }
         const QRegularExpressionMatch match = snapshotPattern().match(file);
         if (!match.hasMatch())
             continue;
@@ -655,10 +766,12 @@ int dbConnection::CompactDatabase()
         return -1;
     }
 
+    // The database stays at its path throughout: the compacted copy is built and checked beside
+    // it and replaces it in one rename at the end.
+    QFile held(temporary);
     auto fail = [&](const QString &why) {
-        if (!QFileInfo::exists(source) && QFileInfo::exists(previous))
-            QFile::rename(previous, source);
-        QFile::remove(temporary);
+        removeWithJournal(temporary);
+        held.close();
         if (wasAlive && !isAlive())
             ConnectDB(false);
         setLastErrorText(why);
@@ -668,56 +781,82 @@ int dbConnection::CompactDatabase()
 
     if (!QFileInfo(source).isFile())
         return fail(QStringLiteral("Database file not found: ") + source);
-    if (QFileInfo::exists(previous) && !QFile::remove(previous))
-        return fail(QStringLiteral("Could not remove ") + previous);
+    // The copy's empty file is held locked while it is built, so that an open of the database
+    // by another process meanwhile does not take it for a leftover of an interrupted compaction.
+    if (!held.open(QIODevice::WriteOnly | QIODevice::NewOnly) || ::flock(held.handle(), LOCK_EX | LOCK_NB) != 0)
+        return fail(QStringLiteral("Could not create ") + temporary);
     if (wasAlive)
         DisconnectDB();
+    int tables = -1;
     {
-        // Opening the file once settles a journal left by an interrupted write, so that the
-        // renamed file is complete on its own.
+        // Opening the file once settles a journal left by an interrupted write.
         const QString name = m_connName + QStringLiteral("-settle");
-        bool settled = false;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs);
             if (db.open()) {
                 QSqlQuery q(db);
-                settled = q.exec(QStringLiteral("PRAGMA schema_version"));
+                if (q.exec(tableCountStatement) && q.next())
+                    tables = q.value(0).toInt();
             }
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
-        if (!settled)
+        if (tables < 0)
             return fail(QStringLiteral("Could not open ") + source);
     }
-    if (!QFile::rename(source, previous))
-        return fail(QStringLiteral("Could not rename ") + source);
+    if (writeSnapshot(source, temporary, &held) != 1)
+        return fail(lastErrorText());
+
+    // The previous file is kept as "<base>.bak": a second name of the same file, or a copy
+    // where the folder cannot hold one.
+    QFile::remove(previous);
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(previous).constData()) != 0) {
+        const QString copy = previous + partSuffix;
+        QFile::remove(copy);
+        if (!QFile::copy(source, copy) || !syncFile(copy)
+            || ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(previous).constData()) != 0) {
+            QFile::remove(copy);
+            return fail(QStringLiteral("Could not keep the previous file as ") + previous);
+        }
+    }
     QString previousPath = previous;
     CreateDatabaseBackup(previousPath);
-    if (writeSnapshot(previous, temporary) != 1)
-        return fail(lastErrorText());
-    {
-        const QString name = m_connName + QStringLiteral("-check");
-        QString verdict;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            SqliteEngine::openExistingFile(db, temporary, m_busyTimeoutMs, true);
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
-                    verdict = q.value(0).toString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        if (verdict != QLatin1String("ok"))
-            return fail(QStringLiteral("The compacted database failed its integrity check"));
-    }
-    if (!QFile::rename(temporary, source))
+
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(source).constData()) != 0)
         return fail(QStringLiteral("Could not rename the compacted file"));
+    QFile::remove(temporary + QStringLiteral("-journal"));
+    held.close();
+    syncFile(sLocalDBFolder);
     if (wasAlive)
         ConnectDB(false);
     return 1;
+}
+
+void dbConnection::RecoverFromInterruptedCompaction()
+{
+    const QString folder = sLocalDBFolder;
+    const QString source = getLocalDBfullPath();
+    // A database that an earlier version left renamed to "<base>.bak" while it compacted.
+    const QString previous = folder + QFileInfo(sLocalDBName).completeBaseName() + QStringLiteral(".bak");
+    if (!QFileInfo::exists(source) && QFileInfo(previous).isFile()) {
+        if (QFile::rename(previous, source)) {
+            const QString note = QStringLiteral("The database %1 was put back from %2, left by an interrupted compaction")
+                                     .arg(source, previous);
+            qWarning("%s", qPrintable(note));
+            WriteSqlErrorLog(QString(), note, QString());
+        }
+    }
+    // The copy of a compaction whose process ended: no process holds its lock any more.
+    static const QRegularExpression leftover(QStringLiteral("^[0-9A-F]{32}\\.tmp$"));
+    for (const QString &file : QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files)) {
+        if (!leftover.match(file).hasMatch())
+            continue;
+        QFile copy(folder + file);
+        if (!copy.open(QIODevice::ReadOnly) || ::flock(copy.handle(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        removeWithJournal(folder + file);
+    }
 }
 
 dbConnection &currentConnection()

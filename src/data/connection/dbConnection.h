@@ -3,6 +3,7 @@
 #include "data/connection/ConnectionRoster.h"
 #include "data/connection/SqlResult.h"
 
+#include <QFile>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -64,22 +65,29 @@ public:
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
     // savepoints, so Rollback undoes exactly its own level. A refused commit or roll back shows
-    // the "Database Error" dialog (Retry / Terminate Application). CommitTrans is false when no
-    // level was open or the commit was refused in the end. Code that opens a level for a block
-    // uses TransactionScope.
+    // the "Database Error" dialog (Retry / Terminate Application), at most three times for one
+    // step; without a user the answer is Terminate Application. A failed outermost COMMIT on an
+    // engine that ends the transaction with it (the server) is reported at once, without Retry.
+    // CommitTrans is false when no level was open or the commit failed in the end (the reason
+    // in lastErrorText(), as for a BeginTrans that opened no level). Code that opens a level for
+    // a block uses TransactionScope.
     void BeginTrans();
     bool CommitTrans();
     void Rollback();
 
     // Writes a snapshot "<base>_<yyyymmddhhnnss>.bak" of a local database file into the backup
-    // folder and prunes the folder. An empty path means the current local database (its path
+    // folder and prunes the folder. The snapshot is written as "<name>.part", checked (integrity
+    // and every table) and renamed, so that no file named like a snapshot is ever incomplete. An empty path means the current local database (its path
     // is written back). 1 written, -1 the snapshot failed, 0 nothing done.
     int CreateDatabaseBackup(QString &sSourceDBpath);
     int CreateDatabaseBackup();
-    // Prunes the snapshots in the backup folder (thinning out, or older than N days).
+    // Prunes the snapshots in the backup folder (thinning out, or older than N days) and
+    // removes ".part" files that a snapshot left when its process ended.
     void CleanupOldBackupFiles();
     // Rewrites the local database file compactly, keeping the previous file as "<base>.bak"
-    // and a snapshot of it. 1 done; -1 refused or failed (the previous file is put back).
+    // and a snapshot of it. The database stays at its path throughout: the compacted copy is
+    // built and checked beside it and takes its place in one rename. 1 done; -1 refused or
+    // failed (the database is unchanged).
     int CompactDatabase();
 
     // Runs one statement and reads its whole result. Inside a transaction on the server each
@@ -108,7 +116,15 @@ private:
     bool runTransactionStep(const QString &sql, bool outermost);
     bool execControl(const QString &sql, QString *error);
     bool probeConnectionLost();
-    int writeSnapshot(const QString &source, const QString &target);
+    // Writes a checked copy of source to target (through "<target>.part" and one rename; into
+    // the held empty target file itself when heldTarget is given). 1, or -1 with the reason in
+    // lastErrorText().
+    int writeSnapshot(const QString &source, const QString &target, QFile *heldTarget = nullptr);
+    // "" when the copy passes the integrity check and holds expectedTables tables; else why not.
+    QString checkDatabaseCopy(const QString &path, int expectedTables);
+    // Before the local file opens: puts back a database left renamed by an interrupted
+    // compaction of an earlier version, and removes the copies of compactions that ended.
+    void RecoverFromInterruptedCompaction();
     void closeHandle();
 
     const ConnectionEngine *m_engine = nullptr;  // set while open

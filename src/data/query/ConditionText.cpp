@@ -14,6 +14,8 @@
 
 #include <QMetaType>
 
+#include <cmath>
+
 namespace {
 
 QString fieldRef(const dbColumn *column)
@@ -44,25 +46,52 @@ bool isDecimalType(const QVariant &v)
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
-// A number value in statement form: sign, digits and "." before the decimals; "0" for a value
-// that is no number; empty for a number with more digits than a number can hold (compared as
-// 0 it would select, or change, other rows).
-QString numberDigits(const QVariant &value)
+bool isUnsignedType(const QVariant &v)
 {
-    QString digits;
-    if (isWholeNumberType(value)) {
-        digits = QString::number(value.toLongLong());
-    } else if (isDecimalType(value)) {
-        digits = QString::number(value.toDouble(), 'g', 15);
-        if (digits.contains(QLatin1Char('e')))
-            digits = QString::number(value.toDouble(), 'f', 0);
-    } else {
-        numericData number;
-        digits = number.GetSQLSafeNumericString(value.toString(), 11);
-        if (number.bDigitLimitExceeded)
-            return QString();
+    switch (v.typeId()) {
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
     }
-    return digits.isEmpty() ? QStringLiteral("0") : digits;
+}
+
+// A number value in statement form: sign, digits and "." before the decimals. Empty, with the
+// reason, for a value that is no number (a text that does not read as one, an empty text, NaN,
+// infinity) and for a number with more digits than a number can hold: compared as 0 it would
+// select, or change, other rows.
+QString numberDigits(const QVariant &value, QString *reason)
+{
+    if (isWholeNumberType(value))
+        return isUnsignedType(value) ? QString::number(value.toULongLong()) : QString::number(value.toLongLong());
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (isDecimalType(value)) {
+        const double v = value.toDouble();
+        if (!std::isfinite(v)) {
+            *reason = QStringLiteral("is no number");
+            return QString();
+        }
+        QString digits = QString::number(v, 'g', 15);
+        if (digits.contains(QLatin1Char('e')))
+            digits = QString::number(v, 'f', 0);
+        return digits;
+    }
+    const QString text = value.toString();
+    if (!numericData::IsNumberText(text)) {
+        *reason = QStringLiteral("is no number");
+        return QString();
+    }
+    numericData number;
+    const QString digits = number.GetSQLSafeNumericString(text, 11);
+    if (number.bDigitLimitExceeded || digits.isEmpty()) {
+        *reason = QStringLiteral("does not fit");
+        return QString();
+    }
+    return digits;
 }
 
 bool allDigits(const QString &text)
@@ -135,18 +164,25 @@ QString ConditionText::build(const SqlDialect &d, const dataStore &condition, co
         V = literal(raw);
     } else {
         QVariant number = value;
-        if (type == 35 && numberDigits(value) == QLatin1String("-1"))
+        QString reason;
+        if (type == 35 && numberDigits(value, &reason) == QLatin1String("-1"))
             number = currentUserID();
-        raw = numberDigits(number);
-        if (raw.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("The value \"%1\" does not fit the field %2")
-                             .arg(number.toString(), f->colDBname);
-            return QString();
+        const bool searched = code >= 7 && code <= 11;
+        QString typed;
+        if (searched && number.typeId() == QMetaType::QString && type != 35) {
+            // A piece of the stored number's text is searched for: it need not be a number.
+        } else {
+            raw = numberDigits(number, &reason);
+            if (raw.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("The value \"%1\" %2 for the field %3")
+                                 .arg(number.toString(), reason, f->colDBname);
+                return QString();
+            }
+            V = literal(raw);
+            typed = raw;
         }
-        V = literal(raw);
         // Both engines write numbers with ".": a typed locale decimal symbol becomes ".".
-        QString typed = raw;
         if (number.typeId() == QMetaType::QString && type != 35) {
             typed = number.toString().trimmed();
             const QString &decimal = localeValues().localeDecimal;

@@ -6,7 +6,9 @@ class SqlDialect;
 class dataStore;
 
 // The SQL text of one condition: a field, an operator code (compType 1 to 11, the relative
-// periods 21 to 57) and a value or a second field, in the dialect given. Values are literals:
+// periods 21 to 57) and a value or a second field, in the dialect given. A comparison of a
+// number, date or user field needs a value that reads as a number as a whole (no letters, no
+// empty text, no NaN or infinity) and fits: any other value cannot be written. Values are literals:
 // text quoted with its quotes doubled, numbers with "." as the decimal point, dates and times
 // as their stored digits (partial dates widened to the range they cover), check boxes as 1 or
 // 0, the user value -1 as the current user. Texts compare without regard to case; LIKE

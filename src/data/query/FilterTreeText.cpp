@@ -24,19 +24,38 @@ FilterTreeText::FilterTreeText(QList<FilterTreeItem> items, int xFilterObjectRow
 QString FilterTreeText::BuildFilterSql(int position)
 {
     QList<int> open;
-    return groupText(position, open);
+    m_failure.clear();
+    m_visits = 0;
+    m_visited = QList<bool>(m_items.size(), false);
+    const QString text = groupText(position, open);
+    return failed() ? QString() : text;
+}
+
+void FilterTreeText::fail(const QString &reason)
+{
+    if (m_failure.isEmpty())
+        m_failure = reason;
 }
 
 QString FilterTreeText::groupText(int position, QList<int> &open)
 {
     TraceProcedure(procBuildFilterSql);
-    if (position < 0 || position >= m_items.size())
+    if (position < 0 || position >= m_items.size() || failed())
         return QString();
+    if (m_visited.at(position)) {
+        // Items that share an item number list each other as children: each is written once.
+        TraceProcedure(-procBuildFilterSql, 28, __LINE__, QStringLiteral("A filter item reached twice"));
+        fail(QStringLiteral("A filter item is reached twice"));
+        return QString();
+    }
+    m_visited[position] = true;
+    ++m_visits;
     const FilterTreeItem &item = m_items.at(position);
     if (!item.isLogicOperator)
         return leafText(item);
     if (open.contains(position) || open.size() >= maxDepth) {
         TraceProcedure(-procBuildFilterSql, 28, __LINE__, QStringLiteral("A filter group that holds itself"));
+        fail(QStringLiteral("A filter group holds itself"));
         return QString();
     }
     QString joiner;
@@ -47,11 +66,12 @@ QString FilterTreeText::groupText(int position, QList<int> &open)
     else if (item.logicType != 0 && item.logicType != 3) {
         TraceProcedure(-procBuildFilterSql, 9, __LINE__,
                        QStringLiteral("Unknown filter group joiner ") + QString::number(item.logicType));
+        fail(QStringLiteral("Unknown filter group joiner ") + QString::number(item.logicType));
         return QString();
     }
     open.append(position);
     QStringList texts;
-    for (int i = 0; i < m_items.size(); ++i) {
+    for (int i = 0; i < m_items.size() && !failed(); ++i) {
         if (i == position || m_items.at(i).parentIndex != item.itemIndex)
             continue;
         const QString text = groupText(i, open);
@@ -64,6 +84,7 @@ QString FilterTreeText::groupText(int position, QList<int> &open)
     if (texts.size() > 1 && joiner.isEmpty()) {
         // Two conditions without AND or OR between them are no condition.
         TraceProcedure(-procBuildFilterSql, 9, __LINE__, QStringLiteral("A filter group without a joiner"));
+        fail(QStringLiteral("A filter group without a joiner"));
         return QString();
     }
     return QStringLiteral(" (") + texts.join(joiner) + QStringLiteral(") ");
@@ -77,6 +98,7 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
     for (int step = 0;; ++step) {
         if (!field) {
             TraceProcedure(-procBuildFilterSql, 91, __LINE__, QStringLiteral("A filter condition without its field"));
+            fail(QStringLiteral("A filter condition without its field"));
             return QString();
         }
         if (step == 3 || field->dataType != 40) {
@@ -85,8 +107,10 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
             condition.condCompValue = item.compValue;
             break;
         }
-        if (!AddFilterJoin(field, alias))
+        if (!AddFilterJoin(field, alias)) {
+            fail(QStringLiteral("A relationship that cannot be joined: ") + field->colDBname);
             return QString();
+        }
         const dbColumn *next = item.targetColumn[step + 1];
         if (!next) {
             // The path ends on the relationship: the records linked to the record shown.
@@ -94,6 +118,7 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
             if (!id) {
                 TraceProcedure(-procBuildFilterSql, 91, __LINE__,
                                QStringLiteral("No ID field in ") + field->xRefTable->dbName);
+                fail(QStringLiteral("No ID field in ") + field->xRefTable->dbName);
                 return QString();
             }
             condition.condColumn = id;
@@ -103,7 +128,11 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
         }
         field = next;
     }
-    return m_condition(condition, alias);
+    QString failure;
+    const QString text = m_condition(condition, alias, &failure);
+    if (!failure.isEmpty())
+        fail(failure);
+    return text;
 }
 
 bool FilterTreeText::AddFilterJoin(const dbColumn *field, QString &alias)

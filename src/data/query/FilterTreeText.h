@@ -23,11 +23,17 @@ struct FilterTreeItem {
 // OR in parentheses; a condition reached through relationship fields (up to three steps) joins
 // each related catalog with a LEFT OUTER JOIN and compares the field under that join's alias.
 // A path that ends on a relationship field selects the records linked to xFilterObjectRowID.
-// Empty texts (an operator without text, a failed item) and empty groups are left out.
+// A condition whose operator has no text and a group left empty are left out; an item that
+// cannot be written (a value that is no number, a missing field, a path that cannot be joined,
+// a group without its joiner) fails the whole tree, which is then refused rather than widened.
+// Each item is visited once, however the items refer to each other.
 class FilterTreeText
 {
 public:
-    using ConditionWriter = std::function<QString(const dataStore &condition, const QString &alias)>;
+    // The text of one condition; empty either for an operator without text or, with the reason
+    // in failure, for a condition that cannot be written.
+    using ConditionWriter =
+        std::function<QString(const dataStore &condition, const QString &alias, QString *failure)>;
     using AliasMaker = std::function<QString(int kind)>;     // 3 joined catalog, 4 link table
     using JoinSink = std::function<void(const QString &joinText)>;
 
@@ -38,8 +44,14 @@ public:
     QString BuildFilterSql(int position);
     // True once a condition added a join (the statement then asks for distinct rows).
     bool joined() const { return m_joined; }
+    // True when an item could not be written; the text must not be used then.
+    bool failed() const { return !m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+    // How many items were written (each at most once).
+    int visits() const { return m_visits; }
 
 private:
+    void fail(const QString &reason);
     QString groupText(int position, QList<int> &open);
     QString leafText(const FilterTreeItem &item);
     // Joins the catalog that the relationship field links to; alias is the alias of the
@@ -53,4 +65,7 @@ private:
     AliasMaker m_newAlias;
     JoinSink m_appendJoin;
     bool m_joined = false;
+    QString m_failure;
+    QList<bool> m_visited;
+    int m_visits = 0;
 };

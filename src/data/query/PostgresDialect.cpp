@@ -1,10 +1,13 @@
 #include "data/query/PostgresDialect.h"
 
+#include "common/LocaleValues.h"
+#include "data/connection/PostgresEngine.h"
+
 QString PostgresDialect::columnType(int dataType) const
 {
     switch (dataType) {
     case 1:
-        return QStringLiteral("VARCHAR(4000)");
+        return QStringLiteral("VARCHAR(%1)").arg(smallTextLimit);
     case 2:
         return QStringLiteral("TEXT");
     case 10: case 20: case 21: case 30: case 35: case 40: case 60:
@@ -22,21 +25,37 @@ QString PostgresDialect::columnType(int dataType) const
     }
 }
 
+namespace {
+
+// A text expression under the collation of Turkish casing when the local character set is
+// Turkish (162) and the server has one; otherwise as it is.
+QString cased(const QString &text)
+{
+    if (localeValues().interfaceCharset != 162)
+        return text;
+    const QString collation = PostgresEngine::turkishCollation();
+    if (collation.isEmpty())
+        return text;
+    return QLatin1Char('(') + text + QStringLiteral(") COLLATE \"") + collation + QLatin1Char('"');
+}
+
+} // namespace
+
 QString PostgresDialect::textCompare(const QString &ref, const QString &op, const QString &other) const
 {
-    return QStringLiteral("lower(") + ref + QLatin1Char(')') + op + QStringLiteral("lower(") + other
+    return QStringLiteral("lower(") + cased(ref) + QLatin1Char(')') + op + QStringLiteral("lower(") + cased(other)
            + QLatin1Char(')');
 }
 
 QString PostgresDialect::likeTest(const QString &ref, const QString &patternLiteral, bool negate) const
 {
-    return ref + (negate ? QStringLiteral(" NOT ILIKE ") : QStringLiteral(" ILIKE ")) + patternLiteral
+    return cased(ref) + (negate ? QStringLiteral(" NOT ILIKE ") : QStringLiteral(" ILIKE ")) + patternLiteral
            + QStringLiteral(" ESCAPE '\\'");
 }
 
 QString PostgresDialect::sortExpression(const QString &target, bool isText) const
 {
-    return isText ? QStringLiteral("lower(") + target + QLatin1Char(')') : target;
+    return isText ? QStringLiteral("lower(") + cased(target) + QLatin1Char(')') : target;
 }
 
 QString PostgresDialect::orderKey(const QString &target, bool isText, int direction) const

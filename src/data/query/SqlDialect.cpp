@@ -141,6 +141,8 @@ QString SqlDialect::dropOwnTableStatement(const QString &table) const
 
 bool SqlDialect::isPlainName(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    // A whole-string match: "$" alone would also accept a name ending in a line feed.
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,62}")));
     return plain.match(name).hasMatch();
 }

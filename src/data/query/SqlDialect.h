@@ -48,6 +48,8 @@ public:
     virtual QStringList dropColumnStatements(const QString &table, const QString &column) const = 0;
     // The name of the single-column index: "IX_", table, "_", column.
     static QString indexName(const QString &table, const QString &column);
+    // The most characters a Small Text field holds (the server's column is VARCHAR of this).
+    static constexpr int smallTextLimit = 4000;
     // True for a table, column or index name as the model makes it: letters, digits and "_",
     // not starting with a digit, within the 63 bytes the server keeps. No other name is ever
     // written into a statement as an identifier.

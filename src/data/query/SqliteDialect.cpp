@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -31,6 +32,14 @@ QString foldText(QString text)
         }
     }
     return text.toCaseFolded();
+}
+
+// UTF-8 bytes of the engine as text, a leading byte-order mark kept as the character it is.
+QString utf8Text(const char *bytes, int n)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, n));
 }
 
 bool isAscii(const unsigned char *s, int n)
@@ -61,8 +70,8 @@ int collate(void *, int n1, const void *p1, int n2, const void *p2)
         }
         return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
     }
-    const QString fa = foldText(QString::fromUtf8(reinterpret_cast<const char *>(a), n1));
-    const QString fb = foldText(QString::fromUtf8(reinterpret_cast<const char *>(b), n2));
+    const QString fa = foldText(utf8Text(reinterpret_cast<const char *>(a), n1));
+    const QString fb = foldText(utf8Text(reinterpret_cast<const char *>(b), n2));
     const int c = fa.compare(fb);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -70,7 +79,7 @@ int collate(void *, int n1, const void *p1, int n2, const void *p2)
 QString argText(sqlite3_value *v)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return QString::fromUtf8(text, sqlite3_value_bytes(v));
+    return utf8Text(text, sqlite3_value_bytes(v));
 }
 
 // LIKE matching of folded texts: "%" any run, "_" one character, escape before a literal.

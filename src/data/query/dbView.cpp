@@ -16,6 +16,8 @@
 #include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
 
+#include <limits>
+
 namespace {
 
 // Table codes of the system tables written here.
@@ -167,9 +169,16 @@ void dbView::ReloadFilterCollectionFromDB()
         auto item = std::make_unique<dbFilter>();
         bool ok = true;
         item->viewID = ID;
+        // Item numbers are kept in 16 bits: one that does not fit would come back as another
+        // item's number.
         const int itemIndex = rowNumber(*row, QStringLiteral("itemID"), &ok);
+        const int parentIndex = rowNumber(*row, QStringLiteral("parentID"), &ok);
+        for (int number : {itemIndex, parentIndex}) {
+            if (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max())
+                ok = false;
+        }
         item->itemIndex = qint16(itemIndex);
-        item->parentIndex = qint16(rowNumber(*row, QStringLiteral("parentID"), &ok));
+        item->parentIndex = qint16(parentIndex);
         item->isLogicOperator = ParseBoolean(row->columnValuesByName.value(QStringLiteral("isLogicOperator")));
         item->logicType = rowNumber(*row, QStringLiteral("logicType"), &ok);
         dbColumn **path[] = {&item->targetColumn1, &item->targetColumn2, &item->targetColumn3, &item->targetColumn4};

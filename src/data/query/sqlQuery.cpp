@@ -3,6 +3,7 @@
 #include "common/MousePointer.h"
 
 #include "common/LocaleValues.h"
+#include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/NamedValues.h"
@@ -16,6 +17,7 @@
 #include "data/query/dbFilter.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/SqliteDialect.h"
+#include "data/query/StatementNames.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "values/numericData.h"
@@ -200,6 +202,10 @@ void sqlQuery::setWhereCondition(dbColumn *targetColumn, int compType, dbColumn 
     condition->condColumn = targetColumn;
     condition->condCompType = compType;
     condition->condCompColumn = compColumn;
+    // A literal 0 as the value picks this overload: a field that is not a text compares with
+    // the number 0 (a text field with the empty text, as before).
+    if (!compColumn && targetColumn && targetColumn->actualDataType() != 1 && targetColumn->actualDataType() != 2)
+        condition->condCompValue = 0;
     condition->condJoin = logicParam == 0 ? 1 : logicParam;
     clConditions.append(condition);
 }
@@ -219,7 +225,7 @@ void sqlQuery::setWhereConditionByName(dbTable *parentTable, const QString &targ
     condition->condColumn = column;
     condition->condCompType = compType;
     condition->condCompValue = compObject;
-    condition->condJoin = logicParam;
+    condition->condJoin = logicParam == 0 ? 1 : logicParam;
     clConditions.append(condition);
 }
 
@@ -349,6 +355,7 @@ bool sqlQuery::isTextColumn(const dbColumn *column) const
 
 void sqlQuery::ResetStatementText()
 {
+    m_refusal.clear();
     aliasCount = 0;
     sSelectText.clear();
     sFromText.clear();
@@ -465,9 +472,13 @@ QString sqlQuery::BuildFilterSql(dbFilter *item)
     }
     FilterTreeText tree(
         items, xFilterObjectRowID,
-        [this](const dataStore &condition, const QString &alias) { return BuildConditionSql(condition, alias); },
+        [this](const dataStore &condition, const QString &alias, QString *failure) {
+            return BuildConditionSql(condition, alias, failure);
+        },
         [this](int kind) { return NewJoinAlias(kind); }, [this](const QString &join) { AppendJoin(join); });
     const QString text = tree.BuildFilterSql(position);
+    if (tree.failed())
+        RefuseStatement(QStringLiteral("A condition of the filter cannot be written: ") + tree.failure());
     // A join to the many side of a relationship can repeat a record.
     if (tree.joined())
         bDistinctRows = true;
@@ -598,12 +609,20 @@ QString sqlQuery::JoinConditionGroups(const QStringList &andGroup, const QString
 QString sqlQuery::BuildWhereClause()
 {
     TraceProcedure(procBuildWhereClause);
+    // A condition that cannot be written refuses the statement: left out, it would widen the
+    // result. Only an operator without a text of its own is left out.
+    if (m_conditionRefused)
+        RefuseStatement(QStringLiteral("A condition names a field its catalog does not hold"));
     QStringList andGroup, orGroup;
     for (const dataStore *condition : std::as_const(clConditions)) {
-        if (condition->condJoin != 1 && condition->condJoin != 2)
+        if (condition->condJoin != 1 && condition->condJoin != 2) {
+            RefuseStatement(QStringLiteral("A condition joined neither by AND nor by OR"));
             continue;
-        // A condition without a text of its own is left out rather than leaving a bare joiner.
-        const QString text = BuildConditionSql(*condition, QString());
+        }
+        QString failure;
+        const QString text = BuildConditionSql(*condition, QString(), &failure);
+        if (!failure.isEmpty())
+            RefuseStatement(failure);
         if (text.isEmpty())
             continue;
         (condition->condJoin == 1 ? andGroup : orGroup) << text;
@@ -674,21 +693,29 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
     if (!targetTable || !m_dialect)
         return QString();
     ResetStatementText();
+    CheckStatementNames(targetTable, clColumns, true);
+    if (!m_refusal.isEmpty())
+        return QString();
     BuildBaseFrom(targetTable);
     sSelectText = BuildSelectList(targetTable);
     sWhereText = BuildWhereClause();
     sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
+    if (!m_refusal.isEmpty())
+        return QString();
     return BuildSelectStatement(skipCount, reqCount);
 }
 
-QString sqlQuery::AssembleAggregateFrom(dbTable *table)
+QString sqlQuery::AssembleAggregateFrom(dbTable *table, const dbColumn *column)
 {
     ResetStatementText();
+    CheckStatementNames(table, {const_cast<dbColumn *>(column)}, true);
+    if (!m_refusal.isEmpty())
+        return QString();
     BuildBaseFrom(table);
     if (filterList && !filterList->isEmpty())
         sFilterText = BuildFilterSql(filterList->at(0));
     sWhereText = BuildWhereClause();
-    return sFromText;
+    return m_refusal.isEmpty() ? sFromText : QString();
 }
 
 QString sqlQuery::selectStatementText(dbTable *targetTable, int skipCount, int reqCount)
@@ -701,21 +728,70 @@ QString sqlQuery::rowCountStatementText(dbTable *targetTable)
 {
     if (!targetTable || !m_dialect)
         return QString();
-    AssembleAggregateFrom(targetTable);
+    if (AssembleAggregateFrom(targetTable).isEmpty())
+        return QString();
     m_lastStatement = m_dialect->countStatement(targetTable->dbName, sFromText, sWhereText, bDistinctRows);
     return m_lastStatement;
 }
 
-QString sqlQuery::BuildConditionSql(const dataStore &condition, const QString &alias) const
+QString sqlQuery::BuildConditionSql(const dataStore &condition, const QString &alias, QString *failure) const
 {
     TraceProcedure(procBuildConditionSql);
     if (!m_dialect)
         return QString();
     QString error;
     const QString text = ConditionText::build(*m_dialect, condition, alias, &error);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         TraceProcedure(-procBuildConditionSql, 91, __LINE__, error);
+        if (failure)
+            *failure = error;
+    }
     return text;
+}
+
+void sqlQuery::RefuseStatement(const QString &reason)
+{
+    if (m_refusal.isEmpty())
+        m_refusal = reason.isEmpty() ? QStringLiteral("The statement cannot be written") : reason;
+}
+
+bool sqlQuery::ReportRefusal(int procNo, int line)
+{
+    if (m_refusal.isEmpty())
+        return false;
+    setLastErrorText(m_refusal);
+    TraceProcedure(-procNo, 5, line, m_refusal);
+    return true;
+}
+
+void sqlQuery::CheckStatementNames(const dbTable *targetTable, const QList<dbColumn *> &columns, bool selecting)
+{
+    QString bad;
+    bool plain = StatementNames::tableIsPlain(targetTable, &bad);
+    for (const dbColumn *column : columns)
+        plain = plain && StatementNames::columnIsPlain(column, &bad);
+    for (const dataStore *condition : std::as_const(clConditions)) {
+        plain = plain && StatementNames::columnIsPlain(condition->condColumn, &bad)
+                && StatementNames::columnIsPlain(condition->condCompColumn, &bad);
+    }
+    if (!selecting) {
+        if (!plain)
+            RefuseStatement(QStringLiteral("Not a valid database name: \"%1\"").arg(bad));
+        return;
+    }
+    for (const dataStore *key : std::as_const(clSortKeys))
+        plain = plain && StatementNames::columnIsPlain(key->sortColumn, &bad);
+    plain = plain && StatementNames::columnIsPlain(xNtoNColumn, &bad);
+    if (filterList) {
+        for (const dbFilter *item : *filterList) {
+            if (!item)
+                continue;
+            for (const dbColumn *step : {item->targetColumn1, item->targetColumn2, item->targetColumn3, item->targetColumn4})
+                plain = plain && StatementNames::columnIsPlain(step, &bad);
+        }
+    }
+    if (!plain)
+        RefuseStatement(QStringLiteral("Not a valid database name: \"%1\"").arg(bad));
 }
 
 // ---- related data -----------------------------------------------------------------------
@@ -726,6 +802,11 @@ QString sqlQuery::sqlSelectMathRelatedData(dbColumn *computedColumn, int recordI
     TraceProcedure(procSelectMathRelatedData);
     if (recordID == 0 || !m_dialect)
         return QString();
+    QString bad;
+    if (!StatementNames::columnIsPlain(computedColumn, &bad)) {
+        TraceProcedure(-procSelectMathRelatedData, 5, __LINE__, QStringLiteral("Not a valid database name: \"%1\"").arg(bad));
+        return QString();
+    }
     QString error;
     const QString sql = RelatedDataQuery::statementText(*m_dialect, computedColumn, recordID,
                                                         [this] { return NewJoinAlias(0); }, &error);
@@ -754,6 +835,12 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
         return 0;
     }
     const QString sql = AssembleSelect(targetTable, skipCount, reqCount);
+    if (ReportRefusal(procSqlSelect, __LINE__)) {
+        // Refused, never widened: no rows.
+        closeResult();
+        eofStatus = true;
+        return statusRefused;
+    }
     if (sql.isEmpty())
         return 0;
     m_lastStatement = sql;
@@ -913,6 +1000,12 @@ QByteArray sqlQuery::sqlSelectBlobDataByID(dbTable *targetTable, dbColumn *colum
     QByteArray answer(1, '\0');
     if (!targetTable || !column || !m_dialect)
         return answer;
+    ResetStatementText();
+    QString bad;
+    if (!StatementNames::tableIsPlain(targetTable, &bad) || !SqlDialect::isPlainName(column->colDBname))
+        RefuseStatement(QStringLiteral("Not a valid database name: \"%1\"").arg(bad.isEmpty() ? column->colDBname : bad));
+    if (ReportRefusal(procBlobDataByID, __LINE__))
+        return answer;
     const QString sql = QStringLiteral("SELECT ") + column->colDBname + QStringLiteral(" FROM ") + targetTable->dbName
                         + QStringLiteral(" WHERE ID=") + QString::number(reqRowID);
     SqlResult result;
@@ -942,6 +1035,11 @@ int sqlQuery::sqlGetRowCount(dbTable *targetTable, bool *sqlErrorFlag)
         return 0;
     }
     const QString sql = rowCountStatementText(targetTable);
+    if (ReportRefusal(procGetRowCount, __LINE__) || sql.isEmpty()) {
+        if (sqlErrorFlag)
+            *sqlErrorFlag = true;
+        return 0;
+    }
     if (bUseCachedRecset) {
         const int cached = QueryResultCache::findCount(sql);
         if (cached != -1)
@@ -976,7 +1074,12 @@ QString sqlQuery::AggregateValue(const QString &function, const QString &alias, 
     if (!m_dialect || !column || !column->parentTable)
         return QString();
     dbTable *table = column->parentTable;
-    AssembleAggregateFrom(table);
+    if (AssembleAggregateFrom(table, column).isEmpty()) {
+        ReportRefusal(procAggregate, __LINE__);
+        if (sqlErrorFlag)
+            *sqlErrorFlag = true;
+        return QString();
+    }
     const QString sql = QStringLiteral("SELECT ") + function + QLatin1Char('(') + table->dbName + QLatin1Char('.')
                         + column->colDBname + QStringLiteral(") as ") + alias + QStringLiteral(" FROM ") + sFromText
                         + QLatin1Char(' ') + sWhereText;
@@ -1020,7 +1123,12 @@ double sqlQuery::sqlGetSumValue(dbColumn *column, dbTable *targetTable, bool *sq
     if (!m_dialect || !column || !column->parentTable)
         return 0.0;
     dbTable *table = column->parentTable;
-    AssembleAggregateFrom(table);
+    if (AssembleAggregateFrom(table, column).isEmpty()) {
+        ReportRefusal(procGetSumValue, __LINE__);
+        if (sqlErrorFlag)
+            *sqlErrorFlag = true;
+        return 0.0;
+    }
     const QString R = table->dbName + QLatin1Char('.') + column->colDBname;
     const QString sql = m_dialect->sumStatement(R, sFromText, sWhereText, column->isNumeric());
     SqlResult result;

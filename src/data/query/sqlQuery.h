@@ -29,7 +29,8 @@ class SqlDialect;
 // Results are read whole into memory, so no open read holds the database. A failed statement
 // outside a transaction is repaired once per instance by a silent reconnect when the connection
 // itself broke; otherwise it is reported (the statement text only for a SELECT) and logged.
-// Status results: 1 done, -3 a database error, 0 the text could not be assembled.
+// Status results: 1 done, -1 refused (a condition, filter or name that cannot be written; the
+// statement is never widened), -3 a database error, 0 the text could not be assembled.
 class sqlQuery
 {
 public:
@@ -76,7 +77,7 @@ public:
     void AddAllSelectableColumns(dbTable *targetTable);
     // Appends a condition; logicParam 1 joins the AND group, 2 the OR group (0 is taken as 1).
     void setWhereCondition(dbColumn *targetColumn, int compType, const QVariant &compItem, int logicParam = 1);
-    // The same comparing the field with another field.
+    // The same comparing the field with another field (a null field: with the number 0).
     void setWhereCondition(dbColumn *targetColumn, int compType, dbColumn *compColumn, int logicParam = 1);
     // The same by database name; the catalog must be given and hold the field.
     void setWhereConditionByName(dbTable *parentTable, const QString &targetColumnName, int compType,
@@ -95,7 +96,9 @@ public:
 
     // ---- reading -------------------------------------------------------------------------
     // Assembles and runs the select: all rows (reqCount 0), or at most reqCount rows after
-    // skipCount, sorted and ending with the catalog's ID so that pages never overlap.
+    // skipCount, sorted and ending with the catalog's ID so that pages never overlap. -1 (no
+    // rows, the reason in lastErrorText()) when a condition, the filter or a name cannot be
+    // written: the select is refused rather than widened.
     int sqlSelect(dbTable *targetTable, int skipCount = 0, int reqCount = 0);
     // Rows skipCount + 1 on of the opened select, at most reqCount (-1 all, 0 none); closes it.
     std::unique_ptr<dbDataSet> getFullDataSet(int skipCount, int reqCount);
@@ -170,9 +173,11 @@ public:
     int sqlDelete(dbTable *targetTable);
     // The identifier the last sqlInsert of this instance received; 0 when none.
     int lastInsertedID() const { return m_lastInsertID; }
-    // The literal a field's pending Value is written as; ok false when the value does not fit
-    // the field's data type (a number too large).
-    QString writeValueText(const dbColumn *column, bool *ok = nullptr) const;
+    // The literal a field's pending Value is written as; ok false, with the reason in why, when
+    // the value does not fit the field's data type: a number too large, a value that is no
+    // number (a text that does not read as one, NaN, infinity) for a number or date field, a
+    // Small Text longer than SqlDialect::smallTextLimit characters.
+    QString writeValueText(const dbColumn *column, bool *ok = nullptr, QString *why = nullptr) const;
 
     // ==== table and column definitions =====================================================
     // Names must be plain (letters, digits, "_"; at most 63 characters): any other name is
@@ -233,6 +238,8 @@ private:
     QString BuildWriteWhereText(bool *ok);
     void SetSingleRowCondition(dbTable *targetTable, int rowID);
     int RunWriteStatements(const QStringList &statements);
+    // Refuses (reported) a write whose catalog or written fields have a name that is not plain.
+    bool RefuseUnplainWriteNames(dbTable *targetTable, int procNo);
     int RunDefinition(const QString &sql);
     bool RunDirect(const QString &sql, SqlResult *result, int procNo, int line);
     int m_lastInsertID = 0;
@@ -264,10 +271,23 @@ private:
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
     QString BuildSelectStatement(int skipCount, int reqCount);
     QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);
-    QString AssembleAggregateFrom(dbTable *table);
+    // The FROM text of an aggregate over the catalog (and the field), the WHERE text in
+    // sWhereText; empty when the statement is refused.
+    QString AssembleAggregateFrom(dbTable *table, const dbColumn *column = nullptr);
     QString AggregateValue(const QString &function, const QString &alias, dbColumn *column, bool *sqlErrorFlag);
-    // The text of one condition (ConditionText); empty when its operator has no text.
-    QString BuildConditionSql(const dataStore &condition, const QString &alias) const;
+    // The text of one condition (ConditionText); empty when its operator has no text, or when it
+    // cannot be written (then with the reason in failure).
+    QString BuildConditionSql(const dataStore &condition, const QString &alias, QString *failure = nullptr) const;
+    // A statement that cannot be written as asked is refused, never widened or sent in part:
+    // the first reason is kept until the next assembly.
+    void RefuseStatement(const QString &reason);
+    // Reports a refusal (last error text and trace); false when there is none.
+    bool ReportRefusal(int procNo, int line);
+    // Refuses the statement when a name it would write as an identifier is not plain: the
+    // catalog's, the fields' and the conditions'; of a select also the sort keys', the N-to-N
+    // field's and the filter's.
+    void CheckStatementNames(const dbTable *targetTable, const QList<dbColumn *> &columns, bool selecting);
+    QString m_refusal;
     // The text of the filter tree below an item of filterList (FilterTreeText); its joins go to
     // the FROM text, and a tree that joins makes the statement ask for distinct rows.
     QString BuildFilterSql(dbFilter *item);

@@ -18,6 +18,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 enum ProcNo {
@@ -69,43 +71,74 @@ QString numberSourceText(const QVariant &value)
     }
 }
 
+// The length of a text as the server counts it: characters, a pair of surrogates as one, NUL
+// characters left out (the literal drops them).
+qsizetype smallTextLength(const QString &text)
+{
+    if (text.size() <= SqlDialect::smallTextLimit)
+        return text.size();
+    qsizetype length = 0;
+    for (const QChar c : text) {
+        if (!c.isLowSurrogate() && !c.isNull())
+            ++length;
+    }
+    return length;
+}
+
 } // namespace
 
 // ---- value texts and the parts of a write -------------------------------------------------
 
-QString sqlQuery::writeValueText(const dbColumn *column, bool *ok) const
+QString sqlQuery::writeValueText(const dbColumn *column, bool *ok, QString *why) const
 {
     TraceProcedure(procWriteValueText);
-    if (ok)
-        *ok = true;
-    if (!column || !m_dialect) {
+    auto refuse = [&](const QString &reason) {
         if (ok)
             *ok = false;
+        if (why)
+            *why = reason;
         return QString();
-    }
+    };
+    if (ok)
+        *ok = true;
+    if (!column || !m_dialect)
+        return refuse(QStringLiteral("No field or no database"));
     const QVariant &value = column->Value;
     const int type = column->dataType;
+    const int storage = column->dbDataType();
     bool quoted = type == 1 || type == 2;
     if (type == 16) {
         // A computed field's result is written as its physical column stores it: text results
         // as text, every other result (numbers, dates, times) as a number.
-        quoted = column->dbDataType() == 1;
+        quoted = storage == 1;
     }
-    if (quoted)
-        return m_dialect->textLiteral(value.toString());
+    if (quoted) {
+        const QString text = value.toString();
+        if (storage == 1 && smallTextLength(text) > SqlDialect::smallTextLimit)
+            return refuse(QStringLiteral("The text for the field %1 is longer than %2 characters")
+                              .arg(column->colDBname)
+                              .arg(SqlDialect::smallTextLimit));
+        return m_dialect->textLiteral(text);
+    }
     if (type == 25)
         return ParseBoolean(value) ? QStringLiteral("1") : QStringLiteral("0");
     if (type == 61) {
         const QByteArray bytes = value.toByteArray();
         return bytes.isEmpty() ? QStringLiteral("NULL") : m_dialect->binaryLiteral(bytes);
     }
+    const QString notANumber = QStringLiteral("The value \"%1\" is no number for the field %2")
+                                   .arg(value.toString(), column->colDBname);
+    if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && !std::isfinite(value.toDouble()))
+        return refuse(notANumber);
+    const QString source = numberSourceText(value);
+    // An empty value is an empty field, stored as 0. A computed result keeps the digit reading
+    // of its display text.
+    if (type != 16 && !source.trimmed().isEmpty() && !numericData::IsNumberText(source))
+        return refuse(notANumber);
     numericData number;
-    const QString text = number.GetSQLSafeNumericString(numberSourceText(value), type);
-    if (text.isEmpty()) {
-        if (ok)
-            *ok = false;
-        return QString();
-    }
+    const QString text = number.GetSQLSafeNumericString(source, type);
+    if (text.isEmpty())
+        return refuse(QStringLiteral("The value \"%1\" does not fit the field %2").arg(value.toString(), column->colDBname));
     return text;
 }
 
@@ -171,11 +204,11 @@ bool sqlQuery::BuildWriteValues(dbTable *targetTable, QStringList *names, QStrin
 {
     for (const dbColumn *column : WritableColumns(targetTable)) {
         bool ok = true;
-        const QString text = writeValueText(column, &ok);
+        QString why;
+        const QString text = writeValueText(column, &ok, &why);
         if (!ok) {
-            TraceProcedure(-procNo, 6, __LINE__,
-                           QStringLiteral("The value \"%1\" does not fit the field %2")
-                               .arg(column->Value.toString(), column->colDBname));
+            setLastErrorText(why);
+            TraceProcedure(-procNo, 6, __LINE__, why);
             return false;
         }
         names->append(column->colDBname);
@@ -202,6 +235,7 @@ QString sqlQuery::BuildWriteWhereText(bool *ok)
                                  ? BuildConditionSql(*condition, QString())
                                  : QString();
         if (text.isEmpty()) {
+            setLastErrorText(QStringLiteral("A condition of the write cannot be written"));
             TraceProcedure(-procBuildWriteWhereText, 5, __LINE__,
                            QStringLiteral("A condition of the write has no text"));
             *ok = false;
@@ -218,6 +252,13 @@ void sqlQuery::SetSingleRowCondition(dbTable *targetTable, int rowID)
 {
     clearWhereConditions();
     setWhereConditionByName(targetTable, QStringLiteral("ID"), 1, rowID, 1);
+}
+
+bool sqlQuery::RefuseUnplainWriteNames(dbTable *targetTable, int procNo)
+{
+    m_refusal.clear();
+    CheckStatementNames(targetTable, WritableColumns(targetTable), false);
+    return ReportRefusal(procNo, __LINE__);
 }
 
 int sqlQuery::RunWriteStatements(const QStringList &statements)
@@ -254,6 +295,8 @@ int sqlQuery::sqlInsert(dbTable *targetTable)
     if (!m_dialect)
         return 1;  // no engine: nothing is sent
     AddAuditStamps(targetTable, true);
+    if (RefuseUnplainWriteNames(targetTable, procSqlInsert))
+        return statusRefused;
     QStringList names, values;
     if (!BuildWriteValues(targetTable, &names, &values, procSqlInsert))
         return -3;
@@ -288,6 +331,8 @@ int sqlQuery::sqlUpdateSingleRowByID(dbTable *targetTable, int rowID)
     SetSingleRowCondition(targetTable, rowID);
     if (clConditions.isEmpty())
         return 0;  // the table has no registered ID: never update every row instead
+    if (RefuseUnplainWriteNames(targetTable, procSqlUpdateSingleRowByID))
+        return statusRefused;
     bool whereOk = false;
     const QString where = BuildWriteWhereText(&whereOk);
     if (!whereOk)
@@ -310,6 +355,8 @@ int sqlQuery::sqlUpdate(dbTable *targetTable)
     if (!m_dialect)
         return 1;
     AddAuditStamps(targetTable, false);
+    if (RefuseUnplainWriteNames(targetTable, procSqlUpdate))
+        return statusRefused;
     bool whereOk = false;
     const QString where = BuildWriteWhereText(&whereOk);
     if (!whereOk)
@@ -343,6 +390,10 @@ int sqlQuery::sqlDelete(dbTable *targetTable)
     }
     if (!m_dialect)
         return 1;
+    m_refusal.clear();
+    CheckStatementNames(targetTable, {}, false);
+    if (ReportRefusal(procSqlDelete, __LINE__))
+        return statusRefused;
     bool whereOk = false;
     const QString where = BuildWriteWhereText(&whereOk);
     if (!whereOk)

@@ -621,7 +621,7 @@ private Q_SLOTS:
         row("check box truth word", 1, "", "KC_Check", 1, QStringLiteral("yes"), QStringLiteral("KT_Samples.KC_Check=1"));
         row("number for a text-stored field is quoted", 2, "", "KC_Coded", 1, QStringLiteral("2"),
             QStringLiteral("lower(KT_Samples.KC_Coded)=lower('2')"));
-        row("not a number reads as 0", 1, "", "KC_Int", 1, QStringLiteral("abc"), QStringLiteral("KT_Samples.KC_Int=0"));
+        row("not a number has no text", 1, "", "KC_Int", 1, QStringLiteral("abc"), QString());
         row("number too large has no text", 2, "", "KC_Int", 1, QStringLiteral("123456789012345678901234"), QString());
         row("now has no text", 1, "", "KC_Stamp", 36, QString(), QString());
         row("code 15 has no text", 1, "", "KC_Int", 15, QStringLiteral("1"), QString());

@@ -1116,6 +1116,24 @@ private Q_SLOTS:
         QCOMPARE(item->targetColumn3, f.iNote);
         QCOMPARE(item->GetDataColumn(), f.iNote);
     }
+
+    // Item numbers are kept in 16 bits: 65537 would come back as item 1 and drop the real one.
+    void filterReloadRefusesItemNumbersBeyondSixteenBits()
+    {
+        WriteFixture f;
+        OPEN_FIXTURE(QStringLiteral("sqlite"), f);
+        dbView view;
+        view.ID = storeView(QStringLiteral("Filtered"), 0, 0, 1, 0, 0);
+        for (int item : {1, 65537})
+            exec(QStringLiteral("INSERT INTO KS_sysFilterItems (viewID, itemID, parentID, isLogicOperator, logicType, "
+                                "columnID1, compType, compValue) VALUES (%1, %2, 0, 0, 0, %3, 1, 'v')")
+                     .arg(view.ID)
+                     .arg(item)
+                     .arg(f.iName->ID));
+        PromptResponder prompts;
+        view.ReloadFilterCollectionFromDB();
+        QCOMPARE(view.vwFiltersByID.Count(), 0);
+    }
 };
 
 QV_TEST_MAIN(QueryWritesTest)
