@@ -124,7 +124,16 @@ bool CatalogFixture::addCatalogs()
         return true;
     };
     if (!addCatalog(QStringLiteral("Customer"), QStringLiteral("Customers"), QStringLiteral("KT_Customers"),
-                    customerFields)
+                    customerFields))
+        return false;
+    // A catalog deleted again, whose identifier lies between the two kept ones.
+    sqlQuery gone;
+    if (gone.directInsertIntoSysTables(QStringLiteral("Gone"), QStringLiteral("Gone"), QStringLiteral("KT_Gone"), 1, 0,
+                                       false)
+        != 1)
+        return false;
+    m_deletedCatalog = gone.lastInsertedID();
+    if (!exec(QStringLiteral("DELETE FROM KS_sysTables WHERE ID=%1").arg(m_deletedCatalog))
         || !addCatalog(QStringLiteral("Order"), QStringLiteral("Orders"), QStringLiteral("KT_Orders"), orderFields))
         return false;
     const int customers = m_ids.value(QStringLiteral("KT_Customers"));

@@ -28,6 +28,8 @@ public:
     // The identifier of a catalog by table name, and of a field by "table.column".
     int catalog(const QString &dbName) const { return m_ids.value(dbName); }
     int field(const QString &tableDotColumn) const { return m_ids.value(tableDotColumn); }
+    // A catalog that was made and deleted between the two: its identifier lies between theirs.
+    int deletedCatalog() const { return m_deletedCatalog; }
     int adminUserID() const { return m_adminUser; }
     int adminGroupID() const { return m_adminGroup; }
     static QString adminPassword();
@@ -52,6 +54,7 @@ private:
     QString m_engine;
     QHash<QString, QString> m_databases;   // engine -> database file or server database name
     QHash<QString, int> m_ids;
+    int m_deletedCatalog = 0;
     int m_adminUser = 0;
     int m_adminGroup = 0;
 };
