@@ -23,14 +23,20 @@ constexpr int someoneElse = 8;
 
 // One row of KS_sysViews.
 struct ViewRow {
+    ViewRow(const QString &viewName, int viewType = 0, int viewOrder = 1, int tableID = 0, int columnID = 0,
+            int menuID = 0, int userID = 0, bool isDefaultView = false)
+        : name(viewName), type(viewType), order(viewOrder), table(tableID), column(columnID), menu(menuID),
+          user(userID), isDefault(isDefaultView)
+    {
+    }
     QString name;
-    int type = 0;
-    int order = 1;
-    int table = 0;
-    int column = 0;
-    int menu = 0;
-    int user = 0;
-    bool isDefault = false;
+    int type;
+    int order;
+    int table;
+    int column;
+    int menu;
+    int user;
+    bool isDefault;
     QString display;
     QString widths;
     QString sort;
