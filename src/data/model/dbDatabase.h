@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/KeyedCollection.h"
 #include "common/ObjectLookup.h"
 
 #include <QSet>
@@ -11,6 +12,7 @@
 
 class LoadReport;
 class dataStore;
+class dbDataSet;
 class dbColumn;
 class dbMenu;
 class dbTable;
@@ -112,6 +114,7 @@ public:
     // first, each as ID, reportName, repType and repTableID joined by the character 27. A
     // failed read gives an empty list and, when asked, ok false.
     QStringList GetReportTemplates(const dbTable *targetTable, bool *ok = nullptr);
+
     // ---- users, groups and the current user's reminders --------------------------------------
     // These loads own their objects like the structure load: an object of an earlier load stays
     // valid (but stale) after a reload. Each of the three reloads does nothing once shutdown has
@@ -137,9 +140,31 @@ public:
     // bReloadOnDemand it reloads only when a reminder row of the current user changed since the
     // last reload.
     void ReloadUserAlarms(bool bReloadOnDemand);
-    // Resolves the current user's effective rights from his active groups and the access-right
-    // directives. The resolution is not built yet: for now it changes nothing.
+
+    // ---- access rights -----------------------------------------------------------------------
+    // Resolves what currentUser() may do onto the objects every window reads: the global rights
+    // on the user, the record rights on the catalogs, the field levels on the fields. Every right
+    // is withdrawn first; the user's active groups (in membership order) give theirs, each
+    // narrowed or widened by its own directives, and combine by OR and by the higher level; the
+    // user's own directives come last and replace the combined result. System tables never get
+    // a right. Fails closed: a directive whose catalog or field is not loaded is left out
+    // (reported once per resolution); without the directives (a failed query) no catalog keeps a
+    // record right; any other failure withdraws every right. The busy pointer shows meanwhile;
+    // the rights-changed hook (AccessRightsChangedHook.h) runs once at the end in every case.
     void ReloadAccessRights();
+    // Whether the current user may perform the action (AccessActionCode: 0 select, 1 update,
+    // 2 create, 3 delete, 4 activate, 5 protect, 6 import, 7 export) on a record of the catalog
+    // with that owner: the owner rights for his own records, else the any-user rights; create
+    // has only the any-user right, protect needs the catalog's optAllowProtection. False for any
+    // other action.
+    bool checkRowAccessRight(const dbTable *targetTable, int reqAction, int rowOwnerUserID) const;
+    // The current user's level on the field for a record of that owner: 0 none, 1 read, 2 read
+    // and write.
+    int checkColumnAccessRight(const dbColumn *targetColumn, int rowOwnerUserID) const;
+    // Which records the current user may import (6) or export (7): 1 his own, 2 other users',
+    // 3 all, 0 none. Import needs update and import, export needs select and export, both on
+    // the same set of records.
+    int GetImportExportRight(const dbTable *targetTable, int reqAction) const;
 
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
@@ -173,6 +198,13 @@ private:
 
     // The filter items of the loaded views (the end of ReloadTableViews).
     void LoadAllFilterItems(LoadReport &skipped);
+    // The access-right resolution: what one resolution left out, one pass of directives, the
+    // merge of one group's working copies onto the real catalogs and fields.
+    struct RightsResolution;
+    void ApplyDirectives(dbDataSet &directives, const KeyedCollection<dbTable *> &tables,
+                         const KeyedCollection<dbColumn *> &columns, int groupID, RightsResolution &resolution);
+    void MergeGroupRights(const KeyedCollection<dbTable *> &tables, const KeyedCollection<dbColumn *> &columns,
+                          bool bMergeWithPrevious);
     ObjectCache<dbMenu> m_menus;        // the data menus of the current load
     ObjectCache<dbView> m_views;        // the views of the current load
     ObjectCache<dbUser> m_users;                    // the accounts of the current user load
