@@ -166,6 +166,13 @@ public:
     // the same set of records.
     int GetImportExportRight(const dbTable *targetTable, int reqAction) const;
 
+    // ---- login ---------------------------------------------------------------------------------
+    // Logs on the first loaded account of that login name (trimmed, without regard to case) when
+    // it is active and the password matches its stored form: the account becomes currentUser(),
+    // its lastLogonTime is stamped and bLoginSucceeded() is set. 1 logged on; -1 refused (no such
+    // account, not active, wrong password), nothing changed and nothing reported.
+    int TryLogin(const QString &sUserName, const QString &sPassword);
+
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
     // 1 current (or upgraded); -1 unknown version or a failed step; -2 declined; 0 no step

@@ -1,5 +1,5 @@
-// dbDatabase: services of the open database to other subsystems (passwords of local files,
-// attachment sub-folders, the result cache, the list of report templates).
+// dbDatabase: the login check and the services of the open database to other subsystems
+// (passwords of local files, attachment sub-folders, the result cache, the report templates).
 
 #include "data/model/dbDatabase.h"
 
@@ -14,6 +14,10 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
+#include "values/DateTimeText.h"
 
 #include <QRegularExpression>
 
@@ -24,8 +28,9 @@ enum {
     procGetCurrentDataSubFolderName,
     procCleanRecSetCache,
     procGetReportTemplates,
+    procTryLogin,
 };
-enum { codeFiles = 14, codeReportDesigns = 18 };
+enum { codeUsers = 4, codeFiles = 14, codeReportDesigns = 18 };
 
 const QChar entrySeparator(27);
 
@@ -134,4 +139,23 @@ QStringList dbDatabase::GetReportTemplates(const dbTable *targetTable, bool *ok)
     if (ok)
         *ok = true;
     return entries;
+}
+
+int dbDatabase::TryLogin(const QString &sUserName, const QString &sPassword)
+{
+    TraceProcedure(procTryLogin);
+    // Only the first account of the name is tried; an inactive one refuses the login.
+    dbUser *account = GetUserByLoginName(sUserName, true);
+    if (!account || account->verifyUserPassword(sPassword) != 1)
+        return -1;
+    setCurrentUser(account);
+    // The stamp is written as the account itself; a failed write is reported by the statement
+    // and does not undo the login.
+    if (dbTable *users = systemTableByCode(codeUsers)) {
+        sqlQuery stamp;
+        stamp.insertUpdateSetColumnValByName(QStringLiteral("lastLogonTime"), GetNowDBDateTime(22), users);
+        stamp.sqlUpdateSingleRowByID(users, account->ID);
+    }
+    setLoginSucceeded(true);
+    return 1;
 }

@@ -3,7 +3,9 @@
 #include "TestPg.h"
 #include "TraceReports.h"
 
+#include "common/Clock.h"
 #include "common/GlobalConstants.h"
+#include "common/ManualClock.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
@@ -12,6 +14,9 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "system/Registry.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -144,6 +149,85 @@ private Q_SLOTS:
         QCOMPARE(currentDatabase().GetCurrentDataSubFolderName(), QString());
         QVERIFY(!QFileInfo::exists(folders.path(QStringLiteral("bin"))));
         QVERIFY(!QFileInfo::exists(folders.path(QStringLiteral("cache/001"))));
+    }
+
+    // ---- login ------------------------------------------------------------------------------
+
+    void loginTakesTheFirstActiveAccount_data()
+    {
+        bothEngines();
+    }
+
+    // The login name is trimmed and compared without regard to case; the account becomes the
+    // current user, is stamped with the time of the login by itself, and the flag is set.
+    void loginTakesTheFirstActiveAccount()
+    {
+        QFETCH(QString, engine);
+        USE_ENGINE(engine);
+        const QString password = m_db.isServer() ? CatalogFixture::adminPassword() : QString();
+        currentDatabase().ReloadAllUsers(false);
+        ResetCurrentUser();
+        setLoginSucceeded(false);
+        ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        setClock(&clock);
+        TraceReports reports;
+        const int result = currentDatabase().TryLogin(QStringLiteral("ADMIN "), password);
+        setClock(nullptr);
+        QCOMPARE(result, 1);
+        QCOMPARE(reports.count(), 0);
+        QVERIFY(bLoginSucceeded());
+        QCOMPARE(currentUserID(), m_db.adminUserID());
+        QCOMPARE(&currentUser(), GetUserByID(m_db.adminUserID(), false));
+        const QString row = QStringLiteral("SELECT %1 FROM KS_sysUsers WHERE ID=") + QString::number(m_db.adminUserID());
+        QCOMPARE(CatalogFixture::scalar(row.arg(QStringLiteral("lastLogonTime"))).toString(),
+                 QStringLiteral("20240506070809"));
+        QCOMPARE(CatalogFixture::scalar(row.arg(QStringLiteral("sysModifiedBy"))).toInt(), m_db.adminUserID());
+    }
+
+    void loginRefusals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("firstActive");
+        QTest::addColumn<QString>("firstPassword");
+        QTest::addColumn<QString>("typed");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s inactive with the right password", engine) << e << false << "secret" << "secret";
+            QTest::addRow("%s second account of the name not tried", engine) << e << true << "other" << "secret";
+            QTest::addRow("%s wrong password", engine) << e << true << "secret" << "Secret";
+            QTest::addRow("%s empty password", engine) << e << true << "secret" << "";
+        }
+    }
+
+    // A refusal changes nothing and reports nothing; the second account of a name, active and
+    // with the typed password, is never tried.
+    void loginRefusals()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, firstActive);
+        QFETCH(QString, firstPassword);
+        QFETCH(QString, typed);
+        USE_ENGINE(engine);
+        const auto addAccount = [](bool active, const QString &password) {
+            return CatalogFixture::insert(QStringLiteral("INSERT INTO KS_sysUsers (loginName, realName, isActive, "
+                                                         "loginPassword) VALUES ('clerk', 'Clerk', %1, '%2')")
+                                              .arg(active ? 1 : 0)
+                                              .arg(dbUser::HashUserPassword(password)));
+        };
+        QVERIFY(addAccount(firstActive, firstPassword) > 0);
+        QVERIFY(addAccount(true, QStringLiteral("secret")) > 0);
+        currentDatabase().ReloadAllUsers(false);
+        ResetCurrentUser();
+        dbUser *before = &currentUser();
+        setLoginSucceeded(false);
+        TraceReports reports;
+        QCOMPARE(currentDatabase().TryLogin(QStringLiteral("Clerk"), typed), -1);
+        QCOMPARE(reports.count(), 0);
+        QVERIFY(!bLoginSucceeded());
+        QCOMPARE(&currentUser(), before);
+        QCOMPARE(currentUserID(), 0);
+        QCOMPARE(CatalogFixture::column(QStringLiteral("SELECT lastLogonTime FROM KS_sysUsers WHERE loginName='clerk'")),
+                 QStringList({QStringLiteral("0"), QStringLiteral("0")}));
     }
 
     // ---- password, result cache, report templates ---------------------------------------------
