@@ -1,11 +1,13 @@
 #include "app/StartupHooks.h"
 
+#include "app/GlobalConfigLoader.h"
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
 #include "reports/ReportDeletionSteps.h"
 #include "system/Registry.h"
+#include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
 {
@@ -16,4 +18,8 @@ void InstallStartupHooks()
         return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
     });
     RegisterReportDeletionSteps();
+    setSettingsReloadHook([] {
+        LoadGlobalConfig();
+        LoadRegistryPrefs();
+    });
 }
