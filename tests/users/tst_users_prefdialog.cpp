@@ -1,36 +1,20 @@
 #include "TestMain.h"
-#include "TestPg.h"
+#include "PrefDialogFixture.h"
 #include "PromptResponder.h"
 #include "UsersFixture.h"
 
-#include "app/InitGlobals.h"
-#include "app/frmHiddenTools.h"
 #include "common/FileHelpers.h"
-#include "common/GlobalConfig.h"
-#include "common/LocaleValues.h"
-#include "common/ManualClock.h"
-#include "common/ToolbarAppearanceHook.h"
-#include "data/connection/BackupSettings.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/dbDatabase.h"
-#include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
-#include "system/RunAtLogon.h"
 #include "system/ShellOpener.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/WindowsColour.h"
 #include "ui/frmSysOptionsGlobal.h"
 #include "ui/ucQuickTip.h"
 #include "users/CurrentUser.h"
 #include "users/PreferencePages.h"
-#include "users/PreferenceRules.h"
-#include "users/PreferenceStore.h"
-#include "users/PreferenceValues.h"
-#include "users/PreferencesSave.h"
-#include "users/UserLookup.h"
 #include "users/dbUser.h"
 #include "values/DateSettings.h"
 
@@ -41,74 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTreeWidget>
 
-#include <stdexcept>
-
+using namespace PrefTest;
 using namespace UsersFixture;
 
 namespace {
-
-// Records every write of the save in order ("global key=value", "user ...", "pref ...", "run
-// ...") and passes it on to the program's stores. A key can be made to fail as the database
-// would (nothing written, -3) or to raise an unexpected error.
-class RecordingStore : public PreferenceStore
-{
-public:
-    QStringList writes;
-    QString failAt;     // "global devMessagesDisplay"
-    QString throwAt;
-
-    int WriteGlobalPref(const QString &key, const QString &value) override
-    {
-        if (!record(QStringLiteral("global ") + key, value))
-            return -3;
-        return PreferenceStore::WriteGlobalPref(key, value);
-    }
-    int WriteUserPref(const QString &key, const QString &value) override
-    {
-        if (!record(QStringLiteral("user ") + key, value))
-            return -3;
-        return PreferenceStore::WriteUserPref(key, value);
-    }
-    int SavePref(const QString &name, const QString &value) override
-    {
-        if (!record(QStringLiteral("pref ") + name, value))
-            return -1;
-        return PreferenceStore::SavePref(name, value);
-    }
-    int SetRunAtLogon(const QString &command, const QString &arguments) override
-    {
-        writes << QStringLiteral("run=") + (command.isEmpty() ? QString() : command + QLatin1Char(' ') + arguments);
-        return PreferenceStore::SetRunAtLogon(command, arguments);
-    }
-    // The keys written, without values.
-    QStringList keys() const
-    {
-        QStringList out;
-        for (const QString &write : writes)
-            out << write.section(QLatin1Char('='), 0, 0);
-        return out;
-    }
-    QString valueOf(const QString &key) const
-    {
-        for (const QString &write : writes) {
-            if (write.section(QLatin1Char('='), 0, 0) == key)
-                return write.section(QLatin1Char('='), 1);
-        }
-        return QStringLiteral("<none>");
-    }
-
-private:
-    bool record(const QString &key, const QString &value)
-    {
-        if (key == throwAt)
-            throw std::runtime_error("forced failure");
-        writes << key + QLatin1Char('=') + value;
-        return key != failAt;
-    }
-};
 
 // Remembers the addresses the desktop would have opened.
 class RecordingOpener : public ShellOpener
@@ -124,223 +46,20 @@ public:
     QStringList urls;
 };
 
-// The last writes of a save while the password is not remembered.
-const QStringList forgotten = {QStringLiteral("pref defaultUser"), QStringLiteral("pref defaultPass")};
-
-// The keys of the global part of a full save, in their order.
-const QStringList globalKeys = {
-    QStringLiteral("global dateDisplayFormatLong"),   QStringLiteral("global dateDisplayOrder"),
-    QStringLiteral("global timeDisplayFormat12Hour"), QStringLiteral("global firstDayOfWeek"),
-    QStringLiteral("global formLabelAlignment"),      QStringLiteral("global maxRecordsPerPage"),
-    QStringLiteral("global maxGuideItemCount"),       QStringLiteral("global msgReadKeepMin"),
-    QStringLiteral("global msgUnreadExpireMin"),      QStringLiteral("global devMessagesDisplay"),
-    QStringLiteral("global sysRecalcGlobal"),         QStringLiteral("global sysRecalcGridData"),
-    QStringLiteral("global sysSendBugReports"),       QStringLiteral("pref toolbarButtonStyle"),
-    QStringLiteral("global dbAutoBackupMode"),        QStringLiteral("global dbAutoBackupInterval"),
-    QStringLiteral("global dbBackupFolder"),          QStringLiteral("pref dbBackupFolder"),
-    QStringLiteral("global dbAutoBackupDeleteAfter"), QStringLiteral("global displayedTextForTrue"),
-    QStringLiteral("global displayedTextForFalse"),   QStringLiteral("global displayedTextForGeneral"),
-    QStringLiteral("global copyIncludeHeaders"),      QStringLiteral("global copySkipEmptyFields"),
-    QStringLiteral("global copyUseQuotes"),           QStringLiteral("global copyFieldSeperator"),
-    QStringLiteral("global copyRecordSeperator"),     QStringLiteral("global copyHeaderSeperator"),
-    QStringLiteral("global copyUseDisplayFormat"),    QStringLiteral("global barcodeColumnID"),
-    QStringLiteral("global dbAutoBackupNextTime"),    QStringLiteral("global dbAutoBackupUserID")};
-
-// The keys of the personal part, in their order, for a user with or without the settings right.
-QStringList personalKeys(bool settingsRight)
-{
-    QStringList keys = {QStringLiteral("user useCustomDataDisplayFont"), QStringLiteral("user dataDisplayFontName"),
-                        QStringLiteral("user dataDisplayFontSize"),      QStringLiteral("user backColorMainWindow"),
-                        QStringLiteral("user backColorCatalogTree"),     QStringLiteral("user backColorDataPanel"),
-                        QStringLiteral("user backColorDataInput"),       QStringLiteral("user newTabForNewDT"),
-                        QStringLiteral("user newWinForNewDW"),           QStringLiteral("user autoFireQuickTips"),
-                        QStringLiteral("user sendToTrayOnMinimize"),     QStringLiteral("user sendToTrayOnExit"),
-                        QStringLiteral("user playSystemSounds"),         QStringLiteral("user alrDefaultSnoozeMin"),
-                        QStringLiteral("user defaultTableID")};
-    if (settingsRight)
-        keys << QStringLiteral("global reqPasswordOnStartUp");
-    keys << QStringLiteral("pref RememberUID") << QStringLiteral("pref RememberPass")
-         << QStringLiteral("pref StartWithWindows") << QStringLiteral("pref ShowOneTimeTips")
-         << QStringLiteral("run");
-    return keys;
-}
-
-void setGlobalRow(const QString &key, const QString &value)
-{
-    run(QStringLiteral("DELETE FROM KS_sysConfig WHERE configUserID=0 AND configName='%1'").arg(key));
-    addRow(3, {QStringLiteral("configUserID"), QStringLiteral("configName"), QStringLiteral("configValue")},
-           {0, key, value});
-}
-
-void setUserRow(int userID, const QString &key, const QString &value)
-{
-    addRow(3, {QStringLiteral("configUserID"), QStringLiteral("configName"), QStringLiteral("configValue")},
-           {userID, key, value});
-}
-
-QString globalRow(const QString &key)
-{
-    return one(QStringLiteral("SELECT configValue FROM KS_sysConfig WHERE configUserID=0 AND configName='%1'").arg(key));
-}
-
-int globalRowCount()
-{
-    return count(QStringLiteral("SELECT ID FROM KS_sysConfig WHERE configUserID=0"));
-}
-
-QString userRow(const QString &key)
-{
-    return one(QStringLiteral("SELECT configValue FROM KS_sysConfig WHERE configUserID=%1 AND configName='%2'")
-                   .arg(currentUser().ID)
-                   .arg(key));
-}
-
-QString prefValue(const QString &name)
-{
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Pref/") + name, QStringLiteral("<none>")).toString();
-}
-
-QTreeWidgetItem *node(const frmSysOptionsGlobal &dialog, int key)
-{
-    for (QTreeWidgetItemIterator it(dialog.controls().tvPref); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toInt() == key)
-            return *it;
-    }
-    return nullptr;
-}
-
-QStringList nodeTexts(const frmSysOptionsGlobal &dialog)
-{
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(dialog.controls().tvPref); *it; ++it)
-        texts << (*it)->text(0);
-    return texts;
-}
-
-QStringList visibleFrames(const frmSysOptionsGlobal &dialog)
-{
-    QStringList names;
-    for (const QString &name : PreferencePages::AllFrames()) {
-        if (dialog.controls().frame(name)->isVisible())
-            names << name;
-    }
-    return names;
-}
-
-// Review copies of what the user sees, written beside the build's programs.
-void snap(QWidget *widget, const QString &name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/preferences");
-    QDir().mkpath(folder);
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
-PromptAnswer folderAnswer(const QString &folder)
-{
-    PromptAnswer answer;
-    answer.result = ibrOkValue;
-    answer.text = folder;
-    return answer;
-}
-
 } // namespace
 
+// The preferences dialog through its widgets: what it shows when it opens, and its edits.
 class tst_users_prefdialog : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_root;
-    QString m_dataRoot;
-    std::unique_ptr<frmHiddenTools> m_tools;
-    int m_reloads = 0;
-
-    QString m_openEngine;
-    int m_userID = 0;
-
-    // The database of the engine with the two user catalogs (shown on the desktop, readable)
-    // and a logged-on user "ann", without any settings row. Made once per engine and emptied of
-    // its settings for each further test.
-    bool openAs(bool settingsRight, const QString &engine = QStringLiteral("sqlite"))
-    {
-        if (engine != m_openEngine || !currentConnection().isAlive()) {
-            m_openEngine.clear();
-            if (!openDatabase(engine, m_dataRoot, QStringLiteral("qv_tst_prefdialog")) || !addUserCatalogs())
-                return false;
-            m_userID = addUser(QStringLiteral("ann"));
-            m_openEngine = engine;
-        } else if (!run(QStringLiteral("DELETE FROM KS_sysConfig WHERE configName<>'databaseVersion'")).ok) {
-            return false;
-        }
-        currentDatabase().ReloadAllUsers(false);
-        dbUser *user = GetUserByID(m_userID, false);
-        if (!user)
-            return false;
-        setCurrentUser(user);
-        user->allowSysSettings = settingsRight;
-        for (dbTable *table : allTablesByID()) {
-            if (table->tableType == 1) {
-                table->authSelectOwner = true;
-                table->authSelectAnyUser = false;
-                table->optDisplayOnDesktop = true;
-            }
-        }
-        return true;
-    }
-
-    static dbTable *catalog(const QString &title)
-    {
-        for (dbTable *table : allTablesByID()) {
-            if (table->localTitleName == title)
-                return table;
-        }
-        return nullptr;
-    }
-
-    static void resetSettings()
-    {
-        QSettings settings(settingsFilePath(), QSettings::IniFormat);
-        settings.remove(QStringLiteral("Pref"));
-        settings.sync();
-        QFile::remove(runAtLogonEntryPath(QStringLiteral("Quorvel")));
-        SavePrefSetting(QStringLiteral("StartWithWindows"), QStringLiteral("1"));
-        InitializeEnvironment();
-    }
+    PrefDialogFixture f;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        setDataRootFolder(m_dataRoot);
-        InitGlobals();
-        m_tools = std::make_unique<frmHiddenTools>();
-        controlEnvironment().programRunning = true;
-        setRefreshToolbarAppearanceHook([this] { ++m_reloads; });
-    }
-
-    void init()
-    {
-        resetSettings();
-        DateSettings dates = dateSettings();
-        dates.systemLongDatePattern = QStringLiteral("dddd, mmmm d, yyyy");
-        setDateSettings(dates);
-        m_reloads = 0;
-    }
-
-    void cleanup()
-    {
-        setClock(nullptr);
-        ResetCurrentUser();
-    }
-
-    void cleanupTestCase()
-    {
-        setRefreshToolbarAppearanceHook(nullptr);
-        controlEnvironment().programRunning = false;
-        m_tools.reset();
-        currentConnection().DisconnectDB();
-    }
+    void initTestCase() { f.initTestCase(); }
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+    void cleanupTestCase() { f.cleanupTestCase(); }
 
     // ---- contents and opening ----------------------------------------------------------------
 
@@ -369,7 +88,7 @@ private Q_SLOTS:
         QFETCH(int, titleColour);
         QFETCH(QStringList, nodes);
         QFETCH(int, firstPage);
-        QVERIFY(openAs(settingsRight));
+        QVERIFY(f.openAs(settingsRight));
         frmSysOptionsGlobal dialog;
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
@@ -383,6 +102,7 @@ private Q_SLOTS:
         QVERIFY(node(dialog, firstPage)->font(0).bold());
         QCOMPARE(visibleFrames(dialog), firstFrames);
         QVERIFY(!dialog.isLoading());
+        snap(&dialog, QStringLiteral("opened-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
 
         // A group node shows no page: the page, the bold node and the controls stay.
         const int sounds = dialog.controls().cmbSystemSounds->currentIndex();
@@ -398,10 +118,10 @@ private Q_SLOTS:
     // Every page shows its own group boxes and nothing else; the messenger box never shows.
     void everyPageShowsItsFrames()
     {
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         setGlobalRow(QStringLiteral("dbAutoBackupMode"), QStringLiteral("2"));
         setGlobalRow(QStringLiteral("dbAutoBackupDeleteAfter"), QStringLiteral("30"));
-        const dbColumn *title = catalog(QStringLiteral("Tasks"))->GetColumnObjectFromLocalName(QStringLiteral("Title"));
+        const dbColumn *title = PrefDialogFixture::catalog(QStringLiteral("Tasks"))->GetColumnObjectFromLocalName(QStringLiteral("Title"));
         setGlobalRow(QStringLiteral("barcodeColumnID"), QString::number(title->ID));
         frmSysOptionsGlobal dialog;
         dialog.show();
@@ -440,7 +160,7 @@ private Q_SLOTS:
 
     void fixedControlsAndTexts()
     {
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         frmSysOptionsGlobal dialog;
         dialog.show();
         const SysOptionsControls &c = dialog.controls();
@@ -499,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, picker);
         QFETCH(int, row);
         QFETCH(QString, text);
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         if (personal)
             setUserRow(currentUser().ID, key, stored);
         else
@@ -514,7 +234,7 @@ private Q_SLOTS:
 
     void backupValuesShowAsStored()
     {
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         setGlobalRow(QStringLiteral("dbAutoBackupDeleteAfter"), QStringLiteral("20000"));
         {
             frmSysOptionsGlobal dialog;
@@ -535,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(dialog.controls().cmdSelectBackupFolder->isEnabled());
         dialog.reject();
         // A long folder is clipped with ".." and shown whole as the tooltip.
-        const QString longFolder = m_root.path() + QStringLiteral("/a folder with a rather long name for backups/"
+        const QString longFolder = f.rootPath() + QStringLiteral("/a folder with a rather long name for backups/"
                                                                   "of the database of this office/");
         SavePrefSetting(QStringLiteral("dbBackupFolder"), longFolder);
         frmSysOptionsGlobal clipped;
@@ -548,9 +268,9 @@ private Q_SLOTS:
 
     void catalogPickersFollowDesktopAndRights()
     {
-        QVERIFY(openAs(true));
-        dbTable *tasks = catalog(QStringLiteral("Tasks"));
-        dbTable *notes = catalog(QStringLiteral("Notes"));
+        QVERIFY(f.openAs(true));
+        dbTable *tasks = PrefDialogFixture::catalog(QStringLiteral("Tasks"));
+        dbTable *notes = PrefDialogFixture::catalog(QStringLiteral("Notes"));
         QVERIFY(tasks && notes);
         dbColumn *title = tasks->GetColumnObjectFromLocalName(QStringLiteral("Title"));
         QVERIFY(title);
@@ -598,7 +318,7 @@ private Q_SLOTS:
 
     void fontPickers()
     {
-        QVERIFY(openAs(false));
+        QVERIFY(f.openAs(false));
         const QStringList families = QFontDatabase::families();
         QVERIFY(!families.isEmpty());
         setUserRow(currentUser().ID, QStringLiteral("dataDisplayFontName"), QStringLiteral("No Such Font 123"));
@@ -627,7 +347,7 @@ private Q_SLOTS:
 
     void rememberedLoginRules()
     {
-        QVERIFY(openAs(false));
+        QVERIFY(f.openAs(false));
         SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
         InitializeEnvironment();
         frmSysOptionsGlobal dialog;
@@ -653,7 +373,7 @@ private Q_SLOTS:
 
     void loadingLeavesTheStartFlagAsStored()
     {
-        QVERIFY(openAs(false));
+        QVERIFY(f.openAs(false));
         SavePrefSetting(QStringLiteral("StartWithWindows"), QStringLiteral("0"));
         InitializeEnvironment();
         frmSysOptionsGlobal dialog;
@@ -664,9 +384,9 @@ private Q_SLOTS:
 
     void backupFolderChoice()
     {
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         const dbConnection &conn = currentConnection();
-        const QString custom = m_root.path() + QStringLiteral("/elsewhere/");
+        const QString custom = f.rootPath() + QStringLiteral("/elsewhere/");
         QDir().mkpath(custom);
         QDir().mkpath(conn.sDefaultBackupFolder);
         SavePrefSetting(QStringLiteral("dbBackupFolder"), custom);
@@ -728,7 +448,7 @@ private Q_SLOTS:
 
     void disablingBackupsAsks()
     {
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         setGlobalRow(QStringLiteral("dbAutoBackupMode"), QStringLiteral("2"));
         setGlobalRow(QStringLiteral("dbAutoBackupInterval"), QStringLiteral("60"));
         frmSysOptionsGlobal dialog;
@@ -768,7 +488,7 @@ private Q_SLOTS:
 
     void recalculationWarnings()
     {
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         setGlobalRow(QStringLiteral("sysRecalcGridData"), QStringLiteral("0"));
         PromptResponder prompts;
         frmSysOptionsGlobal dialog;
@@ -788,7 +508,7 @@ private Q_SLOTS:
 
     void customDateFormatActsAtOnce()
     {
-        QVERIFY(openAs(true));
+        QVERIFY(f.openAs(true));
         setGlobalRow(QStringLiteral("dateDisplayFormatLong"), QStringLiteral("d mmmm yyyy"));
         frmSysOptionsGlobal dialog;
         const SysOptionsControls &c = dialog.controls();
@@ -822,7 +542,7 @@ private Q_SLOTS:
 
     void tipHistoryResetSurvivesCancel()
     {
-        QVERIFY(openAs(false));
+        QVERIFY(f.openAs(false));
         SavePrefSetting(QStringLiteral("OneTimeTipHistory"), QStringLiteral("0110100"));
         InitializeEnvironment();
         PromptResponder prompts;
@@ -844,7 +564,7 @@ private Q_SLOTS:
 
     void coloursAreChosenThroughThePrompt()
     {
-        QVERIFY(openAs(false));
+        QVERIFY(f.openAs(false));
         frmSysOptionsGlobal dialog;
         const SysOptionsControls &c = dialog.controls();
         QCOMPARE(c.cmdColorDataPanel->property("backColor").toInt(), 12310244);
@@ -878,7 +598,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, settingsRight);
         QFETCH(QString, topic);
-        QVERIFY(openAs(settingsRight));
+        QVERIFY(f.openAs(settingsRight));
         SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://help.example"));
         RecordingOpener opener;
         frmSysOptionsGlobal dialog;
@@ -891,446 +611,6 @@ private Q_SLOTS:
         dialog.reject();
     }
 
-    // ---- saving -------------------------------------------------------------------------------
-
-    void equalDisplayTextsAreRefused_data()
-    {
-        QTest::addColumn<QString>("yes");
-        QTest::addColumn<QString>("no");
-        QTest::newRow("same") << "Yes" << "Yes";
-        QTest::newRow("both empty") << "" << "";
-        QTest::newRow("case") << "Ja" << "jA";
-        QTest::newRow("blanks") << " On" << "on  ";
-    }
-    void equalDisplayTextsAreRefused()
-    {
-        QFETCH(QString, yes);
-        QFETCH(QString, no);
-        QVERIFY(openAs(true));
-        const int rowsBefore = globalRowCount();
-        RecordingStore store;
-        PromptResponder prompts;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.show();
-        dialog.controls().txtTextForYes->setText(yes);
-        dialog.controls().txtTextForNo->setText(no);
-        dialog.controls().cmdSaveAndExit->click();
-        QCOMPARE(prompts.asked().size(), 1);
-        QCOMPARE(prompts.asked().first().message, QStringLiteral("Text representations for \"yes\" and \"no\" cannot be same!"));
-        QCOMPARE(prompts.asked().first().title, QStringLiteral("Error"));
-        QCOMPARE(prompts.asked().first().msgType, 2);
-        QVERIFY(store.writes.isEmpty());
-        QCOMPARE(globalRowCount(), rowsBefore);
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(m_reloads, 0);
-        dialog.reject();
-    }
-
-    void emptyYesBesideYesIsSavedAsYes()
-    {
-        QVERIFY(openAs(true));
-        RecordingStore store;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.controls().txtTextForYes->setText(QStringLiteral("  "));
-        dialog.controls().txtTextForNo->setText(QStringLiteral(" Yes "));
-        dialog.controls().txtTextForGeneral->clear();
-        dialog.controls().cmdSaveAndExit->click();
-        QCOMPARE(store.valueOf(QStringLiteral("global displayedTextForTrue")), QStringLiteral("Yes"));
-        QCOMPARE(store.valueOf(QStringLiteral("global displayedTextForFalse")), QStringLiteral("Yes"));
-        QCOMPARE(store.valueOf(QStringLiteral("global displayedTextForGeneral")), QStringLiteral("General"));
-    }
-
-    void fullSaveWritesEveryKeyInOrder_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
-    void fullSaveWritesEveryKeyInOrder()
-    {
-        QFETCH(QString, engine);
-        if (engine == QLatin1String("postgres"))
-            QV_REQUIRE_PG();
-        QVERIFY(openAs(true, engine));
-        ManualClock clock(QDateTime(QDate(2024, 3, 10), QTime(14, 30, 5)));
-        setClock(&clock);
-        setGlobalRow(QStringLiteral("dbAutoBackupLastTime"), QStringLiteral("20240310120000"));
-        const QString custom = m_root.path() + QStringLiteral("/backups/");
-        QDir().mkpath(custom);
-        dbColumn *title = catalog(QStringLiteral("Tasks"))->GetColumnObjectFromLocalName(QStringLiteral("Title"));
-        RecordingStore store;
-        PromptResponder prompts;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.show();
-        const SysOptionsControls &c = dialog.controls();
-        c.cmbDateOrder->setCurrentIndex(0);
-        c.cmbTimeFormat->setCurrentIndex(1);
-        c.cmbWeekdays->setCurrentIndex(6);
-        c.cmbButtonStyle->setCurrentIndex(0);
-        c.cmbMaxRecsPerPage->setCurrentIndex(4);
-        c.cmbMaxGuideItemCount->setCurrentIndex(1);
-        c.cmbKeepReadMsgTime->setCurrentIndex(2);
-        c.cmbUnreadMsgMaxExpireTime->setCurrentIndex(1);
-        prompts.answer(ibrOk);     // the warning about the recalculation
-        c.chcRecalcGridData->setChecked(false);
-        c.chcAutoSendBugReports->setChecked(false);
-        c.cmbBackupMode->setCurrentIndex(1);
-        c.cmbBackupInterval->setCurrentIndex(3);
-        prompts.answer(folderAnswer(custom));
-        c.cmbBackupFolderType->setCurrentIndex(1);
-        c.cmbBackupCleanup->setCurrentIndex(1);
-        c.txtBackupCleanupDays->setText(QStringLiteral("12000"));
-        c.txtTextForYes->setText(QStringLiteral(" Ja "));
-        c.txtTextForNo->setText(QStringLiteral("Nein"));
-        c.txtTextForGeneral->setText(QStringLiteral(" Allgemein"));
-        c.chcCopySkipEmptyFields->setChecked(true);
-        c.cmbCopyFieldSep->setEditText(QStringLiteral(";"));
-        c.cmbCopyRecordSep->setCurrentIndex(1);
-        c.cmbCopyHeaderSep->setCurrentIndex(0);
-        c.cmbCopyFormat->setCurrentIndex(1);
-        c.cmbBarcodeTable->setCurrentIndex(c.cmbBarcodeTable->findText(QStringLiteral("Tasks")));
-        c.cmbBarcodeField->setCurrentIndex(c.cmbBarcodeField->findText(QStringLiteral("Title")));
-        c.chcUseCustomFont->setChecked(true);
-        c.cmbDataFontSize->setCurrentIndex(c.cmbDataFontSize->findText(QStringLiteral("10")));
-        c.chcNewTabForNewDT->setChecked(false);
-        c.chcMinToTrayOnMinimize->setChecked(true);
-        c.cmbSystemSounds->setCurrentIndex(0);
-        c.txtAlrSnoozeMin->setText(QStringLiteral("3.5"));
-        c.cmbDefaultCatalog->setCurrentIndex(c.cmbDefaultCatalog->findText(QStringLiteral("Notes")));
-        c.chcLoginRemPwd->setChecked(true);
-        c.cmdSaveAndExit->click();
-
-        QCOMPARE(prompts.unexpected(), 0);
-        QCOMPARE(store.keys(), globalKeys + personalKeys(true) + QStringList{QStringLiteral("pref defaultUser")});
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(m_reloads, 1);
-
-        const QMap<QString, QString> stored = {
-            {QStringLiteral("dateDisplayOrder"), QStringLiteral("DMY")},
-            {QStringLiteral("timeDisplayFormat12Hour"), QStringLiteral("0")},
-            {QStringLiteral("firstDayOfWeek"), QStringLiteral("1")},
-            {QStringLiteral("formLabelAlignment"), QStringLiteral("3")},
-            {QStringLiteral("maxRecordsPerPage"), QStringLiteral("500")},
-            {QStringLiteral("maxGuideItemCount"), QStringLiteral("20")},
-            {QStringLiteral("msgReadKeepMin"), QStringLiteral("10080")},
-            {QStringLiteral("msgUnreadExpireMin"), QStringLiteral("1440")},
-            {QStringLiteral("devMessagesDisplay"), QStringLiteral("1")},
-            {QStringLiteral("sysRecalcGlobal"), QStringLiteral("1")},
-            {QStringLiteral("sysRecalcGridData"), QStringLiteral("0")},
-            {QStringLiteral("sysSendBugReports"), QStringLiteral("0")},
-            {QStringLiteral("dbAutoBackupMode"), QStringLiteral("2")},
-            {QStringLiteral("dbAutoBackupInterval"), QStringLiteral("15")},
-            {QStringLiteral("dbBackupFolder"), custom},
-            {QStringLiteral("dbAutoBackupDeleteAfter"), QStringLiteral("9999")},
-            {QStringLiteral("displayedTextForTrue"), QStringLiteral("Ja")},
-            {QStringLiteral("displayedTextForFalse"), QStringLiteral("Nein")},
-            {QStringLiteral("displayedTextForGeneral"), QStringLiteral(" Allgemein")},
-            {QStringLiteral("copyIncludeHeaders"), QStringLiteral("1")},
-            {QStringLiteral("copySkipEmptyFields"), QStringLiteral("1")},
-            {QStringLiteral("copyUseQuotes"), QStringLiteral("1")},
-            {QStringLiteral("copyFieldSeperator"), QStringLiteral(";")},
-            {QStringLiteral("copyRecordSeperator"), QStringLiteral("\r\n\r\n")},
-            {QStringLiteral("copyHeaderSeperator"), QStringLiteral("\r\n")},
-            {QStringLiteral("copyUseDisplayFormat"), QStringLiteral("0")},
-            {QStringLiteral("barcodeColumnID"), QString::number(title->ID)},
-            // The last backup at 12:00 plus 15 minutes lies before the save at 14:30:05.
-            {QStringLiteral("dbAutoBackupNextTime"), QStringLiteral("20240310143005")},
-            {QStringLiteral("dbAutoBackupUserID"), QString::number(currentUser().ID)},
-            {QStringLiteral("reqPasswordOnStartUp"), QStringLiteral("0")}};
-        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-            QCOMPARE(globalRow(it.key()), it.value());
-        QCOMPARE(globalRow(QStringLiteral("dateDisplayFormatLong")), dateSettings().dateDisplayFormatLong);
-
-        QCOMPARE(userRow(QStringLiteral("useCustomDataDisplayFont")), QStringLiteral("1"));
-        QCOMPARE(userRow(QStringLiteral("dataDisplayFontSize")), QStringLiteral("10"));
-        QCOMPARE(userRow(QStringLiteral("dataDisplayFontName")), c.cmbDataFontName->currentText());
-        QCOMPARE(userRow(QStringLiteral("backColorDataPanel")), QStringLiteral("12310244"));
-        QCOMPARE(userRow(QStringLiteral("backColorMainWindow")), QString::number(dbUser::systemButtonFaceColour));
-        QCOMPARE(userRow(QStringLiteral("newTabForNewDT")), QStringLiteral("0"));
-        QCOMPARE(userRow(QStringLiteral("sendToTrayOnMinimize")), QStringLiteral("1"));
-        QCOMPARE(userRow(QStringLiteral("playSystemSounds")), QStringLiteral("0"));
-        QCOMPARE(userRow(QStringLiteral("alrDefaultSnoozeMin")), QStringLiteral("4"));
-        QCOMPARE(userRow(QStringLiteral("defaultTableID")), QString::number(catalog(QStringLiteral("Notes"))->ID));
-
-        QCOMPARE(prefValue(QStringLiteral("toolbarButtonStyle")), QStringLiteral("2"));
-        QCOMPARE(prefValue(QStringLiteral("dbBackupFolder")), custom);
-        QCOMPARE(prefValue(QStringLiteral("RememberUID")), QStringLiteral("1"));
-        QCOMPARE(prefValue(QStringLiteral("RememberPass")), QStringLiteral("1"));
-        QCOMPARE(prefValue(QStringLiteral("StartWithWindows")), QStringLiteral("1"));
-        QCOMPARE(prefValue(QStringLiteral("ShowOneTimeTips")), QStringLiteral("1"));
-        QCOMPARE(prefValue(QStringLiteral("defaultUser")), QStringLiteral("ann"));
-
-        // The program works with the stored values.
-        QCOMPARE(globalConfig().maxRecordsPerPage, 500);
-        QCOMPARE(globalConfig().dbAutoBackupMode, 34);
-        QCOMPARE(globalConfig().toolbarButtonStyle, 2);
-        QCOMPARE(dbBackupFolder(), custom);
-        QCOMPARE(dbAutoBackupDeleteAfter(), 9999);
-        QCOMPARE(currentUser().prefAlrDefaultSnoozeMin, 4);
-        QVERIFY(environmentValues().RememberPass);
-
-        // The autostart entry runs this program in the tray.
-        QFile entry(runAtLogonEntryPath(QStringLiteral("Quorvel")));
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(entry.readAll());
-        QVERIFY2(text.contains(QStringLiteral("Exec=")
-                               + DesktopEntryExecValue({QCoreApplication::applicationFilePath(), QStringLiteral("/tray")})),
-                 qPrintable(text));
-        QCOMPARE(store.valueOf(QStringLiteral("run")), QCoreApplication::applicationFilePath() + QStringLiteral(" /tray"));
-    }
-
-    void clearedFlagsRemoveStartAndRememberedLogin()
-    {
-        QVERIFY(openAs(false));
-        SavePrefSetting(QStringLiteral("defaultUser"), QStringLiteral("ann"));
-        SavePrefSetting(QStringLiteral("defaultPass"), QStringLiteral("ABCDEF"));
-        SetRunAtLogon(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath(), QStringLiteral("/tray"));
-        QVERIFY(QFile::exists(runAtLogonEntryPath(QStringLiteral("Quorvel"))));
-        RecordingStore store;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.controls().chcLoginRemUname->setChecked(false);
-        dialog.controls().cmdSaveAndExit->click();
-        QVERIFY(!QFile::exists(runAtLogonEntryPath(QStringLiteral("Quorvel"))));
-        QCOMPARE(prefValue(QStringLiteral("StartWithWindows")), QStringLiteral("0"));
-        QCOMPARE(prefValue(QStringLiteral("RememberUID")), QStringLiteral("0"));
-        QCOMPARE(prefValue(QStringLiteral("defaultUser")), QString());
-        QCOMPARE(prefValue(QStringLiteral("defaultPass")), QString());
-        QCOMPARE(store.valueOf(QStringLiteral("run")), QString());
-    }
-
-    void rememberedPasswordIsKeptWhileRemembered()
-    {
-        QVERIFY(openAs(false));
-        SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
-        SavePrefSetting(QStringLiteral("defaultPass"), QStringLiteral("ABCDEF"));
-        InitializeEnvironment();
-        RecordingStore store;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.controls().cmdSaveAndExit->click();
-        QCOMPARE(prefValue(QStringLiteral("defaultPass")), QStringLiteral("ABCDEF"));
-        QCOMPARE(store.keys().last(), QStringLiteral("pref defaultUser"));
-    }
-
-    void userWithoutRightWritesOnlyPersonalValues()
-    {
-        QVERIFY(openAs(false));
-        setGlobalRow(QStringLiteral("reqPasswordOnStartUp"), QStringLiteral("0"));
-        const QStringList globalsBefore = [] {
-            QStringList rows;
-            for (const QStringList &row : UsersFixture::rows(QStringLiteral(
-                     "SELECT configName, configValue FROM KS_sysConfig WHERE configUserID=0 ORDER BY configName")))
-                rows << row.join(QLatin1Char('='));
-            return rows;
-        }();
-        RecordingStore store;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        // Another administrator requires passwords meanwhile.
-        setGlobalRow(QStringLiteral("reqPasswordOnStartUp"), QStringLiteral("1"));
-        dialog.controls().cmdSaveAndExit->click();
-        QCOMPARE(store.keys(), personalKeys(false) + forgotten);
-        QCOMPARE(globalRow(QStringLiteral("reqPasswordOnStartUp")), QStringLiteral("1"));
-        QStringList globalsAfter;
-        for (const QStringList &row : UsersFixture::rows(QStringLiteral(
-                 "SELECT configName, configValue FROM KS_sysConfig WHERE configUserID=0 ORDER BY configName")))
-            globalsAfter << row.join(QLatin1Char('='));
-        globalsAfter.replaceInStrings(QStringLiteral("reqPasswordOnStartUp=1"), QStringLiteral("reqPasswordOnStartUp=0"));
-        QCOMPARE(globalsAfter, globalsBefore);
-        QCOMPARE(prefValue(QStringLiteral("toolbarButtonStyle")), QStringLiteral("<none>"));
-        QCOMPARE(prefValue(QStringLiteral("dbBackupFolder")), QStringLiteral("<none>"));
-    }
-
-    void unexpectedErrorEndsOnlyItsPart()
-    {
-        QVERIFY(openAs(true));
-        RecordingStore store;
-        store.throwAt = QStringLiteral("global devMessagesDisplay");
-        TraceCounter errors;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.show();
-        dialog.controls().cmbMaxRecsPerPage->setCurrentIndex(0);
-        dialog.controls().chcRecalcAllTables->setChecked(false);
-        const QString recalcBefore = globalRow(QStringLiteral("sysRecalcGlobal"));
-        QVERIFY(recalcBefore != QLatin1String("0"));
-        dialog.controls().cmdSaveAndExit->click();
-        QCOMPARE(store.keys().mid(0, 9), globalKeys.mid(0, 9));
-        QCOMPARE(store.keys().mid(9), personalKeys(true) + forgotten);
-        QCOMPARE(globalRow(QStringLiteral("maxRecordsPerPage")), QStringLiteral("20"));
-        QCOMPARE(globalRow(QStringLiteral("sysRecalcGlobal")), recalcBefore);
-        QVERIFY(!userRow(QStringLiteral("defaultTableID")).isEmpty());
-        QVERIFY(errors.descriptions().contains(QStringLiteral("forced failure")));
-        // The save failed: the dialog stays open with the edits.
-        QVERIFY(dialog.isVisible());
-        QVERIFY(!dialog.controls().chcRecalcAllTables->isChecked());
-        dialog.reject();
-    }
-
-    void failedKeyDoesNotStopTheOthers()
-    {
-        QVERIFY(openAs(true));
-        RecordingStore store;
-        store.failAt = QStringLiteral("global devMessagesDisplay");
-        const QString devBefore = globalRow(QStringLiteral("devMessagesDisplay"));
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.show();
-        dialog.controls().chcDisplayDevMessages->setChecked(!dialog.controls().chcDisplayDevMessages->isChecked());
-        dialog.controls().cmdSaveAndExit->click();
-        QCOMPARE(store.keys(), globalKeys + personalKeys(true) + forgotten);
-        QCOMPARE(globalRow(QStringLiteral("devMessagesDisplay")), devBefore);
-        QCOMPARE(globalRow(QStringLiteral("sysRecalcGlobal")), QStringLiteral("1"));
-        QCOMPARE(globalRow(QStringLiteral("dbAutoBackupUserID")), QString::number(currentUser().ID));
-        QVERIFY(dialog.isVisible());
-        dialog.reject();
-    }
-
-    void cancelWritesNothingAndRestoresMemory()
-    {
-        QVERIFY(openAs(true));
-        setGlobalRow(QStringLiteral("maxRecordsPerPage"), QStringLiteral("50"));
-        const int rowsBefore = count(QStringLiteral("SELECT ID FROM KS_sysConfig"));
-        const QString settingsBefore = [] {
-            QFile file(settingsFilePath());
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-        }();
-        PromptResponder prompts;
-        prompts.answer(ibrOkValue, QStringLiteral("yyyy"));
-        frmSysOptionsGlobal dialog;
-        const QString storedFormat = dateSettings().dateDisplayFormatLong;
-        const SysOptionsControls &c = dialog.controls();
-        c.cmbMaxRecsPerPage->setCurrentIndex(0);
-        c.txtTextForYes->setText(QStringLiteral("Oui"));
-        c.cmbDateFormat->setCurrentIndex(c.cmbDateFormat->count() - 1);
-        QCOMPARE(dateSettings().dateDisplayFormatLong, QStringLiteral("yyyy"));
-        // Memory changed behind the dialog's back is put back too.
-        globalConfig().maxRecordsPerPage = 7;
-        c.cmdCancel->click();
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(count(QStringLiteral("SELECT ID FROM KS_sysConfig")), rowsBefore);
-        QFile file(settingsFilePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), settingsBefore);
-        QCOMPARE(globalConfig().maxRecordsPerPage, 50);
-        QCOMPARE(dateSettings().dateDisplayFormatLong, storedFormat);
-    }
-
-    // ---- the rules without the window -----------------------------------------------------------
-
-    void storedNumbers_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("days empty") << "days" << "" << "1";
-        QTest::newRow("days 0") << "days" << "0" << "1";
-        QTest::newRow("days text") << "days" << "many" << "1";
-        QTest::newRow("days 12000") << "days" << "12000" << "9999";
-        QTest::newRow("days 45 days") << "days" << "45 days" << "45";
-        QTest::newRow("days fraction") << "days" << "2.5" << "2.5";
-        QTest::newRow("snooze empty") << "snooze" << "" << "1";
-        QTest::newRow("snooze 0") << "snooze" << "0" << "1";
-        QTest::newRow("snooze 2.5") << "snooze" << "2.5" << "2";
-        QTest::newRow("snooze 3.5") << "snooze" << "3.5" << "4";
-        QTest::newRow("snooze large") << "snooze" << "100000" << "100000";
-        QTest::newRow("snooze too large") << "snooze" << "1E12" << "";
-    }
-    void storedNumbers()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, typed);
-        QFETCH(QString, stored);
-        if (kind == QLatin1String("days"))
-            QCOMPARE(PreferencesSave::CleanupDaysValue(false, typed), stored);
-        else
-            QCOMPARE(PreferencesSave::SnoozeMinutesValue(typed), stored);
-        QCOMPARE(PreferencesSave::CleanupDaysValue(true, typed), QStringLiteral("0"));
-    }
-
-    void tooLargeSnoozeIsRefused()
-    {
-        QVERIFY(openAs(false));
-        RecordingStore store;
-        PromptResponder prompts;
-        frmSysOptionsGlobal dialog;
-        dialog.setPreferenceStore(&store);
-        dialog.show();
-        dialog.controls().txtAlrSnoozeMin->setText(QStringLiteral("99999999999"));
-        dialog.controls().cmdSaveAndExit->click();
-        QCOMPARE(prompts.asked().size(), 1);
-        QVERIFY(store.writes.isEmpty());
-        QVERIFY(dialog.isVisible());
-        dialog.reject();
-    }
-
-    void nextBackupTime_data()
-    {
-        QTest::addColumn<qint64>("last");
-        QTest::addColumn<int>("interval");
-        QTest::addColumn<qint64>("next");
-        const qint64 now = 20240310143005;
-        QTest::newRow("never backed up") << qint64(0) << 60 << now;
-        QTest::newRow("not a date-time") << qint64(20241399000000) << 60 << now;
-        QTest::newRow("due later") << qint64(20240310140000) << 60 << qint64(20240310150000);
-        QTest::newRow("overdue") << qint64(20240310120000) << 60 << now;
-        QTest::newRow("across midnight") << qint64(20240310230000) << 1440 << qint64(20240311230000);
-    }
-    void nextBackupTime()
-    {
-        QFETCH(qint64, last);
-        QFETCH(int, interval);
-        QFETCH(qint64, next);
-        QCOMPARE(PreferencesSave::NextBackupTime(last, interval, 20240310143005), next);
-    }
-
-    void dependentRules_data()
-    {
-        QTest::addColumn<bool>("rememberUID");
-        QTest::addColumn<bool>("startWithWindows");
-        QTest::addColumn<int>("backupMode");
-        QTest::addColumn<bool>("pageVisible");
-        QTest::addColumn<QString>("expected");   // pass, start, details, warning, interval, tray
-        QTest::newRow("all on, periodic") << true << true << 34 << true << "pass start details interval";
-        QTest::newRow("no login name") << false << true << 33 << true << "details tray";
-        QTest::newRow("no start") << true << false << 33 << true << "pass details tray";
-        QTest::newRow("backups off") << true << true << 0 << true << "pass start warning";
-        QTest::newRow("other page") << true << true << 34 << false << "pass start interval";
-    }
-    void dependentRules()
-    {
-        QFETCH(bool, rememberUID);
-        QFETCH(bool, startWithWindows);
-        QFETCH(int, backupMode);
-        QFETCH(bool, pageVisible);
-        QFETCH(QString, expected);
-        DependentInputs in;
-        in.rememberUID = rememberUID;
-        in.rememberPass = true;
-        in.startWithWindows = startWithWindows;
-        in.backupMode = backupMode;
-        in.backupPageVisible = pageVisible;
-        const DependentStates out = PreferenceRules::RefreshDependentStates(in);
-        QStringList shown;
-        if (out.rememberPassChecked && out.rememberPassEnabled)
-            shown << QStringLiteral("pass");
-        if (out.startWithWindowsChecked && out.startWithWindowsEnabled)
-            shown << QStringLiteral("start");
-        if (out.backupDetailsVisible)
-            shown << QStringLiteral("details");
-        if (out.backupWarningVisible)
-            shown << QStringLiteral("warning");
-        if (out.backupIntervalEnabled)
-            shown << QStringLiteral("interval");
-        if (out.trayWarningVisible)
-            shown << QStringLiteral("tray");
-        QCOMPARE(shown.join(QLatin1Char(' ')), expected);
-    }
 };
 
 QV_TEST_MAIN(tst_users_prefdialog)
