@@ -3,10 +3,10 @@
 #include "TestConnection.h"
 #include "TestPg.h"
 
+#include "common/AppRunning.h"
 #include "common/ErrorReporter.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/sqlQuery.h"
@@ -63,7 +63,7 @@ bool openDatabase(const QString &engine, const QString &dataRoot, const QString 
     static int copies = 0;
     static QString reusable;   // the engine whose open database only reusing tests have changed
     QDir().mkpath(dataRoot + QStringLiteral("db"));
-    setApplicationRunning(true);
+    setAppRunning(true);
     ResetCurrentUser();
     allUsersByID().Clear();
     allUserGroupsByID().Clear();
