@@ -182,7 +182,7 @@ private:
 };
 
 // Creates the file with the catalogs, the option list and the records in one transaction,
-// then the index on the name as the program's schema writes it (no collation declared).
+// then the index on the name as the statement builder writes it (the key a text sort reads).
 bool buildDatabase(const QString &path, const BenchModel &model, int records, QString *error)
 {
     sqlite3 *db = nullptr;
@@ -249,7 +249,7 @@ bool buildDatabase(const QString &path, const BenchModel &model, int records, QS
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    return exec(db, QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Name ON KT_Customers (KC_Name)"), error)
+    return exec(db, d->createIndexStatement(QStringLiteral("KT_Customers"), QStringLiteral("KC_Name"), 1), error)
            && exec(db, QStringLiteral("COMMIT"), error);
 }
 

@@ -363,6 +363,7 @@ void sqlQuery::ResetStatementText()
     sOrderText.clear();
     sNtoNText.clear();
     sFilterText.clear();
+    sPageFromText.clear();
     m_selectItems.clear();
     m_orderExpressions.clear();
 }
@@ -387,6 +388,12 @@ QString sqlQuery::EncloseJoinedFrom(const QString &text) const
 void sqlQuery::AppendJoin(const QString &joinText)
 {
     sFromText = EncloseJoinedFrom(sFromText) + joinText;
+}
+
+void sqlQuery::AppendSelectJoin(const QString &joinText)
+{
+    AppendJoin(joinText);
+    sPageFromText = EncloseJoinedFrom(sPageFromText) + joinText;
 }
 
 void sqlQuery::BuildNtoNFrom()
@@ -415,10 +422,11 @@ void sqlQuery::BuildNtoNFrom()
 
 void sqlQuery::BuildBaseFrom(dbTable *targetTable)
 {
+    sPageFromText = targetTable ? targetTable->dbName : QString();
     if (xNtoNColumn)
         BuildNtoNFrom();
     else
-        sFromText = targetTable ? targetTable->dbName : QString();
+        sFromText = sPageFromText;
 }
 
 void sqlQuery::OrderSelectColumns()
@@ -530,7 +538,7 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
         if (f->dataType == 40 && f->xRefTable && f->xRefDisplayColumn) {
             const QString r = NewJoinAlias(0);
             const QString item = r + QLatin1Char('.') + f->xRefDisplayColumn->colDBname;
-            AppendJoin(QStringLiteral(" LEFT OUTER JOIN ") + f->xRefTable->dbName + QStringLiteral(" AS ") + r
+            AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN ") + f->xRefTable->dbName + QStringLiteral(" AS ") + r
                        + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
             SetSortTarget(f, item, isTextColumn(f->xRefDisplayColumn));
             relationAlias.insert(position, r);
@@ -543,7 +551,7 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
             }
             if (sorted) {
                 const QString r = NewJoinAlias(1);
-                AppendJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysOptionLists AS ") + r + QStringLiteral(" ON ") + r
+                AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysOptionLists AS ") + r + QStringLiteral(" ON ") + r
                            + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
                 extras << r + QStringLiteral(".listOrder");
                 SetSortTarget(f, r + QStringLiteral(".listOrder"), false);
@@ -552,7 +560,7 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
         } else if (f->dataType == 60) {
             const QString r = NewJoinAlias(2);
             const QString item = r + QStringLiteral(".fOrigFileName");
-            AppendJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysFiles AS ") + r + QStringLiteral(" ON ") + r
+            AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysFiles AS ") + r + QStringLiteral(" ON ") + r
                        + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
             SetSortTarget(f, item, true);
             items << item;
@@ -576,7 +584,7 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
                 QString base = f->parentTable ? f->parentTable->dbName : QString();
                 for (const dbColumn *p : path) {
                     const QString r = NewJoinAlias(0);
-                    AppendJoin(QStringLiteral(" LEFT OUTER JOIN ") + (p->xRefTable ? p->xRefTable->dbName : QString())
+                    AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN ") + (p->xRefTable ? p->xRefTable->dbName : QString())
                                + QStringLiteral(" AS ") + r + QStringLiteral(" ON ") + r + QStringLiteral(".ID=")
                                + base + QLatin1Char('.') + p->colDBname);
                     base = r;
@@ -669,11 +677,37 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
     return keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QLatin1Char(','));
 }
 
-QString sqlQuery::BuildSelectStatement(int skipCount, int reqCount)
+QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount)
 {
     TraceProcedure(procBuildSelectStatement);
     if (!m_dialect)
         return QString();
+    const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
+    if (skipCount > 0 && reqCount > 0 && targetTable) {
+        // A later page picks the identifiers of its records first, over the whole statement,
+        // and reads and joins only those rows: the skipped rows are passed over in the order
+        // alone (an index when one serves the keys) instead of being read and joined. Distinct
+        // rows, and the order expressions a distinct select must list, go inside; outside only
+        // the joins of the select list remain, which never repeat a record.
+        const QString idRef = targetTable->dbName + QStringLiteral(".ID");
+        QString items = idRef;
+        if (bDistinctRows && m_dialect->distinctListsOrderExpressions()) {
+            for (const QString &expression : std::as_const(m_orderExpressions)) {
+                if (expression != idRef)
+                    items += QStringLiteral(", ") + expression;
+            }
+        }
+        QString page = head + items + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText
+                       + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
+        // IN takes one column: a page that lists its order expressions too gives its identifiers
+        // through a derived table.
+        if (items != idRef)
+            page = QStringLiteral("SELECT dummyMaskTableName.ID FROM (") + page
+                   + QStringLiteral(") AS dummyMaskTableName");
+        return QStringLiteral("SELECT ") + sSelectText + QStringLiteral(" FROM ") + sPageFromText
+               + QStringLiteral(" WHERE ") + idRef + QStringLiteral(" IN (") + page + QStringLiteral(") ")
+               + sOrderText;
+    }
     QString S = sSelectText;
     if (bDistinctRows && m_dialect->distinctListsOrderExpressions()) {
         for (const QString &expression : std::as_const(m_orderExpressions)) {
@@ -683,7 +717,6 @@ QString sqlQuery::BuildSelectStatement(int skipCount, int reqCount)
             }
         }
     }
-    const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
     return head + S + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText + QLatin1Char(' ')
            + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }
@@ -702,7 +735,7 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
     sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
     if (!m_refusal.isEmpty())
         return QString();
-    return BuildSelectStatement(skipCount, reqCount);
+    return BuildSelectStatement(targetTable, skipCount, reqCount);
 }
 
 QString sqlQuery::AssembleAggregateFrom(dbTable *table, const dbColumn *column)
