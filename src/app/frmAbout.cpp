@@ -1,7 +1,7 @@
 #include "app/frmAbout.h"
 
-#include "app/GlobalConfig.h"
 #include "app/StartupSettings.h"
+#include "common/GlobalConfig.h"
 #include "common/GlobalConstants.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"

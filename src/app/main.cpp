@@ -2,6 +2,7 @@
 // upgrade and login loop, the global tick) joins as its subsystems land; for now the program
 // prepares its environment and services and shows its main window frame.
 
+#include "app/GlobalConfigLoader.h"
 #include "app/InitGlobals.h"
 #include "app/ProgressWindowRunner.h"
 #include "app/StartupHooks.h"
@@ -16,6 +17,8 @@
 #include "system/SystemTime.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/GuiPrompt.h"
+#include "users/UserPreferencesHook.h"
+#include "users/dbUser.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -45,10 +48,15 @@ int main(int argc, char *argv[])
     if (MigrateOldSettings() != 1)
         return 1;
     InitializeEnvironment();
+    LoadRegistryPrefs();
     controlEnvironment().disableSubClassing =
         ReadIniValue(QStringLiteral("application"), QStringLiteral("disableSubClassing"),
                      QStringLiteral("startup.ini")) == QLatin1String("1");
     controlEnvironment().programRunning = true;
+    // The logged-on user's preferences reach the controls whenever they are loaded.
+    setPreferencesAppliedHook([](const dbUser &user) {
+        controlEnvironment().prefMouseSensQuickTips = user.prefMouseSensQuickTips;
+    });
 
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::terminationRequested, &app,

@@ -96,6 +96,14 @@ int LeadingWholeNumber(const QString &text)
     return int(value);
 }
 
+qint64 LeadingWholeNumber64(const QString &text)
+{
+    const double value = std::nearbyint(LeadingNumber(text));
+    if (!(std::fabs(value) < 9.2e18))
+        return 0;
+    return qint64(value);
+}
+
 QString ToTrimmedString(const QVariant &value)
 {
     switch (value.typeId()) {

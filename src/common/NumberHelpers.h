@@ -15,6 +15,8 @@ double LeadingNumberSkippingBlanks(const QString &text);
 // LeadingNumber rounded to a whole number, halves to the even neighbour; 0 when the number does
 // not fit in 32 bits (stored digits and identifiers that large are no value).
 int LeadingWholeNumber(const QString &text);
+// The same in 64 bits (stored date-times as their 14 digits); 0 when it does not fit.
+qint64 LeadingWholeNumber64(const QString &text);
 
 // A number typed in the locale's format: thousands separators dropped, the decimal separator
 // read as ".", then the leading number (0 when there is none).

@@ -49,6 +49,7 @@ struct PromptRequest {
     QString checkBoxText;    // shown when not empty ("Do not show this again")
     bool checkBoxValue = false;
     QString defaultText;     // input modes: the starting text
+    int inputBoxWidth = 0;   // text inputs: the width of the entry in twips (0: the standard 2500)
     QStringList choices;     // choice modes
     int defaultChoice = -1;
     QVariant context;        // mode specific data

@@ -11,8 +11,8 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "schema/ModelCaches.h"
-#include "system/Cipher.h"
 #include "templates/SystemSchema.h"
+#include "users/dbUser.h"
 #include "values/DateTimeText.h"
 
 namespace {
@@ -48,11 +48,6 @@ void stampInstalled(sqlQuery &q, dbTable *table)
 }
 
 } // namespace
-
-QString SchemaCreator::StoredPasswordForm(const QString &password, const QString &salt)
-{
-    return GetMD5Hex(password + salt) + QLatin1Char(':') + salt;
-}
 
 int SchemaCreator::fail(int result, int line, const QString &description)
 {
@@ -262,7 +257,7 @@ int SchemaCreator::WriteSeedRows(const QString &adminPassword)
     u.insertUpdateSetColumnValByName(QStringLiteral("loginName"), builtInAdminLoginName(), users);
     u.insertUpdateSetColumnValByName(QStringLiteral("realName"), builtInAdminRealName(), users);
     u.insertUpdateSetColumnValByName(QStringLiteral("loginPassword"),
-                                     StoredPasswordForm(adminPassword, NewUniqueCode(16)), users);
+                                     dbUser::HashUserPassword(adminPassword), users);
     u.insertUpdateSetColumnValByName(QStringLiteral("isActive"), 1, users);
     u.insertUpdateSetColumnValByName(QStringLiteral("userGroupMemberships"), QString::number(g.lastInsertedID()),
                                      users);

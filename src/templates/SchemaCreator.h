@@ -13,19 +13,16 @@
 class SchemaCreator
 {
 public:
-    // Creates the database. The administrator's password is stored only as its salted digest;
-    // a server database requires a non-empty one (a new local file may start with the empty
-    // password). Results: 1 created; -1 refused (no usable connection, no password for a
-    // server, system tables already present); -3 a statement failed (everything rolled back).
+    // Creates the database. The administrator's password is stored only in the salted form of
+    // every account (dbUser::HashUserPassword); a server database requires a non-empty one (a
+    // new local file may start with the empty password). Results: 1 created; -1 refused (no
+    // usable connection, no password for a server, system tables already present); -3 a
+    // statement failed (everything rolled back).
     // The model is loaded from the new tables on success.
     int CreateEmptyDatabase(const QString &adminPassword);
 
     // Why the last creation was refused or failed ("" after a success). Never holds a password.
     QString lastError() const { return m_error; }
-
-    // The stored form of a password: the MD5 digest of its UTF-8 bytes followed by the salt, as
-    // 32 upper-case hexadecimal digits, ":" and the 16-character salt.
-    static QString StoredPasswordForm(const QString &password, const QString &salt);
 
 private:
     int BuildSchema(const QString &adminPassword);

@@ -1,13 +1,35 @@
 #include "ui/ControlFonts.h"
 
 #include "common/FontSource.h"
+#include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int procCopyFont = 3197;
+constexpr int procApplyUserDataFont = 3199;
+constexpr int smallestStepSize = 8;
+constexpr int largestStepSize = 24;
+constexpr int screenTarget = 51;
+
+// The size `step` available sizes of the face away from `size`, within 8 to 24 points.
+int steppedFontSize(const QString &fontName, int size, int step)
+{
+    const QList<int> sizes = GetFontSizes(fontName, screenTarget, smallestStepSize, largestStepSize);
+    if (sizes.isEmpty())
+        return std::clamp(size + step, smallestStepSize, largestStepSize);
+    // From the largest available size not above the current one (the smallest when none is).
+    int at = 0;
+    while (at + 1 < sizes.size() && sizes.at(at + 1) <= size)
+        ++at;
+    return sizes.at(std::clamp(at + step, 0, int(sizes.size()) - 1));
 }
+} // namespace
 
 void CopyFont(const QWidget *source, QWidget *target, bool bCopyCharset)
 {
@@ -30,4 +52,29 @@ void CopyFont(const QFont &source, QWidget *target, bool bCopyCharset)
     QFont font = target->font();
     FontSource(source).applyTo(font);
     target->setFont(font);
+}
+
+void ApplyUserDataFont(QWidget *targetObject, int sizeClass, int step)
+{
+    TraceProcedure(procApplyUserDataFont);
+    if (!targetObject) {
+        TraceProcedure(-procApplyUserDataFont, 91, __LINE__, QStringLiteral("No control to set the font of."));
+        return;
+    }
+    const dbUser &user = currentUser();
+    QFont font = targetObject->font();
+    if (!user.prefUseCustomFont) {
+        if (FontSource(sizeClass).applyTo(font))
+            targetObject->setFont(font);
+        return;
+    }
+    if (!user.prefDataFontName.isEmpty())
+        font.setFamily(user.prefDataFontName);
+    const int size = step != 0 ? steppedFontSize(user.prefDataFontName, user.prefDataFontSize, step)
+                               : user.prefDataFontSize;
+    if (size > 0)
+        font.setPointSize(size);
+    font.setBold(sizeClass == 5);
+    font.setItalic(false);
+    targetObject->setFont(font);
 }

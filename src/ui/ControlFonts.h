@@ -8,3 +8,10 @@ class QWidget;
 // original program has no meaning for Qt fonts: the flag is accepted and changes nothing.
 void CopyFont(const QWidget *source, QWidget *target, bool bCopyCharset = false);
 void CopyFont(const QFont &source, QWidget *target, bool bCopyCharset = false);
+
+// Gives a data control the logged-on user's data font: with his prefUseCustomFont the face
+// prefDataFontName in prefDataFontSize points (bold only for size class 5, never italic), moved
+// by `step` of the font's available sizes up or down within 8 to 24 points; otherwise the
+// standard font of the size class (2 small, 3 medium, 4 large, 5 extra large), as
+// SetFontToSystemDefault of the hidden tool window gives it.
+void ApplyUserDataFont(QWidget *targetObject, int sizeClass, int step = 0);

@@ -71,7 +71,8 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
     case PromptKind::PasswordInput:
         // The context may carry the most characters the entry takes.
         box.initializeForTextInput(request.title, request.message, request.defaultText,
-                                   request.context.canConvert<int>() ? request.context.toInt() : 0, 2500, 1.4,
+                                   request.context.canConvert<int>() ? request.context.toInt() : 0,
+                                   request.inputBoxWidth > 0 ? request.inputBoxWidth : 2500, 1.4,
                                    request.kind == PromptKind::PasswordInput);
         answer.result = box.Fire(value, request.centerScreen);
         answer.text = value.toString();

@@ -38,7 +38,7 @@ Params params()
     return p;
 }
 
-Params freshDatabase(const QString &name, QString *error)
+Params freshDatabase(const QString &name, QString *error, const QString &templateName)
 {
     Params p = params();
     const QString connName = QStringLiteral("qvtest-admin-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -55,8 +55,10 @@ Params freshDatabase(const QString &name, QString *error)
         } else {
             QSqlQuery q(db);
             const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+            const QString source = templateName.isEmpty() ? QStringLiteral("template0")
+                                                          : QLatin1Char('"') + templateName + QLatin1Char('"');
             if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted))
-                || !q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quoted)))
+                || !q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2").arg(quoted, source)))
                 failure = q.lastError().text();
         }
         db.close();

@@ -20,9 +20,10 @@ bool required();
 Params params();
 
 // Drops and creates a database of that name on the test server, so that test executables
-// running side by side never share one. Returns the parameters for it, or an empty database
-// name and the reason in `error`.
-Params freshDatabase(const QString &name, QString *error = nullptr);
+// running side by side never share one; with a template, as a copy of that database (which must
+// have no open connection). Returns the parameters for it, or an empty database name and the
+// reason in `error`.
+Params freshDatabase(const QString &name, QString *error = nullptr, const QString &templateName = QString());
 
 } // namespace TestPg
 

@@ -15,6 +15,7 @@
 #include "system/Cipher.h"
 #include "templates/SchemaCreator.h"
 #include "templates/SystemSchema.h"
+#include "users/dbUser.h"
 
 #include <QFile>
 #include <QProcess>
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 49);
         const QString salt = stored.mid(33);
         const QString password = provider == 2 ? pgAdminPassword : QString();
-        QCOMPARE(stored, SchemaCreator::StoredPasswordForm(password, salt));
+        QCOMPARE(stored, dbUser::StoredPasswordForm(password, salt));
         QCOMPARE(stored.left(32), GetMD5Hex(password + salt));
 
         // The four system views, each listing fields of its own catalog with a width apiece.

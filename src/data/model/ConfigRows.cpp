@@ -1,6 +1,7 @@
 #include "data/model/ConfigRows.h"
 
 #include "common/TextHelpers.h"
+#include "common/superCollection.h"
 #include "common/Trace.h"
 #include "data/model/dbRecord.h"
 #include "data/query/sqlQuery.h"
@@ -42,6 +43,22 @@ QString Read(int ownerID, const QString &key, const QString &defaultValue, int p
     if (!row)
         return defaultValue;
     return NullToEmpty(row->columnValuesByName.value(QStringLiteral("configValue")));
+}
+
+bool ReadAll(int ownerID, superCollection *rows, int procNo)
+{
+    dbTable *table = settingsTable(procNo);
+    if (!table)
+        return false;
+    sqlQuery q;
+    q.AddAllSelectableColumns(table);
+    q.setWhereConditionByName(table, QStringLiteral("configUserID"), 1, ownerID, 1);
+    if (q.sqlSelect(table) != 1)
+        return false;
+    while (const std::unique_ptr<dbRecord> row = q.sqlGetNextRow())
+        rows->Add(NullToEmpty(row->columnValuesByName.value(QStringLiteral("configValue"))),
+                  NullToEmpty(row->columnValuesByName.value(QStringLiteral("configName"))));
+    return true;
 }
 
 int Write(int ownerID, const QString &key, const QVariant &value, int procNo)

@@ -12,6 +12,8 @@
 class dataStore;
 class dbColumn;
 class dbTable;
+class dbUser;
+class dbUserGroup;
 struct SqlResult;
 
 // The open database held in memory. The structure load reads the catalog and field rows of
@@ -78,6 +80,35 @@ public:
     // an earlier load stay valid for whoever still holds them.
     void ReloadOptionLists();
 
+    // ---- users, groups and the current user's reminders --------------------------------------
+    // These loads own their objects like the structure load: an object of an earlier load stays
+    // valid (but stale) after a reload. Each of the three reloads does nothing once shutdown has
+    // begun; a failure is reported and ends the reload where it stands (a failed query loads
+    // nothing).
+
+    // Rebuilds allUsersByID from KS_sysUsers (every account, active or not, in stored order) and
+    // rebinds currentUser() to the new object of its identifier, whose preferences it reloads;
+    // with autoRefreshAccessRights the rights are then resolved again (ReloadAccessRights).
+    // The busy pointer shows while it runs and the pointer before it comes back, also after a
+    // failure.
+    void ReloadAllUsers(bool autoRefreshAccessRights);
+    // Rebuilds allUserGroupsByID from KS_sysUserGroups, each group's rights string decoded.
+    void ReloadAllUserGroups();
+    // Rereads the check-out time and online state of the other loaded users. A user whose state
+    // is not 0 and whose last check-out lies more than 60 seconds before now (or is no valid
+    // time) shows 9 "Unknown"; the current user shows his prefOnlineStatus.
+    void RefreshUserStates();
+    // Rebuilds the due queue userAlarmsByID (notify/) from the active reminders with a fire time
+    // of the current user or of every user (alrUserID 0), in fire-time order: a field reminder
+    // while its field has reminders enabled, a reminder without a field when it is custom. A
+    // reminder whose field is not loaded is skipped, the skipped ones reported once. With
+    // bReloadOnDemand it reloads only when a reminder row of the current user changed since the
+    // last reload.
+    void ReloadUserAlarms(bool bReloadOnDemand);
+    // Resolves the current user's effective rights from his active groups and the access-right
+    // directives. The resolution is not built yet: for now it changes nothing.
+    void ReloadAccessRights();
+
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
     // 1 current (or upgraded); -1 unknown version or a failed step; -2 declined; 0 no step
@@ -107,6 +138,11 @@ private:
     ObjectCache<dbColumn> m_columns;
     std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load
     std::vector<std::shared_ptr<void>> m_retired;   // objects of earlier loads, kept alive
+    ObjectCache<dbUser> m_users;                    // the accounts of the current user load
+    ObjectCache<dbUserGroup> m_groups;              // the groups of the current group load
+    std::vector<std::shared_ptr<void>> m_alarms;    // the reminders of the current due queue
+    // The moment the due queue was last reloaded, as yyyymmddhhnnss; 0 before the first.
+    qint64 lastAlarmReloadTime = 0;
 };
 
 // The program's open database, created on first use.

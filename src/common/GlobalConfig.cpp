@@ -1,4 +1,4 @@
-#include "app/GlobalConfig.h"
+#include "common/GlobalConfig.h"
 
 GlobalConfig &globalConfig()
 {

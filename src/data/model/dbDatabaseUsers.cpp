@@ -1,0 +1,171 @@
+// The user and group loads of dbDatabase and the online states of the other users.
+
+#include "data/model/dbDatabase.h"
+
+#include "common/MousePointer.h"
+#include "common/NumberHelpers.h"
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/model/ApplicationRunning.h"
+#include "data/model/dbRecord.h"
+#include "data/query/sqlQuery.h"
+#include "schema/ModelCaches.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
+#include "users/dbUserGroup.h"
+#include "values/DateTimeText.h"
+#include "values/dateData.h"
+
+namespace {
+
+enum : int {
+    procReloadAllUsers = 6171,
+    procReloadAllUserGroups = 6172,
+    procRefreshUserStates = 6173,
+    procReloadAccessRights = 6175
+};
+
+constexpr int codeUsers = 4;
+constexpr int codeUserGroups = 8;
+constexpr int onlineStateUnknown = 9;
+constexpr int secondsUntilUnknown = 60;
+
+// Shows the busy pointer for the length of a block and brings the pointer before it back.
+struct BusyPointer {
+    BusyPointer() { PushPopMousePointer(11); }
+    ~BusyPointer() { PushPopMousePointer(-1); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+// The bound system table of the code; reported when the model bound none.
+dbTable *requireTable(int tableCode, int procNo, int line)
+{
+    dbTable *table = systemTableByCode(tableCode);
+    if (!table)
+        TraceProcedure(-procNo, 91, line, QStringLiteral("The system table %1 is not loaded").arg(tableCode));
+    return table;
+}
+
+QString textOf(const dbRecord &row, const QString &column)
+{
+    return NullToEmpty(row.columnValuesByName.value(column));
+}
+
+// True when the check-out time is no valid date-time or lies more than the threshold of real
+// time before now.
+bool checkOutIsStale(qint64 lastCheckOutTime, const QDateTime &now)
+{
+    dateData checkOut;
+    if (!checkOut.SetDateTimeFromDB(QString::number(lastCheckOutTime), 22))
+        return true;
+    return checkOut.GetDate(22).secsTo(now) > secondsUntilUnknown;
+}
+
+} // namespace
+
+void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
+{
+    TraceProcedure(procReloadAllUsers);
+    if (!applicationRunning())
+        return;
+    const BusyPointer busy;
+
+    // The accounts of the previous load stay alive for whoever still holds them.
+    for (const auto &user : m_users.items())
+        m_retired.push_back(user);
+    m_users.clear();
+    allUsersByID().Clear();
+
+    dbTable *users = requireTable(codeUsers, procReloadAllUsers, __LINE__);
+    if (!users)
+        return;
+    // The stored password is never read into memory.
+    sqlQuery q;
+    for (const char *column : {"loginName", "realName", "isActive", "lastLogonTime", "userGroupMemberships",
+                               "lastCheckOutTime", "onlineStatus"})
+        q.selFillColumnListByName(QString::fromLatin1(column), users);
+    if (q.sqlSelect(users) != 1)
+        return;
+    while (const std::unique_ptr<dbRecord> row = q.sqlGetNextRow()) {
+        auto user = std::make_shared<dbUser>();
+        user->ID = row->ID;
+        user->loginName = textOf(*row, QStringLiteral("loginName"));
+        user->realName = textOf(*row, QStringLiteral("realName"));
+        user->isActive = ParseBoolean(textOf(*row, QStringLiteral("isActive")));
+        user->lastLogonTime = textOf(*row, QStringLiteral("lastLogonTime"));
+        user->userGroupMemberships = textOf(*row, QStringLiteral("userGroupMemberships"));
+        user->lastCheckOutTime = LeadingWholeNumber64(textOf(*row, QStringLiteral("lastCheckOutTime")));
+        user->onlineStatus = LeadingWholeNumber(textOf(*row, QStringLiteral("onlineStatus")));
+        m_users.add(user);
+        allUsersByID().Add(user.get(), QString::number(user->ID));
+        if (user->ID == currentUser().ID) {
+            setCurrentUser(user.get());
+            user->ReloadUserPreferences();
+        }
+    }
+    if (autoRefreshAccessRights)
+        ReloadAccessRights();
+}
+
+void dbDatabase::ReloadAllUserGroups()
+{
+    TraceProcedure(procReloadAllUserGroups);
+    if (!applicationRunning())
+        return;
+    for (const auto &group : m_groups.items())
+        m_retired.push_back(group);
+    m_groups.clear();
+    allUserGroupsByID().Clear();
+
+    dbTable *groups = requireTable(codeUserGroups, procReloadAllUserGroups, __LINE__);
+    if (!groups)
+        return;
+    sqlQuery q;
+    q.AddAllSelectableColumns(groups);
+    if (q.sqlSelect(groups) != 1)
+        return;
+    while (const std::unique_ptr<dbRecord> row = q.sqlGetNextRow()) {
+        auto group = std::make_shared<dbUserGroup>();
+        group->ID = row->ID;
+        group->groupName = textOf(*row, QStringLiteral("groupName"));
+        group->isActive = ParseBoolean(textOf(*row, QStringLiteral("userGroupIsActive")));
+        group->ugOptionSet = textOf(*row, QStringLiteral("authSettings"));
+        group->DecodeOptionSet();
+        m_groups.add(group);
+        allUserGroupsByID().Add(group.get(), QString::number(group->ID));
+    }
+}
+
+void dbDatabase::RefreshUserStates()
+{
+    TraceProcedure(procRefreshUserStates);
+    dbTable *users = requireTable(codeUsers, procRefreshUserStates, __LINE__);
+    if (!users)
+        return;
+    sqlQuery q;
+    q.selFillColumnListByName(QStringLiteral("lastCheckOutTime"), users);
+    q.selFillColumnListByName(QStringLiteral("onlineStatus"), users);
+    q.setWhereConditionByName(users, QStringLiteral("ID"), 6, currentUser().ID, 1);
+    if (q.sqlSelect(users) != 1)
+        return;
+    const QDateTime now = GetNowDateValue();
+    while (const std::unique_ptr<dbRecord> row = q.sqlGetNextRow()) {
+        dbUser *user = allUsersByID().value(QString::number(row->ID));
+        if (!user)
+            continue;
+        user->lastCheckOutTime = LeadingWholeNumber64(textOf(*row, QStringLiteral("lastCheckOutTime")));
+        user->onlineStatus = LeadingWholeNumber(textOf(*row, QStringLiteral("onlineStatus")));
+        // A program that stopped writing its user's state (a crash, a lost connection) leaves
+        // the state unknown.
+        if (user->onlineStatus != 0 && checkOutIsStale(user->lastCheckOutTime, now))
+            user->onlineStatus = onlineStateUnknown;
+    }
+    currentUser().onlineStatus = currentUser().prefOnlineStatus;
+}
+
+void dbDatabase::ReloadAccessRights()
+{
+    TraceProcedure(procReloadAccessRights);
+}

@@ -1,0 +1,7 @@
+#include "notify/AlarmQueue.h"
+
+KeyedCollection<dbAlarm *> &userAlarmsByID()
+{
+    static KeyedCollection<dbAlarm *> queue;
+    return queue;
+}

@@ -1,0 +1,15 @@
+#include "notify/NotificationPopups.h"
+
+namespace {
+NotificationPopups *installedPopups = nullptr;
+}
+
+NotificationPopups *notificationPopups()
+{
+    return installedPopups;
+}
+
+void setNotificationPopups(NotificationPopups *popups)
+{
+    installedPopups = popups;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The open notification pop-ups, each showing one reminder (type 69) or one message (type 70)
+// of an identifier. The pop-up windows install an implementation; with none installed no pop-up
+// is open and closing one does nothing.
+class NotificationPopups
+{
+public:
+    virtual ~NotificationPopups() = default;
+    // True when a pop-up of that type and identifier is open.
+    virtual bool isOpen(int imType, int imID) const = 0;
+    // Closes the first open pop-up of that type and identifier (in opening order) at once,
+    // without its fade-out; nothing when there is none.
+    virtual void closeFirst(int imType, int imID) = 0;
+};
+
+// The installed pop-ups, or nullptr.
+NotificationPopups *notificationPopups();
+// Installs the pop-ups (not owned); nullptr removes them.
+void setNotificationPopups(NotificationPopups *popups);

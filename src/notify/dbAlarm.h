@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+class dbColumn;
+class dbDataSet;
+
+// One reminder: a row of KS_sysAlarms (table code 17) held in memory. A field reminder is bound
+// to a date or date-time field (alrColumnID) and one record of its catalog (alrRecordID); a
+// custom reminder (alrIsCustom) to neither, with a message of its own (alrDescription). Times
+// are stored date-times of 14 digits yyyymmddhhnnss, "0" for none. The due queue of the current
+// user is userAlarmsByID (AlarmQueue.h); the pop-up that shows a due reminder is reached through
+// NotificationPopups.
+class dbAlarm
+{
+public:
+    int ID = 0;                  // 0 or less: not stored yet
+    bool alrIsCustom = false;    // stored in alrType as 1, a field reminder as 0
+    int alrStatus = 0;           // 1 active, 4 disabled, 5 dismissed
+    QString alrEventDateTime;    // the event time
+    QString alrFireDateTime;     // when the reminder falls due; "0" or "" for never
+    int alrRemindAt = 0;         // time of day (hour x 100 + minutes) for lead times of days or more
+    int alrBeforeVal = 0;        // the lead time in units
+    int alrBeforeUnit = 0;       // TimeUnitCode of the lead time; 0 none
+    int alrColumnID = 0;         // the date field of a field reminder; 0 for a custom one
+    int alrRecordID = 0;         // the record of a field reminder; 0 for a custom one
+    int alrUserID = 0;           // the user reminded; 0 every user
+    int alrRecurPeriod = 0;      // 0 none, 5 daily, 6 weekly, 7 monthly, 8 yearly
+    QString alrRecurDays;        // weekly: seven "0"/"1" from Sunday; monthly, yearly: the day
+    QString alrDescription;      // the message of a custom reminder
+    int objectType = 69;
+
+    // The type of the pop-ups that show reminders.
+    static constexpr int popupType = 69;
+
+    // True when a pop-up of this reminder is open.
+    bool PopUpIsOpen() const;
+    // Closes this reminder's open pop-up at once (the first, when there are several).
+    void ClosePopupWindow();
+    // Reads the reminder of the field and the record (the first such row): 1 found and loaded,
+    // 0 none (or no field given, or the read failed).
+    int LoadFromDatabase(const dbColumn *reqDataColumn, int reqRecordID);
+    // Fills the reminder from the current row of a cursor over KS_sysAlarms (not moved): numbers
+    // are the whole numbers of their texts (0 for an empty one), alrType "1" is a custom
+    // reminder and anything else a field reminder.
+    void LoadFromDataSet(dbDataSet &qDataSet);
+    // Deletes the stored row, closes the reminder's pop-up and takes it out of the due queue;
+    // the status of the delete. A reminder never stored deletes nothing and changes nothing (1).
+    int DeleteFromDatabase();
+    void Kill();
+};
