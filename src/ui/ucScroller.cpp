@@ -1,6 +1,7 @@
 #include "ui/ucScroller.h"
 
 #include "common/Trace.h"
+#include "ui/BgrColor.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/WindowHooks.h"
 
@@ -78,7 +79,7 @@ int ucScroller::ClientHeight() const
 void ucScroller::setBackgroundColor(qint32 vNewColor)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(vNewColor & 0xFF, (vNewColor >> 8) & 0xFF, (vNewColor >> 16) & 0xFF));
+    pal.setColor(QPalette::Window, BgrToColor(vNewColor));
     setPalette(pal);
 }
 
