@@ -3,6 +3,7 @@
 #include "common/ObjectLookup.h"
 #include "common/Trace.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 
 namespace {
 
-enum { procGetTableByID = 6901, procGetColumnByID = 6902 };
+enum { procGetTableByID = 6901, procGetColumnByID = 6902, procGetDesignObjectByID = 6903 };
 
 constexpr int systemTableCodeCount = 19;
 
@@ -61,6 +62,12 @@ KeyedCollection<dbColumn *> &allColumnsByID()
     return columns;
 }
 
+KeyedCollection<dbDesObject *> &allDesObjectsByID()
+{
+    static KeyedCollection<dbDesObject *> designObjects;
+    return designObjects;
+}
+
 dbTable *GetTableByID(const QVariant &idOrText, bool bCheck)
 {
     return lookupInCache(allTablesByID(), idOrText, bCheck, procGetTableByID);
@@ -69,6 +76,11 @@ dbTable *GetTableByID(const QVariant &idOrText, bool bCheck)
 dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck)
 {
     return lookupInCache(allColumnsByID(), idOrText, bCheck, procGetColumnByID);
+}
+
+dbDesObject *GetDesignObjectByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allDesObjectsByID(), idOrText, bCheck, procGetDesignObjectByID);
 }
 
 dbTable *systemTableByCode(int tableCode)

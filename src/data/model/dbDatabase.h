@@ -11,6 +11,7 @@
 
 class dataStore;
 class dbColumn;
+class dbDesObject;
 class dbTable;
 class dbUser;
 class dbUserGroup;
@@ -80,6 +81,32 @@ public:
     // an earlier load stay valid for whoever still holds them.
     void ReloadOptionLists();
 
+    // ---- design objects --------------------------------------------------------------------
+    // Replaces allDesObjectsByID and every catalog's dbDesignItemsByID by the stored record-form
+    // and tool-box items (report items are loaded with their template), makes each field
+    // placement its field's designObject and puts every catalog's form items in stacking
+    // order; does nothing once shutdown has begun. Needs the catalogs and fields loaded. A row
+    // whose catalog or placed field is not loaded is skipped; the skipped rows are reported
+    // once and the rest loads. Objects of an earlier load stay valid for whoever holds them.
+    void ReloadDesignObjects();
+
+    // ---- clean-up ----------------------------------------------------------------------------
+    // Flags, in the database, every catalog with a computed field that reads related records
+    // (tasks 3 to 8) through a relationship step of kind 3, 4 or 5 whose partner catalog is
+    // the changed catalog, so that its stored values get recalculated.
+    void MarkTablesToRecalculate(dbTable *modTable);
+    // Repairs the filter trees of all views: an AND/OR item with one child gives its place to
+    // the child, one without children is deleted; each repair starts the scan again, and the
+    // number of scans is bounded by the operator items found at the start. Runs in the
+    // caller's transaction, if any. 1 every operator has two children or more; -3 a statement
+    // failed (the scan stops; the caller rolls back); -1 an unexpected failure.
+    int CleanUpAllFilterSets();
+    // Turns every computed field of tasks 3 to 8 whose data path names a field that is not
+    // loaded into an expression field with an empty formula: a text expression (task 1, Small
+    // Text) where its result is stored as text, else a numeric one (task 0, Decimal); writes
+    // the field's option string and the placement's formula, and changes the model to match.
+    void CleanUpAllMathColumns();
+
     // ---- users, groups and the current user's reminders --------------------------------------
     // These loads own their objects like the structure load: an object of an earlier load stays
     // valid (but stale) after a reload. Each of the three reloads does nothing once shutdown has
@@ -137,6 +164,7 @@ private:
     ObjectCache<dbTable> m_tables;      // the objects of the current load
     ObjectCache<dbColumn> m_columns;
     std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load
+    std::vector<std::shared_ptr<dbDesObject>> m_designObjects;  // the design objects of the current load
     std::vector<std::shared_ptr<void>> m_retired;   // objects of earlier loads, kept alive
     ObjectCache<dbUser> m_users;                    // the accounts of the current user load
     ObjectCache<dbUserGroup> m_groups;              // the groups of the current group load
