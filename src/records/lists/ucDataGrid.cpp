@@ -22,6 +22,7 @@
 #include "records/lists/ucDataTable.h"
 #include "schema/FieldValueText.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "script/ScriptControl.h"
 #include "script/ScriptEngine.h"
@@ -658,11 +659,12 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
             rows = q->getFullDataSet(0, -1);
     }
 
+    bool staleShown = false;
     if (!fetchFailed && rows) {
         RemoveAllRows();
         gridControl->setRedraw(false);
         PushPopMousePointer(13);
-        FillPage(*rows, P);
+        staleShown = FillPage(*rows, P);
         PushPopMousePointer(-1);
     }
     FlexGrid *g = gridControl;
@@ -678,16 +680,25 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     RefreshVerticalScroll();
     isLoaded = true;
     g->setRedraw(true);
+    if (staleShown)
+        ShowOneTimeTip(4, false, false);
     if (fetchFailed) {
         ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
                        QStringLiteral("SQL Error"), 2);
     }
 }
 
-void ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
+bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
 {
     TraceProcedure(procFillPage);
     FlexGrid *g = gridControl;
+    // Computed fields over related records: computed afresh for every cell, or their stored
+    // values, marked when the catalog waits for a recalculation.
+    const bool recalcCells = globalConfig().sysRecalcGridData;
+    const bool storedMayBeStale = !recalcCells && targetTable->optRecalcRequired();
+    if (!gridScriptControl || !gridMathObject)
+        InitScriptControl(gridScriptControl, gridMathObject);
+    bool staleShown = false;
     int added = 0;
     while (rows.recordCount > 0 && !rows.eofStatus && added < pageSize) {
         const int row = g->Rows();
@@ -695,22 +706,32 @@ void ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
         ++added;
         g->setRowData(row, rows.currentRowID());
         for (int j = 0; j < displayedColumns.size(); ++j) {
-            const dbColumn *field = displayedColumns.at(j);
-            const QString value = rows.columnValueByID(field->ID);
+            dbColumn *field = displayedColumns.at(j);
+            const bool computed = field->dataType == 16;
+            const QString value = computed ? field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
+                                                                          recalcCells)
+                                           : rows.columnValueByID(field->ID);
+            const dbDesObject *placement = field->designObject();
             int alignment = 2;
-            const QString text = FormatValueForDisplay(field, value, 39, 300, alignment);
             RecordGridModel::Cell cell;
-            cell.text = text;
+            cell.text = FormatValueForDisplay(field, value, 39, 300, alignment,
+                                              placement ? placement->numberFormat() : NumberFormatSettings(),
+                                              placement ? placement->optDateFormat : 0);
             if (alignment == 3)
                 cell.alignment = 7;
             if (field->dataType == 40) {
                 cell.foreColor = GridAppearance::linkText();
                 cell.underline = true;
             }
+            if (computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale) {
+                cell.backColor = GridAppearance::staleComputedBackground();
+                staleShown = true;
+            }
             g->gridModel()->setCell(row, j, cell);
         }
         rows.moveNext();
     }
+    return staleShown;
 }
 
 void ucDataGrid::ShowStatusOfPage(qint64 total)

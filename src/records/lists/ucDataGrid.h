@@ -113,7 +113,8 @@ private:
     void BuildSortKeyList();
     void ClearSortKeys();
     std::unique_ptr<sqlQuery> BuildGridQuery();
-    void FillPage(dbDataSet &rows, int pageSize);
+    // Adds the rows of the page; true when a computed cell was marked as possibly out of date.
+    bool FillPage(dbDataSet &rows, int pageSize);
     void ShowStatusOfPage(qint64 total);
 
     // ---- pager ----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "data/model/dataStore.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
+#include "schema/dbTable.h"
 
 #include <QLabel>
 
@@ -17,8 +18,7 @@ ucDataTable::~ucDataTable() = default;
 
 ScriptCatalog *ucDataTable::targetTable() const
 {
-    // Catalogs give expressions their own adapter once the model offers one.
-    return nullptr;
+    return m_targetTable ? m_targetTable->scriptCatalog() : nullptr;
 }
 
 QList<std::shared_ptr<dataStore>> ucDataTable::GetSearchQueryData(QString &sRetErrorDesc) const

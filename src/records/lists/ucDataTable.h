@@ -41,24 +41,24 @@ public:
     void setTargetTable(dbTable *table) { m_targetTable = table; }
     ScriptCatalog *targetTable() const override;
     // The relationship field of a sub-list, or of a data menu that has one.
-    dbColumn *targetColumn() const { return m_targetColumn; }
+    dbColumn *targetColumn() const override { return m_targetColumn; }
     void setTargetColumn(dbColumn *column) { m_targetColumn = column; }
     // Placement 2: the data menu.
-    dbMenu *targetMenu() const { return m_targetMenu; }
+    dbMenu *targetMenu() const override { return m_targetMenu; }
     void setTargetMenu(dbMenu *menu) { m_targetMenu = menu; }
     // The view chosen in the view box; nullptr lets the grid choose.
-    dbView *selectedView() const { return m_selectedView; }
+    dbView *selectedView() const override { return m_selectedView; }
     void setSelectedView(dbView *view) { m_selectedView = view; }
     // Placements 1 and 2: the record whose related records are listed.
-    int xFilterRecordID() const { return m_xFilterRecordID; }
+    int xFilterRecordID() const override { return m_xFilterRecordID; }
     void setXFilterRecordID(int recordID) { m_xFilterRecordID = recordID; }
 
     // ---- members the grid reads ------------------------------------------------------------
     // True while a search is applied to the list.
-    bool searchFilterIsActive() const { return m_searchFilterIsActive; }
+    bool searchFilterIsActive() const override { return m_searchFilterIsActive; }
     // The search conditions (condColumn, condCompType, condCompValue), each added to the list's
     // statement in one OR group; a value that cannot be read is described in sRetErrorDesc.
-    QList<std::shared_ptr<dataStore>> GetSearchQueryData(QString &sRetErrorDesc) const;
+    QList<std::shared_ptr<dataStore>> GetSearchQueryData(QString &sRetErrorDesc) const override;
     // The search as the status bar describes it.
     QString GetSelectedFilterDescription() const;
 
