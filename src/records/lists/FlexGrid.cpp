@@ -325,9 +325,21 @@ int FlexGrid::RowHeight(int row) const
 void FlexGrid::setRowHeightMin(int twips)
 {
     m_rowHeightMin = twips;
-    const int pixels = std::max(1, toPixels(twips));
+    applyRowHeight();
+}
+
+void FlexGrid::applyRowHeight()
+{
+    const int pixels = std::max({1, toPixels(m_rowHeightMin), fontMetrics().height() + 4});
     verticalHeader()->setDefaultSectionSize(pixels);
     horizontalHeader()->setFixedHeight(pixels);
+}
+
+void FlexGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyRowHeight();
 }
 
 int FlexGrid::Width() const

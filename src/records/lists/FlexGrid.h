@@ -61,6 +61,7 @@ public:
     bool ColIsVisible(int col) const;
     int RowHeight(int row) const;
     int RowHeightMin() const { return m_rowHeightMin; }
+    // Rows are at least this high, and at least as high as the grid's font needs.
     void setRowHeightMin(int twips);
     // The grid's own size in twips.
     int Width() const;
@@ -123,6 +124,7 @@ signals:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void updateGeometries() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     template <class Change>
@@ -133,6 +135,7 @@ private:
         m_model->setCell(row, col, cell);
     }
     void applyPalette();
+    void applyRowHeight();
     int dataRowsRangeEnd(bool lower) const;
 
     RecordGridModel *m_model = nullptr;

@@ -66,6 +66,16 @@ public:
     // Selects every data row and shows how many in the status bar of the form that holds the
     // grid; the number selected, 0 (and nothing changes) without data rows.
     int SelectAllRows();
+    // Binds the grid to its placement and view: 1 a sub-list field (the records related through
+    // targetColumn), 2 a data-menu list (targetMenu; with a relationship field both sub-record
+    // buttons show), 7 a catalog's list page (targetTable). Without a view (or a view of
+    // identifier 0) the owner's default view is shown, or a view of the catalog's placed fields
+    // when it has none, and the sort keys stay. acsRight changes nothing in the grid.
+    void initializeItemView(int acsRight, int dispLoc, dbView *targetView = nullptr);
+    // After the model was loaded again: binds the catalog, field, data menu, view, placement
+    // and the fields shown to the new objects of the same identifiers; 1, or -4 when one of
+    // them is gone.
+    int RefreshModuleObjects();
     // The record identifiers of the selected rows, top down.
     QList<int> GetSelectedRecordList() const;
     // Row marks and the deferred handling of a selection change come with the row-mark
@@ -109,6 +119,10 @@ private:
     void ShowStatusText(const QString &text) const;
 
     // ---- columns and the statement ------------------------------------------------------------
+    void SetupGridColumns(int viewID);
+    dbView *GetDefaultView();
+    dbView *BuildAutoView(dbTable *catalog);
+    void PlaceSubRecordButtons();
     void BuildGridColumns(dbView *view);
     void BuildSortKeyList();
     void ClearSortKeys();
@@ -158,6 +172,7 @@ private:
     // keyed by the field identifier's decimal text.
     KeyedCollection<vwColumn *> sortKeys;
     std::vector<std::unique_ptr<vwColumn>> m_sortKeyStore;
+    std::unique_ptr<dbView> m_autoView;   // the view of the placed fields, never stored
     std::unique_ptr<ScriptEngine> gridScriptControl;
     std::unique_ptr<scriptMath> gridMathObject;
     int lastSelStart = 0;

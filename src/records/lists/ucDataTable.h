@@ -60,7 +60,7 @@ public:
     // statement in one OR group; a value that cannot be read is described in sRetErrorDesc.
     QList<std::shared_ptr<dataStore>> GetSearchQueryData(QString &sRetErrorDesc) const override;
     // The search as the status bar describes it.
-    QString GetSelectedFilterDescription() const;
+    virtual QString GetSelectedFilterDescription() const;
 
     ucDataGrid *ucGridObject() const { return uctDataGrid; }
     FlexGrid *gridControl() const;
