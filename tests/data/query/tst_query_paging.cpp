@@ -150,9 +150,13 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         QueryFixture f;
         OPEN_ENGINE(engine, f);
+        const bool local = engine == QLatin1String("sqlite");
+        // The fixture updated a record: the server would keep a new index from plans until every
+        // transaction older than it ended (other tests' included), unless the table is rewritten.
+        if (!local)
+            QVERIFY(run(QStringLiteral("VACUUM FULL KT_Customers")).ok);
         sqlQuery q;
         QCOMPARE(q.sqlCreateIndex(f.cName), 1);
-        const bool local = engine == QLatin1String("sqlite");
         if (local) {
             QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("NOCASE"));
         } else {
@@ -161,6 +165,9 @@ private Q_SLOTS:
             QVERIFY2(definition.contains(QStringLiteral("lower((kc_name)::text) NULLS FIRST"), Qt::CaseInsensitive)
                          || definition.contains(QStringLiteral("lower(kc_name) NULLS FIRST"), Qt::CaseInsensitive),
                      qPrintable(definition));
+            QCOMPARE(one(QStringLiteral("SELECT indcheckxmin FROM pg_index WHERE indexrelid = "
+                                        "'ix_kt_customers_kc_name'::regclass")),
+                     QStringLiteral("false"));
             // A small catalog would rather be sorted than read by its index.
             QVERIFY(run(QStringLiteral("SET enable_seqscan = off")).ok);
             QVERIFY(run(QStringLiteral("SET enable_sort = off")).ok);
