@@ -364,6 +364,8 @@ void sqlQuery::ResetStatementText()
     sNtoNText.clear();
     sFilterText.clear();
     sPageFromText.clear();
+    m_baseFromText.clear();
+    m_fromJoins.clear();
     m_selectItems.clear();
     m_orderExpressions.clear();
 }
@@ -388,12 +390,45 @@ QString sqlQuery::EncloseJoinedFrom(const QString &text) const
 void sqlQuery::AppendJoin(const QString &joinText)
 {
     sFromText = EncloseJoinedFrom(sFromText) + joinText;
+    m_fromJoins.append({joinText, QString()});
 }
 
-void sqlQuery::AppendSelectJoin(const QString &joinText)
+void sqlQuery::AppendSelectJoin(const QString &joinText, const QString &alias)
 {
-    AppendJoin(joinText);
+    sFromText = EncloseJoinedFrom(sFromText) + joinText;
     sPageFromText = EncloseJoinedFrom(sPageFromText) + joinText;
+    m_fromJoins.append({joinText, alias});
+}
+
+QString sqlQuery::BuildIdentifiersFrom() const
+{
+    // The joins of the conditions always; of the select list's joins those the sort keys read,
+    // with the joins they in turn start from.
+    auto reads = [](const QString &text, const QString &alias) {
+        return text.contains(alias + QLatin1Char('.'));
+    };
+    QList<bool> taken(m_fromJoins.size(), false);
+    for (int i = 0; i < m_fromJoins.size(); ++i)
+        taken[i] = m_fromJoins.at(i).alias.isEmpty() || reads(sOrderText, m_fromJoins.at(i).alias);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int i = 0; i < m_fromJoins.size(); ++i) {
+            if (!taken.at(i))
+                continue;
+            for (int k = 0; k < m_fromJoins.size(); ++k) {
+                if (!taken.at(k) && reads(m_fromJoins.at(i).text, m_fromJoins.at(k).alias)) {
+                    taken[k] = true;
+                    grown = true;
+                }
+            }
+        }
+    }
+    QString from = m_baseFromText;
+    for (int i = 0; i < m_fromJoins.size(); ++i) {
+        if (taken.at(i))
+            from = EncloseJoinedFrom(from) + m_fromJoins.at(i).text;
+    }
+    return from;
 }
 
 void sqlQuery::BuildNtoNFrom()
@@ -427,6 +462,7 @@ void sqlQuery::BuildBaseFrom(dbTable *targetTable)
         BuildNtoNFrom();
     else
         sFromText = sPageFromText;
+    m_baseFromText = sFromText;
 }
 
 void sqlQuery::OrderSelectColumns()
@@ -539,7 +575,8 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
             const QString r = NewJoinAlias(0);
             const QString item = r + QLatin1Char('.') + f->xRefDisplayColumn->colDBname;
             AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN ") + f->xRefTable->dbName + QStringLiteral(" AS ") + r
-                       + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+                                 + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
+                             r);
             SetSortTarget(f, item, isTextColumn(f->xRefDisplayColumn));
             relationAlias.insert(position, r);
             items << item;
@@ -552,7 +589,8 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
             if (sorted) {
                 const QString r = NewJoinAlias(1);
                 AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysOptionLists AS ") + r + QStringLiteral(" ON ") + r
-                           + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+                                     + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
+                                 r);
                 extras << r + QStringLiteral(".listOrder");
                 SetSortTarget(f, r + QStringLiteral(".listOrder"), false);
             }
@@ -561,7 +599,8 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
             const QString r = NewJoinAlias(2);
             const QString item = r + QStringLiteral(".fOrigFileName");
             AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysFiles AS ") + r + QStringLiteral(" ON ") + r
-                       + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+                                 + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
+                             r);
             SetSortTarget(f, item, true);
             items << item;
         } else if (f->dataType == 16 && f->optMathTask == 3) {
@@ -585,8 +624,9 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
                 for (const dbColumn *p : path) {
                     const QString r = NewJoinAlias(0);
                     AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN ") + (p->xRefTable ? p->xRefTable->dbName : QString())
-                               + QStringLiteral(" AS ") + r + QStringLiteral(" ON ") + r + QStringLiteral(".ID=")
-                               + base + QLatin1Char('.') + p->colDBname);
+                                         + QStringLiteral(" AS ") + r + QStringLiteral(" ON ") + r + QStringLiteral(".ID=")
+                                         + base + QLatin1Char('.') + p->colDBname,
+                                     r);
                     base = r;
                 }
                 const QString item = base + QLatin1Char('.') + data->colDBname;
@@ -684,11 +724,12 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
         return QString();
     const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
     if (skipCount > 0 && reqCount > 0 && targetTable) {
-        // A later page picks the identifiers of its records first, over the whole statement,
-        // and reads and joins only those rows: the skipped rows are passed over in the order
-        // alone (an index when one serves the keys) instead of being read and joined. Distinct
-        // rows, and the order expressions a distinct select must list, go inside; outside only
-        // the joins of the select list remain, which never repeat a record.
+        // A later page picks the identifiers of its records first, over the conditions and the
+        // sort keys, and reads and joins only those rows: the skipped rows are passed over in the
+        // order alone (an index when one serves the keys) instead of being read and joined.
+        // Inside go the joins of the conditions and those the sort keys read, distinct rows and
+        // the order expressions a distinct select must list; outside only the joins of the
+        // select list remain, which never repeat a record.
         const QString idRef = targetTable->dbName + QStringLiteral(".ID");
         QString items = idRef;
         if (bDistinctRows && m_dialect->distinctListsOrderExpressions()) {
@@ -697,7 +738,7 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
                     items += QStringLiteral(", ") + expression;
             }
         }
-        QString page = head + items + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText
+        QString page = head + items + QStringLiteral(" FROM ") + BuildIdentifiersFrom() + QLatin1Char(' ') + sWhereText
                        + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
         // IN takes one column: a page that lists its order expressions too gives its identifiers
         // through a derived table.

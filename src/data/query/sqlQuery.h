@@ -274,8 +274,12 @@ private:
     QString NewJoinAlias(int kind);
     QString EncloseJoinedFrom(const QString &text) const;
     void AppendJoin(const QString &joinText);
-    // A join of the select list: to the FROM text and to the FROM text of a later page's rows.
-    void AppendSelectJoin(const QString &joinText);
+    // A join of the select list under its alias: to the FROM text and to the FROM text of a
+    // later page's rows.
+    void AppendSelectJoin(const QString &joinText, const QString &alias);
+    // The FROM text of a later page's identifiers: the base, the joins of the conditions, and
+    // the select list's joins the sort keys need.
+    QString BuildIdentifiersFrom() const;
     QString BuildWhereClause();
     // The AND group and the OR group of the conditions, each in parentheses, joined by AND;
     // empty when both are empty.
@@ -321,6 +325,12 @@ private:
     QString sNtoNText;
     QString sFilterText;
     QString sPageFromText;   // the catalog and the joins of the select list only
+    QString m_baseFromText;  // the catalog, or its join to the N-to-N links
+    struct FromJoin {
+        QString text;
+        QString alias;       // the alias of a select-list join; empty for a condition's join
+    };
+    QList<FromJoin> m_fromJoins;  // every join of sFromText, in order
     dbColumn *xNtoNColumn = nullptr;
     int xNtoNRowID = 0;
     QList<dbColumn *> clColumns;

@@ -471,6 +471,7 @@ void FlexGrid::setRedraw(bool on)
         return;
     m_redraw = on;
     setUpdatesEnabled(on);
+    m_model->setQuiet(!on);
     if (on) {
         m_model->refreshAll();
         viewport()->update();

@@ -77,6 +77,8 @@ void RecordGridModel::setCell(int row, int col, const Cell &value)
     if (col < 0 || col >= gridCols() || row < 0 || row >= gridRows())
         return;
     cellRef(row, col) = value;
+    if (m_quiet)
+        return;
     if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, col, col);
     } else {

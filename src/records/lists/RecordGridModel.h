@@ -51,6 +51,9 @@ public:
 
     // Tells the views that every cell may have changed (after a fill without redraw).
     void refreshAll();
+    // While quiet, cell changes are not told one by one (the grid does not redraw meanwhile and
+    // tells them all with refreshAll when it redraws again).
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
     // QAbstractTableModel: the data rows (the header row is header data).
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -66,4 +69,5 @@ private:
     QList<QVariant> m_rowData;
     QList<QVariant> m_colData;
     QList<int> m_colAlignment;
+    bool m_quiet = false;
 };

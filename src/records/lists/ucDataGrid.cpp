@@ -931,11 +931,11 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     if (!gridScriptControl || !gridMathObject)
         InitScriptControl(gridScriptControl, gridMathObject);
     bool staleShown = false;
-    int added = 0;
-    while (rows.recordCount > 0 && !rows.eofStatus && added < pageSize) {
-        const int row = g->Rows();
-        g->setRows(row + 1);
-        ++added;
+    // One row for each record of the page, at most a page.
+    const int first = g->Rows();
+    if (rows.recordCount > 0 && !rows.eofStatus)
+        g->setRows(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
+    for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
         g->setRowData(row, rows.currentRowID());
         const int owner = rows.currentRowOwnerID();
         for (int j = 0; j < displayedColumns.size(); ++j) {
@@ -992,9 +992,9 @@ void ucDataGrid::RefreshPager(qint64 total)
 {
     TraceProcedure(procRefreshPager);
     const QSignalBlocker quiet(cmbPages);
-    cmbPages->clear();
     const GridPaging::Pager pager = GridPaging::pagerOf(total, pageSize(), currentPage);
     if (!pager.severalPages) {
+        cmbPages->clear();
         for (QWidget *w : {static_cast<QWidget *>(cmdFirstPage), static_cast<QWidget *>(cmdPrevPage),
                            static_cast<QWidget *>(cmdNextPage), static_cast<QWidget *>(cmdLastPage),
                            static_cast<QWidget *>(cmbPages), static_cast<QWidget *>(lblPage)})
@@ -1006,8 +1006,16 @@ void ucDataGrid::RefreshPager(qint64 total)
     cmdPrevPage->setEnabled(pager.firstPrevious);
     cmdNextPage->setEnabled(pager.nextLast);
     cmdLastPage->setEnabled(pager.nextLast);
-    for (int p = 1; p <= pager.pageCount; ++p)
-        cmbPages->addItem(QString::number(p));
+    // The box lists "1" to the number of pages; a list of that length is already that list
+    // (a long list of a large catalog is not made again on every reload).
+    if (cmbPages->count() != pager.pageCount) {
+        cmbPages->clear();
+        QStringList pages;
+        pages.reserve(pager.pageCount);
+        for (int p = 1; p <= pager.pageCount; ++p)
+            pages << QString::number(p);
+        cmbPages->addItems(pages);
+    }
     cmbPages->setEnabled(true);
     lblPage->setEnabled(true);
     currentPage = pager.currentPage;

@@ -142,6 +142,13 @@ QMap<QString, CaseBuilder> selectCases()
         q.setSortParameter(f.cName, -1);
         return Setup{&f.customers, 10, 5};
     };
+    cases[QStringLiteral("later page with a relationship shown")] = [](sqlQuery &q, QueryFixture &f) {
+        q.selectNamedValues = true;
+        q.selFillColumnList(f.cRegion);
+        q.selFillColumnList(f.cName);
+        q.setSortParameter(f.cName, 1);
+        return Setup{&f.customers, 10, 5};
+    };
     cases[QStringLiteral("later page sorted by ID")] = [](sqlQuery &q, QueryFixture &f) {
         q.selFillColumnList(f.cName);
         q.setSortParameter(f.cID, -1);
@@ -245,6 +252,9 @@ private Q_SLOTS:
         QTest::newRow("sqlite later page sorted by ID") << 1 << QStringLiteral("later page sorted by ID")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.ID DESC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.ID DESC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
+        QTest::newRow("sqlite later page with a relationship shown") << 1 << QStringLiteral("later page with a relationship shown")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC")
+            << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite n-to-n lower side") << 1 << QStringLiteral("n-to-n lower side")
             << QStringLiteral("SELECT KT_Tags.KC_Label, KT_Tags.ID FROM KT_Tags INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Tags.ID = ks_nMask1.secondaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.primaryTableRowID = 1) ")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Tags INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Tags.ID = ks_nMask1.secondaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.primaryTableRowID = 1)");
@@ -295,6 +305,9 @@ private Q_SLOTS:
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres later page sorted by ID") << 2 << QStringLiteral("later page sorted by ID")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.ID DESC NULLS LAST LIMIT 5 OFFSET 10) ORDER BY KT_Customers.ID DESC NULLS LAST")
+            << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
+        QTest::newRow("postgres later page with a relationship shown") << 2 << QStringLiteral("later page with a relationship shown")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10) ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres n-to-n lower side") << 2 << QStringLiteral("n-to-n lower side")
             << QStringLiteral("SELECT KT_Tags.KC_Label, KT_Tags.ID FROM KT_Tags INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Tags.ID = ks_nMask1.secondaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.primaryTableRowID = 1) ")
@@ -1140,7 +1153,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caseName");
         for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
             for (const char *c : {"no conditions", "later page", "relationship display field", "option list sort key",
-                                  "distinct later page", "computed over two steps", "file name"})
+                                  "distinct later page", "computed over two steps", "file name",
+                                  "later page with a relationship shown"})
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(c))) << engine << QString::fromLatin1(c);
         }
     }
