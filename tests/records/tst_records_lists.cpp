@@ -427,6 +427,34 @@ private Q_SLOTS:
         }
         h.grid->ReloadDataGridContent();
         QCOMPARE(h.form.lastStatus().section(QLatin1Char(' '), 0, 0).toInt(), expected);
+
+        // The status names the search of the active list.
+        ListControllerDouble controller;
+        controller.active = h.table;
+        h.table->description = QStringLiteral("Any field contains \"ALICE\"");
+        h.grid->ReloadDataGridContent();
+        QVERIFY2(h.form.lastStatus().endsWith(QStringLiteral(" shown. Effective search filter: Any field contains \"ALICE\"")),
+                 qPrintable(h.form.lastStatus()));
+    }
+
+    // A catalog that keeps its results reads the whole list once and cuts every page from it.
+    void cachedResultsServeEveryPage()
+    {
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        f.catalog(C)->optUseCachedRecset = true;
+        Hosted<> h;
+        showContacts(h, f);
+        const QList<int> first = h.ids();
+        QCOMPARE(first.size(), 100);
+        QVERIFY(exec(QStringLiteral("DELETE FROM KT_Contacts")));
+        child<QPushButton>(h.grid, "cmdLastPage")->click();
+        QCOMPARE(h.grid->pageShown(), 3);
+        QCOMPARE(h.g->Rows() - 1, 50);
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("250 records found. 50 records shown."));
+        QueryResultCache::clear();
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.g->Rows(), 1);
     }
 
     void sortKeysAndSelectedFields_data()

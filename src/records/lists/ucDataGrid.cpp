@@ -1,8 +1,6 @@
 #include "records/lists/ucDataGrid.h"
 
 #include "common/GlobalConfig.h"
-#include "common/TextHelpers.h"
-#include "common/TextMeasure.h"
 #include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/NumberHelpers.h"
@@ -22,26 +20,19 @@
 #include "records/lists/GridScrollRules.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/RecordListForm.h"
-#include "records/lists/RecordListWindow.h"
 #include "records/lists/ucDataTable.h"
 #include "schema/FieldValueText.h"
 #include "schema/dbColumn.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbDesObject.h"
-#include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "script/ScriptControl.h"
 #include "script/ScriptEngine.h"
 #include "script/scriptMath.h"
-#include "ui/BgrColor.h"
 #include "ui/ControlEnvironment.h"
-#include "ui/ControlFonts.h"
-#include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
-#include "ui/WindowHelpers.h"
 #include "ui/WindowHooks.h"
 #include "users/CurrentUser.h"
-#include "users/dbUser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,39 +51,23 @@ namespace {
 
 enum : int {
     procCreate = 13110,
-    procPrepare,
-    procRowCount,
-    procSelectAllRows,
-    procRemoveAllRows,
-    procActivityState,
-    procKill,
-    procLayout,
-    procBuildGridColumns,
-    procBuildSortKeyList,
-    procBuildGridQuery,
-    procReload,
-    procFillPage,
-    procRefreshPager,
-    procPageButton,
-    procPageBox,
-    procRefreshHorizontalScroll,
-    procRefreshVerticalScroll,
-    procHScrollerChange,
-    procVScrollerMoved,
-    procGridScrolled,
-    procHandOver,
-    procSelectedRecordList,
-    procEnter,
-    procInitializeItemView,
-    procSetupGridColumns,
-    procGetDefaultView,
-    procBuildAutoView,
-    procRefreshModuleObjects
+    procPrepare = 13111,
+    procRowCount = 13112,
+    procSelectAllRows = 13113,
+    procRemoveAllRows = 13114,
+    procActivityState = 13115,
+    procKill = 13116,
+    procLayout = 13117,
+    procBuildGridQuery = 13120,
+    procReload = 13121,
+    procFillPage = 13122,
+    procHandOver = 13131,
+    procSelectedRecordList = 13132,
+    procEnter = 13133
 };
 
 // The sizes the parts keep as designed, in twips.
 constexpr int navigateHeight = 375;
-constexpr int actionButtonSize = 375;
 constexpr int pageBoxWidth = 735;
 constexpr int barThickness = 255;
 
@@ -493,280 +468,6 @@ void ucDataGrid::LayoutControls()
     RefreshVerticalScroll();
 }
 
-// ---- initialisation --------------------------------------------------------------------------------
-
-void ucDataGrid::initializeItemView(int acsRight, int dispLoc, dbView *targetView)
-{
-    TraceProcedure(procInitializeItemView);
-    Q_UNUSED(acsRight);
-    placement = dispLoc;
-    currentPage = std::max(currentPage, 1);
-    lblCaption->hide();
-
-    ApplyUserDataFont(gridControl, 4, 0);
-    ApplyUserDataFont(lblFontInfo, 4, 0);
-    QFont measuring = lblFontInfo->font();
-    measuring.setBold(true);
-    lblFontInfo->setFont(measuring);
-    ApplyUserDataFont(cmdNewSubRecord, 3, -1);
-    ApplyUserDataFont(cmdInsertSubRecord, 3, -1);
-
-    const QColor inputBack = BgrToColor(currentUser().prefBackColorDataInput);
-    QPalette caption = lblCaption->palette();
-    caption.setColor(QPalette::Window, inputBack);
-    lblCaption->setPalette(caption);
-
-    place(cmdShowPopupMenu, QRect(0, 0, actionButtonSize, actionButtonSize));
-    cmdShowPopupMenu->setIcon(imgIconStore16px().image(QStringLiteral("dtmenu")));
-
-    const int viewID = targetView ? targetView->ID : 0;
-    auto setBack = [this](const QColor &color) {
-        for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(framNavigate)}) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::Window, color);
-            w->setPalette(pal);
-            w->setAutoFillBackground(true);
-        }
-    };
-    switch (placement) {
-    case 1:
-        targetTable = targetColumn ? targetColumn->xRefTable : targetTable;
-        lblCaption->setText((targetColumn ? targetColumn->colLocalName : QString()) + QLatin1Char(':'));
-        setBack(inputBack);
-        gridControl->show();
-        framNavigate->hide();
-        cmdNewSubRecord->hide();
-        cmdInsertSubRecord->hide();
-        LayoutControls();
-        SetupGridColumns(viewID);
-        RefreshHorizontalScroll();
-        RefreshVerticalScroll();
-        break;
-    case 2:
-        if (targetMenu) {
-            targetTable = targetMenu->SourceTable();
-            if (targetMenu->xColumnID > 0)
-                targetColumn = GetColumnByID(targetMenu->xColumnID, false);
-        }
-        setBack(inputBack);
-        gridControl->show();
-        framNavigate->show();
-        if (RecordListForm *form = GetParentForm())
-            form->RefreshToolbarPermissions();
-        cmdNewSubRecord->setVisible(targetColumn != nullptr);
-        cmdInsertSubRecord->setVisible(targetColumn != nullptr);
-        if (targetColumn && targetTable)
-            PlaceSubRecordButtons();
-        LayoutControls();
-        SetupGridColumns(viewID);
-        RefreshHorizontalScroll();
-        RefreshVerticalScroll();
-        break;
-    case 7:
-        LayoutControls();
-        SetupGridColumns(viewID);
-        RefreshHorizontalScroll();
-        RefreshVerticalScroll();
-        setBack(BgrToColor(currentUser().prefBackColorDataPanel));
-        gridControl->show();
-        framNavigate->show();
-        cmdNewSubRecord->hide();
-        cmdInsertSubRecord->hide();
-        break;
-    default:
-        break;
-    }
-    ApplyControlToolTips(this);
-}
-
-void ucDataGrid::PlaceSubRecordButtons()
-{
-    const QString item = targetTable->localName;
-    cmdNewSubRecord->setIcon(imgIconStore16px().image(QStringLiteral("subdocument")));
-    // "&" doubled: the button shows it instead of taking it for a shortcut.
-    const QString caption = QStringLiteral("New ") + targetTable->getItemName(true);
-    cmdNewSubRecord->setText(caption);
-    const int width = int(std::lround(GetTextWidth(caption, cmdNewSubRecord->font(), 1))) + 600;
-    place(cmdNewSubRecord, QRect(450, 0, width, actionButtonSize));
-    if (RecordListWindow *window = FindDataWindowOfGrid(this)) {
-        cmdNewSubRecord->setToolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for ") + window->shortTitle());
-    } else {
-        const dbTable *parentCatalog = targetMenu ? GetTableByID(targetMenu->parentTableID, false) : nullptr;
-        cmdNewSubRecord->setToolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for this ")
-                                    + (parentCatalog ? parentCatalog->localName : QString()));
-    }
-    cmdInsertSubRecord->setIcon(imgIconStore16px().image(QStringLiteral("saved-document")));
-    cmdInsertSubRecord->setText(QString());
-    place(cmdInsertSubRecord, QRect(450 + width + 100, 0, actionButtonSize, actionButtonSize));
-    cmdInsertSubRecord->setToolTip(QStringLiteral("Insert an existing ") + item + QStringLiteral(" into this list"));
-}
-
-void ucDataGrid::SetupGridColumns(int viewID)
-{
-    TraceProcedure(procSetupGridColumns);
-    RemoveAllRows();
-    gridControl->setCols(0);
-    leftColShown = -1;
-    fillerWidth = -1;
-    if (viewID > 0) {
-        dbView *view = allViewsByID().value(QString::number(viewID));
-        if (!view) {
-            TraceProcedure(-procSetupGridColumns, 5, __LINE__, QStringLiteral("No view %1 is loaded").arg(viewID));
-            displayedColumns.clear();
-            return;
-        }
-        currentView = view;
-        BuildSortKeyList();
-    } else {
-        currentView = GetDefaultView();
-    }
-    BuildGridColumns(currentView);
-}
-
-dbView *ucDataGrid::GetDefaultView()
-{
-    TraceProcedure(procGetDefaultView);
-    int viewID = 0;
-    switch (placement) {
-    case 1:
-        viewID = targetColumn ? targetColumn->GetDefaultViewID() : 0;
-        break;
-    case 2:
-        viewID = targetMenu ? targetMenu->GetDefaultViewID() : 0;
-        break;
-    case 7:
-        viewID = targetTable ? targetTable->GetDefaultViewID() : 0;
-        break;
-    default:
-        break;
-    }
-    if (viewID <= 0)
-        return BuildAutoView(targetTable);
-    return GetViewByID(viewID, false);
-}
-
-dbView *ucDataGrid::BuildAutoView(dbTable *catalog)
-{
-    TraceProcedure(procBuildAutoView);
-    auto view = std::make_unique<dbView>();
-    view->vwType = 3;
-    dbTable *placements = systemTableByCode(16);
-    if (catalog && placements) {
-        sqlQuery q;
-        q.setWhereConditionByName(placements, QStringLiteral("desTableID"), 1, catalog->ID, 1);
-        q.setWhereConditionByName(placements, QStringLiteral("desObjectType"), 1, 2, 1);
-        q.setSortParameterByName(placements, QStringLiteral("displayLocation"), -1);
-        q.setSortParameterByName(placements, QStringLiteral("formTabOrder"), 0);
-        q.setSortParameterByName(placements, QStringLiteral("itemPosY"), 0);
-        q.setSortParameterByName(placements, QStringLiteral("itemPosX"), 0);
-        if (q.sqlSelect(placements, 0, 0) == 1) {
-            const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
-            for (; !rows->eofStatus; rows->moveNext()) {
-                const dbDesObject *placement = GetDesignObjectByID(rows->currentRowID(), false);
-                dbColumn *field = placement ? placement->columnObject() : nullptr;
-                if (!field || field->columnType != 0 || (field->displayType != 1 && field->displayType != 2)
-                    || (field->authOwner <= 0 && field->authAnyUser <= 0))
-                    continue;
-                auto shown = std::make_unique<vwColumn>();
-                shown->targetColumn = field;
-                shown->columnWidth = placement->defaultColWidth;
-                if (view->vwColumnsByID.Add(shown.get(), QString::number(field->ID)))
-                    shown.release();
-            }
-        }
-    }
-    m_autoView = std::move(view);
-    return m_autoView.get();
-}
-
-int ucDataGrid::RefreshModuleObjects()
-{
-    TraceProcedure(procRefreshModuleObjects);
-    // The current object of the same identifier; an unset or unsaved reference stays.
-    auto rebind = [](auto *&ref, auto &cache) {
-        if (!ref || ref->ID <= 0)
-            return true;
-        auto *current = cache.value(QString::number(ref->ID));
-        if (!current)
-            return false;
-        ref = current;
-        return true;
-    };
-    if (!rebind(targetTable, allTablesByID()) || !rebind(targetColumn, allColumnsByID())
-        || !rebind(targetMenu, allMenusByID()) || !rebind(currentView, allViewsByID())
-        || !rebind(designObject, allDesObjectsByID()))
-        return -4;
-    if (currentView && currentView->ID == 0)
-        currentView = BuildAutoView(targetTable);
-    const QList<dbColumn *> before = displayedColumns;
-    displayedColumns.clear();
-    for (dbColumn *field : before) {
-        dbColumn *current = field ? allColumnsByID().value(QString::number(field->ID)) : nullptr;
-        if (!current)
-            return -4;
-        displayedColumns.append(current);
-    }
-    return 1;
-}
-
-// ---- columns --------------------------------------------------------------------------------------
-
-void ucDataGrid::BuildGridColumns(dbView *view)
-{
-    TraceProcedure(procBuildGridColumns);
-    displayedColumns.clear();
-    if (!view)
-        return;
-    FlexGrid *g = gridControl;
-    for (const vwColumn *shown : view->vwColumnsByID) {
-        dbColumn *field = shown ? shown->targetColumn : nullptr;
-        if (!field || (field->authOwner <= 0 && field->authAnyUser <= 0))
-            continue;
-        const int col = int(displayedColumns.size());
-        g->setCols(col + 1);
-        g->setColData(col, field->ID);
-        g->setColWidth(col, shown->columnWidth);
-        g->setTextMatrix(0, col, field->colLocalName);
-        g->setCellFontBold(0, col, true);
-        g->setColAlignment(col, 1);
-        displayedColumns.append(field);
-    }
-    // The filler, of no field.
-    const int filler = int(displayedColumns.size());
-    g->setCols(filler + 1);
-    g->setColData(filler, QVariant());
-    g->setColWidth(filler, 0);
-    g->setTextMatrix(0, filler, QString());
-    g->setColAlignment(filler, 1);
-}
-
-void ucDataGrid::ClearSortKeys()
-{
-    for (vwColumn *key : sortKeys)
-        key->Kill();
-    sortKeys.Clear();
-    m_sortKeyStore.clear();
-}
-
-void ucDataGrid::BuildSortKeyList()
-{
-    TraceProcedure(procBuildSortKeyList);
-    ClearSortKeys();
-    if (!currentView)
-        return;
-    for (const vwColumn *sorted : currentView->sortvwColumnsByID) {
-        if (!sorted || !sorted->targetColumn)
-            continue;
-        auto key = std::make_unique<vwColumn>();
-        key->viewID = currentView->ID;
-        key->targetColumn = sorted->targetColumn;
-        key->sortOrder = sorted->sortOrder;
-        key->sortDirection = sorted->sortDirection;
-        if (sortKeys.Add(key.get(), QString::number(sorted->targetColumn->ID)))
-            m_sortKeyStore.push_back(std::move(key));
-    }
-}
-
 // ---- the statement and the page -----------------------------------------------------------------
 
 std::unique_ptr<sqlQuery> ucDataGrid::BuildGridQuery()
@@ -984,182 +685,4 @@ void ucDataGrid::ShowStatusOfPage(qint64 total)
             text += QStringLiteral(" Effective search filter: ") + active->GetSelectedFilterDescription();
     }
     ShowStatusText(text);
-}
-
-// ---- pager ----------------------------------------------------------------------------------------
-
-void ucDataGrid::RefreshPager(qint64 total)
-{
-    TraceProcedure(procRefreshPager);
-    const QSignalBlocker quiet(cmbPages);
-    const GridPaging::Pager pager = GridPaging::pagerOf(total, pageSize(), currentPage);
-    if (!pager.severalPages) {
-        cmbPages->clear();
-        for (QWidget *w : {static_cast<QWidget *>(cmdFirstPage), static_cast<QWidget *>(cmdPrevPage),
-                           static_cast<QWidget *>(cmdNextPage), static_cast<QWidget *>(cmdLastPage),
-                           static_cast<QWidget *>(cmbPages), static_cast<QWidget *>(lblPage)})
-            w->setEnabled(false);
-        return;
-    }
-    framNavigate->setEnabled(true);
-    cmdFirstPage->setEnabled(pager.firstPrevious);
-    cmdPrevPage->setEnabled(pager.firstPrevious);
-    cmdNextPage->setEnabled(pager.nextLast);
-    cmdLastPage->setEnabled(pager.nextLast);
-    // The box lists "1" to the number of pages; a list of that length is already that list
-    // (a long list of a large catalog is not made again on every reload).
-    if (cmbPages->count() != pager.pageCount) {
-        cmbPages->clear();
-        QStringList pages;
-        pages.reserve(pager.pageCount);
-        for (int p = 1; p <= pager.pageCount; ++p)
-            pages << QString::number(p);
-        cmbPages->addItems(pages);
-    }
-    cmbPages->setEnabled(true);
-    lblPage->setEnabled(true);
-    currentPage = pager.currentPage;
-    cmbPages->setCurrentIndex(currentPage - 1);
-}
-
-void ucDataGrid::GoToPage(int page)
-{
-    TraceProcedure(procPageButton);
-    currentPage = std::max(1, page);
-    {
-        const QSignalBlocker quiet(cmbPages);
-        cmbPages->setCurrentIndex(std::min(currentPage, cmbPages->count()) - 1);
-    }
-    ReloadDataGridContent(0, 0);
-}
-
-void ucDataGrid::PageBoxEntered()
-{
-    TraceProcedure(procPageBox);
-    const GridPaging::BoxChoice choice = GridPaging::pageBoxChoice(cmbPages->currentText(), cmbPages->count(), currentPage);
-    const QSignalBlocker quiet(cmbPages);
-    switch (choice.action) {
-    case GridPaging::BoxAction::GoToPage:
-        currentPage = choice.page;
-        cmbPages->setCurrentIndex(choice.page - 1);
-        cmbPages->setEditText(cmbPages->itemText(choice.page - 1));
-        ReloadDataGridContent(0, 0);
-        break;
-    case GridPaging::BoxAction::ShowCurrent:
-    case GridPaging::BoxAction::ShowFirst:
-        cmbPages->setCurrentIndex(choice.page - 1);
-        cmbPages->setEditText(cmbPages->itemText(choice.page - 1));
-        break;
-    case GridPaging::BoxAction::None:
-        break;
-    }
-}
-
-// ---- own scroll bars ------------------------------------------------------------------------------
-
-void ucDataGrid::RefreshHorizontalScroll()
-{
-    TraceProcedure(procRefreshHorizontalScroll);
-    FlexGrid *g = gridControl;
-    const int cols = g->Cols();
-    if (cols == 0)
-        return;
-    const int filler = cols - 1;
-    const int W = g->Width() - twipsOf(vScroller->width()) - 60;
-    QList<int> widths;
-    for (int c = 0; c < filler; ++c)
-        widths << g->ColWidth(c);
-    const int T = GridScrollRules::totalWidth(widths);
-
-    if (!widths.isEmpty()) {
-        const int c = GridScrollRules::firstColumnAt(widths, hScroller->value());
-        // Once the filler is in view the grid does not scroll further right.
-        if (!(g->ColIsVisible(filler) && c > leftColShown) && c != leftColShown)
-            g->setLeftCol(c);
-        leftColShown = c;
-    }
-
-    const int pageStep = GridScrollRules::horizontalPageStep(W, T);
-    {
-        const QSignalBlocker quiet(hScroller);
-        if (g->Rows() > 1 && pageStep > 0) {
-            hScroller->setEnabled(true);
-            hScroller->setPageStep(pageStep);
-        } else {
-            hScroller->setEnabled(false);
-        }
-    }
-
-    // The filler reaches the visible right edge, or is 0 wide when the fields pass it.
-    const int F = g->ColPos(filler);
-    if (W < F) {
-        if (fillerWidth != 0)
-            g->setColWidth(filler, 0);
-    } else {
-        const int wanted = FlexGrid::toTwips(FlexGrid::toPixels(W - F));
-        if (fillerWidth != wanted)
-            g->setColWidth(filler, W - F);
-    }
-    fillerWidth = g->ColWidth(filler);
-}
-
-void ucDataGrid::hScrollerChange()
-{
-    TraceProcedure(procHScrollerChange);
-    if (m_settingBars)
-        return;
-    RefreshHorizontalScroll();
-    m_settingBars = true;
-    if (gridControl->LeftCol() == 0)
-        hScroller->setValue(0);
-    else if (gridControl->Cols() > 0 && gridControl->ColIsVisible(gridControl->Cols() - 1))
-        hScroller->setValue(hScroller->maximum());
-    m_settingBars = false;
-}
-
-int ucDataGrid::fittingRows() const
-{
-    return GridScrollRules::rowsThatFit(gridControl->Height(), twipsOf(hScroller->height()), gridControl->RowHeight(1));
-}
-
-void ucDataGrid::RefreshVerticalScroll()
-{
-    TraceProcedure(procRefreshVerticalScroll);
-    const int rows = gridControl->Rows() - 1;
-    const QSignalBlocker quiet(vScroller);
-    if (rows < 1) {
-        vScroller->setEnabled(false);
-        return;
-    }
-    const int V = fittingRows();
-    if (V < rows) {
-        const GridScrollRules::VerticalBar bar = GridScrollRules::verticalBar(rows, V, gridControl->TopRow());
-        vScroller->setEnabled(true);
-        vScroller->setPageStep(bar.pageStep);
-        vScroller->setSingleStep(bar.smallStep);
-        vScroller->setValue(bar.value);
-    } else {
-        vScroller->setEnabled(false);
-    }
-}
-
-void ucDataGrid::vScrollerMoved()
-{
-    TraceProcedure(procVScrollerMoved);
-    if (m_settingBars)
-        return;
-    const int rows = gridControl->Rows() - 1;
-    if (rows < 1)
-        return;
-    m_followingVBar = true;
-    gridControl->setTopRow(GridScrollRules::topRowOf(vScroller->value(), rows, fittingRows()));
-    m_followingVBar = false;
-}
-
-void ucDataGrid::gridScrolled()
-{
-    TraceProcedure(procGridScrolled);
-    // The bar follows the grid when keys or the wheel scrolled it, not while the bar moves it.
-    if (!m_followingVBar)
-        RefreshVerticalScroll();
 }
