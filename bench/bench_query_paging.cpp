@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 
 constexpr int pageSize = 100;

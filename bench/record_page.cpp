@@ -63,6 +63,8 @@
 #include <string>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 
 constexpr int pageSize = 100;

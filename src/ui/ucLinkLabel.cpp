@@ -1,10 +1,10 @@
 #include "ui/ucLinkLabel.h"
 
 #include "common/Trace.h"
-#include "ui/BgrColor.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowsColour.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,7 +27,7 @@ void applyLook(QLabel *label, bool hover)
     font.setUnderline(hover);
     label->setFont(font);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, hover ? BgrToColor(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
+    pal.setColor(QPalette::WindowText, hover ? ColourFromNumber(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
     label->setPalette(pal);
 }
 

@@ -1,9 +1,9 @@
 #include "ui/ucScroller.h"
 
 #include "common/Trace.h"
-#include "ui/BgrColor.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowsColour.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -79,7 +79,7 @@ int ucScroller::ClientHeight() const
 void ucScroller::setBackgroundColor(qint32 vNewColor)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, BgrToColor(vNewColor));
+    pal.setColor(QPalette::Window, ColourFromNumber(vNewColor));
     setPalette(pal);
 }
 

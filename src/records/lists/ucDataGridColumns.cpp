@@ -18,7 +18,7 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
-#include "ui/BgrColor.h"
+#include "ui/WindowsColour.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
@@ -72,7 +72,7 @@ void ucDataGrid::initializeItemView(int acsRight, int dispLoc, dbView *targetVie
     ApplyUserDataFont(cmdNewSubRecord, 3, -1);
     ApplyUserDataFont(cmdInsertSubRecord, 3, -1);
 
-    const QColor inputBack = BgrToColor(currentUser().prefBackColorDataInput);
+    const QColor inputBack = ColourFromNumber(currentUser().prefBackColorDataInput);
     QPalette caption = lblCaption->palette();
     caption.setColor(QPalette::Window, inputBack);
     lblCaption->setPalette(caption);
@@ -128,7 +128,7 @@ void ucDataGrid::initializeItemView(int acsRight, int dispLoc, dbView *targetVie
         SetupGridColumns(viewID);
         RefreshHorizontalScroll();
         RefreshVerticalScroll();
-        setBack(BgrToColor(currentUser().prefBackColorDataPanel));
+        setBack(ColourFromNumber(currentUser().prefBackColorDataPanel));
         gridControl->show();
         framNavigate->show();
         cmdNewSubRecord->hide();
