@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogBuilder.h"
 #include "TestPg.h"
 #include "users/dbUser.h"
 
@@ -26,8 +27,9 @@ class dbTable;
 // (Design, lead 7, budget 100), 2 Borealis (Build, lead 8, budget 50), 3 Cosmos (no tasks);
 // tasks 1 write (10 h, due 2024-01-03, Open, agent 7), 2 test (20 h, due 2024-01-05, Done,
 // agent 99, a deleted user), 3 ship (0 h, due 2024-01-04) of Apollo, 4 plan (5 h) of Borealis;
-// tags 1 red (Apollo, Borealis), 2 blue (Apollo). Users 7 "Ann Archer" and 8 "Bob Baker" are in
-// the user cache while the fixture lives.
+// tags 1 red (Apollo, Borealis), 2 blue (Apollo). Users 7 "Ann Archer" (login "ann") and 8 "Bob
+// Baker" ("bob") are active rows of KS_sysUsers and, while the fixture lives, in the user cache
+// (until a reload of the users replaces them by the loaded accounts).
 class ProjectsFixture
 {
 public:
@@ -48,8 +50,8 @@ public:
     dbTable *catalog(const QString &tableDBName) const;
     dbColumn *field(const QString &tableDBName, const QString &colDBName) const;
     // The identifier of a field made by the fixture ("KT_Tasks.KC_Hours"), 0 when none.
-    int fieldID(const QString &qualifiedName) const { return m_fieldIDs.value(qualifiedName); }
-    int catalogID(const QString &tableDBName) const { return m_catalogIDs.value(tableDBName); }
+    int fieldID(const QString &qualifiedName) const { return m_builder.fieldID(qualifiedName); }
+    int catalogID(const QString &tableDBName) const { return m_builder.catalogID(tableDBName); }
 
     // Runs statements on the program's connection; false with the failing one in `error`.
     static bool run(const QStringList &statements, QString *error);
@@ -59,22 +61,9 @@ public:
     dbUser ann, bob;
 
 private:
-    bool addCatalog(const QString &local, const QString &plural, const QString &dbName);
-    bool addField(const QString &tableName, const QString &local, const QString &colDBName, int dataType,
-                  int columnType = 0);
-    bool relate(const QString &from, int kind, const QString &toTable, const QString &partner,
-                const QString &display = QString());
-    bool computed(const QString &tableName, const QString &local, const QString &colDBName, int task, int resultType,
-                  const QStringList &path);
-    bool option(const QString &field, int order, const QString &text, double number);
-    bool updateRow(int tableCode, int id, const QList<std::pair<QString, QVariant>> &values);
-    bool createPhysicalTables();
     bool fail(const QString &what);
 
-    QHash<QString, int> m_catalogIDs;
-    QHash<QString, int> m_fieldIDs;
-    QHash<QString, int> m_optionIDs;           // "KT_Tasks.KC_State/Open" -> entry identifier
-    QHash<QString, QList<std::pair<QString, int>>> m_physical;  // table -> columns and storage types
+    CatalogBuilder m_builder;
     QString *m_error = nullptr;
 };
 
