@@ -4,7 +4,9 @@
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
+#include "data/model/ModelAggregates.h"
 #include "reports/ReportDeletionSteps.h"
+#include "reports/dbReportTemplate.h"
 #include "system/Registry.h"
 
 void InstallStartupHooks()
@@ -16,4 +18,6 @@ void InstallStartupHooks()
         return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
     });
     RegisterReportDeletionSteps();
+    RegisterPrintSectionLookup();
+    setScriptAggregates(std::make_shared<ModelAggregates>());
 }

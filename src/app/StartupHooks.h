@@ -3,5 +3,6 @@
 // Connects the lower floors to what lies above them, as the program does first at start-up
 // (the tests do the same): errors of the trace go to the error reporter; the error reporter,
 // the one-time hints and the folder picker read the user's settings; the folders above the
-// data floor register their deletion steps. Each call installs the same hooks again.
+// data floor register their deletion steps, the report templates give design objects their
+// sections, and expressions count and sum records through the model. Each call installs the same hooks again.
 void InstallStartupHooks();

@@ -15,8 +15,9 @@ namespace {
 enum { procDeleteSectionFromDB = 23109 };
 enum { codeReportSections = 19 };
 
-// The report sections that print through the view, each with its items.
-int deleteSectionsOfView(int viewID)
+// The report sections whose column (secViewID or secMenuID) names the object, each with its
+// items.
+int deleteSectionsNaming(const QString &sectionColumn, int objectID)
 {
     dbTable *sections = systemTableByCode(codeReportSections);
     if (!sections) {
@@ -25,7 +26,7 @@ int deleteSectionsOfView(int viewID)
     }
     sqlQuery select;
     select.selFillColumnListByName(QStringLiteral("ID"), sections);
-    select.setWhereConditionByName(sections, QStringLiteral("secViewID"), 1, viewID, 1);
+    select.setWhereConditionByName(sections, sectionColumn, 1, objectID, 1);
     int result = select.sqlSelect(sections, 0, 0);
     QList<int> sectionIDs;
     while (result == statusDone && !select.eofStatus) {
@@ -48,5 +49,8 @@ int deleteSectionsOfView(int viewID)
 
 void RegisterReportDeletionSteps()
 {
-    RegisterDeletionStep(DeletedObject::View, DeletionStep::ViewReportSections, deleteSectionsOfView);
+    RegisterDeletionStep(DeletedObject::View, DeletionStep::ViewReportSections,
+                         [](int viewID) { return deleteSectionsNaming(QStringLiteral("secViewID"), viewID); });
+    RegisterDeletionStep(DeletedObject::Menu, DeletionStep::MenuReportSections,
+                         [](int menuID) { return deleteSectionsNaming(QStringLiteral("secMenuID"), menuID); });
 }

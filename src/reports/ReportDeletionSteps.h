@@ -1,6 +1,6 @@
 #pragma once
 
 // Registers what report templates add to the deletion of other objects (data/model/
-// DeletionSteps): a deleted view takes the report sections that print through it, with their
-// items.
+// DeletionSteps): a deleted view takes the report sections that print through it, and a deleted
+// data menu the sub-record sections that print it, each with their items.
 void RegisterReportDeletionSteps();

@@ -2,7 +2,10 @@
 
 #include "common/ObjectLookup.h"
 #include "common/Trace.h"
+#include "data/query/dbView.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 
 #include <array>
@@ -11,7 +14,13 @@
 
 namespace {
 
-enum { procGetTableByID = 6901, procGetColumnByID = 6902 };
+enum {
+    procGetTableByID = 6901,
+    procGetColumnByID = 6902,
+    procGetDesignObjectByID = 6903,
+    procGetMenuByID = 6904,
+    procGetViewByID = 6905
+};
 
 constexpr int systemTableCodeCount = 19;
 
@@ -61,6 +70,12 @@ KeyedCollection<dbColumn *> &allColumnsByID()
     return columns;
 }
 
+KeyedCollection<dbDesObject *> &allDesObjectsByID()
+{
+    static KeyedCollection<dbDesObject *> designObjects;
+    return designObjects;
+}
+
 dbTable *GetTableByID(const QVariant &idOrText, bool bCheck)
 {
     return lookupInCache(allTablesByID(), idOrText, bCheck, procGetTableByID);
@@ -69,6 +84,33 @@ dbTable *GetTableByID(const QVariant &idOrText, bool bCheck)
 dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck)
 {
     return lookupInCache(allColumnsByID(), idOrText, bCheck, procGetColumnByID);
+}
+
+dbDesObject *GetDesignObjectByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allDesObjectsByID(), idOrText, bCheck, procGetDesignObjectByID);
+}
+
+KeyedCollection<dbMenu *> &allMenusByID()
+{
+    static KeyedCollection<dbMenu *> menus;
+    return menus;
+}
+
+KeyedCollection<dbView *> &allViewsByID()
+{
+    static KeyedCollection<dbView *> views;
+    return views;
+}
+
+dbMenu *GetMenuByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allMenusByID(), idOrText, bCheck, procGetMenuByID);
+}
+
+dbView *GetViewByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allViewsByID(), idOrText, bCheck, procGetViewByID);
 }
 
 dbTable *systemTableByCode(int tableCode)

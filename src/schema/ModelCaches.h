@@ -5,7 +5,10 @@
 #include <QVariant>
 
 class dbColumn;
+class dbDesObject;
+class dbMenu;
 class dbTable;
+class dbView;
 
 // The model's process-wide caches of catalogs and fields. Entries keep the order in which they
 // were added, keys are the decimal text of the identifier and compare without regard to case,
@@ -20,6 +23,11 @@ KeyedCollection<dbTable *> &allTablesByID();
 // text of its identifier, in load order.
 KeyedCollection<dbColumn *> &allColumnsByID();
 
+// Every loaded design object: the record-form items and tool-box items of all catalogs, and the
+// items of the report template loaded last; keyed by the decimal text of the identifier, in
+// load order.
+KeyedCollection<dbDesObject *> &allDesObjectsByID();
+
 // The catalog of an identifier, given as a number or as a text read as the number it begins
 // with. With bCheck an identifier below 1 or not loaded gives a new empty catalog (identifier
 // 0), without a report; without it the miss is reported through the trace and gives nullptr.
@@ -28,6 +36,19 @@ dbTable *GetTableByID(const QVariant &idOrText, bool bCheck);
 
 // The field of an identifier, by the same rule as GetTableByID.
 dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck);
+
+// The design object of an identifier, by the same rule as GetTableByID.
+dbDesObject *GetDesignObjectByID(const QVariant &idOrText, bool bCheck);
+// Every loaded data menu, keyed by the decimal text of its identifier, in load order (by parent
+// catalog, then list order).
+KeyedCollection<dbMenu *> &allMenusByID();
+
+// Every loaded view (shared views and the current user's own), in load order.
+KeyedCollection<dbView *> &allViewsByID();
+
+// The data menu and the view of an identifier, by the same rule as GetTableByID.
+dbMenu *GetMenuByID(const QVariant &idOrText, bool bCheck);
+dbView *GetViewByID(const QVariant &idOrText, bool bCheck);
 
 // The system table bound to a table code (1 KS_sysTables ... 19 KS_sysReportSections), or
 // nullptr while no catalog row carries that code. Every statement on a system table is given

@@ -4,8 +4,18 @@
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/model/dbDataSet.h"
+#include "data/query/sqlQuery.h"
+#include "schema/ColumnScriptField.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "schema/ModelCaches.h"
+#include "script/ScriptConvert.h"
+#include "script/ScriptEngine.h"
+#include "script/scriptMath.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
+#include "values/DisplayText.h"
 
 #include <algorithm>
 
@@ -26,6 +36,8 @@ enum {
     procBuildOptionSet = 7202,
     procGetDataTypeName = 7203,
     procResetAuthRights = 7204,
+    procGetComputedFieldValue = 7205,
+    procCalculateComputedFieldForRelatedData = 7206,
 };
 
 constexpr int fieldOptionWidth = 40;
@@ -80,7 +92,18 @@ const QString dataTypeNames[] = {
     QStringLiteral("Binary Data")};
 constexpr int dataTypeCodes[] = {1, 2, 10, 11, 16, 20, 21, 22, 25, 30, 35, 40, 50, 60, 61};
 
+// The formula of the field's placement; "" when it has none.
+QString placementFormula(const dbColumn &column)
+{
+    const dbDesObject *placement = column.designObject();
+    return placement ? placement->mathFormula : QString();
+}
+
 } // namespace
+
+dbColumn::dbColumn() = default;
+
+dbColumn::~dbColumn() = default;
 
 QString dbColumn::getTitleName(bool bFixAndChar) const
 {
@@ -248,9 +271,19 @@ const dataStore *dbColumn::optionByName(const QString &name) const
     return nullptr;
 }
 
+dbDesObject *dbColumn::designObject() const
+{
+    return GetDesignObjectByID(m_designObjectID, false);
+}
+
+void dbColumn::setDesignObject(const dbDesObject *placement)
+{
+    m_designObjectID = placement ? placement->ID : 0;
+}
+
 QList<dbColumn *> dbColumn::GetMathXrefDataPathCols() const
 {
-    const QStringList elements = SplitToCollection(mathFormula, QStringLiteral("/"));
+    const QStringList elements = SplitToCollection(placementFormula(*this), QStringLiteral("/"));
     int dropped = 0;
     if (optMathTask == 3 || optMathTask == 5 || optMathTask == 6)
         dropped = 1;
@@ -265,7 +298,7 @@ QList<dbColumn *> dbColumn::GetMathXrefDataPathCols() const
 dbColumn *dbColumn::GetMathXrefDataColumn() const
 {
     // A field whose placement holds no formula yet has no path: nothing, and nothing to report.
-    QStringList elements = SplitToCollection(mathFormula, QStringLiteral("/"));
+    QStringList elements = SplitToCollection(placementFormula(*this), QStringLiteral("/"));
     if ((optMathTask == 7 || optMathTask == 8) && elements.size() > 1)
         elements.removeLast();
     return elements.isEmpty() ? nullptr : pathColumn(elements.constLast());
@@ -273,8 +306,68 @@ dbColumn *dbColumn::GetMathXrefDataColumn() const
 
 dbColumn *dbColumn::GetMathXrefReferenceColumn() const
 {
-    const QStringList elements = SplitToCollection(mathFormula, QStringLiteral("/"));
+    const QStringList elements = SplitToCollection(placementFormula(*this), QStringLiteral("/"));
     return elements.isEmpty() ? nullptr : pathColumn(elements.constLast());
+}
+
+QString dbColumn::GetComputedFieldValue(dbDataSet &qDataSet, ScriptEngine &qScript, scriptMath &qMath,
+                                        bool bReqRecalculate)
+{
+    TraceProcedure(procGetComputedFieldValue);
+    // Copies from a parent record are never recalculated here.
+    if (optMathTask == 3)
+        return qDataSet.columnValueByID(ID);
+    if (optMathTask >= 4 && optMathTask <= 8) {
+        if (bReqRecalculate)
+            return CalculateComputedFieldForRelatedData(qDataSet.currentRowID());
+        return qDataSet.columnValueByID(ID);
+    }
+
+    qMath.Init(0);
+    qMath.SetDataSourceInfo(qDataSet.scriptDataSet(), nullptr, scriptField());
+    const ScriptEvalResult result = qScript.Eval(scriptField()->getMathExpression());
+    if (!result.ok)
+        return QStringLiteral("Error!");
+    QString text, error;
+    return scriptToText(result.value, text, error) ? text : QStringLiteral("Error!");
+}
+
+QString dbColumn::CalculateComputedFieldForRelatedData(int lRecordID)
+{
+    TraceProcedure(procCalculateComputedFieldForRelatedData);
+    if (lRecordID == 0)
+        return QString();
+    sqlQuery q;
+    const QString value = q.sqlSelectMathRelatedData(this, lRecordID);
+    switch (optMathDataType) {
+    case 1:
+    case 10:
+    case 11:
+    case 20:
+    case 21:
+    case 22:
+        return value;
+    case 25:
+    case 50:
+        return FormatSpecialValue(value, optMathDataType);
+    case 30: {
+        const dbColumn *dataColumn = GetMathXrefDataColumn();
+        return dataColumn ? dataColumn->GetOptionNameFromOptionID(LeadingWholeNumber(value)) : QString();
+    }
+    case 35: {
+        const dbUser *user = GetUserByID(LeadingWholeNumber(value), true);
+        return user ? user->realName : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
+ScriptField *dbColumn::scriptField()
+{
+    if (!m_scriptField)
+        m_scriptField = std::make_unique<ColumnScriptField>(*this);
+    return m_scriptField.get();
 }
 
 void dbColumn::ResetAuthRights()

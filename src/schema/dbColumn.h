@@ -6,7 +6,15 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class ColumnScriptField;
+class dbDataSet;
+class dbDesObject;
 class dbTable;
+class ScriptEngine;
+class ScriptField;
+class scriptMath;
 
 // One field of a catalog: its row of KS_sysColumns with the decoded option string, its
 // option-list entries, its relationship partners and the current user's access levels.
@@ -14,6 +22,11 @@ class dbTable;
 class dbColumn
 {
 public:
+    dbColumn();
+    ~dbColumn();
+    dbColumn(const dbColumn &) = delete;
+    dbColumn &operator=(const dbColumn &) = delete;
+
     int ID = 0;
     dbTable *parentTable = nullptr;
     int tableID = 0;
@@ -60,9 +73,6 @@ public:
     int authOwner = 0;
     QVariant Value;         // the pending value of an insert or update
     int objectType = 2;
-    // The formula of the field's placement: the expression of a computed field, or its data
-    // path, the "/"-separated identifiers of the fields it follows.
-    QString mathFormula;
 
     // colLocalName; with bFixAndChar every "&" is doubled so the name shows in a caption.
     QString getTitleName(bool bFixAndChar = false) const;
@@ -76,6 +86,13 @@ public:
     // The identifier of the field's placement on the record form; 0 when it has none.
     int designObjectID() const { return m_designObjectID; }
     void setDesignObjectID(int id) { m_designObjectID = id; }
+    // The field's placement on the record form, looked up by its identifier without the check
+    // flag: a placement that is not loaded is reported and gives nullptr. It holds the formula
+    // of a computed field: its expression, or its data path (the "/"-separated identifiers of
+    // the fields it follows).
+    dbDesObject *designObject() const;
+    // Keeps only the placement's identifier (0 for nullptr).
+    void setDesignObject(const dbDesObject *placement);
     // dataType, or for a computed field its result type.
     int actualDataType() const;
     // The storage type: dataType, or for a computed field 1 (text-like results) or 11.
@@ -108,6 +125,21 @@ public:
     dbColumn *GetMathXrefDataColumn() const;
     // The field named after the last "/": the reference field of tasks 7 and 8.
     dbColumn *GetMathXrefReferenceColumn() const;
+    // The value of a computed field for the current row of the cursor, as text: a copy from a
+    // parent record (task 3) as stored; a related-records value (tasks 4 to 8) as stored, or
+    // recalculated when bReqRecalculate is set; an expression (tasks 0 to 2) evaluated with the
+    // caller's engine, whose "Math" object is qMath, over the cursor's current row, "Error!"
+    // when the evaluation fails.
+    QString GetComputedFieldValue(dbDataSet &qDataSet, ScriptEngine &qScript, scriptMath &qMath,
+                                  bool bReqRecalculate);
+    // The value of a computed field of tasks 3 to 8 for one record of its catalog, read from
+    // the related records: numbers, texts and dates as the database gives them, check-box and
+    // activity words, the option's text, the user's real name; "" for record 0, for no related
+    // row, for a user who no longer exists, for any other result type and on failure.
+    QString CalculateComputedFieldForRelatedData(int lRecordID);
+    // The field as expressions see it; one adapter per field, valid while the field lives.
+    ScriptField *scriptField();
+
     // Does nothing and returns 0: a field's reminders go with the field itself.
     int DisableAllReminders() { return 0; }
     // Sets the current user's access levels before any directive applies: none on the fields
@@ -125,4 +157,5 @@ private:
     const dataStore *optionByName(const QString &name) const;
 
     int m_designObjectID = 0;
+    std::unique_ptr<ColumnScriptField> m_scriptField;
 };

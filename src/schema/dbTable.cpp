@@ -3,9 +3,16 @@
 #include "common/Clock.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbMenu.h"
 #include "schema/ModelCaches.h"
+#include "schema/TableScriptCatalog.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -15,7 +22,20 @@ enum {
     procOptRecalcRequired = 7103,
     procGetOptimumDisplayColumn = 7104,
     procColumnFromName = 7105,
+    procSetOptRecalcRequired = 7106,
+    procRefreshFormItemZorder = 7107,
+    procMenuFromName = 7108,
+    procViewFromName = 7109,
 };
+
+// Stacking values: field placements and labels lie above every other drawing.
+constexpr int textLayerOffset = 20000;
+constexpr int frontBackStep = 1000;
+
+bool isTextLayerItem(const dbDesObject *item)
+{
+    return item->desObjectType == dotFieldPlacement || item->desObjectType == dotLabel;
+}
 
 constexpr int catalogOptionWidth = 20;
 constexpr int recalcFlagPosition = 7;
@@ -31,6 +51,10 @@ bool flagAt(const QString &options, int position)
 }
 
 } // namespace
+
+dbTable::dbTable() = default;
+
+dbTable::~dbTable() = default;
 
 QString dbTable::getTitleName(bool bFixAndChar) const
 {
@@ -76,6 +100,30 @@ bool dbTable::optRecalcRequired()
     return m_storedOptionSet.size() >= recalcFlagPosition && flagAt(m_storedOptionSet, recalcFlagPosition);
 }
 
+int dbTable::setOptRecalcRequired(bool bValue)
+{
+    TraceProcedure(procSetOptRecalcRequired);
+    dbTable *catalogs = systemTableByCode(1);
+    if (!catalogs) {
+        TraceProcedure(-procSetOptRecalcRequired, 91, __LINE__, QStringLiteral("The catalog table is not loaded"));
+        return 0;
+    }
+    sqlQuery read;
+    int status = 0;
+    const QString stored = read.sqlSelectSingleColumnByID(catalogs, QStringLiteral("tblOptionSet"), ID, &status);
+    if (status != 1) {
+        // A catalog row that cannot be read is not written blind.
+        m_storedOptionSet.clear();
+        return -3;
+    }
+    QString options = PadRight(stored, QStringLiteral("0"), catalogOptionWidth);
+    options[recalcFlagPosition - 1] = bValue ? QLatin1Char('1') : QLatin1Char('0');
+    m_storedOptionSet = options;
+    sqlQuery write;
+    write.insertUpdateSetColumnValByName(QStringLiteral("tblOptionSet"), options, catalogs);
+    return write.sqlUpdateSingleRowByID(catalogs, ID) == 1 ? 1 : -3;
+}
+
 void dbTable::DecodeOptionSet(QString &sSourceOptionSet)
 {
     TraceProcedure(procDecodeOptionSet);
@@ -111,6 +159,11 @@ bool dbTable::ColumnExists(int lCheckColumnID) const
     return dbColsByID.contains(QString::number(lCheckColumnID));
 }
 
+bool dbTable::MenuExists(int lCheckMenuID) const
+{
+    return dbMenusByID.contains(QString::number(lCheckMenuID));
+}
+
 namespace {
 
 dbColumn *firstColumnNamed(const KeyedCollection<dbColumn *> &columns, const QString &name,
@@ -136,6 +189,26 @@ dbColumn *dbTable::GetColumnObjectFromLocalName(const QString &sColLocalName, co
 dbColumn *dbTable::GetColumnObjectFromDBName(const QString &sColDBname, const QList<int> &colTypes) const
 {
     return firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+}
+
+dbMenu *dbTable::GetMenuObjectFromMenuName(const QString &sMenuName) const
+{
+    TraceProcedure(procMenuFromName);
+    for (dbMenu *menu : dbMenusByID) {
+        if (menu && NameEqualsStored(sMenuName, menu->menuName))
+            return menu;
+    }
+    return nullptr;
+}
+
+dbView *dbTable::GetViewObjectFromViewName(const QString &sViewName) const
+{
+    TraceProcedure(procViewFromName);
+    for (dbView *view : dbViewsByID) {
+        if (view && NameEqualsStored(sViewName, view->vwName))
+            return view;
+    }
+    return nullptr;
 }
 
 dbColumn *dbTable::GetOptimumDisplayColumn() const
@@ -178,6 +251,47 @@ int dbTable::GetEffectiveActivityStatus(int recState) const
     default:
         return recState;
     }
+}
+
+void dbTable::RefreshFormItemZorder(dbDesObject *targetDesObject, int reqDirection)
+{
+    TraceProcedure(procRefreshFormItemZorder);
+    if (targetDesObject) {
+        const int step = reqDirection == 1 ? frontBackStep : -frontBackStep;
+        targetDesObject->optZorder = (isTextLayerItem(targetDesObject) ? textLayerOffset : 0) + step;
+    }
+
+    // The visible record-form items with their sort values; the others keep their places.
+    KeyedCollection<dbDesObject *> kept;
+    QList<std::pair<int, dbDesObject *>> stacked;
+    for (int i = 0; i < dbDesignItemsByID.Count(); ++i) {
+        dbDesObject *item = dbDesignItemsByID.at(i);
+        if (item && item->displayLocation == dlRecordForm && item->isVisible) {
+            int sortValue = item->optZorder;
+            if (item != targetDesObject && isTextLayerItem(item))
+                sortValue += textLayerOffset;
+            stacked.append({sortValue, item});
+        } else {
+            kept.Add(item, dbDesignItemsByID.keyAt(i));
+        }
+    }
+    if (stacked.isEmpty())
+        return;
+    std::stable_sort(stacked.begin(), stacked.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    int position = 0;
+    for (const auto &entry : std::as_const(stacked)) {
+        entry.second->optZorder = ++position;
+        kept.Add(entry.second, QString::number(entry.second->ID));
+    }
+    dbDesignItemsByID = kept;
+}
+
+ScriptCatalog *dbTable::scriptCatalog()
+{
+    if (!m_scriptCatalog)
+        m_scriptCatalog = std::make_unique<TableScriptCatalog>(*this);
+    return m_scriptCatalog.get();
 }
 
 void dbTable::ResetAuthRights()

@@ -5,10 +5,14 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class dbColumn;
 class dbMenu;
 class dbDesObject;
 class dbView;
+class ScriptCatalog;
+class TableScriptCatalog;
 
 // One catalog (a record type with a table of its own) or one system table, in memory: its
 // row of KS_sysTables, its fields, data menus, design items and views, the current user's
@@ -17,6 +21,11 @@ class dbView;
 class dbTable
 {
 public:
+    dbTable();
+    ~dbTable();
+    dbTable(const dbTable &) = delete;
+    dbTable &operator=(const dbTable &) = delete;
+
     int ID = 0;
     QString localName;          // singular item name
     QString localTitleName;     // plural title
@@ -76,6 +85,11 @@ public:
     // read again from the catalog's row only after more than a second without a call, so
     // record lists may ask for it freely. A failed read counts as not required.
     bool optRecalcRequired();
+    // Sets or clears the stored flag: reads the row's current option string, replaces its
+    // seventh character and writes the whole text back (the last writer wins). The flag loaded
+    // with the catalog (optRecalcMathFields) stays as it is. 1 written, -3 the read or the
+    // write failed (nothing written after a failed read), 0 an unexpected failure.
+    int setOptRecalcRequired(bool bValue);
 
     // Sets the seven option flags from an option string; the text is padded on the right with
     // "0" to 20 characters in place (a longer text stays whole).
@@ -86,6 +100,8 @@ public:
 
     // True when a field of that identifier belongs to the catalog.
     bool ColumnExists(int lCheckColumnID) const;
+    // True when a data menu of that identifier belongs to the catalog.
+    bool MenuExists(int lCheckMenuID) const;
     // The first field whose visible name equals the name (trimmed, without regard to case),
     // only among the given column kinds when any are given; nullptr when none matches.
     dbColumn *GetColumnObjectFromLocalName(const QString &sColLocalName,
@@ -93,12 +109,26 @@ public:
     // The same by database name.
     dbColumn *GetColumnObjectFromDBName(const QString &sColDBname,
                                         const QList<int> &colTypes = QList<int>()) const;
+    // The first data menu, and the first view, of the catalog whose name equals the name
+    // trimmed, without regard to case (the stored name is not trimmed); nullptr when none does.
+    dbMenu *GetMenuObjectFromMenuName(const QString &sMenuName) const;
+    dbView *GetViewObjectFromViewName(const QString &sViewName) const;
     // The field that names a record when no primary field is stored: the first user field that
     // is a Full Name, else a First Name, else refuses duplicates, else Small Text, else Long
     // Text; without one, the "ID" field.
     dbColumn *GetOptimumDisplayColumn() const;
     // The record state as the catalog's activity and protection options let it be seen.
     int GetEffectiveActivityStatus(int recState) const;
+    // Keeps the record form's items in stacking order. A target item first goes to the front
+    // (reqDirection 1) or to the back (any other value): field placements and labels always
+    // stay above the other drawings. Then the visible record-form items are ordered by their
+    // stacking numbers (stable), renumbered 1 to n and moved, in that order, to the end of
+    // dbDesignItemsByID; every other item keeps its place. A target that is invisible or not on
+    // the form only gets its front or back value.
+    void RefreshFormItemZorder(dbDesObject *targetDesObject, int reqDirection);
+    // The catalog as expressions see it; one adapter per catalog, valid while it lives.
+    ScriptCatalog *scriptCatalog();
+
     // Withdraws all fifteen record rights of the current user.
     void ResetAuthRights();
     // Releases the references to other model objects.
@@ -107,4 +137,5 @@ public:
 private:
     QString m_storedOptionSet;          // the last stored option string read
     double m_lastRecalcQuery = -1.0;    // when optRecalcRequired was last asked; < 0 never
+    std::unique_ptr<TableScriptCatalog> m_scriptCatalog;
 };

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/NumberHelpers.h"
 #include "common/Trace.h"
+#include "script/ScriptAggregates.h"
 #include "script/ScriptCatalog.h"
 #include "script/ScriptConvert.h"
 #include "script/ScriptDataSet.h"
@@ -531,10 +532,21 @@ ScriptValue scriptMath::xIf(bool bExprResult, const ScriptValue &vExprResultForT
     return bExprResult ? vExprResultForTrue : vExprResultForFalse;
 }
 
+ScriptAggregateContext scriptMath::aggregateContext()
+{
+    ScriptAggregateContext context;
+    context.catalogID = evalTableID;
+    context.recordID = evalRecordID;
+    context.recordList = parentDT;
+    context.recordError = [this](const QString &message) { SetEvaluationError(message); };
+    return context;
+}
+
 ScriptValue scriptMath::recordCount(const QString &sViewName)
 {
     TraceProcedure(procRecordCount);
-    // No record list query can be built in this context.
+    if (ScriptAggregates *aggregates = scriptAggregates())
+        return ScriptValue::longValue(aggregates->recordCount(aggregateContext(), sViewName));
     SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("RecordCount[") + sViewName + QLatin1Char(']'));
     return ScriptValue::longValue(0);
 }
@@ -542,6 +554,8 @@ ScriptValue scriptMath::recordCount(const QString &sViewName)
 ScriptValue scriptMath::FieldSum(const QString &sFieldName, const QString &sViewName)
 {
     TraceProcedure(procFieldSum);
+    if (ScriptAggregates *aggregates = scriptAggregates())
+        return ScriptValue::doubleValue(aggregates->FieldSum(aggregateContext(), sFieldName, sViewName));
     ScriptField *column = findField(sFieldName);
     if (!column || column->displayType() != 2) {
         SetEvaluationError(QStringLiteral("Field[") + sFieldName + QStringLiteral("] unknown"));
@@ -568,7 +582,8 @@ ScriptValue scriptMath::FieldAvg(const QString &sFieldName, const QString &sView
 ScriptValue scriptMath::subRecordCount(const QString &sXObjectName, const QString &sViewName)
 {
     TraceProcedure(procSubRecordCount);
-    Q_UNUSED(sXObjectName);
+    if (ScriptAggregates *aggregates = scriptAggregates())
+        return ScriptValue::longValue(aggregates->subRecordCount(aggregateContext(), sXObjectName, sViewName));
     SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("RecordCount[") + sViewName + QLatin1Char(']'));
     return ScriptValue::longValue(0);
 }
@@ -576,6 +591,9 @@ ScriptValue scriptMath::subRecordCount(const QString &sXObjectName, const QStrin
 ScriptValue scriptMath::subRecordFieldSum(const QString &sXObjectName, const QString &sSubRecFieldName, const QString &sViewName)
 {
     TraceProcedure(procSubRecordFieldSum);
+    if (ScriptAggregates *aggregates = scriptAggregates())
+        return ScriptValue::doubleValue(
+            aggregates->subRecordFieldSum(aggregateContext(), sXObjectName, sSubRecFieldName, sViewName));
     SetEvaluationError(QStringLiteral("Evaluation eror on ") + QStringLiteral("FieldSum[")
                        + JoinArgumentText({sXObjectName, sSubRecFieldName, sViewName}) + QLatin1Char(']'));
     return ScriptValue::doubleValue(0);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+struct ScriptAggregateContext;
 class ScriptCatalog;
 class ScriptDataSet;
 class ScriptField;
@@ -62,8 +63,9 @@ public:
     ScriptValue RoundUp(const ScriptValue &vValue, qint32 lDigits = 0);
     ScriptValue RoundDown(const ScriptValue &vValue, qint32 lDigits = 0);
     ScriptValue xIf(bool bExprResult, const ScriptValue &vExprResultForTrue, const ScriptValue &vExprResultForFalse);
-    // Aggregates over related records and views: they need the query builder, which this
-    // context is not bound to yet, so each records its failure message and returns 0.
+    // Aggregates over related records and views, through the installed ScriptAggregates
+    // (without one each records its failure and gives 0). The averages divide the sum by the
+    // number of records and give 0, with their own message, once any error was recorded.
     ScriptValue subRecordCount(const QString &sXObjectName, const QString &sViewName = QString());
     ScriptValue subRecordFieldSum(const QString &sXObjectName, const QString &sSubRecFieldName,
                                   const QString &sViewName = QString());
@@ -79,12 +81,15 @@ public:
     ScriptValue callHostFunction(const ScriptFunctionInfo &function, const QList<ScriptValue> &args) override;
     bool hostVariable(const QString &name, ScriptValue &value) const override;
 
+    // The non-empty texts joined by "," (the arguments quoted in messages).
+    static QString JoinArgumentText(const QStringList &arguments);
+
 private:
     ScriptCatalog *GetParentTable() const;
     void SetEvaluationError(const QString &message);
     ScriptValue GetFieldValue(const QString &sColLocalName, int reqValueMode);
     ScriptValue EvaluateComputedColumn(ScriptField *column);
-    static QString JoinArgumentText(const QStringList &arguments);
+    ScriptAggregateContext aggregateContext();
     ScriptField *findField(const QString &name) const;
     ScriptValue valueFromWindow(ScriptField *column, int mode);
     ScriptValue valueFromDataSet(ScriptField *column, int mode);

@@ -5,6 +5,7 @@
 
 #include "common/LocaleValues.h"
 #include "common/ManualClock.h"
+#include "script/ScriptAggregates.h"
 #include "script/ScriptCatalog.h"
 #include "script/ScriptControl.h"
 #include "script/ScriptConvert.h"
@@ -126,6 +127,12 @@ struct TestWindow : ScriptRecordWindow {
 struct TestList : ScriptRecordList {
     ScriptCatalog *catalog = nullptr;
     ScriptCatalog *targetTable() const override { return catalog; }
+    dbView *selectedView() const override { return nullptr; }
+    bool searchFilterIsActive() const override { return false; }
+    QList<std::shared_ptr<dataStore>> GetSearchQueryData(QString &) const override { return {}; }
+    dbMenu *targetMenu() const override { return nullptr; }
+    dbColumn *targetColumn() const override { return nullptr; }
+    int xFilterRecordID() const override { return 0; }
 };
 
 QString valueText(const ScriptValue &value)
@@ -916,6 +923,11 @@ void tst_script::aggregatesRecordTheirMessage()
 {
     QFETCH(QString, expression);
     QFETCH(QString, recorded);
+    // Without the model's aggregates installed, each records its failure.
+    const struct Uninstalled {
+        Uninstalled() { setScriptAggregates(nullptr); }
+        ~Uninstalled() { InstallStartupHooks(); }
+    } uninstalled;
     RecordFixture record;
     const ScriptEvalResult result = record.eval(expression);
     QVERIFY2(result.ok, qPrintable(result.description));

@@ -3,18 +3,19 @@
 #include <functional>
 
 // Steps that folders above the data floor add to the deletion of a stored object, so that the
-// data floor never includes them: report sections today; stored files, report templates and
-// menus of a catalog as their folders come. The start-up code registers the steps
-// (app/StartupHooks). The owner runs them inside its own transaction, before it deletes its own
-// rows, in the order of DeletionStep whatever the order of registration; the first step that
-// fails ends the run and the owner rolls its transaction back.
+// data floor never includes them: the report sections of views and of data menus today; stored
+// files, report templates and menus of a catalog as their folders come. The start-up code
+// registers the steps (app/StartupHooks). The owner runs them inside its own transaction, before
+// it deletes its own rows, in the order of DeletionStep whatever the order of registration; the
+// first step that fails ends the run and the owner rolls its transaction back.
 
 // The stored objects whose deletion runs steps.
-enum class DeletedObject { View };
+enum class DeletedObject { View, Menu };
 
 // The steps, in the order they run for their object. A folder that adds a step adds its entry.
 enum class DeletionStep : int {
-    ViewReportSections = 100   // reports/: the report sections that print through the view
+    ViewReportSections = 100,  // reports/: the report sections that print through the view
+    MenuReportSections = 200   // reports/: the report sections that print the data menu
 };
 
 // What a step does with the identifier of the deleted object: 1 done, else the status that

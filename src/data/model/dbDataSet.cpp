@@ -3,6 +3,7 @@
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/model/DataSetScriptRow.h"
 #include "data/model/NamedValues.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -24,6 +25,17 @@ QString bracketed(const QString &id)
     return QLatin1Char('[') + id + QLatin1Char(']');
 }
 } // namespace
+
+dbDataSet::dbDataSet() = default;
+
+dbDataSet::~dbDataSet() = default;
+
+ScriptDataSet *dbDataSet::scriptDataSet()
+{
+    if (!m_scriptRow)
+        m_scriptRow = std::make_unique<DataSetScriptRow>(*this);
+    return m_scriptRow.get();
+}
 
 void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsMatrix,
                                const QList<dbColumn *> &clReqSelColumns, bool bReqNamedValues)

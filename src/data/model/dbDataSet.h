@@ -5,8 +5,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class DataSetScriptRow;
 class dbColumn;
 class dbTable;
+class ScriptDataSet;
 
 // The read-only forward cursor over a whole query result held in memory. Values are read by
 // field database name, field identifier or position, always as text; with named values an
@@ -18,6 +22,11 @@ class dbTable;
 class dbDataSet
 {
 public:
+    dbDataSet();
+    ~dbDataSet();
+    dbDataSet(const dbDataSet &) = delete;
+    dbDataSet &operator=(const dbDataSet &) = delete;
+
     int recordCount = 0;
     bool eofStatus = false;
     int currentRowIndex = 0;
@@ -45,6 +54,8 @@ public:
     bool ColumnExists(const dbColumn *checkColumn) const;
     // Releases the field list and the catalog; the rows and the public members stay.
     void Kill();
+    // The current row as expressions read it; one adapter per cursor, valid while it lives.
+    ScriptDataSet *scriptDataSet();
 
 private:
     // True, reported, after Kill.
@@ -64,5 +75,6 @@ private:
     int statusColumnPos = 0;
     bool bNamedValues = false;
     bool bKilled = false;
+    std::unique_ptr<DataSetScriptRow> m_scriptRow;
 };
 

@@ -64,10 +64,10 @@ RowsFixture::RowsFixture()
     tProject->xRefDisplayColumn = pName;
     tProjectPhase->optMathTask = 3;
     tProjectPhase->optMathDataType = 30;
-    tProjectPhase->mathFormula = QStringLiteral("43/62");
+    placements.bind(tProjectPhase, QStringLiteral("43/62"));
     tProjectLead->optMathTask = 3;
     tProjectLead->optMathDataType = 35;
-    tProjectLead->mathFormula = QStringLiteral("43/63");
+    placements.bind(tProjectLead, QStringLiteral("43/63"));
 
     catalog(config, 3, QStringLiteral("KS_sysConfig"), 3);
     config.IDColumn = add(config, 70, QStringLiteral("ID"), 10, 4);

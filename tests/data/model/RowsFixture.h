@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPlacements.h"
 #include "data/model/dataStore.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -28,6 +29,7 @@ struct RowsFixture {
     dbColumn *pID, *pName, *pPhase, *pLead;
     dbColumn *tID, *tTitle, *tStatus, *tOwner, *tState, *tAgent, *tProject, *tProjectPhase, *tProjectLead;
     dbUser ann, bob;
+    TestPlacements placements;  // the computed copies' paths
 
     // Gives a field an option item held by the fixture.
     dataStore *addOption(dbColumn *field, int id, const QString &text, double number = 0);

@@ -323,7 +323,7 @@ private Q_SLOTS:
     {
         RowsFixture f;
         giveOptions(f);
-        f.tProjectPhase->mathFormula.clear();
+        f.tProjectPhase->designObject()->mathFormula.clear();
         dbDataSet set;
         set.LoadDataMatrix(&f.tasks, taskMatrix(), matrixFields(f), true);
         TraceCounter trace;

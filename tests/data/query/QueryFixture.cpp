@@ -94,10 +94,10 @@ QueryFixture::QueryFixture()
     rCountry->xRefDisplayColumn = nName;
     cRegionName->optMathTask = 3;
     cRegionName->optMathDataType = 1;
-    cRegionName->mathFormula = QStringLiteral("110/201");
+    placements.bind(cRegionName, QStringLiteral("110/201"));
     cCountryName->optMathTask = 3;
     cCountryName->optMathDataType = 1;
-    cCountryName->mathFormula = QStringLiteral("110/202/301");
+    placements.bind(cCountryName, QStringLiteral("110/202/301"));
     cTags->xRefType = 5;
     cTags->displayType = 3;
     cTags->xRefTable = &tags;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPlacements.h"
 #include "data/model/dataStore.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -33,6 +34,7 @@ struct QueryFixture {
     dbColumn *tID, *tLabel, *tCustomers;
     std::vector<std::unique_ptr<dataStore>> options;
     dbUser ann, bob;
+    TestPlacements placements;  // the computed fields' formulas
 
     // Creates the tables of the fixture and its system tables on an open connection and fills
     // them with the sample records; false with the failing statement in `error`.

@@ -826,8 +826,8 @@ private:
         {
             c.optMathTask = task;
             c.optMathDataType = 11;
-            c.mathFormula = formula;
             add(c, id, QStringLiteral("KC_Math") + QString::number(id), 16);
+            f.placements.bind(&c, formula);
         }
     };
 
@@ -1132,7 +1132,7 @@ private Q_SLOTS:
         viaTags.ID = 150;
         viaTags.dataType = 16;
         viaTags.optMathTask = 4;
-        viaTags.mathFormula = QStringLiteral("114");
+        x.f.placements.bind(&viaTags, QStringLiteral("114"));
         sqlQuery none;
         bindDialect(none, conn, 1);
         QCOMPARE(none.sqlSelectMathRelatedData(&viaTags, 1), QString());

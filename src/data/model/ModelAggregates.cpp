@@ -1,0 +1,242 @@
+#include "data/model/ModelAggregates.h"
+
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/model/dataStore.h"
+#include "data/query/dbView.h"
+#include "data/query/sqlQuery.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "script/ScriptRecordList.h"
+#include "script/scriptMath.h"
+
+#include <exception>
+
+namespace {
+
+enum {
+    procSubRecordCount = 2175,
+    procSubRecordFieldSum = 2176,
+    procRecordCount = 2178,
+    procFieldSum = 2179,
+    procBuildViewQuery = 2181,
+};
+
+// The first of the views whose name, lower-cased, equals the name trimmed and lower-cased.
+dbView *viewNamed(const KeyedCollection<dbView *> &views, const QString &sViewName)
+{
+    const QString wanted = LowerCaseTR(sViewName.trimmed());
+    for (dbView *view : views) {
+        if (view && LowerCaseTR(view->vwName) == wanted)
+            return view;
+    }
+    return nullptr;
+}
+
+// The evaluation's catalog; an empty one (no fields, no views) when it is not loaded.
+dbTable *evaluationCatalog(const ScriptAggregateContext &context)
+{
+    return GetTableByID(context.catalogID, true);
+}
+
+void record(const ScriptAggregateContext &context, const QString &message)
+{
+    if (context.recordError)
+        context.recordError(message);
+}
+
+// Restricts the statement to the records related to parentRecordID through the field: the
+// partner field equal to it (one to many), the link table (many to many); other kinds restrict
+// nothing. False when the field's partner is missing.
+bool addLinkCondition(sqlQuery &q, dbColumn *link, int parentRecordID)
+{
+    if (link->xRefType == 3) {
+        if (!link->xRefCounterColumn)
+            return false;
+        q.setWhereCondition(link->xRefCounterColumn, 1, parentRecordID, 1);
+    } else if (link->xRefType == 5) {
+        q.setNtoNfilter(link, parentRecordID);
+    }
+    return true;
+}
+
+// The sum of the field under the statement; a sum the database cannot take records its message
+// and gives 0.
+double takeSum(const ScriptAggregateContext &context, sqlQuery &q, dbColumn *field, const QString &arguments)
+{
+    bool sumFailed = false;
+    const double sum = q.sqlGetSumValue(field, nullptr, &sumFailed);
+    if (!sumFailed)
+        return sum;
+    record(context, QStringLiteral("Evaluation error on ") + QStringLiteral("FieldSUM[") + arguments
+                        + QStringLiteral("] Check field data type"));
+    return 0;
+}
+
+// The statement of the related-record functions: the view of that name of the related catalog
+// (a name that matches none is ignored) and the link to the current record. False, reported
+// under procNo, when the link cannot be made.
+bool prepareRelatedQuery(sqlQuery &q, const ScriptAggregateContext &context, dbColumn *link, dbTable *related,
+                         const QString &sViewName, int procNo)
+{
+    q.bShowHourGlassOnQuery = false;
+    if (!sViewName.isEmpty() && related) {
+        if (dbView *view = viewNamed(related->dbViewsByID, sViewName))
+            q.filterList = &view->vwFiltersByID;
+    }
+    if (addLinkCondition(q, link, context.recordID))
+        return true;
+    TraceProcedure(-procNo, 91, __LINE__, QStringLiteral("Relationship field %1 has no partner field").arg(link->ID));
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<sqlQuery> ModelAggregates::BuildViewQuery(const ScriptAggregateContext &context, dbTable *catalog,
+                                                          const QString &sViewName, int &state)
+{
+    TraceProcedure(procBuildViewQuery);
+    state = vqFailed;
+    try {
+        auto q = std::make_unique<sqlQuery>();
+        q->bShowHourGlassOnQuery = false;
+        if (!sViewName.isEmpty()) {
+            dbView *view = catalog ? viewNamed(catalog->dbViewsByID, sViewName) : nullptr;
+            if (!view) {
+                state = vqUnknownView;
+                return nullptr;
+            }
+            q->filterList = &view->vwFiltersByID;
+        }
+        // The list's view, search and link: an evaluation without a record list has none.
+        ScriptRecordList *list = context.recordList;
+        if (!list)
+            return nullptr;
+        if (sViewName.isEmpty()) {
+            if (dbView *selected = list->selectedView())
+                q->filterList = &selected->vwFiltersByID;
+            if (list->searchFilterIsActive()) {
+                QString ignored;
+                for (const auto &condition : list->GetSearchQueryData(ignored)) {
+                    if (condition)
+                        q->setWhereCondition(condition->condColumn, condition->condCompType, condition->condCompValue, 2);
+                }
+            }
+        }
+        if (list->targetMenu()) {
+            if (dbColumn *link = list->targetColumn()) {
+                if (!addLinkCondition(*q, link, list->xFilterRecordID()))
+                    return nullptr;
+            }
+            q->xFilterObjectRowID = list->xFilterRecordID();
+        }
+        state = vqBuilt;
+        return q;
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procBuildViewQuery, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        state = vqFailed;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<sqlQuery> ModelAggregates::viewQueryOrRecord(const ScriptAggregateContext &context, dbTable *catalog,
+                                                             const QString &sViewName, const QString &failedMessage)
+{
+    int state = vqFailed;
+    std::unique_ptr<sqlQuery> q = BuildViewQuery(context, catalog, sViewName, state);
+    if (state == vqUnknownView)
+        record(context, QStringLiteral("View[") + sViewName + QStringLiteral("] unknown"));
+    else if (state != vqBuilt || !q)
+        record(context, failedMessage);
+    return state == vqBuilt ? std::move(q) : nullptr;
+}
+
+qint32 ModelAggregates::recordCount(const ScriptAggregateContext &context, const QString &sViewName)
+{
+    dbTable *catalog = evaluationCatalog(context);
+    const std::unique_ptr<sqlQuery> q = viewQueryOrRecord(
+        context, catalog, sViewName,
+        QStringLiteral("Evaluation Error on ") + QStringLiteral("RecordCount[") + sViewName + QLatin1Char(']'));
+    // A failing count gives 0; the query builder has reported it.
+    return q ? q->sqlGetRowCount(catalog) : 0;
+}
+
+double ModelAggregates::FieldSum(const ScriptAggregateContext &context, const QString &sFieldName,
+                                 const QString &sViewName)
+{
+    const QString arguments = scriptMath::JoinArgumentText({sFieldName, sViewName});
+    const QString failed = QStringLiteral("Evaluation error on ") + QStringLiteral("FieldSum[") + arguments + QLatin1Char(']');
+    try {
+        dbTable *catalog = evaluationCatalog(context);
+        dbColumn *field = catalog->GetColumnObjectFromLocalName(sFieldName);
+        if (!field || field->displayType != 2) {
+            record(context, QStringLiteral("Field[") + sFieldName + QStringLiteral("] unknown"));
+            return 0;
+        }
+        const std::unique_ptr<sqlQuery> q = viewQueryOrRecord(context, catalog, sViewName, failed);
+        return q ? takeSum(context, *q, field, arguments) : 0;
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procFieldSum, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        record(context, failed);
+        return 0;
+    }
+}
+
+qint32 ModelAggregates::subRecordCount(const ScriptAggregateContext &context, const QString &sXObjectName,
+                                       const QString &sViewName)
+{
+    const QString failed = QStringLiteral("Evaluation Error on ") + QStringLiteral("RecordCount[") + sViewName + QLatin1Char(']');
+    try {
+        dbTable *catalog = evaluationCatalog(context);
+        dbColumn *link = catalog->GetColumnObjectFromLocalName(sXObjectName);
+        if (!link || !link->xRefTable) {
+            record(context, QLatin1Char('[') + sXObjectName + QStringLiteral("] unknown or invalid"));
+            return 0;
+        }
+        sqlQuery q;
+        if (!prepareRelatedQuery(q, context, link, link->xRefTable, sViewName, procSubRecordCount)) {
+            record(context, failed);
+            return 0;
+        }
+        return q.sqlGetRowCount(link->xRefTable);
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procSubRecordCount, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        record(context, failed);
+        return 0;
+    }
+}
+
+double ModelAggregates::subRecordFieldSum(const ScriptAggregateContext &context, const QString &sXObjectName,
+                                          const QString &sSubRecFieldName, const QString &sViewName)
+{
+    const QString arguments = scriptMath::JoinArgumentText({sXObjectName, sSubRecFieldName, sViewName});
+    const QString failed = QStringLiteral("Evaluation eror on ") + QStringLiteral("FieldSum[") + arguments + QLatin1Char(']');
+    try {
+        dbTable *catalog = evaluationCatalog(context);
+        dbColumn *link = catalog->GetColumnObjectFromLocalName(sXObjectName);
+        dbColumn *subField = nullptr;
+        if (link && link->xRefTable) {
+            subField = link->xRefTable->GetColumnObjectFromLocalName(sSubRecFieldName);
+            if (!subField) {
+                record(context, QStringLiteral("Sub record field[") + sSubRecFieldName
+                                    + QStringLiteral("] unknown or invalid"));
+                return 0;
+            }
+        }
+        if (!subField || subField->displayType != 2) {
+            record(context, QStringLiteral("Field[") + sXObjectName + QStringLiteral("] unknown or invalid"));
+            return 0;
+        }
+        sqlQuery q;
+        if (!prepareRelatedQuery(q, context, link, subField->parentTable, sViewName, procSubRecordFieldSum)) {
+            record(context, failed);
+            return 0;
+        }
+        return takeSum(context, q, subField, arguments);
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procSubRecordFieldSum, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        record(context, failed);
+        return 0;
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "TestPg.h"
+#include "users/dbUser.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class dbColumn;
+class dbTable;
+
+// A new database of either engine with the empty schema and three catalogs made through their
+// metadata rows, physical tables and records, loaded into the model (structures, option lists,
+// design objects):
+//   KT_Projects: Name, Budget (decimal), Phase (option list Design, Build), Lead (user),
+//     Tasks (1 to many, partner Project), Tags (many to many, partner Projects), and the
+//     computed fields Task Count (4), Hours Sum (5), Hours Avg (6), First Task (7, Title by
+//     Due), Last Task (8), Last State (8, option result), Last Agent (8, user result) and
+//     Double Budget (0: nField("Budget") * 2).
+//   KT_Tasks: Title, Hours (decimal), Qty (integer), Due (date), State (option list Open, Done),
+//     Agent (user), Project (many to 1 -> KT_Projects, shown by Name), and the computed copies
+//     Project Name (3, text), Project Phase (3, option result), Project Lead (3, user result).
+//   KT_Tags: Label, Projects (many to many, partner Tags).
+// Every catalog has ID, the audit fields, sysStatus and sysOwnerID. Records: projects 1 Apollo
+// (Design, lead 7, budget 100), 2 Borealis (Build, lead 8, budget 50), 3 Cosmos (no tasks);
+// tasks 1 write (10 h, due 2024-01-03, Open, agent 7), 2 test (20 h, due 2024-01-05, Done,
+// agent 99, a deleted user), 3 ship (0 h, due 2024-01-04) of Apollo, 4 plan (5 h) of Borealis;
+// tags 1 red (Apollo, Borealis), 2 blue (Apollo). Users 7 "Ann Archer" and 8 "Bob Baker" are in
+// the user cache while the fixture lives.
+class ProjectsFixture
+{
+public:
+    ProjectsFixture();
+    ~ProjectsFixture();
+    ProjectsFixture(const ProjectsFixture &) = delete;
+    ProjectsFixture &operator=(const ProjectsFixture &) = delete;
+
+    // Opens a new database ("sqlite" or "postgres", each build its own), builds everything and
+    // loads the model; false with the reason in `error`.
+    bool build(const QString &engine, const QString &dataRoot, QString *error);
+    // The same, warning with the reason on failure.
+    bool build(const QString &engine, const QString &dataRoot);
+    // The rows "sqlite" and "postgres" of a column "engine", for a test's _data function.
+    static void engineRows();
+
+    // The loaded catalog of a table name, and a loaded field by table and column name.
+    dbTable *catalog(const QString &tableDBName) const;
+    dbColumn *field(const QString &tableDBName, const QString &colDBName) const;
+    // The identifier of a field made by the fixture ("KT_Tasks.KC_Hours"), 0 when none.
+    int fieldID(const QString &qualifiedName) const { return m_fieldIDs.value(qualifiedName); }
+    int catalogID(const QString &tableDBName) const { return m_catalogIDs.value(tableDBName); }
+
+    // Runs statements on the program's connection; false with the failing one in `error`.
+    static bool run(const QStringList &statements, QString *error);
+    // The first value of a select on the program's connection, as text ("" when none).
+    static QString value(const QString &sql);
+
+    dbUser ann, bob;
+
+private:
+    bool addCatalog(const QString &local, const QString &plural, const QString &dbName);
+    bool addField(const QString &tableName, const QString &local, const QString &colDBName, int dataType,
+                  int columnType = 0);
+    bool relate(const QString &from, int kind, const QString &toTable, const QString &partner,
+                const QString &display = QString());
+    bool computed(const QString &tableName, const QString &local, const QString &colDBName, int task, int resultType,
+                  const QStringList &path);
+    bool option(const QString &field, int order, const QString &text, double number);
+    bool updateRow(int tableCode, int id, const QList<std::pair<QString, QVariant>> &values);
+    bool createPhysicalTables();
+    bool fail(const QString &what);
+
+    QHash<QString, int> m_catalogIDs;
+    QHash<QString, int> m_fieldIDs;
+    QHash<QString, int> m_optionIDs;           // "KT_Tasks.KC_State/Open" -> entry identifier
+    QHash<QString, QList<std::pair<QString, int>>> m_physical;  // table -> columns and storage types
+    QString *m_error = nullptr;
+};
+
+// In a test function: builds the fixture on the engine; a PostgreSQL row needs the test server.
+#define QV_BUILD_PROJECTS(fixture, engine, dataRoot)                                               \
+    do {                                                                                           \
+        if ((engine) == QLatin1String("postgres"))                                                 \
+            QV_REQUIRE_PG();                                                                       \
+        QVERIFY((fixture).build((engine), (dataRoot)));                                            \
+    } while (false)
