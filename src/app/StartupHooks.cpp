@@ -1,5 +1,6 @@
 #include "app/StartupHooks.h"
 
+#include "app/GlobalConfigLoader.h"
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
@@ -8,6 +9,7 @@
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "system/Registry.h"
+#include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
 {
@@ -20,4 +22,8 @@ void InstallStartupHooks()
     RegisterReportDeletionSteps();
     RegisterPrintSectionLookup();
     setScriptAggregates(std::make_shared<ModelAggregates>());
+    setSettingsReloadHook([] {
+        LoadGlobalConfig();
+        LoadRegistryPrefs();
+    });
 }

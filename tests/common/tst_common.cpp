@@ -570,6 +570,9 @@ void tst_common::textEquals_data()
 
     QTest::newRow("case and blanks") << " Hello " << "hELLO" << 0 << true;
     QTest::newRow("different") << "Hello" << "Help" << 0 << false;
+    QTest::newRow("empty and blanks") << "" << "   " << 0 << true;
+    QTest::newRow("tab is no line break") << "\t" << "\r\n" << 0 << false;
+    QTest::newRow("tab is no blank") << "\t" << "" << 0 << false;
     QTest::newRow("turkish dotless I") << "ILIK" << "ılık" << 162 << true;
     QTest::newRow("turkish dotted I") << "İSTANBUL" << "istanbul" << 162 << true;
     QTest::newRow("turkish: I is not i") << "I" << "i" << 162 << false;
