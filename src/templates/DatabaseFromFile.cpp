@@ -84,7 +84,7 @@ int CreateDatabaseFromTemplate()
     conn.dbProvider = 1;
     conn.setLocalDataPath(dataRoot);
     conn.sLocalDBName = fileName;
-    conn.sLocalPass = dbConnection::DefaultLocalPassword();
+    conn.sLocalPass = currentDatabase().GetDefaultDatabasePassword();
     // Settings that still name the old database would open it again on the next run.
     if (conn.SaveConnectionInfo() != 1) {
         reportFailure(QStringLiteral("Could not create new database!"), lastErrorText());

@@ -9,6 +9,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "schema/ModelCaches.h"
+#include "system/CommonDialogs.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 
@@ -19,7 +20,8 @@ enum : int {
     procSave = 4142,
     procReset = 4143,
     procTest = 4144,
-    procPasswordLeft = 4145
+    procPasswordLeft = 4145,
+    procChooseDataFolder = 4149
 };
 
 const QString lineBreak = QStringLiteral("\r\n");
@@ -94,7 +96,7 @@ void ConnectionSettings::LoadConnectionSettings()
     port = readPlain("RemotePort", defaultPort);
     databaseName = readPlain("RemoteDBName");
     userName = readProtected("RemoteUname");
-    m_localPassword = readProtected("LocalDBPass", dbConnection::DefaultLocalPassword());
+    m_localPassword = readProtected("LocalDBPass", currentDatabase().GetDefaultDatabasePassword());
     m_serverPassword = readProtected("RemoteDBPass");
 }
 
@@ -168,7 +170,7 @@ bool ConnectionSettings::TestConnectionSettings() const
     test.dbProvider = provider;
     test.setLocalDataPath(dataFolder);
     test.sLocalDBName = databaseFile + databaseExtension;
-    test.sLocalPass = dbConnection::DefaultLocalPassword();
+    test.sLocalPass = currentDatabase().GetDefaultDatabasePassword();
     test.sRemoteHostName = hostName;
     test.sRemoteServiceName = serviceName;
     test.sRemotePort = port;
@@ -237,4 +239,35 @@ void ConnectionSettings::ReportNoDatabaseFiles()
 {
     ShowMessageBox(QStringLiteral("Warning!") + lineBreak + QStringLiteral("No database files found."), 1, 0,
                    QStringLiteral("Warning"), ibrOk);
+}
+
+ConnectionSettings::FolderChoice ConnectionSettings::ChooseDataFolder()
+{
+    TraceProcedure(procChooseDataFolder);
+    const QString start = dataFolder.startsWith(QStringLiteral("//")) ? desktopFolder() : dataFolder;
+    const QString chosen = BrowseForFolder(start);
+    if (chosen.isEmpty())
+        return FolderCancelled;
+    if (RemoveTrailingBackslash(chosen).toLower() == RemoveTrailingBackslash(dataFolder).toLower())
+        return FolderUnchanged;
+    dataFolder = AddTrailingBackslash(chosen);
+    return FolderChanged;
+}
+
+void ConnectionSettings::ReportDatabaseNotFound()
+{
+    const QStringList lines = {
+        QStringLiteral("Warning!"),
+        QStringLiteral("No database files found under the selected data folder."),
+        QStringLiteral("Beware that the \"Data\" folder is the parent folder of the database folder!"),
+        QString(),
+        QStringLiteral("If you want to keep your data anywhere outside your documents folder, you should first move/copy "),
+        QStringLiteral("your existing \"Data\" folder to a new location, you can then choose the new data folder here.")};
+    ShowMessageBox(lines.join(lineBreak), 1, 0, QStringLiteral("Database not found"), ibrOk);
+}
+
+bool ConnectionSettings::offersMigration() const
+{
+    const dbConnection &open = currentConnection();
+    return provider == 2 && open.dbProvider == 1 && open.isAlive();
 }

@@ -19,6 +19,9 @@ public:
     QString databaseName;
     QString userName;
 
+    // How a choice of the data folder ended.
+    enum FolderChoice { FolderCancelled, FolderUnchanged, FolderChanged };
+
     // The process-wide default data folder (the data root).
     static QString defaultDataFolder();
     bool showsDefaultDataFolder() const { return dataFolder == defaultDataFolder(); }
@@ -59,6 +62,15 @@ public:
     bool Test() const;
     // The warning after a reset that left the data folder without database files.
     static void ReportNoDatabaseFiles();
+    // Lets the user choose the data folder, starting at the shown one (at the desktop for a
+    // network folder). A folder that differs from the shown one other than in letter case or a
+    // final "/" becomes the shown one.
+    FolderChoice ChooseDataFolder();
+    // The warning after a folder was chosen that holds no database files.
+    static void ReportDatabaseNotFound();
+    // The copy to the server is offered while the open database is a local file and the server
+    // is the chosen provider.
+    bool offersMigration() const;
 
 private:
     QString m_localPassword;
