@@ -50,6 +50,22 @@ bool isPlainFileName(const QString &name)
     return true;
 }
 
+// Points the connection at a local database file and saves the connection settings. When the
+// settings cannot be written, the connection keeps pointing where it did: a reconnect then opens
+// the database that was open, as the next start will.
+bool pointSettingsAt(dbConnection &conn, const QString &dataRoot, const QString &fileName, const QString &password)
+{
+    const dbConnection::LocalFileSettings before = conn.localFileSettings();
+    conn.dbProvider = 1;
+    conn.setLocalDataPath(dataRoot);
+    conn.sLocalDBName = fileName;
+    conn.sLocalPass = password;
+    if (conn.SaveConnectionInfo() == 1)
+        return true;
+    conn.setLocalFileSettings(before);
+    return false;
+}
+
 } // namespace
 
 bool bOpenTemplateGallery()
@@ -81,12 +97,8 @@ int CreateDatabaseFromTemplate()
         reportFailure(QStringLiteral("Could not create new database!"), message);
         return -1;
     }
-    conn.dbProvider = 1;
-    conn.setLocalDataPath(dataRoot);
-    conn.sLocalDBName = fileName;
-    conn.sLocalPass = currentDatabase().GetDefaultDatabasePassword();
     // Settings that still name the old database would open it again on the next run.
-    if (conn.SaveConnectionInfo() != 1) {
+    if (!pointSettingsAt(conn, dataRoot, fileName, currentDatabase().GetDefaultDatabasePassword())) {
         reportFailure(QStringLiteral("Could not create new database!"), lastErrorText());
         return -1;
     }
@@ -134,9 +146,7 @@ int RestoreDatabaseFromFile(const QString &sBackupFilePath)
         reportFailure(QStringLiteral("Could not restore database backup!"), message);
         return -1;
     }
-    conn.dbProvider = 1;
-    conn.sLocalDBName = name + databaseExtension;
-    if (conn.SaveConnectionInfo() != 1) {
+    if (!pointSettingsAt(conn, conn.sLocalDataRootFolder, name + databaseExtension, conn.sLocalPass)) {
         reportFailure(QStringLiteral("Could not restore database backup!"), lastErrorText());
         return -1;
     }

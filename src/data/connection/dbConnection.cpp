@@ -178,6 +178,24 @@ void dbConnection::setLocalDataPath(const QString &sNewPath)
     sDefaultBackupFolder = sNewPath + QStringLiteral("backup/");
 }
 
+dbConnection::LocalFileSettings dbConnection::localFileSettings() const
+{
+    return {dbProvider,        sLocalDataRootFolder, sLocalDBFolder, sLocalFileFolder,
+            sLocalCacheFolder, sDefaultBackupFolder, sLocalDBName,   sLocalPass};
+}
+
+void dbConnection::setLocalFileSettings(const LocalFileSettings &settings)
+{
+    dbProvider = settings.provider;
+    sLocalDataRootFolder = settings.dataRoot;
+    sLocalDBFolder = settings.dbFolder;
+    sLocalFileFolder = settings.fileFolder;
+    sLocalCacheFolder = settings.cacheFolder;
+    sDefaultBackupFolder = settings.backupFolder;
+    sLocalDBName = settings.fileName;
+    sLocalPass = settings.password;
+}
+
 QString dbConnection::getLocalDBfullPath() const
 {
     return sLocalDBFolder + sLocalDBName;

@@ -41,6 +41,14 @@ public:
     QString sRemoteUname;
     QString sRemotePass;
 
+    // The provider and the local file values, taken and put back as a whole.
+    struct LocalFileSettings {
+        int provider = 0;
+        QString dataRoot, dbFolder, fileFolder, cacheFolder, backupFolder, fileName, password;
+    };
+    LocalFileSettings localFileSettings() const;
+    void setLocalFileSettings(const LocalFileSettings &settings);
+
     // Open transaction levels; 0 when no transaction is open.
     int lTransactionDepth() const { return int(m_levels.size()); }
 

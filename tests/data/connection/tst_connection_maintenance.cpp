@@ -623,11 +623,30 @@ private slots:
     {
         PromptResponder responder;
         responder.answer(ibrOk);
+        currentConnection().sLocalDBName = QStringLiteral("previous.ksdb");
         UnwritableSettings unwritable(m_dataRoot + QStringLiteral("blocker"));
         QCOMPARE(CreateDatabaseFromTemplate(), -1);
         QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("File System Error")});
         QVERIFY(responder.asked().constFirst().message.startsWith(QStringLiteral("Could not create new database!\r\n\r\n")));
         QVERIFY(!bOpenTemplateGallery());
+        QCOMPARE(currentConnection().sLocalDBName, QStringLiteral("previous.ksdb"));
+    }
+
+    // A restore whose settings cannot be written is told; the connection keeps the database
+    // that was open, so that a reconnect opens it again.
+    void restoreFailsWhenTheSettingsCannotBeWritten()
+    {
+        const QString backup = m_dataRoot + QStringLiteral("backup/sales_20240101120000.bak");
+        touch(backup);
+        PromptResponder responder;
+        responder.answer(ibrOkValue, QStringLiteral("sales"));
+        responder.answer(ibrOk);
+        UnwritableSettings unwritable(m_dataRoot + QStringLiteral("blocker"));
+        QCOMPARE(RestoreDatabaseFromFile(backup), -1);
+        QCOMPARE(responder.asked().constLast().title, QStringLiteral("File System Error"));
+        QVERIFY(responder.asked().constLast().message.startsWith(QStringLiteral("Could not restore database backup!\r\n\r\n")));
+        QCOMPARE(currentConnection().sLocalDBName, QStringLiteral("norbdb.ksdb"));
+        QCOMPARE(currentConnection().sLocalDBFolder, m_dataRoot + QStringLiteral("db/"));
     }
 
     // The name proposed from the backup, with or without ".ksdb", restores into the database
