@@ -11,6 +11,7 @@
 #include "app/StartupDelay.h"
 #include "app/StartupSettings.h"
 #include "common/AppRunning.h"
+#include "common/ConnectAndLoginHook.h"
 #include "common/ErrorReporter.h"
 #include "common/MousePointer.h"
 #include "common/PromptInterface.h"
@@ -117,5 +118,7 @@ void Main()
     }
 
     windows.loadMainWindow(StartInTray());
+    // A restore or a new database of the maintenance dialog runs the loop again.
+    setConnectAndLoginHook([] { ConnectAndLogin(); });
     ConnectAndLogin();
 }
