@@ -18,6 +18,7 @@
 #include "app/frmLogin.h"
 #include "common/AppRunning.h"
 #include "common/CommandLine.h"
+#include "common/ManualClock.h"
 #include "common/ShutdownHook.h"
 #include "common/TemplateGalleryHook.h"
 #include "common/Trace.h"
@@ -158,6 +159,7 @@ private slots:
     void terminateApplicationEndsTheProcess();
 
     void secondStartHandsOverToTheFirst();
+    void secondStartRestoresTheFirstWindow();
 };
 
 void TestAppStartup::startupDelaySeconds_data()
@@ -178,6 +180,18 @@ void TestAppStartup::startupDelaySeconds()
     QFETCH(QString, value);
     QFETCH(int, seconds);
     QCOMPARE(StartupDelaySeconds(value), seconds);
+    // The pause goes through the clock, reading the key of startup.ini.
+    ManualClock clock;
+    setClock(&clock);
+    const double before = clock.tickSeconds();
+    QString askedKey;
+    ApplyStartupDelay([&](const QString &key) {
+        askedKey = key;
+        return value;
+    });
+    setClock(nullptr);
+    QCOMPARE(askedKey, QStringLiteral("DelayOnStartUp"));
+    QCOMPARE(clock.tickSeconds() - before, double(seconds));
 }
 
 // A new user's first start: no database yet. The missing file is reported after a second, the
@@ -646,6 +660,43 @@ void TestAppStartup::secondStartHandsOverToTheFirst()
     QVERIFY(first.waitForFinished(10000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
+}
+
+// The second start while the first is logged on: the first one's window handles "RESTORE" once,
+// and the second copy ends within about a second without touching a file.
+void TestAppStartup::secondStartRestoresTheFirstWindow()
+{
+    QV_IN_OWN_PROCESS();
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
+    Main();
+    QVERIFY(bLoginSucceeded());
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main && main->isActivated());
+    main->showMinimized();
+    QCOMPARE(main->restoreCount(), 0);
+    const QString home = QvTest::homeFolder();
+    const QStringList before = listing(home + QStringLiteral("/Documents")) + listing(home + QStringLiteral("/.config"))
+                               + listing(home + QStringLiteral("/.local/share"));
+
+    QProcess second;
+    second.setProcessEnvironment(homeEnvironment(home));
+    QElapsedTimer timer;
+    timer.start();
+    second.start(QvTest::binFolder() + QStringLiteral("/quorvel"), {});
+    QVERIFY(second.waitForStarted());
+    // The receiver answers from this event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(main->restoreCount(), 1);
+    QTest::qWait(200);
+    QCOMPARE(main->restoreCount(), 1);
+    QVERIFY(!main->isMinimized());
+    const QStringList after = listing(home + QStringLiteral("/Documents")) + listing(home + QStringLiteral("/.config"))
+                              + listing(home + QStringLiteral("/.local/share"));
+    QCOMPARE(after, before);
+    ShutdownApplication();
 }
 
 QV_TEST_MAIN(TestAppStartup)
