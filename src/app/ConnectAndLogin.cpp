@@ -15,6 +15,7 @@
 #include "data/model/dbDatabase.h"
 #include "notify/NotificationPopups.h"
 #include "system/Environment.h"
+#include "templates/DatabaseFromFile.h"
 #include "templates/SystemSchema.h"
 #include "users/CurrentUser.h"
 
@@ -142,6 +143,8 @@ int ShowConnectionFailureDialog()
     case ibrCustom2:
         showConnectionDialog(taskRestore);
         return 1;
+    case ibrCustom3:
+        return CreateDatabaseFromTemplate();
     case ibrCustom4:
     case ibrCancel:
         return -2;

@@ -5,11 +5,13 @@
 #include "common/AppRunning.h"
 #include "common/BackupAtStartHook.h"
 #include "common/GlobalConfig.h"
+#include "common/TemplateGalleryHook.h"
 #include "common/ToolbarAppearanceHook.h"
 #include "common/Trace.h"
 #include "common/qvApplication.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
+#include "templates/DatabaseFromFile.h"
 
 namespace {
 constexpr int procLoadSessionAfterLogin = 2119;
@@ -48,4 +50,10 @@ void LoadSessionAfterLogin()
     }
     if (currentConnection().dbProvider == 1 && globalConfig().dbAutoBackupMode == backupAtStart)
         RunBackupAtStartHook();
+    // The gallery of templates follows the first login into a database just made; the flag is
+    // cleared first, so that a run started from the gallery does not open it again.
+    if (bAppRunning() && bOpenTemplateGallery()) {
+        setOpenTemplateGallery(false);
+        RunTemplateGalleryHook();
+    }
 }

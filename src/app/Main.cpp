@@ -16,6 +16,7 @@
 #include "app/frmHiddenTools.h"
 #include "common/AppRunning.h"
 #include "common/BackupAtStartHook.h"
+#include "common/ConnectAndLoginHook.h"
 #include "common/ErrorReporter.h"
 #include "common/MousePointer.h"
 #include "common/PromptInterface.h"
@@ -133,5 +134,7 @@ void Main()
     }
 
     windows.loadMainWindow(StartInTray());
+    // A restore or a new database of the maintenance dialog runs the loop again.
+    setConnectAndLoginHook([] { ConnectAndLogin(); });
     ConnectAndLogin();
 }

@@ -5,6 +5,7 @@
 #include "app/frmHiddenTools.h"
 #include "app/frmLogin.h"
 #include "mainwindow/frmMain.h"
+#include "ui/frmDBConnection.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -76,7 +77,8 @@ void ShellWindows::showLoginWindow()
 
 void ShellWindows::showConnectionDialog(int task)
 {
-    Q_UNUSED(task);
+    frmDBConnection dialog(task, mainWindowLoaded() ? m_main.data() : nullptr);
+    dialog.exec();
 }
 
 void ShellWindows::showSplash()
