@@ -406,6 +406,31 @@ private slots:
         QCOMPARE(globalTickCounter(), 2);
     }
 
+    void programJobsRunOnATick()
+    {
+        QVERIFY(freshDatabase());
+        FakeWindows windows;
+        RecordingPopups popups;
+        PromptResponder user;
+        QueueOfReminders queue;
+        queue.add(1, 1, QStringLiteral("20241215090000"));
+        setLastShownMessageID(0);
+        const int message = addRow(13, {QStringLiteral("msgOwnerID"), QStringLiteral("msgToUserID"),
+                                        QStringLiteral("msgBox"), QStringLiteral("msgStatus")},
+                                   {me, me, 0, 0});
+        QVERIFY(message > 0);
+        globalConfig().dbAutoBackupMode = 34;
+        m_clock.setNow(at(QStringLiteral("20241215093000")));
+        setGlobalTickCounter(29);
+        GlobalTick(1);
+        QCOMPARE(popups.reminders, QList<int>({1}));
+        QCOMPARE(popups.messages, QList<int>({message}));
+        // The first backup check on the database claims the duty.
+        QCOMPARE(stored(QStringLiteral("dbAutoBackupUserID")), QString::number(me));
+        QCOMPARE(stored(QStringLiteral("dbAutoBackupNextTime")), QStringLiteral("20241215093000"));
+        QVERIFY(user.asked().isEmpty());
+    }
+
     void openModalWindowClosesTheGate()
     {
         ShellPeriodicWindows windows;
