@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/AutoBackup.h"
+#include "app/BackgroundTransfer.h"
 #include "app/ConnectAndLogin.h"
 #include "app/DdeSenderLabel.h"
 #include "app/GetInstallKey.h"
@@ -15,6 +16,7 @@
 #include "app/StartupSettings.h"
 #include "app/frmHiddenTools.h"
 #include "common/AppRunning.h"
+#include "common/BackgroundTransferHook.h"
 #include "common/BackupAtStartHook.h"
 #include "common/ConnectAndLoginHook.h"
 #include "common/ErrorReporter.h"
@@ -71,13 +73,14 @@ void showHashingFailure()
 }
 
 // The periodic work: the global timer's ticks, the backup after a login, and the windows they
-// look at.
+// look at; and the start of Vespo for the code that queues transfer tasks.
 void installPeriodicWork()
 {
     static ShellPeriodicWindows windows;
     setPeriodicWindows(&windows);
     frmHiddenTools::setGlobalTickHandler(GlobalTick);
     setRunBackupAtStartHook(RunBackupAtStart);
+    setStartBackgroundTransferHook([](int taskType) { return StartBackgroundTransfer(taskType); });
 }
 
 } // namespace

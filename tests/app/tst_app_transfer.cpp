@@ -8,6 +8,7 @@
 
 #include "app/BackgroundTransfer.h"
 #include "app/DdeSenderLabel.h"
+#include "common/BackgroundTransferHook.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "system/MachineID.h"
@@ -222,6 +223,13 @@ private slots:
         QCOMPARE(StartBackgroundTransfer(1, m_logs.filePath(QStringLiteral("no-such-program"))), -1);
         QVERIFY(timer.elapsed() < 2000);
         QCOMPARE(StartBackgroundTransfer(3, receiver()), -1);
+        // Code below the start-up reaches the start through its hook; without one nothing starts.
+        QCOMPARE(RunStartBackgroundTransferHook(1), -1);
+        const QString log = useLog(QStringLiteral("through-hook"));
+        setStartBackgroundTransferHook([this](int taskType) { return StartBackgroundTransfer(taskType, receiver()); });
+        QCOMPARE(RunStartBackgroundTransferHook(2), 1);
+        setStartBackgroundTransferHook({});
+        QCOMPARE(withPrefix(logLines(log), QStringLiteral("args ")), QStringList({"/task:download"}));
     }
 
     void realVespoTakesItsOrders()
