@@ -33,6 +33,7 @@
 #include "users/dbUser.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -148,6 +149,8 @@ private slots:
 
     void firstStartMakesTheDatabaseAndLogsOn();
     void rememberedPasswordThatNoLongerMatches();
+    void recoveryOpensTheMaintenanceDialog_data();
+    void recoveryOpensTheMaintenanceDialog();
 
     void loopWithScriptedAnswers_data();
     void loopWithScriptedAnswers();
@@ -363,6 +366,45 @@ void TestAppStartup::rememberedPasswordThatNoLongerMatches()
     QVERIFY(!stored.contains(QStringLiteral("secret")));
     ShutdownApplication();
     QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 0);
+}
+
+void TestAppStartup::recoveryOpensTheMaintenanceDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("connection settings") << "cmdCustom1" << "maintenance-connection-settings";
+    QTest::newRow("restore from backup") << "cmdCustom2" << "maintenance-restore";
+}
+
+// The recovery question's first two answers open the maintenance dialog on a closed database;
+// closing it leads to the next pass, and "Cancel && Exit" ends the program.
+void TestAppStartup::recoveryOpensTheMaintenanceDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, shot);
+    QV_IN_OWN_PROCESS();
+    GuiPrompt::install();
+    const QByteArray buttonName = button.toLatin1();
+    bool dialogShown = false;
+    drive({
+        {titled(QStringLiteral("Missing Database File")), [](QWidget *box) { press(box, "cmdOK"); }},
+        {titled(QStringLiteral("Connection Failure")), [buttonName](QWidget *box) { press(box, buttonName.constData()); }},
+        {[](QWidget *window) { return window->objectName() == QLatin1String("frmDBConnection"); },
+         [&dialogShown, shot](QWidget *dialog) {
+             dialogShown = true;
+             QVERIFY(!currentConnection().isAlive());
+             QTest::qWait(50);
+             snap(dialog, shotArea, shot);
+             static_cast<QDialog *>(dialog)->reject();
+         }},
+        {titled(QStringLiteral("Missing Database File")), [](QWidget *box) { press(box, "cmdOK"); }},
+        {titled(QStringLiteral("Connection Failure")), [](QWidget *box) { press(box, "cmdCustom4"); }},
+    });
+    Main();
+    QVERIFY(dialogShown);
+    QVERIFY(shutdownHasRun());
+    QVERIFY(!bLoginSucceeded());
+    QVERIFY(!QFileInfo::exists(defaultDatabasePath()));
 }
 
 void TestAppStartup::loopWithScriptedAnswers_data()
