@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 #include "EditorTestHost.h"
+#include "StatsBoxes.h"
 
 #include "app/frmHiddenTools.h"
 #include "common/LocaleValues.h"
@@ -13,6 +14,8 @@
 #include "records/editors/ucCheckBox.h"
 #include "records/editors/ucOptionListBox.h"
 #include "records/editors/ucTextSimple.h"
+#include "records/lists/ucDataGrid.h"
+#include "records/lists/ucDataTable.h"
 #include "schema/ModelCaches.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/WindowsColour.h"
@@ -762,8 +765,23 @@ void tst_editors::galleryByState()
     auto disp = fx.row(1, state, values, true);
     auto orig = fx.row(1, state, values, false);
     host.loadExisting(*disp, *orig);
+    // A record list below the form with a statistics box, which no record state paints.
+    auto *list = new ucDataTable(&host);
+    list->setTargetTable(&fx.table);
+    list->ucGridObject()->hide();
+    list->setGeometry(0, host.height(), host.width(), TwipsToPixels(600));
+    const std::unique_ptr<dbDesObject> totalDesign = statsBoxDesign(QStringLiteral("Total"), QStringLiteral("1000 + 234.5"));
+    totalDesign->numUseThousandSep = true;
+    totalDesign->numUseFixedDecimals = true;
+    totalDesign->numDecimalCount = 2;
+    ucTextSimple *stats = addStatsBox(list, totalDesign.get(), 150, 90);
+    stats->CalculateStatsBox();
+    host.resize(host.width(), list->geometry().bottom() + 10);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(stats->textBox()->text(), QStringLiteral("1,234.50"));
+    QCOMPARE(stats->labelObject()->text(), QStringLiteral("Total:"));
+    QVERIFY(!stats->isWritable());
 
     const auto *price = qobject_cast<ucTextSimple *>(host.editorOf(fx.field("Price")));
     const auto *total = qobject_cast<ucTextSimple *>(host.editorOf(fx.field("Total")));

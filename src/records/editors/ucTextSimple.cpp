@@ -256,7 +256,7 @@ void ucTextSimple::initializeStatsBox()
     lblCaption->setText((designObject ? designObject->getTitleName(false) : QString()) + QStringLiteral(":"));
     // The caption's flag: it is sized to its text.
     lblCaption->adjustSize();
-    moveTwips(lblCaption, 15, 60);
+    placeTwips(lblCaption, 15, 60, lblCaption->width() * screenTwipsPerPixel, lblCaption->height() * screenTwipsPerPixel);
     m_styleCode = 2;
     txtSimpleText->setRightAligned(true);
     placeTwips(txtSimpleText, 0, 0, twipsGeometry(txtSimpleText).width(), statsBoxHeight);
