@@ -140,6 +140,13 @@ public:
     // The field as expressions see it; one adapter per field, valid while the field lives.
     ScriptField *scriptField();
 
+    // ---- schema writers -------------------------------------------------------------------
+    // Trims the name in place and writes it as the field's visible name (the database name and
+    // the column keep theirs; another field may have the same name); the loaded model keeps the
+    // old name until the caller reloads it. 0 and nothing written for an empty name; 1 written;
+    // -3 the statement failed.
+    int Rename(QString &sNewColName);
+
     // Does nothing and returns 0: a field's reminders go with the field itself.
     int DisableAllReminders() { return 0; }
     // Sets the current user's access levels before any directive applies: none on the fields

@@ -1,0 +1,82 @@
+#include "EmptyDatabase.h"
+
+#include "TestConnection.h"
+#include "TestPg.h"
+
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/query/QueryResultCache.h"
+#include "templates/SchemaCreator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace EmptyDatabase {
+
+namespace {
+
+// Makes the template database of the engine once per run and leaves it closed.
+bool makeTemplate(const QString &engine, const QString &dataRoot, const QString &templateName,
+                  const QString &adminPassword)
+{
+    static QSet<QString> made;
+    const QString key = engine + QLatin1Char('/') + templateName;
+    if (made.contains(key))
+        return true;
+    if (!TestConnection::openNew(engine, dataRoot, templateName))
+        return false;
+    SchemaCreator creator;
+    const int result = creator.CreateEmptyDatabase(adminPassword);
+    currentConnection().DisconnectDB();
+    if (result != 1) {
+        qWarning("%s", qPrintable(creator.lastError()));
+        return false;
+    }
+    made.insert(key);
+    return true;
+}
+
+} // namespace
+
+bool open(const QString &engine, const QString &dataRoot, const QString &name, const QString &adminPassword)
+{
+    static int copies = 0;
+    QDir().mkpath(dataRoot + QStringLiteral("db"));
+    const QString templateName = name + QStringLiteral("_template");
+    if (!makeTemplate(engine, dataRoot, templateName, adminPassword))
+        return false;
+
+    dbConnection &conn = currentConnection();
+    conn.DisconnectDB();
+    QueryResultCache::clear();
+    if (engine == QLatin1String("postgres")) {
+        QString error;
+        const TestPg::Params p = TestPg::freshDatabase(name, &error, templateName);
+        if (p.database.isEmpty()) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        conn.dbProvider = 2;
+        conn.sRemoteHostName = p.host;
+        conn.sRemotePort = QString::number(p.port);
+        conn.sRemoteDBName = p.database;
+        conn.sRemoteUname = p.user;
+        conn.sRemotePass = p.password;
+    } else {
+        conn.dbProvider = 1;
+        conn.setLocalDataPath(dataRoot);
+        conn.sLocalDBName = QStringLiteral("%1%2.ksdb").arg(name).arg(++copies);
+        QFile::remove(conn.getLocalDBfullPath());
+        if (!QFile::copy(conn.sLocalDBFolder + templateName + QStringLiteral(".ksdb"), conn.getLocalDBfullPath())) {
+            qWarning("Cannot copy the template database to %s", qPrintable(conn.getLocalDBfullPath()));
+            return false;
+        }
+    }
+    if (conn.ConnectDB(false) == 1)
+        return true;
+    qWarning("%s", qPrintable(lastErrorText()));
+    return false;
+}
+
+} // namespace EmptyDatabase
