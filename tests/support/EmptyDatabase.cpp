@@ -50,6 +50,7 @@ bool open(const QString &engine, const QString &dataRoot, const QString &name, c
     dbConnection &conn = currentConnection();
     conn.DisconnectDB();
     QueryResultCache::clear();
+    conn.setLocalDataPath(dataRoot);   // the store and cache folders, whatever the engine
     if (engine == QLatin1String("postgres")) {
         QString error;
         const TestPg::Params p = TestPg::freshDatabase(name, &error, templateName);
@@ -65,7 +66,6 @@ bool open(const QString &engine, const QString &dataRoot, const QString &name, c
         conn.sRemotePass = p.password;
     } else {
         conn.dbProvider = 1;
-        conn.setLocalDataPath(dataRoot);
         conn.sLocalDBName = QStringLiteral("%1%2.ksdb").arg(name).arg(++copies);
         QFile::remove(conn.getLocalDBfullPath());
         if (!QFile::copy(conn.sLocalDBFolder + templateName + QStringLiteral(".ksdb"), conn.getLocalDBfullPath())) {

@@ -9,12 +9,16 @@
 // rows, in the order of DeletionStep whatever the order of registration; the first step that
 // fails ends the run and the owner rolls its transaction back.
 
-// The stored objects whose deletion runs steps.
-enum class DeletedObject { View };
+// The stored objects whose deletion runs steps. A catalog runs its steps at the point of its
+// deletion where report templates go; a stored file that a dropped field referred to is deleted
+// by its steps alone, and their status is not looked at.
+enum class DeletedObject { View, Catalog, FieldFile };
 
 // The steps, in the order they run for their object. A folder that adds a step adds its entry.
 enum class DeletionStep : int {
-    ViewReportSections = 100   // reports/: the report sections that print through the view
+    ViewReportSections = 100,      // reports/: the report sections that print through the view
+    CatalogReportTemplates = 300,  // reports/: the report templates of the catalog with their sections
+    FieldFileData = 400            // files/: the file's row, tasks and local files, unless it is shared
 };
 
 // What a step does with the identifier of the deleted object: 1 done, else the status that
