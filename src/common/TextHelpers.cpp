@@ -102,6 +102,11 @@ bool TextEquals(const QVariant &a, const QVariant &b)
     return LowerCaseTR(valueText(a).trimmed()) == LowerCaseTR(valueText(b).trimmed());
 }
 
+bool NameEqualsStored(const QString &typedName, const QString &storedName)
+{
+    return LowerCaseTR(typedName.trimmed()) == LowerCaseTR(storedName);
+}
+
 QString UpperCaseTR(const QString &text)
 {
     if (!turkish())

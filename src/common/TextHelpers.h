@@ -14,6 +14,8 @@ QString NullToEmpty(const QVariant &value);
 bool ParseBoolean(const QVariant &value);
 // Both values as text, trimmed, equal without regard to case.
 bool TextEquals(const QVariant &a, const QVariant &b);
+// A name as typed (trimmed) equals a stored name (as stored, blanks kept) without regard to case.
+bool NameEqualsStored(const QString &typedName, const QString &storedName);
 QString UpperCaseTR(const QString &text);
 QString LowerCaseTR(const QString &text);
 // The first character and every character after a blank, "." or "_" upper case, the rest lower.

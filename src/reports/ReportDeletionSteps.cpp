@@ -50,5 +50,7 @@ void RegisterReportDeletionSteps()
 {
     RegisterDeletionStep(DeletedObject::View, DeletionStep::ViewReportSections,
                          [](int viewID) { return dbPrintSection::DeleteSectionsWhere(QStringLiteral("secViewID"), viewID); });
+    RegisterDeletionStep(DeletedObject::Menu, DeletionStep::MenuReportSections,
+                         [](int menuID) { return dbPrintSection::DeleteSectionsWhere(QStringLiteral("secMenuID"), menuID); });
     RegisterDeletionStep(DeletedObject::Catalog, DeletionStep::CatalogReportTemplates, deleteTemplatesOfCatalog);
 }

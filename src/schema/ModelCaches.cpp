@@ -2,8 +2,10 @@
 
 #include "common/ObjectLookup.h"
 #include "common/Trace.h"
+#include "data/query/dbView.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 
 #include <array>
@@ -12,7 +14,13 @@
 
 namespace {
 
-enum { procGetTableByID = 6901, procGetColumnByID = 6902, procGetDesignObjectByID = 6903 };
+enum {
+    procGetTableByID = 6901,
+    procGetColumnByID = 6902,
+    procGetDesignObjectByID = 6903,
+    procGetMenuByID = 6904,
+    procGetViewByID = 6905
+};
 
 constexpr int systemTableCodeCount = 19;
 
@@ -81,6 +89,28 @@ dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck)
 dbDesObject *GetDesignObjectByID(const QVariant &idOrText, bool bCheck)
 {
     return lookupInCache(allDesObjectsByID(), idOrText, bCheck, procGetDesignObjectByID);
+}
+
+KeyedCollection<dbMenu *> &allMenusByID()
+{
+    static KeyedCollection<dbMenu *> menus;
+    return menus;
+}
+
+KeyedCollection<dbView *> &allViewsByID()
+{
+    static KeyedCollection<dbView *> views;
+    return views;
+}
+
+dbMenu *GetMenuByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allMenusByID(), idOrText, bCheck, procGetMenuByID);
+}
+
+dbView *GetViewByID(const QVariant &idOrText, bool bCheck)
+{
+    return lookupInCache(allViewsByID(), idOrText, bCheck, procGetViewByID);
 }
 
 dbTable *systemTableByCode(int tableCode)

@@ -6,7 +6,9 @@
 
 class dbColumn;
 class dbDesObject;
+class dbMenu;
 class dbTable;
+class dbView;
 
 // The model's process-wide caches of catalogs and fields. Entries keep the order in which they
 // were added, keys are the decimal text of the identifier and compare without regard to case,
@@ -37,6 +39,16 @@ dbColumn *GetColumnByID(const QVariant &idOrText, bool bCheck);
 
 // The design object of an identifier, by the same rule as GetTableByID.
 dbDesObject *GetDesignObjectByID(const QVariant &idOrText, bool bCheck);
+// Every loaded data menu, keyed by the decimal text of its identifier, in load order (by parent
+// catalog, then list order).
+KeyedCollection<dbMenu *> &allMenusByID();
+
+// Every loaded view (shared views and the current user's own), in load order.
+KeyedCollection<dbView *> &allViewsByID();
+
+// The data menu and the view of an identifier, by the same rule as GetTableByID.
+dbMenu *GetMenuByID(const QVariant &idOrText, bool bCheck);
+dbView *GetViewByID(const QVariant &idOrText, bool bCheck);
 
 // The system table bound to a table code (1 KS_sysTables ... 19 KS_sysReportSections), or
 // nullptr while no catalog row carries that code. Every statement on a system table is given

@@ -3,9 +3,11 @@
 #include "common/Clock.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "schema/dbMenu.h"
 #include "schema/ModelCaches.h"
 #include "schema/TableScriptCatalog.h"
 
@@ -22,6 +24,8 @@ enum {
     procColumnFromName = 7105,
     procSetOptRecalcRequired = 7106,
     procRefreshFormItemZorder = 7107,
+    procMenuFromName = 7108,
+    procViewFromName = 7109,
 };
 
 // Stacking values: field placements and labels lie above every other drawing.
@@ -155,6 +159,11 @@ bool dbTable::ColumnExists(int lCheckColumnID) const
     return dbColsByID.contains(QString::number(lCheckColumnID));
 }
 
+bool dbTable::MenuExists(int lCheckMenuID) const
+{
+    return dbMenusByID.contains(QString::number(lCheckMenuID));
+}
+
 namespace {
 
 dbColumn *firstColumnNamed(const KeyedCollection<dbColumn *> &columns, const QString &name,
@@ -180,6 +189,26 @@ dbColumn *dbTable::GetColumnObjectFromLocalName(const QString &sColLocalName, co
 dbColumn *dbTable::GetColumnObjectFromDBName(const QString &sColDBname, const QList<int> &colTypes) const
 {
     return firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+}
+
+dbMenu *dbTable::GetMenuObjectFromMenuName(const QString &sMenuName) const
+{
+    TraceProcedure(procMenuFromName);
+    for (dbMenu *menu : dbMenusByID) {
+        if (menu && NameEqualsStored(sMenuName, menu->menuName))
+            return menu;
+    }
+    return nullptr;
+}
+
+dbView *dbTable::GetViewObjectFromViewName(const QString &sViewName) const
+{
+    TraceProcedure(procViewFromName);
+    for (dbView *view : dbViewsByID) {
+        if (view && NameEqualsStored(sViewName, view->vwName))
+            return view;
+    }
+    return nullptr;
 }
 
 dbColumn *dbTable::GetOptimumDisplayColumn() const

@@ -101,6 +101,8 @@ public:
 
     // True when a field of that identifier belongs to the catalog.
     bool ColumnExists(int lCheckColumnID) const;
+    // True when a data menu of that identifier belongs to the catalog.
+    bool MenuExists(int lCheckMenuID) const;
     // The first field whose visible name equals the name (trimmed, without regard to case),
     // only among the given column kinds when any are given; nullptr when none matches.
     dbColumn *GetColumnObjectFromLocalName(const QString &sColLocalName,
@@ -108,6 +110,10 @@ public:
     // The same by database name.
     dbColumn *GetColumnObjectFromDBName(const QString &sColDBname,
                                         const QList<int> &colTypes = QList<int>()) const;
+    // The first data menu, and the first view, of the catalog whose name equals the name
+    // trimmed, without regard to case (the stored name is not trimmed); nullptr when none does.
+    dbMenu *GetMenuObjectFromMenuName(const QString &sMenuName) const;
+    dbView *GetViewObjectFromViewName(const QString &sViewName) const;
     // The field that names a record when no primary field is stored: the first user field that
     // is a Full Name, else a First Name, else refuses duplicates, else Small Text, else Long
     // Text; without one, the "ID" field.

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -170,6 +171,17 @@ bool CreateOwnerFolder(const QString &path)
     if (!QDir().mkpath(path))
         return false;
     return QFile::setPermissions(path, ownerOnly);
+}
+
+int CreateOwnerSubFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return -1;
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink())
+        return 1;
+    // Made with the owner-only mode from the start, never readable by others in between.
+    return QDir().mkdir(path, ownerOnly) ? 1 : -1;
 }
 
 EnvironmentValues &environmentValues()

@@ -29,6 +29,11 @@ int CreateDataFolders(const QString &dataRoot = QString());
 // existed); false when that fails.
 bool CreateOwnerFolder(const QString &path);
 
+// Creates the one folder the path names, readable by the owner only like the data folders, when
+// nothing exists there yet (its parent must exist; an existing folder is left as it is). 1, or
+// -1 when it cannot be made.
+int CreateOwnerSubFolder(const QString &path);
+
 // Creates the temporary folder (owner only) and returns its path, "" when it cannot be made.
 QString EnsureTempFolder();
 

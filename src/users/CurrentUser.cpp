@@ -7,6 +7,7 @@
 
 namespace {
 int g_currentUserID = 0;
+bool g_loginSucceeded = false;
 
 // A fresh account, kept alive for the rest of the run like the accounts of the loads, so that a
 // reference taken to it stays valid after the next binding.
@@ -48,4 +49,14 @@ int currentUserID()
 void setCurrentUserID(int userID)
 {
     g_currentUserID = userID;
+}
+
+bool bLoginSucceeded()
+{
+    return g_loginSucceeded;
+}
+
+void setLoginSucceeded(bool succeeded)
+{
+    g_loginSucceeded = succeeded;
 }

@@ -20,3 +20,9 @@ void ResetCurrentUser();
 // compare with it. setCurrentUserID alone stamps rows without an account (tests).
 int currentUserID();
 void setCurrentUserID(int userID);
+
+// Whether a login succeeded in this connect-and-login run: cleared at the start of each run,
+// set by dbDatabase::TryLogin; the run loads the rest of the model when it is set and shuts the
+// program down otherwise.
+bool bLoginSucceeded();
+void setLoginSucceeded(bool succeeded);

@@ -1,11 +1,12 @@
 #include "users/UserLookup.h"
 
+#include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "users/dbUser.h"
 #include "users/dbUserGroup.h"
 
 namespace {
-enum { procGetUserByID = 9901, procGetUserGroupByID = 9902 };
+enum { procGetUserByID = 9901, procGetUserGroupByID = 9902, procGetUserByLoginName = 9903 };
 
 // The cached object of the identifier, or by the check flag an empty one or a reported miss.
 template <class T>
@@ -33,6 +34,16 @@ KeyedCollection<dbUser *> &allUsersByID()
 dbUser *GetUserByID(int lUserID, bool bCheck)
 {
     return lookUp(allUsersByID(), lUserID, bCheck, procGetUserByID, QStringLiteral("User not found: "));
+}
+
+dbUser *GetUserByLoginName(const QString &sLoginName, bool bActiveOnly)
+{
+    TraceProcedure(procGetUserByLoginName);
+    for (dbUser *user : allUsersByID()) {
+        if (user && TextEquals(user->loginName, sLoginName))
+            return (bActiveOnly && !user->isActive) ? nullptr : user;
+    }
+    return nullptr;
 }
 
 KeyedCollection<dbUserGroup *> &allUserGroupsByID()

@@ -14,6 +14,11 @@ KeyedCollection<dbUser *> &allUsersByID();
 // miss is reported and the answer is nullptr.
 dbUser *GetUserByID(int lUserID, bool bCheck);
 
+// The first loaded account whose login name equals the name (both trimmed, without regard to
+// case); nullptr when none does, and with bActiveOnly also when that first account is not
+// active (a later account of the same name is not tried).
+dbUser *GetUserByLoginName(const QString &sLoginName, bool bActiveOnly);
+
 // The loaded user groups, keyed by the decimal text of their identifier, in stored order; not
 // owning (the group load of dbDatabase owns them).
 KeyedCollection<dbUserGroup *> &allUserGroupsByID();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/KeyedCollection.h"
 #include "common/ObjectLookup.h"
 
 #include <QSet>
@@ -9,10 +10,14 @@
 
 #include <vector>
 
+class LoadReport;
 class dataStore;
+class dbDataSet;
 class dbColumn;
 class dbDesObject;
+class dbMenu;
 class dbTable;
+class dbView;
 class dbUser;
 class dbUserGroup;
 struct SqlResult;
@@ -106,6 +111,35 @@ public:
     // Text) where its result is stored as text, else a numeric one (task 0, Decimal); writes
     // the field's option string and the placement's formula, and changes the model to match.
     void CleanUpAllMathColumns();
+    // ---- data menus and views ---------------------------------------------------------------
+    // Loads every data menu into allMenusByID and into its parent catalog's dbMenusByID, by
+    // parent catalog and then list order (equal places in stored order); does nothing once
+    // shutdown has begun. The menus start without views until the views are loaded again. A
+    // menu whose parent catalog is not loaded, whose numbers do not read or whose identifier
+    // repeats is skipped; the skipped rows are reported once and the rest loads.
+    void ReloadDataMenus();
+    // Loads the shared views and the current user's own (shared first, then by order and name)
+    // with their columns, sort keys and filter items, and hangs each on its catalog, data menu
+    // or relationship field with the owners' default views; does nothing once shutdown has
+    // begun. A view whose owner is not loaded is skipped, as are filter items of views not
+    // loaded; what is skipped is reported once and the rest loads. Views and menus of earlier
+    // loads stay valid for whoever still holds them.
+    void ReloadTableViews();
+
+    // ---- services --------------------------------------------------------------------------
+    // The password of local database files (dbConnection::DefaultLocalPassword).
+    QString GetDefaultDatabasePassword() const;
+    // The attachment sub-folder for the next stored file: the newest file's folder until it
+    // holds maxFilesPerSubFolder files, then the next hexadecimal name ("001" for the first
+    // file); the folder is made, owner-only, in the attachment store and then in the cache. ""
+    // when a folder cannot be made or the files table cannot be read.
+    QString GetCurrentDataSubFolderName();
+    // Empties the process-wide cache of select results.
+    void CleanRecSetCache();
+    // The custom report templates of the catalog (of all catalogs without one), oldest change
+    // first, each as ID, reportName, repType and repTableID joined by the character 27. A
+    // failed read gives an empty list and, when asked, ok false.
+    QStringList GetReportTemplates(const dbTable *targetTable, bool *ok = nullptr);
 
     // ---- users, groups and the current user's reminders --------------------------------------
     // These loads own their objects like the structure load: an object of an earlier load stays
@@ -132,9 +166,38 @@ public:
     // bReloadOnDemand it reloads only when a reminder row of the current user changed since the
     // last reload.
     void ReloadUserAlarms(bool bReloadOnDemand);
-    // Resolves the current user's effective rights from his active groups and the access-right
-    // directives. The resolution is not built yet: for now it changes nothing.
+
+    // ---- access rights -----------------------------------------------------------------------
+    // Resolves what currentUser() may do onto the objects every window reads: the global rights
+    // on the user, the record rights on the catalogs, the field levels on the fields. Every right
+    // is withdrawn first; the user's active groups (in membership order) give theirs, each
+    // narrowed or widened by its own directives, and combine by OR and by the higher level; the
+    // user's own directives come last and replace the combined result. System tables never get
+    // a right. Fails closed: a directive whose catalog or field is not loaded is left out
+    // (reported once per resolution); without the directives (a failed query) no catalog keeps a
+    // record right; any other failure withdraws every right. The busy pointer shows meanwhile;
+    // the rights-changed hook (AccessRightsChangedHook.h) runs once at the end in every case.
     void ReloadAccessRights();
+    // Whether the current user may perform the action (AccessActionCode: 0 select, 1 update,
+    // 2 create, 3 delete, 4 activate, 5 protect, 6 import, 7 export) on a record of the catalog
+    // with that owner: the owner rights for his own records, else the any-user rights; create
+    // has only the any-user right, protect needs the catalog's optAllowProtection. False for any
+    // other action.
+    bool checkRowAccessRight(const dbTable *targetTable, int reqAction, int rowOwnerUserID) const;
+    // The current user's level on the field for a record of that owner: 0 none, 1 read, 2 read
+    // and write.
+    int checkColumnAccessRight(const dbColumn *targetColumn, int rowOwnerUserID) const;
+    // Which records the current user may import (6) or export (7): 1 his own, 2 other users',
+    // 3 all, 0 none. Import needs update and import, export needs select and export, both on
+    // the same set of records.
+    int GetImportExportRight(const dbTable *targetTable, int reqAction) const;
+
+    // ---- login ---------------------------------------------------------------------------------
+    // Logs on the first loaded account of that login name (trimmed, without regard to case) when
+    // it is active and the password matches its stored form: the account becomes currentUser(),
+    // its lastLogonTime is stamped and bLoginSucceeded() is set. 1 logged on; -1 refused (no such
+    // account, not active, wrong password), nothing changed and nothing reported.
+    int TryLogin(const QString &sUserName, const QString &sPassword);
 
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
@@ -166,6 +229,18 @@ private:
     std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load
     std::vector<std::shared_ptr<dbDesObject>> m_designObjects;  // the design objects of the current load
     std::vector<std::shared_ptr<void>> m_retired;   // objects of earlier loads, kept alive
+
+    // The filter items of the loaded views (the end of ReloadTableViews).
+    void LoadAllFilterItems(LoadReport &skipped);
+    // The access-right resolution: what one resolution left out, one pass of directives, the
+    // merge of one group's working copies onto the real catalogs and fields.
+    struct RightsResolution;
+    void ApplyDirectives(dbDataSet &directives, const KeyedCollection<dbTable *> &tables,
+                         const KeyedCollection<dbColumn *> &columns, int groupID, RightsResolution &resolution);
+    void MergeGroupRights(const KeyedCollection<dbTable *> &tables, const KeyedCollection<dbColumn *> &columns,
+                          bool bMergeWithPrevious);
+    ObjectCache<dbMenu> m_menus;        // the data menus of the current load
+    ObjectCache<dbView> m_views;        // the views of the current load
     ObjectCache<dbUser> m_users;                    // the accounts of the current user load
     ObjectCache<dbUserGroup> m_groups;              // the groups of the current group load
     std::vector<std::shared_ptr<void>> m_alarms;    // the reminders of the current due queue

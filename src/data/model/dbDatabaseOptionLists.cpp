@@ -7,6 +7,7 @@
 #include "common/NumberHelpers.h"
 #include "common/Trace.h"
 #include "data/model/ApplicationRunning.h"
+#include "data/model/LoadReport.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int procReloadOptionLists = 7111;
-constexpr int maxSkippedEntriesListed = 20;
 
 // True when the text, as the cursor gives a number (the user's decimal symbol, no grouping),
 // begins with a number: blanks, an optional sign, then a digit or the decimal symbol and a digit.
@@ -67,7 +67,7 @@ void dbDatabase::ReloadOptionLists()
         return;  // reported by the statement builder
     }
 
-    QStringList skipped;
+    LoadReport skipped(QStringLiteral("Option list entries left out:"));
     const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
     for (; !rows->eofStatus; rows->moveNext()) {
         const int entryID = rows->currentRowID();
@@ -76,18 +76,19 @@ void dbDatabase::ReloadOptionLists()
         const QString key = QString::number(entryID);
         dbColumn *field = allColumnsByID().value(QString::number(fieldID));
         if (!field) {
-            skipped << QStringLiteral("Option entry %1: its field %2 is not loaded.").arg(entryID).arg(fieldID);
+            skipped.add(QStringLiteral("Option entry %1: its field %2 is not loaded.").arg(entryID).arg(fieldID));
             continue;
         }
         if (field->clOptionList.contains(key)) {
-            skipped << QStringLiteral("Option entry %1 of field %2: the entry is listed twice.").arg(entryID).arg(fieldID);
+            skipped.add(
+                QStringLiteral("Option entry %1 of field %2: the entry is listed twice.").arg(entryID).arg(fieldID));
             continue;
         }
         if (!beginsWithNumber(number)) {
-            skipped << QStringLiteral("Option entry %1 of field %2: its number \"%3\" is not a number.")
-                           .arg(entryID)
-                           .arg(fieldID)
-                           .arg(number);
+            skipped.add(QStringLiteral("Option entry %1 of field %2: its number \"%3\" is not a number.")
+                            .arg(entryID)
+                            .arg(fieldID)
+                            .arg(number));
             continue;
         }
         auto entry = std::make_shared<dataStore>();
@@ -98,12 +99,6 @@ void dbDatabase::ReloadOptionLists()
         m_optionEntries.push_back(std::move(entry));
     }
 
-    if (!skipped.isEmpty()) {
-        QStringList lines = skipped.mid(0, maxSkippedEntriesListed);
-        if (skipped.size() > maxSkippedEntriesListed)
-            lines << QStringLiteral("... and %1 more.").arg(skipped.size() - maxSkippedEntriesListed);
-        TraceProcedure(-procReloadOptionLists, 5, __LINE__,
-                       QStringLiteral("Option list entries left out:\n") + lines.join(QLatin1Char('\n')));
-    }
+    skipped.report(procReloadOptionLists, __LINE__);
     PushPopMousePointer(-1);
 }

@@ -22,8 +22,7 @@ namespace {
 enum : int {
     procReloadAllUsers = 6171,
     procReloadAllUserGroups = 6172,
-    procRefreshUserStates = 6173,
-    procReloadAccessRights = 6175
+    procRefreshUserStates = 6173
 };
 
 constexpr int codeUsers = 4;
@@ -163,9 +162,4 @@ void dbDatabase::RefreshUserStates()
             user->onlineStatus = onlineStateUnknown;
     }
     currentUser().onlineStatus = currentUser().prefOnlineStatus;
-}
-
-void dbDatabase::ReloadAccessRights()
-{
-    TraceProcedure(procReloadAccessRights);
 }

@@ -1,0 +1,275 @@
+// dbDatabase: the load of the views and their filter items.
+
+#include "data/model/dbDatabase.h"
+
+#include "common/MousePointer.h"
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/model/ApplicationRunning.h"
+#include "data/model/LoadReport.h"
+#include "data/model/dbRecord.h"
+#include "data/query/dbFilter.h"
+#include "data/query/dbView.h"
+#include "data/query/sqlQuery.h"
+#include "data/query/vwColumn.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbMenu.h"
+#include "schema/dbTable.h"
+#include "users/CurrentUser.h"
+
+#include <limits>
+
+namespace {
+
+enum { procReloadTableViews = 6181, procLoadAllFilterItems = 6182 };
+enum { codeViews = 7, codeFilterItems = 10 };
+
+// The width of a shown column whose stored width is missing or not a number (twips).
+constexpr int fallbackColumnWidth = 1500;
+
+// The pieces of a comma list; an empty list has none.
+QStringList listPieces(const QString &list)
+{
+    return list.isEmpty() ? QStringList() : list.split(QLatin1Char(','));
+}
+
+// The loaded field of an identifier; nullptr for a piece that names none.
+dbColumn *listedField(const QString &piece, qint64 *listedNumber = nullptr)
+{
+    bool ok = true;
+    const qint64 number = LoadReport::wholeNumber(piece, &ok);
+    if (!ok || number == 0)
+        return nullptr;
+    if (listedNumber)
+        *listedNumber = number;
+    return allColumnsByID().value(QString::number(number < 0 ? -number : number));
+}
+
+// The shown columns and sort keys of a view from its three lists. Positions keep their place in
+// the list, so a field no longer loaded leaves a gap; a field listed twice keeps its first place.
+void fillViewColumns(dbView &view, const QString &shownList, const QString &widthList, const QString &sortList)
+{
+    const QStringList shown = listPieces(shownList);
+    const QStringList widths = listPieces(widthList);
+    for (int i = 0; i < shown.size(); ++i) {
+        dbColumn *field = listedField(shown.at(i));
+        const QString key = field ? QString::number(field->ID) : QString();
+        if (!field || view.vwColumnsByID.contains(key))
+            continue;
+        bool widthRead = i < widths.size();
+        const int width = widthRead ? LoadReport::wholeNumber(widths.at(i), &widthRead) : 0;
+        auto *column = new vwColumn;
+        column->viewID = view.ID;
+        column->targetColumn = field;
+        column->displayOrder = i + 1;
+        column->columnWidth = widthRead ? width : fallbackColumnWidth;
+        view.vwColumnsByID.Add(column, key);
+    }
+    const QStringList sorts = listPieces(sortList);
+    for (int i = 0; i < sorts.size(); ++i) {
+        qint64 listed = 0;
+        dbColumn *field = listedField(sorts.at(i), &listed);
+        const QString key = field ? QString::number(field->ID) : QString();
+        if (!field || view.sortvwColumnsByID.contains(key))
+            continue;
+        auto *column = new vwColumn;
+        column->viewID = view.ID;
+        column->targetColumn = field;
+        column->sortOrder = i + 1;
+        column->sortDirection = listed < 0 ? -1 : 1;
+        view.sortvwColumnsByID.Add(column, key);
+    }
+}
+
+// Records a default view on its catalog or data menu: a personal one as the user's default, a
+// shared one as the public default; the last one loaded wins.
+template <class Owner>
+void noteDefaultView(Owner &owner, const dbView &view)
+{
+    if (!view.isDefault)
+        return;
+    if (view.vwType == 2)
+        owner.defaultUserViewID = view.ID;
+    else if (view.vwType == 0)
+        owner.defaultPublicViewID = view.ID;
+}
+
+} // namespace
+
+void dbDatabase::ReloadTableViews()
+{
+    TraceProcedure(procReloadTableViews);
+    if (!applicationRunning())
+        return;
+    PushPopMousePointer(11);
+
+    // Views of an earlier load stay alive, columns and filter items included, for whoever still
+    // holds them; the owners start without views.
+    for (const auto &view : m_views.items())
+        m_retired.push_back(view);
+    m_views.clear();
+    allViewsByID().Clear();
+    for (dbTable *table : allTablesByID()) {
+        table->dbViewsByID.Clear();
+        table->defaultUserViewID = 0;
+        table->defaultPublicViewID = 0;
+    }
+    for (dbColumn *field : allColumnsByID())
+        field->panelViewID = 0;
+    for (dbMenu *menu : allMenusByID()) {
+        menu->dbViewsByID.Clear();
+        menu->defaultUserViewID = 0;
+        menu->defaultPublicViewID = 0;
+    }
+
+    LoadReport skipped(QStringLiteral("Views and filter items left out:"));
+    dbTable *table = systemTableByCode(codeViews);
+    sqlQuery q;
+    if (!table) {
+        TraceProcedure(-procReloadTableViews, 91, __LINE__, QStringLiteral("The view table is not loaded"));
+    } else {
+        // The shared views and the current user's own; other users' personal views stay out.
+        q.AddAllSelectableColumns(table);
+        q.setWhereConditionByName(table, QStringLiteral("viewType"), 1, 0, 2);
+        q.setWhereConditionByName(table, QStringLiteral("userID"), 1, currentUserID(), 2);
+        q.setSortParameterByName(table, QStringLiteral("viewType"), 1);
+        q.setSortParameterByName(table, QStringLiteral("viewOrder"), 1);
+        q.setSortParameterByName(table, QStringLiteral("viewName"), 1);
+        if (q.sqlSelect(table, 0, 0) != 1)
+            q.eofStatus = true;  // reported by the statement builder
+    }
+    while (table && !q.eofStatus) {
+        const std::unique_ptr<dbRecord> row = q.sqlGetNextRow();
+        if (!row)
+            break;
+        const auto value = [&](const char *name) { return row->columnValuesByName.value(QLatin1String(name)); };
+        auto view = std::make_shared<dbView>();
+        bool numbersRead = true;
+        view->ID = row->ID;
+        view->vwName = NullToEmpty(value("viewName"));
+        view->vwType = LoadReport::wholeNumber(value("viewType"), &numbersRead);
+        view->vwOrder = LoadReport::wholeNumber(value("viewOrder"), &numbersRead);
+        view->globalViewID = LoadReport::wholeNumber(value("globalViewID"), &numbersRead);
+        view->hostTableID = LoadReport::wholeNumber(value("vwTableID"), &numbersRead);
+        view->xColumnID = LoadReport::wholeNumber(value("vwColumnID"), &numbersRead);
+        view->menuID = LoadReport::wholeNumber(value("vwMenuID"), &numbersRead);
+        view->userID = LoadReport::wholeNumber(value("userID"), &numbersRead);
+        view->isDefault = ParseBoolean(value("isDefault"));
+        // A view created by no user was installed with the system.
+        view->isProtected = LoadReport::wholeNumber(value("sysCreatedBy"), &numbersRead) == 0;
+        const QString key = QString::number(view->ID);
+        const QString name = QStringLiteral("View %1 \"%2\": ").arg(key, view->vwName);
+        if (!numbersRead) {
+            skipped.add(name + QStringLiteral("its numbers do not read."));
+            continue;
+        }
+
+        // The owner must be loaded, or the view could never be reached.
+        const int ownerKind = view->vwObjectLoc();
+        dbColumn *ownerField = nullptr;
+        dbMenu *ownerMenu = nullptr;
+        dbTable *ownerCatalog = nullptr;
+        if (ownerKind == 1 && !(ownerField = allColumnsByID().value(QString::number(view->xColumnID)))) {
+            skipped.add(name + QStringLiteral("its relationship field %1 is not loaded.").arg(view->xColumnID));
+            continue;
+        }
+        if (ownerKind == 2 && !(ownerMenu = allMenusByID().value(QString::number(view->menuID)))) {
+            skipped.add(name + QStringLiteral("its data menu %1 is not loaded.").arg(view->menuID));
+            continue;
+        }
+        if (ownerKind == 7 && !(ownerCatalog = allTablesByID().value(QString::number(view->hostTableID)))) {
+            skipped.add(name + QStringLiteral("its catalog %1 is not loaded.").arg(view->hostTableID));
+            continue;
+        }
+        if (!allViewsByID().Add(view.get(), key)) {
+            skipped.add(name + QStringLiteral("the identifier is used twice."));
+            continue;
+        }
+        m_views.add(view);
+        fillViewColumns(*view, NullToEmpty(value("displayColumnList")), NullToEmpty(value("colWidthList")),
+                        NullToEmpty(value("sortColumnList")));
+
+        if (ownerField) {
+            // The first view loaded, or the last default view.
+            if (ownerField->panelViewID == 0 || view->isDefault)
+                ownerField->panelViewID = view->ID;
+        } else if (ownerMenu) {
+            ownerMenu->dbViewsByID.Add(view.get(), key);
+            noteDefaultView(*ownerMenu, *view);
+        } else if (ownerCatalog) {
+            ownerCatalog->dbViewsByID.Add(view.get(), key);
+            noteDefaultView(*ownerCatalog, *view);
+        }
+    }
+
+    LoadAllFilterItems(skipped);
+    skipped.report(procReloadTableViews, __LINE__);
+    PushPopMousePointer(-1);
+}
+
+void dbDatabase::LoadAllFilterItems(LoadReport &skipped)
+{
+    TraceProcedure(procLoadAllFilterItems);
+    if (!applicationRunning())
+        return;
+    dbTable *table = systemTableByCode(codeFilterItems);
+    if (!table) {
+        TraceProcedure(-procLoadAllFilterItems, 91, __LINE__, QStringLiteral("The filter item table is not loaded"));
+        return;
+    }
+    sqlQuery q;
+    q.AddAllSelectableColumns(table);
+    q.setSortParameterByName(table, QStringLiteral("viewID"), 1);
+    q.setSortParameterByName(table, QStringLiteral("parentID"), 1);
+    if (q.sqlSelect(table, 0, 0) != 1)
+        return;  // reported by the statement builder
+
+    constexpr int smallest = std::numeric_limits<qint16>::min();
+    constexpr int largest = std::numeric_limits<qint16>::max();
+    while (!q.eofStatus) {
+        const std::unique_ptr<dbRecord> row = q.sqlGetNextRow();
+        if (!row)
+            break;
+        const auto value = [&](const QString &name) { return row->columnValuesByName.value(name); };
+        bool numbersRead = true;
+        const int viewID = LoadReport::wholeNumber(value(QStringLiteral("viewID")), &numbersRead);
+        // Items of views not loaded (other users' personal views, deleted views) are left alone.
+        dbView *view = numbersRead ? allViewsByID().value(QString::number(viewID)) : nullptr;
+        if (!view)
+            continue;
+        auto item = std::make_unique<dbFilter>();
+        item->viewID = viewID;
+        const int itemIndex = LoadReport::wholeNumber(value(QStringLiteral("itemID")), &numbersRead);
+        const int parentIndex = LoadReport::wholeNumber(value(QStringLiteral("parentID")), &numbersRead);
+        item->isLogicOperator = ParseBoolean(value(QStringLiteral("isLogicOperator")));
+        item->logicType = LoadReport::wholeNumber(value(QStringLiteral("logicType")), &numbersRead);
+        item->compType = LoadReport::wholeNumber(value(QStringLiteral("compType")), &numbersRead);
+        item->compValue = NullToEmpty(value(QStringLiteral("compValue")));
+        const QString key = QString::number(itemIndex);
+        const QString name = QStringLiteral("Filter item %1 of view %2: ").arg(key).arg(viewID);
+        if (!numbersRead || itemIndex < smallest || itemIndex > largest || parentIndex < smallest
+            || parentIndex > largest) {
+            skipped.add(name + QStringLiteral("its numbers do not read."));
+            continue;
+        }
+        if (view->vwFiltersByID.contains(key)) {
+            skipped.add(name + QStringLiteral("the item number is used twice."));
+            continue;
+        }
+        item->itemIndex = qint16(itemIndex);
+        item->parentIndex = qint16(parentIndex);
+        // The path of fields ends at the first identifier that is 0 or less.
+        dbColumn **path[] = {&item->targetColumn1, &item->targetColumn2, &item->targetColumn3, &item->targetColumn4};
+        for (int k = 0; k < 4; ++k) {
+            bool read = true;
+            const int fieldID = LoadReport::wholeNumber(value(QStringLiteral("columnID%1").arg(k + 1)), &read);
+            if (!read || fieldID <= 0)
+                break;
+            *path[k] = allColumnsByID().value(QString::number(fieldID));
+            if (!*path[k])
+                skipped.add(name + QStringLiteral("its field %1 is not loaded.").arg(fieldID));
+        }
+        view->vwFiltersByID.Add(item.release(), key);
+    }
+}
