@@ -24,19 +24,10 @@ enum { codeFiles = 14, codeTasks = 15 };
 
 const QString baseName = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 
-int insertRow(int tableCode, const QList<std::pair<QString, QVariant>> &values)
-{
-    dbTable *table = systemTableByCode(tableCode);
-    sqlQuery insert;
-    for (const auto &[column, value] : values)
-        insert.insertUpdateSetColumnValByName(column, value, table);
-    return insert.sqlInsert(table) == statusDone ? insert.lastInsertedID() : 0;
-}
-
 int addFile(int mode, const QString &location, const QString &name, const QString &subFolder, const QString &base,
             bool shared = false)
 {
-    return insertRow(codeFiles, {{QStringLiteral("fOrigMachineID"), QStringLiteral("machine-1")},
+    return EmptyDatabase::insertRow(codeFiles, {{QStringLiteral("fOrigMachineID"), QStringLiteral("machine-1")},
                                  {QStringLiteral("fOrigLocation"), location},
                                  {QStringLiteral("fOrigFileName"), name},
                                  {QStringLiteral("fOrigFileSize"), 1234},
@@ -53,7 +44,7 @@ int addFile(int mode, const QString &location, const QString &name, const QStrin
 void addTasks(int fileID, const QList<int> &statuses)
 {
     for (int status : statuses)
-        insertRow(codeTasks, {{QStringLiteral("taskType"), 1},
+        EmptyDatabase::insertRow(codeTasks, {{QStringLiteral("taskType"), 1},
                               {QStringLiteral("taskMachineID"), QStringLiteral("machine-1")},
                               {QStringLiteral("taskObjectID"), fileID},
                               {QStringLiteral("taskStatus"), status}});
@@ -91,25 +82,12 @@ class tst_files : public QObject
     QTemporaryDir m_root;
     QString m_dataRoot;
 
-    bool openEmpty(const QString &engine)
-    {
-        return EmptyDatabase::open(engine, m_dataRoot, QStringLiteral("qv_files"))
-               && currentDatabase().ReloadTableStructures() == 1;
-    }
-
     // The local file of the base name in the store ("bin") or cache folder.
     QString local(const QString &folder, const QString &subFolder, const QString &extension,
                   const QString &base = baseName) const
     {
         return m_dataRoot + folder + QLatin1Char('/') + subFolder + QLatin1Char('/') + base + extension;
     }
-
-#define OPEN_EMPTY(engine)                                                                          \
-    do {                                                                                           \
-        if ((engine) == QLatin1String("postgres"))                                                 \
-            QV_REQUIRE_PG();                                                                       \
-        QVERIFY(openEmpty(engine));                                                                \
-    } while (false)
 
 private slots:
     void initTestCase()
@@ -127,7 +105,7 @@ private slots:
     void loadReadsTheRow()
     {
         QFETCH(QString, engine);
-        OPEN_EMPTY(engine);
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_files"));
         const int stored = addFile(2, QStringLiteral("/home/ann/docs"), QStringLiteral("report.pdf"),
                                    QStringLiteral("00A"), baseName, true);
         const int folderLink = addFile(4, QStringLiteral("/home/ann/docs"), QStringLiteral("docs"), QString(), QString());
@@ -183,7 +161,7 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(int, mode);
-        OPEN_EMPTY(engine);
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_files"));
         const bool folderLink = mode == 4;
         const QString sub = folderLink ? QString() : QStringLiteral("00A");
         const QString base = folderLink ? QString() : baseName;
@@ -229,7 +207,7 @@ private slots:
     void rollbackLeavesEverything()
     {
         QFETCH(QString, engine);
-        OPEN_EMPTY(engine);
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_files"));
         const int fileID = addFile(2, QStringLiteral("/tmp"), QStringLiteral("a.txt"), QStringLiteral("001"), baseName);
         addTasks(fileID, {1});
         const QStringList localFiles = {local(QStringLiteral("bin"), QStringLiteral("001"), QStringLiteral(".dbb")),
@@ -254,7 +232,7 @@ private slots:
 
     void storeCopyThatStaysIsReported()
     {
-        OPEN_EMPTY(QStringLiteral("sqlite"));
+        QV_OPEN_EMPTY(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("qv_files"));
         const int fileID = addFile(2, QStringLiteral("/tmp"), QStringLiteral("a.txt"), QStringLiteral("001"), baseName);
         // A folder in the way of the store copy cannot be deleted as a file.
         const QString blocked = local(QStringLiteral("bin"), QStringLiteral("001"), QStringLiteral(".dbb"));
@@ -285,7 +263,7 @@ private slots:
     {
         QFETCH(QString, subFolder);
         QFETCH(QString, base);
-        OPEN_EMPTY(QStringLiteral("sqlite"));
+        QV_OPEN_EMPTY(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("qv_files"));
         const int fileID = addFile(2, QStringLiteral("/tmp"), QStringLiteral("a.txt"), subFolder, base);
         // Where the names would lead.
         const QStringList targets = {local(QStringLiteral("bin"), subFolder, QStringLiteral(".dbb"), base),

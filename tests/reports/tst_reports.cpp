@@ -21,15 +21,6 @@ namespace {
 
 enum { codeDesignObjects = 16, codeReportDesigns = 18, codeReportSections = 19 };
 
-int insertRow(int tableCode, const QList<std::pair<QString, QVariant>> &values)
-{
-    dbTable *table = systemTableByCode(tableCode);
-    sqlQuery insert;
-    for (const auto &[column, value] : values)
-        insert.insertUpdateSetColumnValByName(column, value, table);
-    return insert.sqlInsert(table) == statusDone ? insert.lastInsertedID() : 0;
-}
-
 // A template of the catalog with sections, each with two items; the identifiers of its rows.
 struct StoredTemplate {
     int ID = 0;
@@ -37,14 +28,14 @@ struct StoredTemplate {
 
     StoredTemplate(int catalogID, int sectionCount)
     {
-        ID = insertRow(codeReportDesigns, {{QStringLiteral("reportName"), QStringLiteral("Report %1").arg(catalogID)},
+        ID = EmptyDatabase::insertRow(codeReportDesigns, {{QStringLiteral("reportName"), QStringLiteral("Report %1").arg(catalogID)},
                                            {QStringLiteral("repTableID"), catalogID}});
         for (int s = 0; s < sectionCount; ++s) {
-            const int section = insertRow(codeReportSections, {{QStringLiteral("secReportID"), ID},
+            const int section = EmptyDatabase::insertRow(codeReportSections, {{QStringLiteral("secReportID"), ID},
                                                                {QStringLiteral("secType"), 4}});
             sections << section;
             for (int item = 0; item < 2; ++item)
-                insertRow(codeDesignObjects, {{QStringLiteral("desObjectType"), 86},
+                EmptyDatabase::insertRow(codeDesignObjects, {{QStringLiteral("desObjectType"), 86},
                                               {QStringLiteral("displayLocation"), 10},
                                               {QStringLiteral("desPrintSectionID"), section}});
         }
@@ -73,19 +64,6 @@ class tst_reports : public QObject
     QTemporaryDir m_root;
     QString m_dataRoot;
 
-    bool openEmpty(const QString &engine)
-    {
-        return EmptyDatabase::open(engine, m_dataRoot, QStringLiteral("qv_reports"))
-               && currentDatabase().ReloadTableStructures() == 1;
-    }
-
-#define OPEN_EMPTY(engine)                                                                          \
-    do {                                                                                           \
-        if ((engine) == QLatin1String("postgres"))                                                 \
-            QV_REQUIRE_PG();                                                                       \
-        QVERIFY(openEmpty(engine));                                                                \
-    } while (false)
-
 private slots:
     void initTestCase()
     {
@@ -109,7 +87,7 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(int, sections);
-        OPEN_EMPTY(engine);
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_reports"));
         const StoredTemplate doomed(501, sections);
         const StoredTemplate kept(501, 2);
         QCOMPARE(doomed.stored(), QStringLiteral("1 %1 %2").arg(sections).arg(2 * sections));
@@ -124,7 +102,7 @@ private slots:
     void templateStaysWhenASectionCannotGo()
     {
         QFETCH(QString, engine);
-        OPEN_EMPTY(engine);
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_reports"));
         const StoredTemplate reportTemplateRows(501, 2);
         const QStringList refuse =
             engine == QLatin1String("sqlite")
@@ -147,7 +125,7 @@ private slots:
     void deletedCatalogTakesItsTemplates()
     {
         QFETCH(QString, engine);
-        OPEN_EMPTY(engine);
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_reports"));
         const StoredTemplate first(501, 1);
         const StoredTemplate second(501, 2);
         const StoredTemplate other(502, 1);

@@ -4,6 +4,7 @@
 #include "EmptyDatabase.h"
 #include "ProjectsFixture.h"
 #include "PromptResponder.h"
+#include "SchemaProbe.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "TraceReports.h"
@@ -17,178 +18,11 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 
-#include <QSet>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <memory>
-#include <vector>
 
-namespace {
-
-bool isServer()
-{
-    return currentConnection().dbProvider == 2;
-}
-
-QString value(const QString &sql)
-{
-    return ProjectsFixture::value(sql);
-}
-
-int count(const QString &sql)
-{
-    return value(sql).toInt();
-}
-
-bool run(const QStringList &statements)
-{
-    QString error;
-    if (ProjectsFixture::run(statements, &error))
-        return true;
-    qWarning("%s", qPrintable(error));
-    return false;
-}
-
-// The rows of a select, each row's values joined by "|", the rows by " ".
-QString rows(const QString &sql)
-{
-    const SqlResult result = currentConnection().Execute(sql);
-    QStringList lines;
-    for (int r = 0; r < result.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < result.columnCount(); ++c)
-            cells << result.value(c, r).toString();
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines.join(QLatin1Char(' '));
-}
-
-// The physical columns of a table as the engine lists them, lower case, in order.
-QStringList physicalColumns(const QString &table)
-{
-    const SqlResult result = currentConnection().Execute(
-        isServer() ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_name = '%1' "
-                                    "ORDER BY ordinal_position").arg(table.toLower())
-                   : QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
-    QStringList names;
-    for (int r = 0; r < result.rowCount(); ++r)
-        names << result.value(0, r).toString().toLower();
-    return names;
-}
-
-// The engine's type of a column ("" when there is no such column).
-QString physicalType(const QString &table, const QString &column)
-{
-    return isServer() ? value(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = '%1' "
-                                             "AND column_name = '%2'").arg(table.toLower(), column.toLower()))
-                      : value(QStringLiteral("SELECT type FROM pragma_table_info('%1') WHERE name = '%2'").arg(table, column));
-}
-
-bool tableExists(const QString &table)
-{
-    return isServer() ? count(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = '%1'")
-                                  .arg(table.toLower())) == 1
-                      : count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'")
-                                  .arg(table)) == 1;
-}
-
-// Makes the engine refuse a row change: a trigger before the event on the table that fails
-// for the rows meeting the condition (NEW. or OLD. references).
-bool refuseRows(const QString &name, const QString &table, const QString &event, const QString &condition)
-{
-    if (!isServer())
-        return run({QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                        .arg(name, event, table, condition)});
-    const QString returned = event == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
-    return run({QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF %2 THEN RAISE EXCEPTION 'refused'; "
-                               "END IF; RETURN %3; END $$ LANGUAGE plpgsql")
-                    .arg(name, condition, returned),
-                QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
-                    .arg(name, event, table)});
-}
-
-// While it lives the engine itself refuses to add (or fill) a column of that name to any table:
-// on the local file an authorizer of the connection denies writing the new column, on the
-// server an event trigger refuses the ALTER TABLE that adds it.
-class RefusedColumn
-{
-public:
-    explicit RefusedColumn(const QString &column) : m_column(column.toUtf8())
-    {
-        if (isServer()) {
-            m_active = run({QStringLiteral("CREATE FUNCTION qv_refuse_column() RETURNS event_trigger AS $$ BEGIN "
-                                           "IF current_query() ILIKE '%% ADD %1 %%' THEN RAISE EXCEPTION 'refused'; "
-                                           "END IF; END $$ LANGUAGE plpgsql")
-                                .arg(column),
-                            QStringLiteral("CREATE EVENT TRIGGER qv_refuse_column ON ddl_command_start "
-                                           "WHEN TAG IN ('ALTER TABLE') EXECUTE FUNCTION qv_refuse_column()")});
-            return;
-        }
-        m_handle = handle();
-        m_active = m_handle && sqlite3_set_authorizer(m_handle, &RefusedColumn::authorize, this) == SQLITE_OK;
-    }
-    ~RefusedColumn()
-    {
-        if (isServer())
-            run({QStringLiteral("DROP EVENT TRIGGER IF EXISTS qv_refuse_column"),
-                 QStringLiteral("DROP FUNCTION IF EXISTS qv_refuse_column()")});
-        else if (m_handle)
-            sqlite3_set_authorizer(m_handle, nullptr, nullptr);
-    }
-    RefusedColumn(const RefusedColumn &) = delete;
-    RefusedColumn &operator=(const RefusedColumn &) = delete;
-
-    bool isActive() const { return m_active; }
-
-private:
-    static sqlite3 *handle()
-    {
-        const QVariant h = currentConnection().database().driver()->handle();
-        return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
-    }
-    static int authorize(void *self, int action, const char *table, const char *column, const char *, const char *)
-    {
-        const auto *refused = static_cast<RefusedColumn *>(self);
-        if (action == SQLITE_UPDATE && table && column && qstricmp(column, refused->m_column.constData()) == 0)
-            return SQLITE_DENY;
-        return SQLITE_OK;
-    }
-
-    QByteArray m_column;
-    sqlite3 *m_handle = nullptr;
-    bool m_active = false;
-};
-
-// A data row named "engine: name" whose first value is the engine.
-QTestData &engineRow(const char *engine, const char *name)
-{
-    return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(engine), QLatin1String(name))))
-           << QString::fromLatin1(engine);
-}
-
-// The option entries of an option list, owned here.
-struct OptionEntries {
-    std::vector<std::unique_ptr<dataStore>> owned;
-    QList<dataStore *> list;
-
-    explicit OptionEntries(const QString &spec)
-    {
-        // "A B* C*": the entries' texts, "*" marks a default.
-        for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            auto entry = std::make_unique<dataStore>();
-            entry->dataIsDefault = item.endsWith(QLatin1Char('*'));
-            entry->dataValue = entry->dataIsDefault ? item.chopped(1) : item;
-            entry->dataNumValue = double(owned.size() + 1) * 10;
-            list << entry.get();
-            owned.push_back(std::move(entry));
-        }
-    }
-};
-
-} // namespace
+using namespace SchemaProbe;
 
 class tst_schema_writers : public QObject
 {
@@ -196,51 +30,6 @@ class tst_schema_writers : public QObject
 
     QTemporaryDir m_root;
     QString m_dataRoot;
-
-    // A new database of the engine with the empty schema, its model loaded.
-    bool openEmpty(const QString &engine)
-    {
-        return EmptyDatabase::open(engine, m_dataRoot, QStringLiteral("qv_writers")) && reload();
-    }
-
-    static bool reload()
-    {
-        dbDatabase &db = currentDatabase();
-        if (db.ReloadTableStructures() != 1)
-            return false;
-        db.ReloadOptionLists();
-        db.ReloadDesignObjects();
-        return true;
-    }
-
-    // A new catalog through CreateNewUserTable, loaded; nullptr (with a warning) on failure.
-    static dbTable *newCatalog(const QString &plural, const QString &dbName)
-    {
-        dbTable catalog;
-        catalog.localName = plural.chopped(1);
-        catalog.localTitleName = plural;
-        catalog.dbName = dbName;
-        catalog.tableType = 1;
-        catalog.optShowSearchBox = true;
-        catalog.optShowViewBox = true;
-        const int result = catalog.CreateNewUserTable();
-        if (result != statusDone || !reload()) {
-            qWarning("Catalog %s: %d", qPrintable(dbName), result);
-            return nullptr;
-        }
-        return GetTableByID(catalog.ID, false);
-    }
-
-    // A new field object of the catalog, not yet stored.
-    static std::unique_ptr<dbColumn> newField(dbTable *catalog, const QString &name, const QString &dbName, int dataType)
-    {
-        auto field = std::make_unique<dbColumn>();
-        field->parentTable = catalog;
-        field->colLocalName = name;
-        field->colDBname = dbName;
-        field->dataType = dataType;
-        return field;
-    }
 
     static int fieldRowCount(int catalogID)
     {
@@ -256,9 +45,8 @@ class tst_schema_writers : public QObject
 
 #define OPEN_EMPTY(engine)                                                                          \
     do {                                                                                           \
-        if ((engine) == QLatin1String("postgres"))                                                 \
-            QV_REQUIRE_PG();                                                                       \
-        QVERIFY(openEmpty(engine));                                                                \
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_writers"));                          \
+        QVERIFY(reloadModel());                                                                    \
     } while (false)
 
 private slots:
@@ -311,7 +99,7 @@ private slots:
                  7);
 
         // The model loads it with its built-in fields and no user field.
-        QVERIFY(reload());
+        QVERIFY(reloadModel());
         dbTable *loaded = GetTableByID(catalog.ID, false);
         QVERIFY(loaded);
         QVERIFY(loaded->IDColumn && loaded->recStatusColumn && loaded->recOwnerColumn);
@@ -559,7 +347,7 @@ private slots:
                  1);
 
         // The model loads the entries in list order.
-        QVERIFY(reload());
+        QVERIFY(reloadModel());
         dbColumn *loaded = GetColumnByID(field->ID, false);
         QVERIFY(loaded);
         QCOMPARE(loaded->clOptionList.Count(), int(options.list.size()));
@@ -652,7 +440,7 @@ private slots:
                  2);
 
         // The model links the pair.
-        QVERIFY(reload());
+        QVERIFY(reloadModel());
         dbColumn *loadedFirst = GetColumnByID(first->ID, false);
         QVERIFY(loadedFirst);
         QCOMPARE(loadedFirst->xRefCounterColumn, GetColumnByID(second->ID, false));
@@ -673,7 +461,7 @@ private slots:
             dbDesObject placement;
             QCOMPARE(catalog->CreateUserColumnStandart(field.get(), &placement), int(statusDone));
         }
-        QVERIFY(reload());
+        QVERIFY(reloadModel());
         QCOMPARE(GetTableByID(id, false)->CountUserColumns(), 2);
     }
 

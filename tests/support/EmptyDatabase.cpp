@@ -5,6 +5,9 @@
 
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
+#include "data/query/sqlQuery.h"
+#include "schema/ModelCaches.h"
 #include "data/query/QueryResultCache.h"
 #include "templates/SchemaCreator.h"
 
@@ -58,12 +61,7 @@ bool open(const QString &engine, const QString &dataRoot, const QString &name, c
             qWarning("%s", qPrintable(error));
             return false;
         }
-        conn.dbProvider = 2;
-        conn.sRemoteHostName = p.host;
-        conn.sRemotePort = QString::number(p.port);
-        conn.sRemoteDBName = p.database;
-        conn.sRemoteUname = p.user;
-        conn.sRemotePass = p.password;
+        TestConnection::pointAtServer(conn, p);
     } else {
         conn.dbProvider = 1;
         conn.sLocalDBName = QStringLiteral("%1%2.ksdb").arg(name).arg(++copies);
@@ -77,6 +75,22 @@ bool open(const QString &engine, const QString &dataRoot, const QString &name, c
         return true;
     qWarning("%s", qPrintable(lastErrorText()));
     return false;
+}
+
+bool openLoaded(const QString &engine, const QString &dataRoot, const QString &name)
+{
+    return open(engine, dataRoot, name) && currentDatabase().ReloadTableStructures() == 1;
+}
+
+int insertRow(int tableCode, const QList<std::pair<QString, QVariant>> &values)
+{
+    dbTable *table = systemTableByCode(tableCode);
+    if (!table)
+        return 0;
+    sqlQuery insert;
+    for (const auto &[column, value] : values)
+        insert.insertUpdateSetColumnValByName(column, value, table);
+    return insert.sqlInsert(table) == 1 ? insert.lastInsertedID() : 0;
 }
 
 } // namespace EmptyDatabase

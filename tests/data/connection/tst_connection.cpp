@@ -120,6 +120,25 @@ class tst_connection : public QObject
         QCOMPARE(conn.ConnectDB(false), 1);
     }
 
+    // A fresh database with the table t (id, v) on the server or in the local file "name", and
+    // a second connection to it that sees only what was committed.
+    bool openWithObserver(bool server, dbConnection &conn, dbConnection &observer, const QString &name)
+    {
+        if (server) {
+            const TestPg::Params p = serverDatabase();
+            if (p.database.isEmpty())
+                return false;
+            openServer(conn, p);
+            openServer(observer, p);
+            return conn.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")).ok;
+        }
+        openLocal(conn, name);
+        observer.dbProvider = 1;
+        observer.setLocalDataPath(m_dataRoot);
+        observer.sLocalDBName = name;
+        return observer.ConnectDB(false) == 1;
+    }
+
     TestPg::Params serverDatabase()
     {
         QString error;
@@ -485,20 +504,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, committed);
         dbConnection conn;
         dbConnection observer;
-        if (server) {
+        if (server)
             QV_REQUIRE_PG();
-            const TestPg::Params p = serverDatabase();
-            QVERIFY(!p.database.isEmpty());
-            openServer(conn, p);
-            QVERIFY(conn.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")).ok);
-            openServer(observer, p);
-        } else {
-            openLocal(conn, QStringLiteral("nested.ksdb"));
-            observer.dbProvider = 1;
-            observer.setLocalDataPath(m_dataRoot);
-            observer.sLocalDBName = QStringLiteral("nested.ksdb");
-            QCOMPARE(observer.ConnectDB(false), 1);
-        }
+        QVERIFY(openWithObserver(server, conn, observer, QStringLiteral("nested.ksdb")));
         PromptResponder prompts;
         QStringList seen;
         for (const QString &step : steps.split(QLatin1Char(' '))) {
@@ -633,20 +641,9 @@ private Q_SLOTS:
         QFETCH(QString, ran);
         dbConnection conn;
         dbConnection observer;
-        if (server) {
+        if (server)
             QV_REQUIRE_PG();
-            const TestPg::Params p = serverDatabase();
-            QVERIFY(!p.database.isEmpty());
-            openServer(conn, p);
-            QVERIFY(conn.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")).ok);
-            openServer(observer, p);
-        } else {
-            openLocal(conn, QStringLiteral("after-commit.ksdb"));
-            observer.dbProvider = 1;
-            observer.setLocalDataPath(m_dataRoot);
-            observer.sLocalDBName = QStringLiteral("after-commit.ksdb");
-            QCOMPARE(observer.ConnectDB(false), 1);
-        }
+        QVERIFY(openWithObserver(server, conn, observer, QStringLiteral("after-commit.ksdb")));
         PromptResponder prompts;
         QStringList runs;
         std::function<void(int)> queue = [&](int n) {
