@@ -10,6 +10,8 @@
 //
 // The exit status is always 0.
 
+#include "BenchSupport.h"
+
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "schema/dbColumn.h"
@@ -17,37 +19,18 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
 
+using BenchSupport::bestOf;
+using BenchSupport::say;
+
 constexpr int fieldCount = 20;
-
-void say(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-// The best time of the runs, in milliseconds.
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 } // namespace
 

@@ -14,8 +14,9 @@
 // dropped and made again. The exit status is 0 whatever the ratios; 1 when a database cannot
 // be built or a transfer fails.
 
+#include "BenchSupport.h"
+
 #include "data/connection/dbConnection.h"
-#include "templates/SchemaCreator.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/channel/ChannelPaths.h"
 #include "transfer/channel/ddeSender.h"
@@ -31,7 +32,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <cstdio>
 
 namespace {
 
@@ -39,11 +39,7 @@ const QString machine = QStringLiteral("BENCH-MACHINE");
 const QString subFolder = QStringLiteral("001");
 const QString benchDatabase = QStringLiteral("qv_bench_transfer");
 
-void say(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
+using BenchSupport::say;
 
 QString cacheName(int n)
 {
@@ -190,59 +186,6 @@ bool measure(const QString &engine, qint64 bytes, const QString &workRoot)
     return true;
 }
 
-bool openLocal(const QString &workRoot)
-{
-    dbConnection &conn = currentConnection();
-    conn.DisconnectDB();
-    conn.dbProvider = 1;
-    conn.setLocalDataPath(workRoot + QStringLiteral("/data/"));
-    conn.sLocalDBName = QStringLiteral("bench.ksdb");
-    QDir().mkpath(conn.sLocalDBFolder);
-    QFile blank(conn.getLocalDBfullPath());
-    if (!blank.open(QIODevice::WriteOnly))
-        return false;
-    blank.close();
-    return conn.ConnectDB(false) == 1 && SchemaCreator().CreateEmptyDatabase(QString()) == 1;
-}
-
-bool openServer()
-{
-    const QString host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    const QString port = qEnvironmentVariable("PGPORT");
-    const QString user = qEnvironmentVariable("PGUSER");
-    const QString password = qEnvironmentVariable("PGPASSWORD");
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
-        admin.setHostName(host);
-        admin.setPort(port.isEmpty() ? 5432 : port.toInt());
-        admin.setUserName(user);
-        admin.setPassword(password);
-        admin.setDatabaseName(qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres")));
-        bool made = admin.open();
-        if (made) {
-            QSqlQuery q(admin);
-            made = q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + benchDatabase + QStringLiteral(" WITH (FORCE)"))
-                   && q.exec(QStringLiteral("CREATE DATABASE ") + benchDatabase
-                             + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
-        }
-        if (!made)
-            say(QStringLiteral("  the server database could not be made: ") + admin.lastError().text());
-        admin.close();
-        if (!made)
-            return false;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    dbConnection &conn = currentConnection();
-    conn.DisconnectDB();
-    conn.dbProvider = 2;
-    conn.sRemoteHostName = host;
-    conn.sRemotePort = port;
-    conn.sRemoteDBName = benchDatabase;
-    conn.sRemoteUname = user;
-    conn.sRemotePass = password;
-    return conn.ConnectDB(false) == 1 && SchemaCreator().CreateEmptyDatabase(QStringLiteral("bench")) == 1;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -264,14 +207,14 @@ int main(int argc, char *argv[])
     bool postgres = args.contains(QStringLiteral("--postgres"));
     if (!sqlite && !postgres) {
         sqlite = true;
-        postgres = qEnvironmentVariableIsSet("PGHOST") || qEnvironmentVariableIsSet("PGPORT");
+        postgres = BenchSupport::serverGiven();
     }
     const qint64 bytes = megabytes * 1024 * 1024;
     say(QStringLiteral("A file of %1 MB through vespo and through a plain bound statement:").arg(megabytes));
     int status = 0;
-    if (sqlite && !(openLocal(work.path()) && measure(QStringLiteral("sqlite"), bytes, work.path())))
+    if (sqlite && !(BenchSupport::openLocal(work.path(), QStringLiteral("bench.ksdb")) && measure(QStringLiteral("sqlite"), bytes, work.path())))
         status = 1;
-    if (postgres && !(openServer() && measure(QStringLiteral("postgres"), bytes, work.path())))
+    if (postgres && !(BenchSupport::openServer(benchDatabase) && measure(QStringLiteral("postgres"), bytes, work.path())))
         status = 1;
     currentConnection().DisconnectDB();
     return status;

@@ -1,5 +1,6 @@
 #include "app/StartupHooks.h"
 
+#include "app/GlobalConfigLoader.h"
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
@@ -9,6 +10,7 @@
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "system/Registry.h"
+#include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
 {
@@ -22,4 +24,8 @@ void InstallStartupHooks()
     RegisterFileDeletionSteps();
     RegisterPrintSectionLookup();
     setScriptAggregates(std::make_shared<ModelAggregates>());
+    setSettingsReloadHook([] {
+        LoadGlobalConfig();
+        LoadRegistryPrefs();
+    });
 }

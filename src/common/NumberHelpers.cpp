@@ -34,6 +34,24 @@ double LeadingNumber(const QString &text)
     qsizetype i = 0;
     while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
         ++i;
+    // The common case, a plain whole number of up to 15 digits, is exact as a double: it is
+    // read without building a text for the conversion (the loaders read thousands of them).
+    {
+        qsizetype j = i;
+        const bool negative = j < n && text.at(j) == QLatin1Char('-');
+        if (j < n && (text.at(j) == QLatin1Char('-') || text.at(j) == QLatin1Char('+')))
+            ++j;
+        const qsizetype first = j;
+        qint64 whole = 0;
+        while (j < n && j - first < 16 && text.at(j) >= QLatin1Char('0') && text.at(j) <= QLatin1Char('9'))
+            whole = whole * 10 + (text.at(j++).unicode() - '0');
+        const qsizetype count = j - first;
+        const bool plainEnd = j == n || (text.at(j) != QLatin1Char('.') && text.at(j) != QLatin1Char('e')
+                                         && text.at(j) != QLatin1Char('E')
+                                         && !(text.at(j) >= QLatin1Char('0') && text.at(j) <= QLatin1Char('9')));
+        if (count > 0 && count <= 15 && plainEnd)
+            return negative ? -double(whole) : double(whole);
+    }
     QString number;
     if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
         number += text.at(i++);

@@ -30,9 +30,14 @@ enum class PromptKind {
     RecordPicker,   // one record of a catalog (context: the catalog)
     DateFormat,     // a date display pattern
     ErrorReport,    // the application error dialog (context: the report details)
-    PlatformMessageBox  // a message in the platform's own box, not the generic dialog, for
+    PlatformMessageBox, // a message in the platform's own box, not the generic dialog, for
                         // failures the generic dialog may not survive (message, title,
                         // msgType, buttonSet 0 to 4, defaultButton as for MessageBox)
+    FolderChoice,   // a folder (title; defaultText: the folder it starts in); answered with
+                    // ibrOkValue and the folder in `text`, or ibrCancel
+    ColourChoice    // a colour (title; context: the starting colour number, blue, green and
+                    // red bytes, negative for a system colour); answered with ibrOkValue and
+                    // the chosen colour number in `value`, or ibrCancel
 };
 
 // One question or message. Only the members of the request's kind are read.

@@ -99,7 +99,17 @@ bool ParseBoolean(const QVariant &value)
 
 bool TextEquals(const QVariant &a, const QVariant &b)
 {
-    return LowerCaseTR(valueText(a).trimmed()) == LowerCaseTR(valueText(b).trimmed());
+    // Only blanks are trimmed: a tab and a line break are values of their own (separators).
+    auto trimBlanks = [](const QString &text) {
+        qsizetype first = 0;
+        qsizetype last = text.size();
+        while (first < last && text.at(first) == QLatin1Char(' '))
+            ++first;
+        while (last > first && text.at(last - 1) == QLatin1Char(' '))
+            --last;
+        return text.mid(first, last - first);
+    };
+    return LowerCaseTR(trimBlanks(valueText(a))) == LowerCaseTR(trimBlanks(valueText(b)));
 }
 
 bool NameEqualsStored(const QString &typedName, const QString &storedName)

@@ -12,7 +12,8 @@ QString NullToEmpty(const QVariant &value);
 // A flag read from a value: a text is true when its lower-cased form is "true", "yes", "ja",
 // "wahr", "evet", "doğru" or "1"; a flag is itself; a number is true above 0.
 bool ParseBoolean(const QVariant &value);
-// Both values as text, trimmed, equal without regard to case.
+// Both values as text, trimmed of blanks, equal without regard to case (tabs and line breaks
+// count).
 bool TextEquals(const QVariant &a, const QVariant &b);
 // A name as typed (trimmed) equals a stored name (as stored, blanks kept) without regard to case.
 bool NameEqualsStored(const QString &typedName, const QString &storedName);

@@ -1,9 +1,15 @@
 #include "ui/GuiPrompt.h"
 
+#include "ui/WindowsColour.h"
 #include "ui/frmErrorReport.h"
 #include "ui/frmInputBox.h"
+#include "values/DatePattern.h"
+#include "values/DateSettings.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDate>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -51,6 +57,21 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
     }
     if (request.kind == PromptKind::PlatformMessageBox) {
         answer.result = showPlatformBox(request);
+        return answer;
+    }
+    if (request.kind == PromptKind::FolderChoice) {
+        const QString folder =
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.defaultText);
+        answer.result = folder.isEmpty() ? ibrCancel : ibrOkValue;
+        answer.text = folder;
+        return answer;
+    }
+    if (request.kind == PromptKind::ColourChoice) {
+        const QColor chosen = QColorDialog::getColor(ColourFromNumber(request.context.toLongLong()),
+                                                     QApplication::activeWindow(), request.title);
+        answer.result = chosen.isValid() ? ibrOkValue : ibrCancel;
+        if (chosen.isValid())
+            answer.value = ColourNumber(chosen);
         return answer;
     }
 
@@ -108,6 +129,8 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         return answer;
     case PromptKind::ErrorReport:
     case PromptKind::PlatformMessageBox:
+    case PromptKind::FolderChoice:
+    case PromptKind::ColourChoice:
         break;
     }
     return answer;
@@ -117,6 +140,22 @@ void GuiPrompt::install()
 {
     static GuiPrompt prompt;
     setPromptInterface(&prompt);
+    // The date-format entry offers the current and the system's long date formats and shows
+    // 1 April 2002 in the pattern typed.
+    frmInputBox::setDateFormatHooks(
+        [](const QVariant &) {
+            const DateSettings &settings = dateSettings();
+            QList<InputChoice> rows;
+            for (const QString &pattern : {settings.dateDisplayFormatLong, settings.systemLongDatePattern}) {
+                if (!pattern.isEmpty() && (rows.isEmpty() || rows.first().text != pattern))
+                    rows << InputChoice{pattern, pattern};
+            }
+            return rows;
+        },
+        [](const QVariant &value, const QVariant &pattern) {
+            const QDate date = value.toDate();
+            return ApplyDatePatternKeepingSlash(pattern.toString(), date.year(), date.month(), date.day());
+        });
 }
 
 bool GuiPrompt::isInstalled()

@@ -16,7 +16,8 @@
 
 namespace {
 
-enum : int { procAddQuickTipButton = 3180, procPropagateMouseMoveOutside = 3181, procApplyControlToolTips = 3198 };
+enum : int { procAddQuickTipButton = 3180, procPropagateMouseMoveOutside = 3181, procApplyControlToolTips = 3198,
+             procCenterButtonRow = 3182 };
 
 constexpr int twipsPerPixel = 15;
 
@@ -91,5 +92,21 @@ void ApplyControlToolTips(QWidget *form)
         for (const QString &line : lines)
             shown << line.toHtmlEscaped();
         control->setToolTip(shown.join(QLatin1String("<br>")));
+    }
+}
+
+void CenterButtonRow(int width, int top, const QList<QWidget *> &controls)
+{
+    TraceProcedure(procCenterButtonRow);
+    if (controls.isEmpty())
+        return;
+    const int gap = width / 30;
+    int total = 0;
+    for (const QWidget *control : controls)
+        total += control->width() * twipsPerPixel;
+    int left = (width - total - gap * (int(controls.size()) - 1)) / 2;
+    for (QWidget *control : controls) {
+        control->move(qRound(left / double(twipsPerPixel)), qRound(top / double(twipsPerPixel)));
+        left += control->width() * twipsPerPixel + gap;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QAbstractButton;
 class QWidget;
 
@@ -18,3 +20,8 @@ void PropagateMouseMoveOutside(QWidget *form);
 // 400 x the square root of its length twips wide and at least 3000; a tooltip that already
 // holds "<br>" is kept as written.
 void ApplyControlToolTips(QWidget *form);
+
+// Places the controls side by side at `top` (twips), centred in `width` (twips): the gap between
+// them is width / 30 whole twips, the first left edge (width - the controls' widths - the gaps)
+// / 2, each next control at the previous one's right edge plus the gap.
+void CenterButtonRow(int width, int top, const QList<QWidget *> &controls);

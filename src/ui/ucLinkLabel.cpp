@@ -4,6 +4,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowsColour.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,18 +21,13 @@ enum : int {
     procLinkCaption = 3176
 };
 
-QColor fromBgr(unsigned bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 void applyLook(QLabel *label, bool hover)
 {
     QFont font = label->font();
     font.setUnderline(hover);
     label->setFont(font);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, hover ? fromBgr(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
+    pal.setColor(QPalette::WindowText, hover ? ColourFromNumber(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
     label->setPalette(pal);
 }
 

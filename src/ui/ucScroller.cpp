@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/WindowHooks.h"
+#include "ui/WindowsColour.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -78,7 +79,7 @@ int ucScroller::ClientHeight() const
 void ucScroller::setBackgroundColor(qint32 vNewColor)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(vNewColor & 0xFF, (vNewColor >> 8) & 0xFF, (vNewColor >> 16) & 0xFF));
+    pal.setColor(QPalette::Window, ColourFromNumber(vNewColor));
     setPalette(pal);
 }
 

@@ -570,6 +570,9 @@ void tst_common::textEquals_data()
 
     QTest::newRow("case and blanks") << " Hello " << "hELLO" << 0 << true;
     QTest::newRow("different") << "Hello" << "Help" << 0 << false;
+    QTest::newRow("empty and blanks") << "" << "   " << 0 << true;
+    QTest::newRow("tab is no line break") << "\t" << "\r\n" << 0 << false;
+    QTest::newRow("tab is no blank") << "\t" << "" << 0 << false;
     QTest::newRow("turkish dotless I") << "ILIK" << "ılık" << 162 << true;
     QTest::newRow("turkish dotted I") << "İSTANBUL" << "istanbul" << 162 << true;
     QTest::newRow("turkish: I is not i") << "I" << "i" << 162 << false;
@@ -805,6 +808,16 @@ void tst_common::numbersAndFormats()
     QCOMPARE(LeadingNumber(QStringLiteral("1E-05")), 1e-05);
     QCOMPARE(LeadingNumber(QStringLiteral("abc")), 0.0);
     QCOMPARE(LeadingNumber(QStringLiteral(".5")), 0.5);
+    // Whole numbers read directly and through the text conversion agree at every edge.
+    QCOMPARE(LeadingNumber(QStringLiteral("\t+42 apples")), 42.0);
+    QCOMPARE(LeadingNumber(QStringLiteral("-7")), -7.0);
+    QCOMPARE(LeadingNumber(QStringLiteral("12.")), 12.0);
+    QCOMPARE(LeadingNumber(QStringLiteral("12e2")), 1200.0);
+    QCOMPARE(LeadingNumber(QStringLiteral("12ex")), 12.0);
+    QCOMPARE(LeadingNumber(QStringLiteral("999999999999999")), 999999999999999.0);
+    QCOMPARE(LeadingNumber(QStringLiteral("12345678901234567")), 12345678901234567.0);
+    QCOMPARE(LeadingNumber(QStringLiteral("-")), 0.0);
+    QCOMPARE(LeadingWholeNumber(QStringLiteral("2147483648")), 0);
     QCOMPARE(ValDot(QStringLiteral("1,234.5")), 1234.5);
     {
         const LocaleValues saved = localeValues();

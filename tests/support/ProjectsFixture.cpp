@@ -318,6 +318,11 @@ bool ProjectsFixture::build(const QString &engine, const QString &dataRoot, QStr
                        "sysStatus) VALUES ('plan', 5, 1, 20240110, 0, 8, 2, 1)"),
         QStringLiteral("INSERT INTO KT_Tags (KC_Label, sysStatus) VALUES ('red', 1)"),
         QStringLiteral("INSERT INTO KT_Tags (KC_Label, sysStatus) VALUES ('blue', 1)"),
+        // The two users are stored too, so that a reload of the users finds them.
+        QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, isActive, userGroupMemberships, "
+                       "onlineStatus) VALUES (7, 'ann', 'Ann Archer', 1, '', 0)"),
+        QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, isActive, userGroupMemberships, "
+                       "onlineStatus) VALUES (8, 'bob', 'Bob Baker', 1, '', 0)"),
     };
     // Links of the many-to-many pair under the field of the lower identifier, its catalog's
     // record first.

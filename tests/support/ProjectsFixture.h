@@ -26,8 +26,9 @@ class dbTable;
 // (Design, lead 7, budget 100), 2 Borealis (Build, lead 8, budget 50), 3 Cosmos (no tasks);
 // tasks 1 write (10 h, due 2024-01-03, Open, agent 7), 2 test (20 h, due 2024-01-05, Done,
 // agent 99, a deleted user), 3 ship (0 h, due 2024-01-04) of Apollo, 4 plan (5 h) of Borealis;
-// tags 1 red (Apollo, Borealis), 2 blue (Apollo). Users 7 "Ann Archer" and 8 "Bob Baker" are in
-// the user cache while the fixture lives.
+// tags 1 red (Apollo, Borealis), 2 blue (Apollo). Users 7 "Ann Archer" (login "ann") and 8 "Bob
+// Baker" ("bob") are active rows of KS_sysUsers and, while the fixture lives, in the user cache
+// (until a reload of the users replaces them by the loaded accounts).
 class ProjectsFixture
 {
 public:

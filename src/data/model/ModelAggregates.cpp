@@ -1,12 +1,12 @@
 #include "data/model/ModelAggregates.h"
 
-#include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/model/dataStore.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
+#include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "script/ScriptRecordList.h"
 #include "script/scriptMath.h"
@@ -22,17 +22,6 @@ enum {
     procFieldSum = 2179,
     procBuildViewQuery = 2181,
 };
-
-// The first of the views whose name, lower-cased, equals the name trimmed and lower-cased.
-dbView *viewNamed(const KeyedCollection<dbView *> &views, const QString &sViewName)
-{
-    const QString wanted = LowerCaseTR(sViewName.trimmed());
-    for (dbView *view : views) {
-        if (view && LowerCaseTR(view->vwName) == wanted)
-            return view;
-    }
-    return nullptr;
-}
 
 // The evaluation's catalog; an empty one (no fields, no views) when it is not loaded.
 dbTable *evaluationCatalog(const ScriptAggregateContext &context)
@@ -74,20 +63,71 @@ double takeSum(const ScriptAggregateContext &context, sqlQuery &q, dbColumn *fie
     return 0;
 }
 
-// The statement of the related-record functions: the view of that name of the related catalog
-// (a name that matches none is ignored) and the link to the current record. False, reported
-// under procNo, when the link cannot be made.
-bool prepareRelatedQuery(sqlQuery &q, const ScriptAggregateContext &context, dbColumn *link, dbTable *related,
-                         const QString &sViewName, int procNo)
+// What a related-record function reaches from the current record: a field of the evaluation's
+// catalog of that name, else a data menu of the catalog of that name.
+struct RelatedObject {
+    dbColumn *field = nullptr;    // the field named
+    dbMenu *menu = nullptr;       // else the data menu named
+    dbTable *related = nullptr;   // the related catalog: the field's partner catalog, the menu's
+                                  // relationship's or else the menu's source catalog
+    dbColumn *link = nullptr;     // the field, or the menu's relationship field (none without one)
+    // False when the name is neither, or names no related catalog. A menu whose relationship
+    // field is not loaded is invalid too: without its link it would count every record.
+    bool valid() const
+    {
+        if (field)
+            return related != nullptr;
+        return menu && related && (menu->xColumnID <= 0 || link);
+    }
+};
+
+RelatedObject findRelatedObject(const dbTable &catalog, const QString &sXObjectName)
+{
+    RelatedObject object;
+    object.field = catalog.GetColumnObjectFromLocalName(sXObjectName);
+    if (object.field) {
+        object.related = object.field->xRefTable;
+        object.link = object.field;
+        return object;
+    }
+    object.menu = catalog.GetMenuObjectFromMenuName(sXObjectName);
+    if (!object.menu)
+        return object;
+    if (object.menu->xColumnID > 0)
+        object.link = GetColumnByID(object.menu->xColumnID, false);
+    object.related = object.link && object.link->xRefTable ? object.link->xRefTable : object.menu->SourceTable();
+    return object;
+}
+
+// The view of that name for a related-record function: the data menu's own first, then the
+// catalog's; nullptr for an empty name or one that matches none.
+dbView *relatedView(const RelatedObject &object, const dbTable *catalog, const QString &sViewName)
+{
+    if (sViewName.isEmpty())
+        return nullptr;
+    dbView *view = object.menu ? object.menu->GetViewObjectFromViewName(sViewName) : nullptr;
+    if (!view && catalog)
+        view = catalog->GetViewObjectFromViewName(sViewName);
+    return view;
+}
+
+// The statement of the related-record functions: the view of that name (a name that matches
+// none is ignored) and the link to the current record; without a link field (a data menu
+// without relationship) the view's filter items that end on a relationship compare with the
+// current record. False, reported under procNo, when the link cannot be made.
+bool prepareRelatedQuery(sqlQuery &q, const ScriptAggregateContext &context, const RelatedObject &object,
+                         const dbTable *viewCatalog, const QString &sViewName, int procNo)
 {
     q.bShowHourGlassOnQuery = false;
-    if (!sViewName.isEmpty() && related) {
-        if (dbView *view = viewNamed(related->dbViewsByID, sViewName))
-            q.filterList = &view->vwFiltersByID;
-    }
-    if (addLinkCondition(q, link, context.recordID))
+    if (dbView *view = relatedView(object, viewCatalog, sViewName))
+        q.filterList = &view->vwFiltersByID;
+    if (!object.link) {
+        q.xFilterObjectRowID = context.recordID;
         return true;
-    TraceProcedure(-procNo, 91, __LINE__, QStringLiteral("Relationship field %1 has no partner field").arg(link->ID));
+    }
+    if (addLinkCondition(q, object.link, context.recordID))
+        return true;
+    TraceProcedure(-procNo, 91, __LINE__, QStringLiteral("Relationship field %1 has no partner field").arg(object.link->ID));
     return false;
 }
 
@@ -102,7 +142,7 @@ std::unique_ptr<sqlQuery> ModelAggregates::BuildViewQuery(const ScriptAggregateC
         auto q = std::make_unique<sqlQuery>();
         q->bShowHourGlassOnQuery = false;
         if (!sViewName.isEmpty()) {
-            dbView *view = catalog ? viewNamed(catalog->dbViewsByID, sViewName) : nullptr;
+            dbView *view = catalog ? catalog->GetViewObjectFromViewName(sViewName) : nullptr;
             if (!view) {
                 state = vqUnknownView;
                 return nullptr;
@@ -189,17 +229,17 @@ qint32 ModelAggregates::subRecordCount(const ScriptAggregateContext &context, co
     const QString failed = QStringLiteral("Evaluation Error on ") + QStringLiteral("RecordCount[") + sViewName + QLatin1Char(']');
     try {
         dbTable *catalog = evaluationCatalog(context);
-        dbColumn *link = catalog->GetColumnObjectFromLocalName(sXObjectName);
-        if (!link || !link->xRefTable) {
+        const RelatedObject object = findRelatedObject(*catalog, sXObjectName);
+        if (!object.valid()) {
             record(context, QLatin1Char('[') + sXObjectName + QStringLiteral("] unknown or invalid"));
             return 0;
         }
         sqlQuery q;
-        if (!prepareRelatedQuery(q, context, link, link->xRefTable, sViewName, procSubRecordCount)) {
+        if (!prepareRelatedQuery(q, context, object, object.related, sViewName, procSubRecordCount)) {
             record(context, failed);
             return 0;
         }
-        return q.sqlGetRowCount(link->xRefTable);
+        return q.sqlGetRowCount(object.related);
     } catch (const std::exception &ex) {
         TraceProcedure(-procSubRecordCount, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
         record(context, failed);
@@ -214,10 +254,14 @@ double ModelAggregates::subRecordFieldSum(const ScriptAggregateContext &context,
     const QString failed = QStringLiteral("Evaluation eror on ") + QStringLiteral("FieldSum[") + arguments + QLatin1Char(']');
     try {
         dbTable *catalog = evaluationCatalog(context);
-        dbColumn *link = catalog->GetColumnObjectFromLocalName(sXObjectName);
+        const RelatedObject object = findRelatedObject(*catalog, sXObjectName);
+        // The summed field: of the field's related catalog, or of the menu's source catalog.
+        const dbTable *sourceCatalog = nullptr;
+        if (object.valid())
+            sourceCatalog = object.field ? object.related : object.menu->SourceTable();
         dbColumn *subField = nullptr;
-        if (link && link->xRefTable) {
-            subField = link->xRefTable->GetColumnObjectFromLocalName(sSubRecFieldName);
+        if (sourceCatalog) {
+            subField = sourceCatalog->GetColumnObjectFromLocalName(sSubRecFieldName);
             if (!subField) {
                 record(context, QStringLiteral("Sub record field[") + sSubRecFieldName
                                     + QStringLiteral("] unknown or invalid"));
@@ -229,7 +273,7 @@ double ModelAggregates::subRecordFieldSum(const ScriptAggregateContext &context,
             return 0;
         }
         sqlQuery q;
-        if (!prepareRelatedQuery(q, context, link, subField->parentTable, sViewName, procSubRecordFieldSum)) {
+        if (!prepareRelatedQuery(q, context, object, subField->parentTable, sViewName, procSubRecordFieldSum)) {
             record(context, failed);
             return 0;
         }

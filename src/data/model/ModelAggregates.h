@@ -9,7 +9,8 @@ class sqlQuery;
 
 // The aggregate functions of expressions over the model: each builds one statement of the query
 // builder, without the hourglass, and counts or sums the records of the evaluation's catalog
-// (looked up by identifier) or of the catalog related to the current record. Failures are
+// (looked up by identifier) or the records related to the current record through a relationship
+// field or, failing a field of that name, a data menu of the catalog. Failures are
 // recorded with the messages expressions have always shown, letter case and spelling included.
 class ModelAggregates : public ScriptAggregates
 {

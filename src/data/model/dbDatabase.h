@@ -126,6 +126,18 @@ public:
     // loads stay valid for whoever still holds them.
     void ReloadTableViews();
 
+    // ---- full reload -------------------------------------------------------------------------
+    // Rebuilds the whole model from the system tables after a change of the schema; does nothing
+    // once shutdown has begun. Catalogs, fields, users and data menus leave their caches, then
+    // every loader runs in turn: structures, option lists, design objects, data menus, groups,
+    // users (the current user rebound and his rights resolved again), views, the current user's
+    // reminders; last, computed fields whose paths name missing fields are repaired. Each loader
+    // reports and absorbs its own failures and the next one runs. A failure of the reload itself
+    // shows "Database Failure": Retry goes on with the next step and lets later failures of the
+    // same run pass silently, Cancel ends the program at once (EndApplicationImmediately, status
+    // 1). Objects of earlier loads stay alive, out of the caches, with their references intact.
+    void ReloadDatabaseObjects();
+
     // ---- services --------------------------------------------------------------------------
     // The password of local database files (dbConnection::DefaultLocalPassword).
     QString GetDefaultDatabasePassword() const;
@@ -213,6 +225,8 @@ private:
     int UpgradeDatabaseTo320();
     int UpgradeDatabaseTo330();
 
+    // Takes catalogs, fields, users and data menus out of their caches, keeping the objects alive.
+    void RetireModelCaches();
     void loadCatalogRows(const SqlResult &rows);
     void loadFieldRows(const SqlResult &rows);
     void bindBuiltInFields();

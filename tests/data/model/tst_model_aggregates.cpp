@@ -1,6 +1,7 @@
 #include "ProjectsFixture.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
+#include "TestPg.h"
 #include "TraceReports.h"
 
 #include "data/connection/dbConnection.h"
@@ -11,6 +12,7 @@
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
+#include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptRecordList.h"
@@ -19,15 +21,20 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-// A record list as a statistics box sees it: its catalog, selected view and search.
+// A record list as a statistics box sees it: its catalog, selected view and search, and for the
+// list of a data menu the menu, its relationship field and the parent record.
 struct TestRecordList : ScriptRecordList {
     ScriptCatalog *catalog = nullptr;
     dbView *view = nullptr;
     QList<std::shared_ptr<dataStore>> search;
+    dbMenu *menu = nullptr;
+    dbColumn *menuField = nullptr;
+    int parentRecord = 0;
     ScriptCatalog *targetTable() const override { return catalog; }
     dbView *selectedView() const override { return view; }
     bool searchFilterIsActive() const override { return !search.isEmpty(); }
@@ -36,16 +43,19 @@ struct TestRecordList : ScriptRecordList {
         sRetErrorDesc = QStringLiteral("not used");
         return search;
     }
-    dbMenu *targetMenu() const override { return nullptr; }
-    dbColumn *targetColumn() const override { return nullptr; }
-    int xFilterRecordID() const override { return 0; }
+    dbMenu *targetMenu() const override { return menu; }
+    dbColumn *targetColumn() const override { return menuField; }
+    int xFilterRecordID() const override { return parentRecord; }
 };
 
-// Views made in code and hung on their catalog; each is a single condition.
+// Views and data menus made in code and hung on their catalog (a view also on a menu); each
+// view is a single condition.
 struct TestViews {
     std::vector<std::unique_ptr<dbView>> views;
+    std::vector<std::unique_ptr<dbMenu>> menus;
 
-    dbView *add(dbTable *catalog, int id, const QString &name, dbColumn *field, int compType, const QString &value)
+    dbView *add(dbTable *catalog, int id, const QString &name, dbColumn *field, int compType, const QString &value,
+                dbMenu *menu = nullptr)
     {
         auto view = std::make_unique<dbView>();
         view->ID = id;
@@ -58,9 +68,28 @@ struct TestViews {
         condition->compType = compType;
         condition->compValue = value;
         view->vwFiltersByID.Add(condition, QStringLiteral("1"));
-        catalog->dbViewsByID.Add(view.get(), QString::number(id));
+        if (menu) {
+            view->menuID = menu->ID;
+            menu->dbViewsByID.Add(view.get(), QString::number(id));
+        } else {
+            catalog->dbViewsByID.Add(view.get(), QString::number(id));
+        }
         views.push_back(std::move(view));
         return views.back().get();
+    }
+    // A data menu of the parent catalog listing the source catalog's records, through the
+    // relationship field (its identifier; 0 none).
+    dbMenu *addMenu(dbTable *parent, int id, const QString &name, int relationshipFieldID, const dbTable *source)
+    {
+        auto menu = std::make_unique<dbMenu>();
+        menu->ID = id;
+        menu->menuName = name;
+        menu->parentTableID = parent->ID;
+        menu->xColumnID = relationshipFieldID;
+        menu->dataTableID = source->ID;
+        parent->dbMenusByID.Add(menu.get(), QString::number(id));
+        menus.push_back(std::move(menu));
+        return menus.back().get();
     }
 };
 
@@ -83,19 +112,27 @@ class tst_model_aggregates : public QObject
     QString m_dataRoot;
 
     // The fixture with views on tasks ("Long tasks": more than 5 hours; "Open tasks": state Open)
-    // and on projects ("Big": budget above 60).
+    // and on projects ("Big": budget above 60), and data menus of projects: "Project tasks"
+    // through the one-to-many field (with a view "Long tasks" of its own: more than 15 hours),
+    // "Project tags" through the many-to-many field, "All tasks" without relationship (its view
+    // "Of this project": tasks whose project is the record shown) and "Tasks", named like the
+    // field.
     struct Setup {
         ProjectsFixture f;
         TestViews views;
         dbTable *projects = nullptr;
         dbTable *tasks = nullptr;
+        dbTable *tags = nullptr;
+        dbMenu *projectTasks = nullptr;
+        dbMenu *projectTags = nullptr;
+        dbMenu *allTasks = nullptr;
         ScriptEngine engine;
         scriptMath math;
         std::unique_ptr<dbDataSet> row;
 
-        bool build(const QString &dataRoot)
+        bool build(const QString &dataRoot, const QString &databaseEngine = QStringLiteral("sqlite"))
         {
-            if (!f.build(QStringLiteral("sqlite"), dataRoot))
+            if (!f.build(databaseEngine, dataRoot))
                 return false;
             projects = f.catalog(QStringLiteral("KT_Projects"));
             tasks = f.catalog(QStringLiteral("KT_Tasks"));
@@ -106,6 +143,16 @@ class tst_model_aggregates : public QObject
                       QString::number(state->GetOptionIDfromOptionName(QStringLiteral("Open"))));
             views.add(projects, 803, QStringLiteral("Big"), f.field(QStringLiteral("KT_Projects"), QStringLiteral("KC_Budget")),
                       4, QStringLiteral("60"));
+            tags = f.catalog(QStringLiteral("KT_Tags"));
+            projectTasks = views.addMenu(projects, 901, QStringLiteral("Project tasks"),
+                                         f.fieldID(QStringLiteral("KT_Projects.KC_Tasks")), tasks);
+            projectTags = views.addMenu(projects, 902, QStringLiteral("Project tags"),
+                                        f.fieldID(QStringLiteral("KT_Projects.KC_Tags")), tags);
+            allTasks = views.addMenu(projects, 903, QStringLiteral("All tasks"), 0, tasks);
+            views.addMenu(projects, 904, QStringLiteral("Tasks"), 0, tasks);
+            views.add(tasks, 811, QStringLiteral("Long tasks"), hours, 4, QStringLiteral("15"), projectTasks);
+            views.add(tasks, 812, QStringLiteral("Of this project"),
+                      f.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Project")), 1, QString(), allTasks);
             engine.AddObject(&math);
             return true;
         }
@@ -178,6 +225,29 @@ private slots:
                                                        << "0 | Field[Tasks] unknown or invalid";
         QTest::newRow("not a related object") << 1 << "subRecordFieldSum(\"Name\", \"Hours\")"
                                               << "0 | Field[Name] unknown or invalid";
+        // Through data menus: the menu's relationship, or none; the menu's views first.
+        QTest::newRow("menu, one to many") << 1 << "subRecordCount(\"Project tasks\")" << "3 | ";
+        QTest::newRow("menu, many to many") << 1 << "subRecordCount(\" project TAGS \")" << "2 | ";
+        QTest::newRow("menu without relationship") << 1 << "subRecordCount(\"All tasks\")" << "4 | ";
+        QTest::newRow("menu view on the record shown") << 2 << "subRecordCount(\"All tasks\", \"of this project\")"
+                                                       << "1 | ";
+        QTest::newRow("menu view on the record shown, other record")
+            << 1 << "subRecordCount(\"All tasks\", \"Of this project\")" << "3 | ";
+        QTest::newRow("menu view before the catalog's") << 1 << "subRecordCount(\"Project tasks\", \"Long tasks\")"
+                                                        << "1 | ";
+        QTest::newRow("catalog view when the menu has none") << 1
+                                                             << "subRecordCount(\"Project tasks\", \"Open tasks\")"
+                                                             << "1 | ";
+        QTest::newRow("a field before a menu of its name") << 1 << "subRecordCount(\"Tasks\")" << "3 | ";
+        QTest::newRow("sum through a menu") << 1 << "subRecordFieldSum(\"Project tasks\", \"Hours\")" << "30 | ";
+        QTest::newRow("sum through a menu's view") << 1
+                                                   << "subRecordFieldSum(\"Project tasks\", \"Hours\", \"Long tasks\")"
+                                                   << "20 | ";
+        QTest::newRow("sum through a menu without relationship") << 2 << "subRecordFieldSum(\"All tasks\", \"Hours\")"
+                                                                 << "35 | ";
+        QTest::newRow("average through a menu") << 1 << "subRecordFieldAvg(\"Project tasks\", \"Hours\")" << "10 | ";
+        QTest::newRow("unknown field of a menu's catalog") << 1 << "subRecordFieldSum(\"All tasks\", \"Nope\")"
+                                                           << "0 | Sub record field[Nope] unknown or invalid";
         QTest::newRow("average after an earlier error")
             << 1 << "subRecordCount(\"Nope\") + subRecordFieldAvg(\"Tasks\", \"Hours\", \"Long tasks\")"
             << "0 | Evaluation Error on subRecordFieldAvg[Tasks,Hours,Long tasks] Check field data type";
@@ -222,6 +292,12 @@ private slots:
         QTest::newRow("sum of a text field sums its numbers") << "all" << "FieldSum(\"Title\")" << "12 | ";
         QTest::newRow("average divides by the records") << "all" << "FieldAvg(\"Hours\")" << "8.75 | ";
         QTest::newRow("average under a view") << "all" << "FieldAvg(\"Hours\", \"Long tasks\")" << "15 | ";
+        // A statistics box of a data menu's list: its link to the parent record always applies.
+        QTest::newRow("menu list, one to many") << "menu:tasks" << "recordCount" << "3 | ";
+        QTest::newRow("menu list, named view and link") << "menu:tasks" << "recordCount(\"Long tasks\")" << "2 | ";
+        QTest::newRow("menu list, sum") << "menu:tasks" << "FieldSum(\"Hours\")" << "30 | ";
+        QTest::newRow("menu list, many to many") << "menu:tags" << "recordCount" << "2 | ";
+        QTest::newRow("menu list without relationship") << "menu:all" << "recordCount" << "1 | ";
     }
     void catalogRecords()
     {
@@ -236,6 +312,24 @@ private slots:
         TestRecordList recordList;
         if (list.isEmpty()) {
             s.onProject(1);
+        } else if (list.startsWith(QLatin1String("menu:"))) {
+            // The list of a data menu in the record window of project 1 (project 2 for "all").
+            s.onList(recordList);
+            if (list == QLatin1String("menu:tasks")) {
+                recordList.menu = s.projectTasks;
+                recordList.menuField = s.f.field(QStringLiteral("KT_Projects"), QStringLiteral("KC_Tasks"));
+                recordList.parentRecord = 1;
+            } else if (list == QLatin1String("menu:tags")) {
+                recordList.catalog = s.tags->scriptCatalog();
+                s.math.SetDataSourceInfo(nullptr, nullptr, &recordList, nullptr);
+                recordList.menu = s.projectTags;
+                recordList.menuField = s.f.field(QStringLiteral("KT_Projects"), QStringLiteral("KC_Tags"));
+                recordList.parentRecord = 1;
+            } else {
+                recordList.menu = s.allTasks;
+                recordList.view = s.allTasks->GetViewObjectFromViewName(QStringLiteral("Of this project"));
+                recordList.parentRecord = 2;
+            }
         } else {
             s.onList(recordList);
             if (list.startsWith(QLatin1String("view")))
@@ -248,6 +342,58 @@ private slots:
         TraceReports trace;
         QCOMPARE(s.eval(expression), expected);
         QCOMPARE(trace.count(), 0);
+    }
+
+    // The statements of the related-record functions and of a data menu's list on both engines:
+    // the link of each kind, the link table, and a view that compares with the record shown.
+    void menusAndLinksOnBothEngines_data() { ProjectsFixture::engineRows(); }
+    void menusAndLinksOnBothEngines()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        Setup s;
+        QVERIFY(s.build(m_dataRoot, engine));
+        const QList<std::tuple<int, QString, QString>> related = {
+            {1, QStringLiteral("subRecordCount(\"Tasks\", \"Long tasks\")"), QStringLiteral("2 | ")},
+            {1, QStringLiteral("subRecordCount(\"Tags\")"), QStringLiteral("2 | ")},
+            {1, QStringLiteral("subRecordFieldAvg(\"Project tasks\", \"Hours\")"), QStringLiteral("10 | ")},
+            {2, QStringLiteral("subRecordCount(\"Project tags\")"), QStringLiteral("1 | ")},
+            {2, QStringLiteral("subRecordCount(\"All tasks\", \"Of this project\")"), QStringLiteral("1 | ")},
+        };
+        TraceReports trace;
+        for (const auto &[project, expression, expected] : related) {
+            s.onProject(project);
+            QCOMPARE(s.eval(expression), expected);
+        }
+        TestRecordList list;
+        s.onList(list);
+        list.menu = s.projectTasks;
+        list.menuField = s.f.field(QStringLiteral("KT_Projects"), QStringLiteral("KC_Tasks"));
+        list.parentRecord = 1;
+        QCOMPARE(s.eval(QStringLiteral("FieldAvg(\"Hours\", \"Long tasks\")")), QStringLiteral("15 | "));
+        list.catalog = s.tags->scriptCatalog();
+        s.math.SetDataSourceInfo(nullptr, nullptr, &list, nullptr);
+        list.menu = s.projectTags;
+        list.menuField = s.f.field(QStringLiteral("KT_Projects"), QStringLiteral("KC_Tags"));
+        list.parentRecord = 2;
+        QCOMPARE(s.eval(QStringLiteral("recordCount")), QStringLiteral("1 | "));
+        QCOMPARE(trace.count(), 0);
+    }
+
+    // A data menu whose relationship field is not loaded names nothing to count: without its link
+    // every record of its catalog would count.
+    void menuWithoutItsRelationshipFieldIsInvalid()
+    {
+        Setup s;
+        QVERIFY(s.build(m_dataRoot));
+        s.views.addMenu(s.projects, 905, QStringLiteral("Broken"), 99999, s.tasks);
+        s.onProject(1);
+        TraceReports trace;
+        QCOMPARE(s.eval(QStringLiteral("subRecordCount(\"Broken\")")), QStringLiteral("0 | [Broken] unknown or invalid"));
+        QCOMPARE(s.eval(QStringLiteral("subRecordFieldSum(\"Broken\", \"Hours\")")),
+                 QStringLiteral("0 | Field[Broken] unknown or invalid"));
+        QCOMPARE(trace.count(), 2);   // the field lookups report the missing field
     }
 
     // A sum the database cannot take records its message and gives 0.

@@ -1,0 +1,95 @@
+#include "BenchSupport.h"
+
+#include "data/connection/dbConnection.h"
+#include "templates/SchemaCreator.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace BenchSupport {
+
+void say(const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+double bestOf(int runs, const std::function<void()> &work)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+bool openLocal(const QString &workRoot, const QString &fileName)
+{
+    dbConnection &conn = currentConnection();
+    conn.DisconnectDB();
+    conn.dbProvider = 1;
+    conn.setLocalDataPath(workRoot + QStringLiteral("/data/"));
+    conn.sLocalDBName = fileName;
+    QDir().mkpath(conn.sLocalDBFolder);
+    QFile blank(conn.getLocalDBfullPath());
+    if (!blank.open(QIODevice::WriteOnly))
+        return false;
+    blank.close();
+    return conn.ConnectDB(false) == 1 && SchemaCreator().CreateEmptyDatabase(QString()) == 1;
+}
+
+bool openServer(const QString &databaseName)
+{
+    const QString host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    const QString port = qEnvironmentVariable("PGPORT");
+    const QString user = qEnvironmentVariable("PGUSER");
+    const QString password = qEnvironmentVariable("PGPASSWORD");
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
+        admin.setHostName(host);
+        admin.setPort(port.isEmpty() ? 5432 : port.toInt());
+        admin.setUserName(user);
+        admin.setPassword(password);
+        admin.setDatabaseName(qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres")));
+        bool made = admin.open();
+        if (made) {
+            QSqlQuery q(admin);
+            made = q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + databaseName + QStringLiteral(" WITH (FORCE)"))
+                   && q.exec(QStringLiteral("CREATE DATABASE ") + databaseName
+                             + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+        }
+        if (!made)
+            say(QStringLiteral("  the server database could not be made: ") + admin.lastError().text());
+        admin.close();
+        if (!made)
+            return false;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    dbConnection &conn = currentConnection();
+    conn.DisconnectDB();
+    conn.dbProvider = 2;
+    conn.sRemoteHostName = host;
+    conn.sRemotePort = port;
+    conn.sRemoteDBName = databaseName;
+    conn.sRemoteUname = user;
+    conn.sRemotePass = password;
+    return conn.ConnectDB(false) == 1 && SchemaCreator().CreateEmptyDatabase(QStringLiteral("bench")) == 1;
+}
+
+bool serverGiven()
+{
+    return qEnvironmentVariableIsSet("PGHOST") || qEnvironmentVariableIsSet("PGPORT");
+}
+
+} // namespace BenchSupport

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the benchmark programs share: their output line, their timer and the empty databases they
+// measure on.
+namespace BenchSupport {
+
+// Prints a line at once.
+void say(const QString &text);
+
+// The best time of the runs of the work, in milliseconds.
+double bestOf(int runs, const std::function<void()> &work);
+
+// Makes an empty local database file `fileName` with the system schema in the data folder under
+// workRoot and opens it as the program's connection. False when it cannot.
+bool openLocal(const QString &workRoot, const QString &fileName);
+
+// Drops and makes the database `databaseName` on the server of the PG* environment values
+// (PGHOST, PGPORT, PGUSER, PGPASSWORD; PGDATABASE the database to connect to first, "postgres"
+// by default), opens it as the program's connection and gives it the system schema. False, with
+// the reason printed, when it cannot.
+bool openServer(const QString &databaseName);
+
+// True when the environment names a server (PGHOST or PGPORT).
+bool serverGiven();
+
+} // namespace BenchSupport

@@ -1,0 +1,16 @@
+#include "ui/WindowsColour.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+QColor ColourFromNumber(qint64 number)
+{
+    if (number < 0)
+        return QGuiApplication::palette().color(QPalette::Button);
+    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+}
+
+int ColourNumber(const QColor &colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}

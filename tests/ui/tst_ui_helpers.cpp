@@ -1,0 +1,139 @@
+#include "TestMain.h"
+
+#include "PromptResponder.h"
+#include "common/FileHelpers.h"
+#include "system/CommonDialogs.h"
+#include "ui/ListSelection.h"
+#include "ui/WindowHelpers.h"
+#include "ui/WindowsColour.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+// The helpers windows share: selecting rows of pickers and lists, centring a row of buttons,
+// colour numbers, and the folder and colour choices asked through the prompt interface.
+class tst_ui_helpers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listSelection_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QVariant>("wanted");
+        QTest::addColumn<int>("row");
+        QTest::newRow("text, other case and blanks") << false << QVariant(QStringLiteral(" tAB ")) << 1;
+        QTest::newRow("text missing") << false << QVariant(QStringLiteral("Colon")) << -1;
+        QTest::newRow("key as number") << true << QVariant(20) << 2;
+        QTest::newRow("key as text") << true << QVariant(QStringLiteral(" 20")) << 2;
+        QTest::newRow("tab is not a line break") << true << QVariant(QStringLiteral("\t")) << 1;
+        QTest::newRow("line break") << true << QVariant(QStringLiteral("\r\n")) << 0;
+        QTest::newRow("no row value never matches") << true << QVariant(QString()) << -1;
+        QTest::newRow("key missing") << true << QVariant(21) << -1;
+    }
+    void listSelection()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(QVariant, wanted);
+        QFETCH(int, row);
+        QComboBox combo;
+        QListWidget list;
+        const QList<std::pair<QString, QVariant>> rows = {{QStringLiteral("New Line"), QStringLiteral("\r\n")},
+                                                          {QStringLiteral("Tab"), QStringLiteral("\t")},
+                                                          {QStringLiteral("Twenty"), 20},
+                                                          {QStringLiteral("None"), QVariant()}};
+        for (const auto &[text, value] : rows) {
+            combo.addItem(text, value);
+            auto *item = new QListWidgetItem(text, &list);
+            item->setData(Qt::UserRole, value);
+        }
+        combo.setCurrentIndex(3);
+        list.setCurrentRow(3);
+        QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
+        const bool comboFound = byKey ? SelectListItemsByKey(&combo, wanted)
+                                      : SelectListItemByText(&combo, wanted.toString());
+        const bool listFound = byKey ? SelectListItemsByKey(&list, wanted) : SelectListItemByText(&list, wanted.toString());
+        QCOMPARE(comboFound, row >= 0);
+        QCOMPARE(listFound, row >= 0);
+        QCOMPARE(combo.currentIndex(), row);
+        QCOMPARE(list.currentRow(), row);
+        QCOMPARE(changed.count(), 1);     // as a user's choice would
+        QCOMPARE(SelectedItemData(&combo), row >= 0 ? combo.itemData(row) : QVariant());
+    }
+
+    void buttonRowIsCentred()
+    {
+        QWidget form;
+        form.resize(700, 400);
+        QPushButton a(&form), b(&form), c(&form);
+        a.resize(100, 25);
+        b.resize(60, 25);
+        c.resize(100, 25);
+        // 10500 twips wide: gaps of 350, the first left edge (10500 - 3900 - 700) / 2 = 2950.
+        CenterButtonRow(10500, 5700, {&a, &b, &c});
+        QCOMPARE(a.pos(), QPoint(197, 380));
+        QCOMPARE(b.pos(), QPoint(320, 380));
+        QCOMPARE(c.pos(), QPoint(403, 380));
+    }
+
+    void colourNumbers_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red is the low byte") << 0x0000FF << QColor(255, 0, 0);
+        QTest::newRow("blue the high one") << 0xFF0000 << QColor(0, 0, 255);
+        QTest::newRow("data panel") << 12310244 << QColor(228, 214, 187);
+    }
+    void colourNumbers()
+    {
+        QFETCH(int, number);
+        QFETCH(QColor, colour);
+        QCOMPARE(ColourFromNumber(number), colour);
+        QCOMPARE(ColourNumber(colour), number);
+    }
+
+    void systemColourShowsAsButtonFace()
+    {
+        QCOMPARE(ColourFromNumber(-2147483633), QGuiApplication::palette().color(QPalette::Button));
+    }
+
+    void folderChoice()
+    {
+        QTemporaryDir start;
+        PromptResponder prompts;
+        PromptAnswer chosen;
+        chosen.result = ibrOkValue;
+        chosen.text = QStringLiteral("/srv/backups");
+        prompts.answer(chosen);
+        QCOMPARE(BrowseForFolder(start.path(), QStringLiteral("Select backup directory")), QStringLiteral("/srv/backups/"));
+        QCOMPARE(prompts.asked().first().kind, PromptKind::FolderChoice);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("Select backup directory"));
+        QCOMPARE(prompts.asked().first().defaultText, start.path() + QLatin1Char('/'));
+        prompts.answer(ibrCancel, QStringLiteral("/ignored"));
+        QCOMPARE(BrowseForFolder(QStringLiteral("/no/such/folder")), QString());
+        QCOMPARE(prompts.asked().last().defaultText, PickExistingFolder(1, QString()));
+    }
+
+    void colourChoice()
+    {
+        PromptResponder prompts;
+        PromptAnswer chosen;
+        chosen.result = ibrOkValue;
+        chosen.value = 255;
+        prompts.answer(chosen);
+        int colour = -2147483633;
+        QVERIFY(ChooseColour(colour));
+        QCOMPARE(colour, 255);
+        QCOMPARE(prompts.asked().first().kind, PromptKind::ColourChoice);
+        QCOMPARE(prompts.asked().first().context.toInt(), -2147483633);
+        prompts.answer(ibrCancel);
+        QVERIFY(!ChooseColour(colour));
+        QCOMPARE(colour, 255);
+    }
+};
+
+QV_TEST_MAIN(tst_ui_helpers)
+#include "tst_ui_helpers.moc"
