@@ -795,6 +795,10 @@ void tst_editors::galleryByState()
     QVERIFY(mail->textBox()->isUnderlined());
     QCOMPARE(mail->textBox()->textColour(), qint64(32768));
     QCOMPARE(phase->listControl()->isHidden(), state != 1);
+    // The state's text colour: black, green when write-protected, grey when discarded.
+    const qint64 stateText[] = {0, 0, 32768, 8421504};
+    QCOMPARE(phone->textBox()->textColour(), stateText[state]);
+    QCOMPARE(price->textBox()->textColour(), stateText[state]);
     for (const FieldEditor *editor : host.editors())
         QCOMPARE(editor->isWritable(), state == 1 && editor->targetColumn->dataType != 16);
 
