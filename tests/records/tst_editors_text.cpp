@@ -617,6 +617,26 @@ void tst_editors_text::duplicatesColourTheText()
     leaveBox(editor);
     QCOMPARE(editor->textBox()->text(), QString());
     QVERIFY(editor->warningPicture()->isHidden());
+
+    // A number is looked for as stored, not as shown: contact 1 is 21 years old.
+    dbColumn *age = contacts.field(QStringLiteral("KT_Contacts.KC_Age"));
+    QVERIFY(age && age->designObject());
+    age->dupAction = dupAction;
+    age->designObject()->numPreText = QStringLiteral("age ");
+    auto *ageEditor = qobject_cast<ucTextSimple *>(host.addEditor(age, age->designObject(), 2));
+    QVERIFY(ageEditor);
+    auto ageRow = std::make_unique<dbDataSet>();
+    ageRow->LoadDataMatrix(catalog, {QVariantList{2}, QVariantList{1}, QVariantList{22}},
+                           {catalog->IDColumn, catalog->recStatusColumn, age}, false);
+    ageEditor->LoadSavedValue(*ageRow, *ageRow);
+    QCOMPARE(ageEditor->textBox()->text(), QStringLiteral("age 22"));
+    ageEditor->textBox()->editWidget()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ageEditor->textBox()->editWidget()->hasFocus());
+    QTest::keyClicks(ageEditor->textBox()->editWidget(), QStringLiteral("21"));
+    leaveBox(ageEditor);
+    QCOMPARE(ageEditor->textBox()->text(), QStringLiteral("age 21"));
+    QCOMPARE(ageEditor->textBox()->textColour(), warned);
+    QVERIFY(!ageEditor->warningPicture()->isHidden());
 }
 
 // ---- computed fields -----------------------------------------------------------------------------
