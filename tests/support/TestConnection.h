@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "TestPg.h"
+
+#include <QString>
 
 class dbConnection;
 
