@@ -5,6 +5,7 @@
 #include "EditorTestHost.h"
 #include "StatsBoxes.h"
 
+#include "common/AppRunning.h"
 #include "app/frmHiddenTools.h"
 #include "common/LocaleValues.h"
 #include "records/editors/FieldEditorKind.h"
@@ -121,7 +122,7 @@ private:
 void tst_editors::initTestCase()
 {
     m_tools = std::make_unique<frmHiddenTools>();
-    controlEnvironment().programRunning = true;
+    setAppRunning(true);
 }
 
 void tst_editors::init()
@@ -132,7 +133,7 @@ void tst_editors::init()
 
 void tst_editors::cleanupTestCase()
 {
-    controlEnvironment().programRunning = false;
+    setAppRunning(false);
     m_tools.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TestPg.h"
 
+#include "common/AppRunning.h"
 #include "app/frmHiddenTools.h"
 #include "common/LocaleValues.h"
 #include "data/connection/dbConnection.h"
@@ -99,7 +100,7 @@ private slots:
         m_dataRoot = m_root.path() + QStringLiteral("/data/");
         QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
         m_tools = std::make_unique<frmHiddenTools>();
-        controlEnvironment().programRunning = true;
+        setAppRunning(true);
         controlEnvironment().shownInTaskList = true;
     }
 
@@ -107,7 +108,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        controlEnvironment().programRunning = false;
+        setAppRunning(false);
         m_tools.reset();
     }
 
