@@ -183,9 +183,9 @@ int RefusedColumn::authorize(void *self, int action, const char *table, const ch
     return SQLITE_OK;
 }
 
-OptionEntries::OptionEntries(const QString &spec)
+OptionEntries::OptionEntries(const QString &texts)
 {
-    for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &item : texts.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         auto entry = std::make_unique<dataStore>();
         entry->dataIsDefault = item.endsWith(QLatin1Char('*'));
         entry->dataValue = entry->dataIsDefault ? item.chopped(1) : item;

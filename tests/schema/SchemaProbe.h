@@ -75,7 +75,7 @@ QTestData &engineRow(const char *engine, const char *name);
 struct OptionEntries {
     std::vector<std::unique_ptr<dataStore>> owned;
     QList<dataStore *> list;
-    explicit OptionEntries(const QString &spec);
+    explicit OptionEntries(const QString &texts);
     ~OptionEntries();
 };
 
