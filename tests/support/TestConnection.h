@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TestPg.h"
-
 #include <QString>
 
 class dbConnection;
