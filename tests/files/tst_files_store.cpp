@@ -3,6 +3,7 @@
 // transfer program after the commit; the previous file of a field; previews and references.
 
 #include "CatalogBuilder.h"
+#include "EmptyDatabase.h"
 #include "FilesFixture.h"
 #include "ProjectsFixture.h"
 #include "TestMain.h"
@@ -480,6 +481,50 @@ private slots:
         // Deleting a link leaves its file alone.
         QCOMPARE(shared.DeleteFileData(), int(statusDone));
         QCOMPARE(FilesFixture::readFile(path), QByteArray("x"));
+    }
+
+    // ---- the record's small rules ---------------------------------------------------------------
+
+    void isImageFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("JPEG") << "photo.JPEG" << "" << true;
+        QTest::newRow("bmp") << "scan.bmp" << "" << true;
+        QTest::newRow("png gif jpg") << "a.b.png" << "" << true;
+        QTest::newRow("archive") << "archive.jpg.zip" << "" << false;
+        QTest::newRow("no extension") << "README" << "" << false;
+        QTest::newRow("tif") << "picture.tif" << "" << false;
+        QTest::newRow("from the path") << "" << "/home/ann/pics/holiday.gif" << true;
+        QTest::newRow("from a folder path") << "" << "/home/ann/pics.jpg/" << true;
+    }
+    void isImageFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(bool, image);
+        dbFile file;
+        file.originalFileName = name;
+        file.originalFullPath = path;
+        QCOMPARE(file.IsImageFile(), image);
+        if (name.isEmpty())
+            QCOMPARE(file.originalFileName, QFileInfo(path.endsWith(QLatin1Char('/')) ? path.chopped(1) : path).fileName());
+        QVERIFY(!file.IsFolder());
+        file.storeMode = 4;
+        QVERIFY(file.IsFolder());
+    }
+
+    // A file in the root folder keeps an empty location and loads back with its path.
+    void fileInTheRootFolder()
+    {
+        QVERIFY(FilesFixture::open(QStringLiteral("sqlite"), m_dataRoot));
+        const int id = EmptyDatabase::insertRow(14, {{QStringLiteral("fOrigLocation"), QString()},
+                                                     {QStringLiteral("fOrigFileName"), QStringLiteral("notes.txt")},
+                                                     {QStringLiteral("fStoreMode"), 1}});
+        dbFile loaded;
+        QCOMPARE(loaded.LoadPropertiesFromDB(id), int(statusDone));
+        QCOMPARE(loaded.originalFullPath, QStringLiteral("/notes.txt"));
     }
 
     // ---- the machine identifier ----------------------------------------------------------------
