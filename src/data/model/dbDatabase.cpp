@@ -21,6 +21,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -52,22 +53,43 @@ public:
     int rowCount() const { return m_result.rowCount(); }
     bool isNull(int row, const QString &column) const
     {
-        const QVariant value = raw(row, column);
-        return !value.isValid() || value.isNull();
+        const QVariant *value = cell(row, column);
+        return !value || !value->isValid() || value->isNull();
     }
     // A text column; a database null gives "".
-    QString text(int row, const QString &column) const { return NullToEmpty(raw(row, column)); }
+    QString text(int row, const QString &column) const
+    {
+        const QVariant *value = cell(row, column);
+        return value ? NullToEmpty(*value) : QString();
+    }
     // A number column: the leading number of its text, 0 when there is none.
-    int number(int row, const QString &column) const { return LeadingWholeNumber(text(row, column)); }
+    int number(int row, const QString &column) const
+    {
+        // A whole number as the engine gave it reads as its text would, without the text.
+        const QVariant *value = cell(row, column);
+        if (value && (value->typeId() == QMetaType::LongLong || value->typeId() == QMetaType::Int)) {
+            const qint64 whole = value->toLongLong();
+            return whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max() ? int(whole) : 0;
+        }
+        return LeadingWholeNumber(value ? NullToEmpty(*value) : QString());
+    }
 
 private:
-    QVariant raw(int row, const QString &column) const
+    // The cell of that row and column; nullptr outside the result.
+    const QVariant *cell(int row, const QString &column) const
     {
-        const int at = m_index.value(column.toCaseFolded(), -1);
-        return at < 0 ? QVariant() : m_result.value(at, row);
+        // The loaders ask for the same few names on every row: each spelling is folded once.
+        auto at = m_bySpelling.constFind(column);
+        if (at == m_bySpelling.cend())
+            at = m_bySpelling.insert(column, m_index.value(column.toCaseFolded(), -1));
+        if (*at < 0 || *at >= m_result.matrix.size() || row < 0)
+            return nullptr;
+        const QVariantList &values = m_result.matrix.at(*at);
+        return row < values.size() ? &values.at(row) : nullptr;
     }
     const SqlResult &m_result;
     QHash<QString, int> m_index;
+    mutable QHash<QString, int> m_bySpelling;
 };
 
 // A whole-number identifier read from a value: the integer part of its leading number.
