@@ -195,6 +195,7 @@ void dbDatabase::loadCatalogRows(const SqlResult &rows)
 void dbDatabase::loadFieldRows(const SqlResult &rows)
 {
     const RowReader row(rows);
+    allColumnsByID().reserve(allColumnsByID().Count() + row.rowCount());
     for (int r = 0; r < row.rowCount(); ++r) {
         const QString dbName = row.text(r, QStringLiteral("colDBname"));
         const int id = row.number(r, QStringLiteral("ID"));
@@ -209,6 +210,7 @@ void dbDatabase::loadFieldRows(const SqlResult &rows)
             continue;
         }
         dbTable *catalog = allTablesByID().value(QString::number(tableID));
+        const QString key = QString::number(id);
         if (!catalog) {
             skip(QStringLiteral("its catalog %1 does not exist.").arg(tableID));
             continue;
@@ -217,7 +219,7 @@ void dbDatabase::loadFieldRows(const SqlResult &rows)
             skip(QStringLiteral("not a valid database name."));
             continue;
         }
-        if (allColumnsByID().contains(QString::number(id))) {
+        if (allColumnsByID().contains(key)) {
             m_skippedRows << QStringLiteral("Field %1 \"%2\": the identifier is used twice.").arg(id).arg(dbName);
             continue;
         }
@@ -243,11 +245,11 @@ void dbDatabase::loadFieldRows(const SqlResult &rows)
             column->xRefType = row.number(r, QStringLiteral("xRefType"));
         column->DecodeOptionSet(row.text(r, QStringLiteral("optionSet")));
 
-        catalog->dbColsByID.Add(column.get(), QString::number(id));
+        catalog->dbColsByID.Add(column.get(), key);
         catalog->dbColsByName.Add(column.get(), dbName);
         m_columns.add(column);
-        allColumnsByID().Add(column.get(), QString::number(id));
-        columnIDList += QString::number(id) + QLatin1Char('/');
+        allColumnsByID().Add(column.get(), key);
+        columnIDList += key + QLatin1Char('/');
     }
 }
 

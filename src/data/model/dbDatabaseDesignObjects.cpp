@@ -76,6 +76,8 @@ void dbDatabase::ReloadDesignObjects()
         q.setWhereConditionByName(table, QStringLiteral("displayLocation"), compNotEqual, dlReportSection, 1);
         if (q.sqlSelect(table) == 1) {
             const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
+            allDesObjectsByID().reserve(rows->recordCount);
+            m_designObjects.reserve(rows->recordCount);
             for (; !rows->eofStatus; rows->moveNext()) {
                 const int id = rows->currentRowID();
                 const int catalogID = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("desTableID")));
