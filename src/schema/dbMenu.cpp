@@ -83,7 +83,7 @@ void dbMenu::DecodeOptionSet(QString &sSourceOptionSet)
 {
     TraceProcedure(procDecodeOptionSet);
     sSourceOptionSet = PadRight(sSourceOptionSet, QStringLiteral("0"), menuOptionWidth);
-    optInheritViews = ParseBoolean(QString(sSourceOptionSet.at(0)));
+    optInheritViews = OptionFlagAt(sSourceOptionSet, 1);
 }
 
 void dbMenu::DecodeOptionSet(const QString &sSourceOptionSet)
