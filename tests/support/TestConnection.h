@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPg.h"
+
 #include <QString>
 
 class dbConnection;
