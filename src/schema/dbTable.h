@@ -168,6 +168,14 @@ public:
     int CreateUserColumnXReference(dbColumn *vFirstColumn, dbColumn *vSecondColumn, dbDesObject *vNewDesObject);
     // The number of user and computed fields (column kinds 0 and 2) in memory.
     int CountUserColumns() const;
+    // The last step of deleting a user catalog (dbDatabase::DropTable, once its user, computed
+    // and relationship fields are gone), in one transaction: the remaining field rows, the data
+    // menus it shows or lists, its field settings and row, its views (every user's), the access
+    // directives on it and its fields, its design items, its report templates and, last, its
+    // table. 1 done; the status of the first step that failed, after a rollback; -1 a catalog
+    // that is not a user catalog or whose table name is not plain; -4 an unexpected failure; 0
+    // no transaction.
+    int DropTableFromDB();
 
     // ---- record operations ----------------------------------------------------------------
     // None of them changes the loaded model; the caller reloads what it shows.
