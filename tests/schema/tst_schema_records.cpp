@@ -137,6 +137,9 @@ public:
         if (imType == dbAlarm::popupType)
             closed << imID;
     }
+    void closeAll() override {}
+    bool showReminder(dbAlarm &) override { return false; }
+    bool showMessage(int) override { return false; }
     QList<int> closed;
 };
 
