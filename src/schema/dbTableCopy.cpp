@@ -88,7 +88,7 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
             text.AddData(prefs.copyRecordSeperator);
         }
 
-        for (int row = 0; row < rows->recordCount; ++row) {
+        for (int row = 1; row <= rows->recordCount; ++row) {
             rows->currentRowIndex = row;
             if (!dsData.CheckRecordInSelection(rows->currentRowID()))
                 continue;

@@ -126,7 +126,7 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             const std::unique_ptr<dbDataSet> rows = page.getFullDataSet(0, -1);
             if (!rows || rows->recordCount < 1)
                 return 0;
-            for (int row = 0; row < rows->recordCount; ++row) {
+            for (int row = 1; row <= rows->recordCount; ++row) {
                 rows->currentRowIndex = row;
                 const int recordID = rows->currentRowID();
                 sqlQuery update;

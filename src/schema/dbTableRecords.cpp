@@ -128,7 +128,7 @@ void removeRecordReminders(const dbColumn *field, int recordID)
     const std::unique_ptr<dbDataSet> rows = reminderRows(alarms, field, recordID);
     if (!rows)
         return;
-    for (int row = 0; row < rows->recordCount; ++row) {
+    for (int row = 1; row <= rows->recordCount; ++row) {
         rows->currentRowIndex = row;
         removal(*rows);
     }
@@ -144,7 +144,7 @@ int deleteFieldReminders(const dbColumn *field, QList<int> *deletedIDs)
     const std::unique_ptr<dbDataSet> rows = reminderRows(alarms, field, 0);
     if (!rows)
         return statusDatabaseError;
-    for (int row = 0; row < rows->recordCount; ++row) {
+    for (int row = 1; row <= rows->recordCount; ++row) {
         rows->currentRowIndex = row;
         deletedIDs->append(rows->currentRowID());
     }
