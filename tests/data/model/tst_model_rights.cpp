@@ -94,9 +94,9 @@ class tst_model_rights : public QObject
     // letter, "me" or "other" (another user); the permissions of a catalog directive are select,
     // create, update, delete, activate, protect, import and export, of a field directive select
     // and update.
-    bool addDirective(const QString &spec)
+    bool addDirective(const QString &line)
     {
-        const QStringList p = spec.split(QLatin1Char(' '));
+        const QStringList p = line.split(QLatin1Char(' '));
         const bool user = p.at(0) == QLatin1String("me") || p.at(0) == QLatin1String("other");
         const bool field = p.at(1) == QLatin1String("fld");
         const QString perms = field ? p.at(4).left(1) + QStringLiteral("0") + p.at(4).mid(1, 1) + QStringLiteral("00000")

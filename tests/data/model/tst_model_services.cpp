@@ -118,8 +118,8 @@ private Q_SLOTS:
         QFETCH(QStringList, files);
         QFETCH(QString, expected);
         USE_ENGINE(engine);
-        for (const QString &spec : std::as_const(files))
-            QVERIFY(addFiles(spec.section(QLatin1Char(':'), 0, 0), spec.section(QLatin1Char(':'), 1).toInt()));
+        for (const QString &entry : std::as_const(files))
+            QVERIFY(addFiles(entry.section(QLatin1Char(':'), 0, 0), entry.section(QLatin1Char(':'), 1).toInt()));
         DataFolders folders;
         TraceReports reports;
         QCOMPARE(currentDatabase().GetCurrentDataSubFolderName(), expected);
