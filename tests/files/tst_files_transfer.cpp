@@ -279,6 +279,77 @@ private slots:
             QCOMPARE(currentConnection().GetConnectionCount(), 1);
         become(m_a);
     }
+
+    // The picture's contents vanish from computer A's cache between the commit and the upload:
+    // the upload fails with the preview already stored; computer B's download then writes only
+    // the preview and fails, and B's wait goes on until the user cancels it, which leaves the
+    // failed task as it is.
+    void failedUploadThenFailedDownload_data() { storedOnOneComputerOpenedOnAnother_data(); }
+    void failedUploadThenFailedDownload()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(FilesFixture::open(engine, m_dataRoot));
+        m_a.cacheFolder = currentConnection().sLocalCacheFolder;
+        QDir(m_b.cacheFolder).removeRecursively();
+        QVERIFY(QDir().mkpath(m_b.cacheFolder));
+
+        become(m_a);
+        RecordingServer noticesA(QuorvelNotifyServerPath(), ddeServer::AckMode::AtOnce);
+        QCOMPARE(noticesA.startListening(), 1);
+        std::shared_ptr<dbFile> picture;
+        setStartBackgroundTransferHook([&picture](int taskType) {
+            if (picture)
+                QFile::remove(picture->cachePath(QStringLiteral(".ccb")));
+            return StartBackgroundTransfer(taskType, QvTest::binFolder() + QStringLiteral("/vespo"));
+        });
+        picture = std::make_shared<dbFile>();
+        picture->storeMode = 3;
+        picture->originalFullPath = m_source + QStringLiteral("photo.png");
+        picture->originalFileName = QStringLiteral("photo.png");
+        picture->dataSubFolder = QStringLiteral("01B");
+        picture->dataFileName = FilesFixture::newBaseName();
+        const int stored = picture->storeOnDB(4, nullptr, false);
+        setStartBackgroundTransferHook(
+            [](int taskType) { return StartBackgroundTransfer(taskType, QvTest::binFolder() + QStringLiteral("/vespo")); });
+        QCOMPARE(stored, int(statusDone));
+        const int fileID = picture->ID;
+        QVERIFY(waitForRun(1, fileID, QStringLiteral("8"), QStringLiteral("1/%1/8").arg(m_a.id)));
+        const QByteArray previewA = FilesFixture::readFile(picture->cachePath(QStringLiteral(".ccp")));
+        QVERIFY(!previewA.isEmpty());
+        QCOMPARE(sha256(blob(fileID, QStringLiteral("fBinPreview"))), sha256(previewA));
+        QVERIFY(blob(fileID, QStringLiteral("fBinOriginal")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(noticesA.received().size(), 2, 5000);
+        QCOMPARE(noticesA.received(), QStringList(2, QStringLiteral("UploadNotify@%1").arg(fileID)));
+        QCOMPARE(picture->LoadPropertiesFromDB(0), int(statusDone));
+        QCOMPARE(picture->uploadStatus, 8);
+
+        become(m_b);
+        RecordingServer noticesB(QuorvelNotifyServerPath(), ddeServer::AckMode::AtOnce);
+        QCOMPARE(noticesB.startListening(), 1);
+        ProgressRecorder runner;
+        RecordingOpener opener;
+        PromptResponder prompts;
+        auto file = std::make_shared<dbFile>();
+        QCOMPARE(file->LoadPropertiesFromDB(fileID), int(statusDone));
+        QCOMPARE(file->ExecuteFile(nullptr, 2), int(statusDone));
+        const QString failed = QStringLiteral("1/%1/8 2/%2/8").arg(m_a.id, m_b.id);
+        QVERIFY(waitForRun(2, fileID, QStringLiteral("8"), failed));
+        QTRY_COMPARE_WITH_TIMEOUT(noticesB.received(), QStringList{QStringLiteral("DownloadNotify@%1").arg(fileID)}, 5000);
+        QCOMPARE(sha256(FilesFixture::readFile(file->cachePath(QStringLiteral(".ccp")))), sha256(previewA));
+        QVERIFY(!QFileInfo::exists(file->cachePath(QStringLiteral(".ccb"))));
+        file->CheckDownloadStatus();
+        runner.checkDownloads();
+        QVERIFY(file->isDownloadAwaited());
+        QVERIFY(opener.opened.isEmpty());
+        runner.cancelDownloads();
+        QVERIFY(!file->isDownloadAwaited());
+        QCOMPARE(FilesFixture::tasks(fileID), failed);
+        QVERIFY(opener.opened.isEmpty());
+        QCOMPARE(prompts.asked().size(), 0);
+        become(m_a);
+    }
 };
 
 QV_TEST_MAIN(tst_files_transfer)
