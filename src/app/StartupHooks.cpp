@@ -6,6 +6,7 @@
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
 #include "data/model/ModelAggregates.h"
+#include "files/FileDeletionSteps.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "system/Registry.h"
@@ -20,6 +21,7 @@ void InstallStartupHooks()
         return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
     });
     RegisterReportDeletionSteps();
+    RegisterFileDeletionSteps();
     RegisterPrintSectionLookup();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {

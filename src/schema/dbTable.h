@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class dataStore;
 class dbColumn;
 class dbMenu;
 class dbDesObject;
@@ -129,12 +130,53 @@ public:
     // The catalog as expressions see it; one adapter per catalog, valid while it lives.
     ScriptCatalog *scriptCatalog();
 
+    // ---- schema writers -------------------------------------------------------------------
+    // Each writes rows and physical tables only, never the caches: the caller reloads the model
+    // afterwards. Table and column names must be plain (SqlDialect::isPlainName): any other name
+    // is refused with -1 before any statement. The creators run in one transaction (a level of
+    // the caller's, if one is open): the first step that does not give 1 rolls everything back,
+    // and its status is returned; -4 an unexpected failure (rolled back); 0 the transaction could
+    // not be begun. New identifiers are those the inserts themselves return, kept on the objects
+    // also when a later step fails (callers use them only after a 1).
+
+    // Creates the catalog described by localName, localTitleName, dbName, tableType,
+    // displayOrder and the option flags: its table with the key ID, its KS_sysTables row (ID is
+    // set from it), and the seven built-in fields (ID, the four audit fields, sysStatus,
+    // sysOwnerID), each with its field row, its hidden record-form placement and, but for ID, its
+    // column.
+    int CreateNewUserTable();
+    // Writes the names, kind, option string, primary field (0 without one), search field and
+    // search comparison to the catalog's row; the table itself is never touched. 1 written, -3
+    // the statement failed, -1 a table name that is not plain, 0 an unexpected failure.
+    int UpdateUserTable();
+    // Adds a field of any data type but option lists and relationships to the catalog: its
+    // column (the storage type of a computed field's result; indexed when optUseIndex asks and
+    // the engine indexes here), its field row (a computed field gets kind 2) and its placement,
+    // made from the caller's placement object. Sets vNewColumn->ID.
+    int CreateUserColumnStandart(dbColumn *vNewColumn, dbDesObject *vNewDesObject);
+    // Adds an option-list field: its column, its field row, one KS_sysOptionLists row per entry
+    // (dataValue, dataNumValue, list order from 1), the identifier of the last entry marked
+    // dataIsDefault as the field's default (0 when none), and its placement.
+    int CreateUserColumnOptionList(dbColumn *vNewColumn, dbDesObject *vNewDesObject,
+                                   const QList<dataStore *> &clOptions);
+    // Adds a relationship, a pair of fields in their two catalogs (each field's parentTable and
+    // xRefTable set): the link column on the "many" side (kind 4: the first field's, kind 3 the
+    // second's; other kinds have none), the two field rows naming each other as counter fields,
+    // and one placement in each catalog made from the one placement object. Sets both IDs.
+    int CreateUserColumnXReference(dbColumn *vFirstColumn, dbColumn *vSecondColumn, dbDesObject *vNewDesObject);
+    // The number of user and computed fields (column kinds 0 and 2) in memory.
+    int CountUserColumns() const;
+
     // Withdraws all fifteen record rights of the current user.
     void ResetAuthRights();
     // Releases the references to other model objects.
     void Kill();
 
 private:
+    // One built-in field of a new catalog: its column (except ID; only a status of -3 ends the
+    // field there), its field row and its placement. 1, or the status of the step that failed.
+    int CreateBuiltInColumn(const QString &colDBname, const QString &title, int dataType, int columnType);
+
     QString m_storedOptionSet;          // the last stored option string read
     double m_lastRecalcQuery = -1.0;    // when optRecalcRequired was last asked; < 0 never
     std::unique_ptr<TableScriptCatalog> m_scriptCatalog;

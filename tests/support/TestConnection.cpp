@@ -57,13 +57,18 @@ bool openNewServer(const QString &databaseName)
         qWarning("%s", qPrintable(error));
         return false;
     }
+    pointAtServer(conn, p);
+    return open(conn);
+}
+
+void pointAtServer(dbConnection &conn, const TestPg::Params &p)
+{
     conn.dbProvider = 2;
     conn.sRemoteHostName = p.host;
     conn.sRemotePort = QString::number(p.port);
     conn.sRemoteDBName = p.database;
     conn.sRemoteUname = p.user;
     conn.sRemotePass = p.password;
-    return open(conn);
 }
 
 void pointAtOpenDatabase(dbConnection &conn)
