@@ -22,6 +22,7 @@
 //
 // The exit status is 0 whatever the ratios; 1 when a database cannot be built.
 
+#include "common/AppRunning.h"
 #include "BenchSupport.h"
 #include "CatalogBuilder.h"
 
@@ -678,7 +679,7 @@ void prepareProcess()
 {
     setLocaleValues(LocaleValues());
     ControlEnvironment &env = controlEnvironment();
-    env.programRunning = true;
+    setAppRunning(true);
     env.shownInTaskList = true;
 }
 

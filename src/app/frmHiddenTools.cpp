@@ -1,10 +1,10 @@
 #include "app/frmHiddenTools.h"
 
 #include "app/DdeSenderLabel.h"
+#include "common/AppRunning.h"
 #include "common/BugReportSender.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
@@ -139,7 +139,7 @@ void frmHiddenTools::setGlobalTickHandler(std::function<void(int step)> handler)
 void frmHiddenTools::timerGlobalTimeout()
 {
     TraceProcedure(procTimerGlobal);
-    if (!applicationRunning() || !globalTickHandler())
+    if (!bAppRunning() || !globalTickHandler())
         return;
     globalTickHandler()(qRound(m_timerGlobal->interval() / 1000.0));
 }

@@ -1,27 +1,18 @@
-// Quorvel, the main program. The full start-up (hand-over to a running copy, the connect,
-// upgrade and login loop, the global tick) joins as its subsystems land; for now the program
-// prepares its environment and services and shows its main window frame.
+// Quorvel, the main program: the application object and the services of the windowed program,
+// then Main, which starts the program; the event loop runs only while the program runs.
 
-#include "app/GlobalConfigLoader.h"
-#include "app/InitGlobals.h"
+#include "app/Main.h"
 #include "app/ProgressWindowRunner.h"
+#include "app/ShutdownApplication.h"
 #include "app/StartupHooks.h"
 #include "app/TerminationSignal.h"
-#include "app/frmHiddenTools.h"
-#include "common/ShutdownHook.h"
-#include "data/model/ApplicationRunning.h"
-#include "system/Environment.h"
-#include "system/IniFile.h"
+#include "common/AppRunning.h"
 #include "system/MediaSoundPlayer.h"
 #include "system/SoundPlayer.h"
 #include "system/SystemTime.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/GuiPrompt.h"
-#include "users/UserPreferencesHook.h"
-#include "users/dbUser.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -29,47 +20,24 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Brasquin"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
+    // The main window may rest in the tray with no window shown; the shutdown ends the loop.
+    QApplication::setQuitOnLastWindowClosed(false);
     MarkProgramStart();
-    // The hidden tool window first: the global timer, the icon stores, the measuring.
-    frmHiddenTools hiddenToolsWindow;
     InstallStartupHooks();
 
-    // Every question of the core now opens the generic dialog, long operations the progress
+    // Every question of the core opens the generic dialog, long operations the progress
     // window; sounds play from Media/.
     GuiPrompt::install();
     ProgressWindowRunner::install();
     MediaSoundPlayer soundPlayer;
     setSoundPlayer(&soundPlayer);
-    setShutdownHook([] { QApplication::exit(0); });
 
-    InitGlobals([](const QString &key) {
-        return ReadIniValue(QStringLiteral("application"), key, QStringLiteral("startup.ini"));
-    });
-    if (MigrateOldSettings() != 1)
-        return 1;
-    InitializeEnvironment();
-    LoadRegistryPrefs();
-    controlEnvironment().disableSubClassing =
-        ReadIniValue(QStringLiteral("application"), QStringLiteral("disableSubClassing"),
-                     QStringLiteral("startup.ini")) == QLatin1String("1");
-    controlEnvironment().programRunning = true;
-    // The logged-on user's preferences reach the controls whenever they are loaded.
-    setPreferencesAppliedHook([](const dbUser &user) {
-        controlEnvironment().prefMouseSensQuickTips = user.prefMouseSensQuickTips;
-    });
-
+    // SIGTERM and SIGINT end the program in order, also while a window of the start-up waits.
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::terminationRequested, &app,
-                     [] { QApplication::quit(); });
+    QObject::connect(&termination, &TerminationSignal::terminationRequested, &app, [] { ShutdownApplication(); });
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(QStringLiteral("Quorvel"));
-    window.resize(1020, 650);
-    window.show();
-    const int status = app.exec();
-    controlEnvironment().shutdownBegun = true;
-    setApplicationRunning(false);
+    Main();
+    const int status = bAppRunning() ? app.exec() : 0;
     setSoundPlayer(nullptr);
     return status;
 }

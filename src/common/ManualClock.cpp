@@ -24,3 +24,9 @@ void ManualClock::advance(double seconds)
     m_tick += seconds;
     m_now = m_now.addMSecs(qint64(std::llround(seconds * 1000.0)));
 }
+
+void ManualClock::wait(int ms)
+{
+    if (ms > 0)
+        advance(ms / 1000.0);
+}

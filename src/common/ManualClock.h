@@ -10,6 +10,8 @@ public:
                          double tick = 1000.0);
     QDateTime now() const override;
     double tickSeconds() const override;
+    // Returns at once, the clock moved on by the pause.
+    void wait(int ms) override;
     void setNow(const QDateTime &now);
     // Moves both the date-time and the tick counter forward by the seconds given.
     void advance(double seconds);

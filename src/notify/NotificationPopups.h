@@ -12,6 +12,9 @@ public:
     // Closes the first open pop-up of that type and identifier (in opening order) at once,
     // without its fade-out; nothing when there is none.
     virtual void closeFirst(int imType, int imID) = 0;
+    // Closes every open pop-up: each is told to stop its fade (terminatePopUp) before it is
+    // unloaded. The start of every connect-and-login run and the shutdown call it.
+    virtual void closeAll() = 0;
 };
 
 // The installed pop-ups, or nullptr.

@@ -2,9 +2,9 @@
 
 #include "data/model/dbDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/StatusCode.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "notify/AlarmQueue.h"
@@ -41,7 +41,7 @@ bool ownRemindersChangedSince(dbTable *alarms, qint64 since)
 void dbDatabase::ReloadUserAlarms(bool bReloadOnDemand)
 {
     TraceProcedure(procReloadUserAlarms);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     dbTable *alarms = systemTableByCode(codeAlarms);
     if (!alarms) {

@@ -1,5 +1,7 @@
 #include "ui/ControlEnvironment.h"
 
+#include "common/AppRunning.h"
+
 ControlEnvironment &controlEnvironment()
 {
     static ControlEnvironment environment;
@@ -8,8 +10,7 @@ ControlEnvironment &controlEnvironment()
 
 bool ControlsMayPrepare()
 {
-    const ControlEnvironment &env = controlEnvironment();
-    return env.programRunning && env.shownInTaskList && !env.shutdownBegun;
+    return bAppRunning() && controlEnvironment().shownInTaskList;
 }
 
 bool WindowHooksAllowed()

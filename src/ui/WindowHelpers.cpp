@@ -7,6 +7,7 @@
 #include "ui/ucQuickTip.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -22,6 +23,11 @@ enum : int { procAddQuickTipButton = 3180, procPropagateMouseMoveOutside = 3181,
 constexpr int twipsPerPixel = 15;
 
 } // namespace
+
+bool IsFormInForeground(const QWidget *form)
+{
+    return form && form->isVisible() && form->isEnabled() && QApplication::activeWindow() == form->window();
+}
 
 void AddQuickTipButton(QWidget *form, QAbstractButton *helpButton, bool bQuickTip)
 {

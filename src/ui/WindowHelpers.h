@@ -5,6 +5,9 @@
 class QAbstractButton;
 class QWidget;
 
+// True when the form is visible, enabled and the active window of the application.
+bool IsFormInForeground(const QWidget *form);
+
 // Prepares a form's help button: flat, no caption, out of the tab order, at the form's top
 // right (600 x 555 twips, 30 from the top, 200 twips further in for a sizable form than for
 // a fixed one), on top, with the "question-left" picture when it has none, and visible.

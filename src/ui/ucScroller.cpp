@@ -247,8 +247,7 @@ void ucScroller::horizontalBarMoved(int value)
 void ucScroller::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const ControlEnvironment &env = controlEnvironment();
-    if (!env.shownInTaskList || env.shutdownBegun)
+    if (!ControlsMayPrepare())
         return;
     TraceProcedure(procScrollerResize);
     const int W = width() * twipsPerPixel;

@@ -1,5 +1,6 @@
 #include "users/dbUser.h"
 
+#include "common/AppRunning.h"
 #include "common/CollectionHelpers.h"
 #include "common/MessageBox.h"
 #include "common/NumberHelpers.h"
@@ -8,7 +9,6 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbRecord.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
@@ -149,7 +149,7 @@ int dbUser::updateUserOnlineStatusOnDB()
     if (!users)
         return 0;
     // Shutdown switches the running flag off before it writes the user offline.
-    const int state = applicationRunning() ? currentUser().prefOnlineStatus : 0;
+    const int state = bAppRunning() ? currentUser().prefOnlineStatus : 0;
     sqlQuery q;
     q.bDisableErrorReporting = true;
     q.insertUpdateSetColumnValByName(QStringLiteral("lastCheckOutTime"), GetNowDBDateTime(22), users);

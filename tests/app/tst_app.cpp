@@ -6,6 +6,7 @@
 
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
+#include "WindowShots.h"
 #include "app/AboutLayout.h"
 #include "app/DdeSenderLabel.h"
 #include "app/GetInstallKey.h"
@@ -16,6 +17,7 @@
 #include "app/frmAbout.h"
 #include "app/frmHiddenTools.h"
 #include "app/frmProgress.h"
+#include "common/AppRunning.h"
 #include "common/AwaitedFile.h"
 #include "common/BugReportSender.h"
 #include "common/ErrorReporter.h"
@@ -28,7 +30,6 @@
 #include "common/Trace.h"
 #include "common/qvApplication.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "system/ShellOpener.h"
@@ -63,12 +64,9 @@
 
 namespace {
 
-// Review copies of what the user sees, written beside the build's programs.
 void snap(QWidget *widget, const QString &name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/app");
-    QDir().mkpath(folder);
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QvTest::snap(widget, QStringLiteral("app"), name);
 }
 
 int traceCount(int number)
@@ -402,20 +400,20 @@ private Q_SLOTS:
 
             QList<int> steps;
             frmHiddenTools::setGlobalTickHandler([&steps](int step) { steps << step; });
-            const bool running = applicationRunning();
-            setApplicationRunning(false);
+            const bool running = bAppRunning();
+            setAppRunning(false);
             tools.timerGlobal()->setInterval(20);
             tools.timerGlobal()->start();
             QTest::qWait(120);
             QVERIFY(steps.isEmpty());
             tools.timerGlobal()->stop();
-            setApplicationRunning(true);
+            setAppRunning(true);
             tools.timerGlobal()->setInterval(1000);
             tools.timerGlobal()->start();
             QTRY_COMPARE_WITH_TIMEOUT(steps, QList<int>{1}, 3000);
             tools.timerGlobal()->stop();
             frmHiddenTools::setGlobalTickHandler({});
-            setApplicationRunning(running);
+            setAppRunning(running);
         }
         QCOMPARE(hiddenTools(), nullptr);
         QCOMPARE(sender.cancelled, 1);

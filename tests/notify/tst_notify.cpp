@@ -3,9 +3,9 @@
 #include "../users/UsersFixture.h"
 
 #include "app/InitGlobals.h"
+#include "common/AppRunning.h"
 #include "common/ManualClock.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
 #include "notify/AlarmQueue.h"
@@ -38,6 +38,11 @@ public:
     {
         if (open.removeOne({imType, imID}))
             closed.append({imType, imID});
+    }
+    void closeAll() override
+    {
+        closed.append(open);
+        open.clear();
     }
 };
 
@@ -134,7 +139,7 @@ private Q_SLOTS:
     void cleanup()
     {
         setClock(nullptr);
-        setApplicationRunning(true);
+        setAppRunning(true);
         ResetCurrentUser();
         userAlarmsByID().Clear();
     }
@@ -306,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(first->ID, everyone);
 
         // Nothing is reloaded once shutdown has begun.
-        setApplicationRunning(false);
+        setAppRunning(false);
         QVERIFY(run(QStringLiteral("DELETE FROM KS_sysAlarms")).ok);
         currentDatabase().ReloadUserAlarms(false);
         QCOMPARE(queueIDs().size(), 4);

@@ -1,3 +1,4 @@
+#include "common/AppRunning.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         ControlEnvironment &env = controlEnvironment();
-        env.programRunning = true;
+        setAppRunning(true);
         env.shownInTaskList = true;
         env.disableSubClassing = false;
     }
@@ -311,9 +312,9 @@ private Q_SLOTS:
 
     void controlOutsideTheRunningProgramStaysAsDesigned()
     {
-        controlEnvironment().programRunning = false;
+        setAppRunning(false);
         ucDataGrid grid;
-        controlEnvironment().programRunning = true;
+        setAppRunning(true);
         QVERIFY(!grid.refGridControl);
         QVERIFY(child<QLabel>(&grid, "lblFontInfo")->text().isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "common/AppRunning.h"
 #include "ContactsFixture.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
         m_dataRoot = m_root.path() + QStringLiteral("/data/");
         QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
         ControlEnvironment &env = controlEnvironment();
-        env.programRunning = true;
+        setAppRunning(true);
         env.shownInTaskList = true;
         // Hints are offered only to a shown main window some seconds after the start.
         setMainWindowHiddenHook([] { return false; });

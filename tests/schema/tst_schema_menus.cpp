@@ -3,9 +3,9 @@
 #include "TestPg.h"
 #include "TraceReports.h"
 
+#include "common/AppRunning.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/dbView.h"
 #include "schema/ModelCaches.h"
@@ -177,7 +177,7 @@ class tst_schema_menus : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        setApplicationRunning(true);
+        setAppRunning(true);
     }
 
     void cleanupTestCase()

@@ -4,8 +4,8 @@
 #include "TestEnvironment.h"
 #include "TestPg.h"
 
+#include "common/AppRunning.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/sqlQuery.h"
@@ -46,7 +46,7 @@ QString CatalogFixture::adminPassword()
 bool CatalogFixture::use(const QString &engine, const QString &name)
 {
     m_engine = engine;
-    setApplicationRunning(true);
+    setAppRunning(true);
     if (!m_databases.contains(engine)) {
         if (!create(name))
             return false;

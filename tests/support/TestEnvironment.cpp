@@ -11,6 +11,7 @@ namespace QvTest {
 
 namespace {
 std::unique_ptr<QTemporaryDir> runHome;
+QString givenHome;
 
 void setEnv(const char *name, const QString &value)
 {
@@ -20,10 +21,13 @@ void setEnv(const char *name, const QString &value)
 
 void prepareEnvironment()
 {
-    if (runHome)
+    if (runHome || !givenHome.isEmpty())
         return;
-    runHome = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qvtest-XXXXXX"));
-    const QString home = runHome->path();
+    // A run started by another test on a home of its own keeps that home (and leaves it there).
+    givenHome = qEnvironmentVariable("QV_TEST_HOME");
+    if (givenHome.isEmpty())
+        runHome = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qvtest-XXXXXX"));
+    const QString home = runHome ? runHome->path() : givenHome;
     QDir root(home);
     for (const char *sub : {".config", ".local/share", ".cache", "run", "Documents", "Desktop"})
         root.mkpath(QString::fromLatin1(sub));
@@ -40,7 +44,9 @@ void prepareEnvironment()
 
 QString homeFolder()
 {
-    return runHome ? runHome->path() : QDir::homePath();
+    if (runHome)
+        return runHome->path();
+    return givenHome.isEmpty() ? QDir::homePath() : givenHome;
 }
 
 QString binFolder()

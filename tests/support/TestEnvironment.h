@@ -5,7 +5,9 @@
 namespace QvTest {
 
 // Points HOME and the XDG folders at a fresh private folder for this run (removed at exit)
-// and makes the platform headless. Call before the application object is created.
+// and makes the platform headless. Call before the application object is created. With
+// QV_TEST_HOME set (a test that starts another run on a home it prepared), that folder is the
+// home, prepared the same way and kept.
 void prepareEnvironment();
 
 // The private home folder of this run.

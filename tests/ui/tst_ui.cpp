@@ -1,6 +1,8 @@
 #include "TestMain.h"
 
 #include "PromptResponder.h"
+#include "WindowShots.h"
+#include "common/AppRunning.h"
 #include "common/MessageBox.h"
 #include "common/PromptInterface.h"
 #include "common/TextMeasure.h"
@@ -33,23 +35,12 @@
 
 namespace {
 
-// Review copies of what the user sees, written beside the build's programs.
 void snap(QWidget *widget, const QString &name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/ui");
-    QDir().mkpath(folder);
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QvTest::snap(widget, QStringLiteral("ui"), name);
 }
 
-// Runs `action` on the modal dialog as soon as it is shown (while Fire or ask waits).
-void whenModal(std::function<void(QDialog *)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "no modal dialog is shown");
-        action(dialog);
-    });
-}
+using QvTest::whenModal;
 
 void press(QDialog *dialog, const QString &how)
 {
@@ -155,7 +146,7 @@ void TestUi::init()
     GuiPrompt::install();
     ControlEnvironment &env = controlEnvironment();
     env = ControlEnvironment();
-    env.programRunning = true;
+    setAppRunning(true);
 }
 
 // ---- the generic dialog ------------------------------------------------------------------

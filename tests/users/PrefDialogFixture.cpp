@@ -1,6 +1,7 @@
 #include "PrefDialogFixture.h"
 
 #include "UsersFixture.h"
+#include "WindowShots.h"
 
 #include "app/InitGlobals.h"
 #include "app/frmHiddenTools.h"
@@ -13,7 +14,6 @@
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "system/RunAtLogon.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/frmSysOptionsGlobal.h"
 #include "users/CurrentUser.h"
 #include "users/PreferencePages.h"
@@ -190,9 +190,7 @@ QStringList visibleFrames(const frmSysOptionsGlobal &dialog)
 
 void snap(QWidget *widget, const QString &name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/preferences");
-    QDir().mkpath(folder);
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QvTest::snap(widget, QStringLiteral("preferences"), name);
 }
 
 PromptAnswer folderAnswer(const QString &folder)
@@ -215,7 +213,6 @@ void PrefDialogFixture::initTestCase()
     setDataRootFolder(m_dataRoot);
     InitGlobals();
     m_tools = std::make_unique<frmHiddenTools>();
-    controlEnvironment().programRunning = true;
     setRefreshToolbarAppearanceHook([this] { ++reloads; });
 }
 
@@ -243,7 +240,6 @@ void PrefDialogFixture::cleanup()
 void PrefDialogFixture::cleanupTestCase()
 {
     setRefreshToolbarAppearanceHook(nullptr);
-    controlEnvironment().programRunning = false;
     m_tools.reset();
     currentConnection().DisconnectDB();
 }

@@ -2,10 +2,10 @@
 
 #include "EmptyDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/ErrorReporter.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
@@ -25,7 +25,7 @@ bool openDatabase(const QString &engine, const QString &dataRoot, const QString 
 {
     static QString reusable;   // the engine whose open database only reusing tests have changed
     QDir().mkpath(dataRoot + QStringLiteral("db"));
-    setApplicationRunning(true);
+    setAppRunning(true);
     ResetCurrentUser();
     allUsersByID().Clear();
     allUserGroupsByID().Clear();

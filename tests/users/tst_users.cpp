@@ -4,11 +4,11 @@
 #include "UsersFixture.h"
 
 #include "app/InitGlobals.h"
+#include "common/AppRunning.h"
 #include "common/ManualClock.h"
 #include "common/MousePointer.h"
 #include "common/PromptInterface.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/DeletionSteps.h"
 #include "data/model/dbDatabase.h"
 #include "reports/ReportDeletionSteps.h"
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void cleanup()
     {
         setClock(nullptr);
-        setApplicationRunning(true);
+        setAppRunning(true);
         ResetCurrentUser();
     }
 
@@ -370,7 +370,7 @@ private Q_SLOTS:
                  (QList<QStringList>{{QStringLiteral("2"), QStringLiteral("20240315101500")}}));
         // Shutdown switches the running flag off before it writes the user offline.
         clock.advance(3);
-        setApplicationRunning(false);
+        setAppRunning(false);
         QCOMPARE(ann->updateUserOnlineStatusOnDB(), 1);
         QCOMPARE(rows(QStringLiteral("SELECT onlineStatus, lastCheckOutTime FROM KS_sysUsers WHERE ID=%1").arg(id)),
                  (QList<QStringList>{{QStringLiteral("0"), QStringLiteral("20240315101503")}}));
@@ -757,12 +757,12 @@ private Q_SLOTS:
         currentDatabase().ReloadAllUserGroups();
         addUser(QStringLiteral("late"));
         addGroup(QStringLiteral("Late"), true, QString());
-        setApplicationRunning(false);
+        setAppRunning(false);
         currentDatabase().ReloadAllUsers(false);
         currentDatabase().ReloadAllUserGroups();
         QCOMPARE(allUsersByID().Count(), 1);
         QCOMPARE(allUserGroupsByID().Count(), 1);
-        setApplicationRunning(true);
+        setAppRunning(true);
 
         const bool pointerSwitch = mousePointerSwitch();
         setMousePointerSwitch(true);

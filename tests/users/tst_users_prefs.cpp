@@ -2,9 +2,11 @@
 #include "TestPg.h"
 #include "PromptResponder.h"
 #include "UsersFixture.h"
+#include "WindowShots.h"
 
 #include "app/GlobalConfigLoader.h"
 #include "app/InitGlobals.h"
+#include "common/AppRunning.h"
 #include "common/ErrorReporter.h"
 #include "common/FontSource.h"
 #include "common/GlobalConfig.h"
@@ -13,7 +15,6 @@
 #include "common/TextMeasure.h"
 #include "data/connection/BackupSettings.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "system/Environment.h"
 #include "system/NotificationSound.h"
@@ -168,12 +169,9 @@ void clearGlobalRows()
     run(QStringLiteral("DELETE FROM KS_sysConfig WHERE configUserID=0 AND configName<>'databaseVersion'"));
 }
 
-// Review copies of what the user sees, written beside the build's programs.
 void snap(QWidget *widget, const QString &name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/users");
-    QDir().mkpath(folder);
-    QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QvTest::snap(widget, QStringLiteral("users"), name);
 }
 
 } // namespace
@@ -230,7 +228,7 @@ private Q_SLOTS:
     {
         setClock(nullptr);
         setPreferencesAppliedHook(nullptr);
-        setApplicationRunning(true);
+        setAppRunning(true);
         ResetCurrentUser();
     }
 

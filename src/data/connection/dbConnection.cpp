@@ -178,6 +178,24 @@ void dbConnection::setLocalDataPath(const QString &sNewPath)
     sDefaultBackupFolder = sNewPath + QStringLiteral("backup/");
 }
 
+dbConnection::LocalFileSettings dbConnection::localFileSettings() const
+{
+    return {dbProvider,        sLocalDataRootFolder, sLocalDBFolder, sLocalFileFolder,
+            sLocalCacheFolder, sDefaultBackupFolder, sLocalDBName,   sLocalPass};
+}
+
+void dbConnection::setLocalFileSettings(const LocalFileSettings &settings)
+{
+    dbProvider = settings.provider;
+    sLocalDataRootFolder = settings.dataRoot;
+    sLocalDBFolder = settings.dbFolder;
+    sLocalFileFolder = settings.fileFolder;
+    sLocalCacheFolder = settings.cacheFolder;
+    sDefaultBackupFolder = settings.backupFolder;
+    sLocalDBName = settings.fileName;
+    sLocalPass = settings.password;
+}
+
 QString dbConnection::getLocalDBfullPath() const
 {
     return sLocalDBFolder + sLocalDBName;
@@ -329,25 +347,36 @@ int dbConnection::SaveConnectionInfo()
     TraceProcedure(procSaveConnection);
     const QString branch = regProfileBranch();
     const QString phrase = ProtectedValuePassPhrase();
+    // Every value is written even after one failed, so that as much as possible is stored.
+    bool written = true;
+    auto save = [&](const char *name, const QString &value, const QString &passPhrase = QString(), int pad = 0) {
+        if (SaveRegistrySetting(QString::fromLatin1(name), value, branch, passPhrase, pad) != 1)
+            written = false;
+    };
     if (dbProvider == 1) {
-        SaveRegistrySetting(QStringLiteral("Provider"), QStringLiteral("1"), branch);
-        SaveRegistrySetting(QStringLiteral("LocalDataFolder"), sLocalDataRootFolder, branch);
-        SaveRegistrySetting(QStringLiteral("LocalDBName"), sLocalDBName, branch);
+        save("Provider", QStringLiteral("1"));
+        save("LocalDataFolder", sLocalDataRootFolder);
+        save("LocalDBName", sLocalDBName);
     } else if (dbProvider == 2) {
-        SaveRegistrySetting(QStringLiteral("Provider"), QStringLiteral("2"), branch);
-        SaveRegistrySetting(QStringLiteral("RemoteHostName"), sRemoteHostName, branch);
-        SaveRegistrySetting(QStringLiteral("RemoteServiceName"), sRemoteServiceName, branch);
-        SaveRegistrySetting(QStringLiteral("RemotePort"), sRemotePort, branch);
-        SaveRegistrySetting(QStringLiteral("RemoteDBName"), sRemoteDBName, branch);
-        SaveRegistrySetting(QStringLiteral("RemoteUname"), sRemoteUname, branch, phrase, 16);
-        SaveRegistrySetting(QStringLiteral("RemoteDBPass"), sRemotePass, branch, phrase, 16);
+        save("Provider", QStringLiteral("2"));
+        save("RemoteHostName", sRemoteHostName);
+        save("RemoteServiceName", sRemoteServiceName);
+        save("RemotePort", sRemotePort);
+        save("RemoteDBName", sRemoteDBName);
+        save("RemoteUname", sRemoteUname, phrase, 16);
+        save("RemoteDBPass", sRemotePass, phrase, 16);
+    }
+    if (!written) {
+        // The callers tell the user, with this reason.
+        setLastErrorText(QStringLiteral("Could not write the connection settings to ") + settingsFilePath());
+        return -4;
     }
     return 1;
 }
 
 // ---- statements ----------------------------------------------------------------------------
 
-SqlResult dbConnection::runOnce(const QString &sql)
+SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundValues)
 {
     SqlResult result;
     if (!isAlive()) {
@@ -365,7 +394,15 @@ SqlResult dbConnection::runOnce(const QString &sql)
     {
         QSqlQuery q(db);
         q.setForwardOnly(m_engine->readsForwardOnly());
-        if (q.exec(sql)) {
+        bool ran = false;
+        if (boundValues.isEmpty()) {
+            ran = q.exec(sql);
+        } else if (q.prepare(sql)) {
+            for (const QVariant &value : boundValues)
+                q.addBindValue(value);
+            ran = q.exec();
+        }
+        if (ran) {
             result.ok = true;
             if (q.isSelect()) {
                 const QSqlRecord record = q.record();
@@ -420,14 +457,19 @@ bool dbConnection::probeConnectionLost()
 
 SqlResult dbConnection::Execute(const QString &sql, bool allowReconnect)
 {
+    return Execute(sql, QVariantList(), allowReconnect);
+}
+
+SqlResult dbConnection::Execute(const QString &sql, const QVariantList &boundValues, bool allowReconnect)
+{
     TraceProcedure(procExecute);
-    SqlResult result = runOnce(sql);
+    SqlResult result = runOnce(sql, boundValues);
     // Only a lost connection is repaired by reconnecting; any other failure is final, so that a
     // write never runs twice. Inside a transaction the connection is never reopened.
     if (!result.ok && result.connectionLost && allowReconnect && m_levels.isEmpty()
         && (dbProvider == 1 || dbProvider == 2)) {
         if (Reconnect())
-            result = runOnce(sql);
+            result = runOnce(sql, boundValues);
     }
     if (!result.ok) {
         if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile())

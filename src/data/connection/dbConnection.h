@@ -7,10 +7,12 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
 class ConnectionEngine;
+class ProgressReporter;
 
 // The program's way to the database: provider 1 is a local database file (SQLite, "*.ksdb" in
 // the data root's "db/" folder), provider 2 a server database (PostgreSQL). Holds the saved
@@ -41,6 +43,14 @@ public:
     QString sRemoteUname;
     QString sRemotePass;
 
+    // The provider and the local file values, taken and put back as a whole.
+    struct LocalFileSettings {
+        int provider = 0;
+        QString dataRoot, dbFolder, fileFolder, cacheFolder, backupFolder, fileName, password;
+    };
+    LocalFileSettings localFileSettings() const;
+    void setLocalFileSettings(const LocalFileSettings &settings);
+
     // Open transaction levels; 0 when no transaction is open.
     int lTransactionDepth() const { return int(m_levels.size()); }
 
@@ -62,7 +72,8 @@ public:
     int DisconnectDB();
     // Loads the fields from the saved values (and the "/db:" switch); 1, or -4.
     int ReloadSavedConnectionInfo();
-    // Saves the values of the current provider only; 1, or -4.
+    // Saves the values of the current provider only; 1, or -4 when a value could not be
+    // written (every value is still tried; lastErrorText() says why).
     int SaveConnectionInfo();
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
@@ -106,6 +117,10 @@ public:
     // the statement once more (only if allowReconnect). A failure sets lastErrorText() and is
     // written to the SQL error log.
     SqlResult Execute(const QString &sql, bool allowReconnect = true);
+    // The same with values bound to the statement's "?" markers in order (binary contents that
+    // are no literal text); the same reconnect, savepoint and log rules. Bound values are never
+    // logged: the log holds the statement text with its markers.
+    SqlResult Execute(const QString &sql, const QVariantList &boundValues, bool allowReconnect = true);
     // Closes and opens the connection again; true when it is open afterwards.
     bool Reconnect();
     // The open database handle (invalid while closed), for drivers' own needs.
@@ -115,6 +130,28 @@ public:
     int busyTimeoutMs() const { return m_busyTimeoutMs; }
     void setBusyTimeoutMs(int ms) { m_busyTimeoutMs = ms; }
 
+    // ---- the copy of the open local database into a server database ----------------------
+    // Members of the target connection of the copy (a server database, connected). They read
+    // the tables and fields of the loaded model and, for rows and file contents, the database
+    // of currentConnection(), which they never change. No transaction brackets them: every
+    // statement on the target takes effect on its own. A failed statement or definition asks
+    // the user to ignore it or stop ("Do not show transfer errors" silences the rest of the
+    // member's errors). They live with the model (data/model/dbConnectionMigration.cpp).
+
+    // Drops this program's tables (KS_sys..., KT_...) of the target; other tables stay. 1
+    // done; any other value failed.
+    int DBMIGRATION_DropAllTables();
+    // Creates every table of the model with its key, then every field (the built-in ones first,
+    // table by table), each with its storage type; no index besides the keys. 1 done, -2
+    // cancelled (polled between the steps) or stopped by the user, -3 done after errors were
+    // passed over.
+    int DBMIGRATION_CopyStructureToMSSQL(ProgressReporter &progress);
+    // Copies every row of every table in model order, keeping the identifiers, and sets each
+    // table's numbering past its highest identifier; then the two contents of the stored files
+    // (the only binary data copied). 1 done, -2 stopped by the user, -3 done after errors were
+    // passed over.
+    int DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress);
+
     // The password of local database files: the setting "LocalDBPass" of the connection
     // branch, by default the built-in value. Never logged.
     static QString DefaultLocalPassword();
@@ -122,7 +159,7 @@ public:
 private:
     bool ShowDatabaseErrorDialog(const QString &description);
     void ThinOutBackupFiles(const QStringList &names, const QStringList &realNames);
-    SqlResult runOnce(const QString &sql);
+    SqlResult runOnce(const QString &sql, const QVariantList &boundValues);
     bool runTransactionStep(const QString &sql, bool outermost);
     bool execControl(const QString &sql, QString *error);
     bool probeConnectionLost();

@@ -1,5 +1,6 @@
 #include "data/model/dbDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/NumberHelpers.h"
@@ -7,13 +8,12 @@
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/ConfigRows.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbRecord.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
+#include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "schema/ModelCaches.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 #include "values/DateTimeText.h"
@@ -87,7 +87,7 @@ dbDatabase &currentDatabase()
 int dbDatabase::ReloadTableStructures()
 {
     TraceProcedure(procReloadTableStructures);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return 0;
     PushPopMousePointer(11);
 

@@ -2,11 +2,11 @@
 
 #include "data/model/dbDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/MousePointer.h"
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
@@ -56,7 +56,7 @@ void readDesignObject(dbDataSet &rows, dbDesObject &object)
 void dbDatabase::ReloadDesignObjects()
 {
     TraceProcedure(procReloadDesignObjects);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     PushPopMousePointer(11);
 

@@ -2,10 +2,10 @@
 
 #include "data/model/dbDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/MousePointer.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/LoadReport.h"
 #include "data/model/dbRecord.h"
 #include "data/query/sqlQuery.h"
@@ -21,7 +21,7 @@ constexpr int codeDataMenus = 11;
 void dbDatabase::ReloadDataMenus()
 {
     TraceProcedure(procReloadDataMenus);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     PushPopMousePointer(11);
 

@@ -2,17 +2,17 @@
 
 #include "data/model/dbDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/LocaleValues.h"
 #include "common/MousePointer.h"
 #include "common/NumberHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/LoadReport.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
-#include "schema/dbColumn.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool beginsWithNumber(const QString &text)
 void dbDatabase::ReloadOptionLists()
 {
     TraceProcedure(procReloadOptionLists);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     PushPopMousePointer(11);
 

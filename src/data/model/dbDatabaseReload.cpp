@@ -6,7 +6,7 @@
 #include "common/PromptInterface.h"
 #include "common/ShutdownHook.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
+#include "common/AppRunning.h"
 #include "data/model/ReloadStepFault.h"
 #include "schema/ModelCaches.h"
 #include "users/UserLookup.h"
@@ -36,7 +36,7 @@ bool userRetriesAfterReloadFailure()
 void dbDatabase::ReloadDatabaseObjects()
 {
     TraceProcedure(procReloadDatabaseObjects);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
 
     // Each loader reports and absorbs its own failures and leaves its cache as far as it got; the

@@ -2,11 +2,11 @@
 
 #include "data/model/dbDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/MousePointer.h"
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbRecord.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
@@ -67,7 +67,7 @@ bool checkOutIsStale(qint64 lastCheckOutTime, const QDateTime &now)
 void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
 {
     TraceProcedure(procReloadAllUsers);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     const BusyPointer busy;
 
@@ -111,7 +111,7 @@ void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
 void dbDatabase::ReloadAllUserGroups()
 {
     TraceProcedure(procReloadAllUserGroups);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     for (const auto &group : m_groups.items())
         m_retired.push_back(group);

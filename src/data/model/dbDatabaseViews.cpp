@@ -2,10 +2,10 @@
 
 #include "data/model/dbDatabase.h"
 
+#include "common/AppRunning.h"
 #include "common/MousePointer.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/LoadReport.h"
 #include "data/model/dbRecord.h"
 #include "data/query/dbFilter.h"
@@ -100,7 +100,7 @@ void noteDefaultView(Owner &owner, const dbView &view)
 void dbDatabase::ReloadTableViews()
 {
     TraceProcedure(procReloadTableViews);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     PushPopMousePointer(11);
 
@@ -211,7 +211,7 @@ void dbDatabase::ReloadTableViews()
 void dbDatabase::LoadAllFilterItems(LoadReport &skipped)
 {
     TraceProcedure(procLoadAllFilterItems);
-    if (!applicationRunning())
+    if (!bAppRunning())
         return;
     dbTable *table = systemTableByCode(codeFilterItems);
     if (!table) {

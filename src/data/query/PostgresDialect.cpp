@@ -148,6 +148,14 @@ QString PostgresDialect::dropOwnTableStatement(const QString &table) const
     return QStringLiteral("DROP TABLE IF EXISTS ") + table + QStringLiteral(" CASCADE");
 }
 
+QString PostgresDialect::identityResetStatement(const QString &table) const
+{
+    // The identity's sequence: the next value follows the highest ID, or is 1 when there is none.
+    return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1','id'), COALESCE(MAX(id),1), "
+                          "MAX(id) IS NOT NULL) FROM %1")
+        .arg(table);
+}
+
 QString PostgresDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) LIKE 'ks\\_sys%'");

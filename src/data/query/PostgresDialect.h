@@ -16,6 +16,7 @@ public:
     QString systemTableCountStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
+    QString identityResetStatement(const QString &table) const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString textOf(const QString &ref) const override;

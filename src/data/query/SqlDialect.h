@@ -74,6 +74,11 @@ public:
     virtual QString systemTableCountStatement() const = 0;
     // The statement that drops one of those tables.
     virtual QString dropOwnTableStatement(const QString &table) const;
+    // After rows were written with their own identifiers: the statement that sets the table's
+    // automatic numbering past its highest ID (to 1 for an empty table), so that the next
+    // ordinary insert gets the next free identifier; "" where the engine numbers from the
+    // highest ID by itself.
+    virtual QString identityResetStatement(const QString &table) const { Q_UNUSED(table); return QString(); }
 
     // ---- text comparison ------------------------------------------------------------------
     // ref compared with a value or another reference by a comparison operator (=, <>, <, <=,

@@ -180,6 +180,10 @@ public:
     // number (a text that does not read as one, NaN, infinity) for a number or date field, a
     // Small Text longer than SqlDialect::smallTextLimit characters.
     QString writeValueText(const dbColumn *column, bool *ok = nullptr, QString *why = nullptr) const;
+    // The same rule for a value of the field in a dialect, for writers that build their own
+    // rows (the copy of a database to the server).
+    static QString writeValueText(const SqlDialect &dialect, const dbColumn *column, const QVariant &value,
+                                  bool *ok = nullptr, QString *why = nullptr);
 
     // ==== table and column definitions =====================================================
     // Names must be plain (letters, digits, "_"; at most 63 characters): any other name is

@@ -92,6 +92,19 @@ qsizetype smallTextLength(const QString &text)
 QString sqlQuery::writeValueText(const dbColumn *column, bool *ok, QString *why) const
 {
     TraceProcedure(procWriteValueText);
+    if (!column || !m_dialect) {
+        if (ok)
+            *ok = false;
+        if (why)
+            *why = QStringLiteral("No field or no database");
+        return QString();
+    }
+    return writeValueText(*m_dialect, column, column->Value, ok, why);
+}
+
+QString sqlQuery::writeValueText(const SqlDialect &dialect, const dbColumn *column, const QVariant &value, bool *ok,
+                                 QString *why)
+{
     auto refuse = [&](const QString &reason) {
         if (ok)
             *ok = false;
@@ -101,9 +114,8 @@ QString sqlQuery::writeValueText(const dbColumn *column, bool *ok, QString *why)
     };
     if (ok)
         *ok = true;
-    if (!column || !m_dialect)
-        return refuse(QStringLiteral("No field or no database"));
-    const QVariant &value = column->Value;
+    if (!column)
+        return refuse(QStringLiteral("No field"));
     const int type = column->dataType;
     const int storage = column->dbDataType();
     bool quoted = type == 1 || type == 2;
@@ -118,13 +130,13 @@ QString sqlQuery::writeValueText(const dbColumn *column, bool *ok, QString *why)
             return refuse(QStringLiteral("The text for the field %1 is longer than %2 characters")
                               .arg(column->colDBname)
                               .arg(SqlDialect::smallTextLimit));
-        return m_dialect->textLiteral(text);
+        return dialect.textLiteral(text);
     }
     if (type == 25)
         return ParseBoolean(value) ? QStringLiteral("1") : QStringLiteral("0");
     if (type == 61) {
         const QByteArray bytes = value.toByteArray();
-        return bytes.isEmpty() ? QStringLiteral("NULL") : m_dialect->binaryLiteral(bytes);
+        return bytes.isEmpty() ? QStringLiteral("NULL") : dialect.binaryLiteral(bytes);
     }
     const QString notANumber = QStringLiteral("The value \"%1\" is no number for the field %2")
                                    .arg(value.toString(), column->colDBname);

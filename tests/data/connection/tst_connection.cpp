@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TestPg.h"
 #include "PromptResponder.h"
+#include "RosterHolder.h"
 
 #include "common/CommandLine.h"
 #include "common/ManualClock.h"
@@ -1010,38 +1011,12 @@ private Q_SLOTS:
         dbConnection conn;
         openLocal(conn, QStringLiteral("held.ksdb"));
         QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
-        const QByteArray roster = QFile::encodeName(ConnectionRoster::rosterPathFor(conn.getLocalDBfullPath()));
-        int ready[2], release[2];
-        QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            // Another program with the database open: it holds a slot of the roster.
-            const int fd = ::open(roster.constData(), O_RDWR);
-            char ok = 0;
-            for (int slot = 0; fd >= 0 && slot < ConnectionRoster::slotCount && !ok; ++slot) {
-                struct flock lock = {};
-                lock.l_type = F_WRLCK;
-                lock.l_whence = SEEK_SET;
-                lock.l_start = slot;
-                lock.l_len = 1;
-                ok = ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 1 : 0;
-            }
-            (void)!::write(ready[1], &ok, 1);
-            char done;
-            (void)!::read(release[0], &done, 1);
-            ::_exit(0);
-        }
-        char ok = 0;
-        QCOMPARE(::read(ready[0], &ok, 1), ssize_t(1));
-        QCOMPARE(ok, char(1));
+        RosterHolder other(conn.getLocalDBfullPath());
+        QVERIFY(other.holding());
         const qint64 size = QFileInfo(conn.getLocalDBfullPath()).size();
         QCOMPARE(conn.GetConnectionCount(), 2);
         const int result = conn.CompactDatabase();
-        (void)!::write(release[1], "x", 1);
-        ::waitpid(child, nullptr, 0);
-        for (int fd : {ready[0], ready[1], release[0], release[1]})
-            ::close(fd);
+        other.release();
         QCOMPARE(result, -1);
         QVERIFY(conn.isAlive());
         QCOMPARE(QFileInfo(conn.getLocalDBfullPath()).size(), size);

@@ -1,15 +1,15 @@
 #include "TestMain.h"
 
 #include "PromptResponder.h"
+#include "common/AppRunning.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
-#include "data/model/dbDatabase.h"
 #include "data/model/DeletionSteps.h"
+#include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
+#include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "schema/ModelCaches.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 
@@ -343,9 +343,9 @@ private Q_SLOTS:
         QVERIFY(openWithCatalogs());
         QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
         dbTable *before = allTablesByID().at(0);
-        setApplicationRunning(false);
+        setAppRunning(false);
         const int result = currentDatabase().ReloadTableStructures();
-        setApplicationRunning(true);
+        setAppRunning(true);
         QCOMPARE(result, 0);
         QCOMPARE(allTablesByID().at(0), before);
     }

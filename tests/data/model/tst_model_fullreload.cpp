@@ -10,7 +10,7 @@
 #include "common/ShutdownHook.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/AccessRightsChangedHook.h"
-#include "data/model/ApplicationRunning.h"
+#include "common/AppRunning.h"
 #include "data/model/ReloadStepFault.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/dbFilter.h"
@@ -179,7 +179,7 @@ private slots:
 
     void cleanup()
     {
-        setApplicationRunning(true);
+        setAppRunning(true);
         setCurrentUser(nullptr);
     }
 
@@ -296,9 +296,9 @@ private slots:
         const int menus = allMenusByID().Count();
         const int users = allUsersByID().Count();
         PromptResponder user;
-        setApplicationRunning(false);
+        setAppRunning(false);
         currentDatabase().ReloadDatabaseObjects();
-        setApplicationRunning(true);
+        setAppRunning(true);
         QCOMPARE(allTablesByID().at(0), catalog);
         QCOMPARE(allColumnsByID().at(0), field);
         QCOMPARE(allMenusByID().Count(), menus);

@@ -5,9 +5,9 @@
 #include "TestPg.h"
 #include "TraceReports.h"
 
+#include "common/AppRunning.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -175,9 +175,9 @@ private slots:
         QCOMPARE(titleNow->optZorder, 4);
 
         // While the program shuts down nothing is loaded.
-        setApplicationRunning(false);
+        setAppRunning(false);
         currentDatabase().ReloadDesignObjects();
-        setApplicationRunning(true);
+        setAppRunning(true);
         QCOMPARE(f.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Title"))->designObject(), titleNow);
         QCOMPARE(user.asked().size(), 0);
     }

@@ -3,10 +3,10 @@
 #include "TestPg.h"
 #include "TraceReports.h"
 
+#include "common/AppRunning.h"
 #include "common/MousePointer.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/AccessRightsChangedHook.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -199,7 +199,7 @@ class tst_model_rights : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        setApplicationRunning(true);
+        setAppRunning(true);
     }
 
     void cleanupTestCase()

@@ -3,12 +3,12 @@
 #include "TestMain.h"
 #include "TestPg.h"
 
+#include "common/AppRunning.h"
 #include "common/ErrorReporter.h"
 #include "common/LocaleValues.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/PainterFontTarget.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -914,9 +914,9 @@ private Q_SLOTS:
         QVERIFY2(f.createTables(&error), qPrintable(error));
         RUN(sampleRows());
         f.addOption(f.tState, 1, QStringLiteral("kept"));
-        setApplicationRunning(false);
+        setAppRunning(false);
         currentDatabase().ReloadOptionLists();
-        setApplicationRunning(true);
+        setAppRunning(true);
         QCOMPARE(f.tState->GetOptionNameFromOptionID(1), QStringLiteral("kept"));
         QVERIFY(f.pPhase->clOptionList.isEmpty());
     }

@@ -3,11 +3,11 @@
 #include "TestPg.h"
 #include "TraceReports.h"
 
+#include "common/AppRunning.h"
 #include "common/Clock.h"
 #include "common/GlobalConstants.h"
 #include "common/ManualClock.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/sqlQuery.h"
@@ -84,7 +84,7 @@ class tst_model_services : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        setApplicationRunning(true);
+        setAppRunning(true);
         globalConstants().maxFilesPerSubFolder = 1000;
     }
 

@@ -3,8 +3,8 @@
 #include "TestPg.h"
 #include "TraceReports.h"
 
+#include "common/AppRunning.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/dbFilter.h"
 #include "data/query/dbView.h"
@@ -152,7 +152,7 @@ class tst_model_views : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        setApplicationRunning(true);
+        setAppRunning(true);
     }
 
     void cleanupTestCase()

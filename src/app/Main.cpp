@@ -1,0 +1,124 @@
+#include "app/Main.h"
+
+#include "app/ConnectAndLogin.h"
+#include "app/DdeSenderLabel.h"
+#include "app/GetInstallKey.h"
+#include "app/GlobalConfigLoader.h"
+#include "app/InitGlobals.h"
+#include "app/InstanceLock.h"
+#include "app/ShellWindows.h"
+#include "app/ShutdownApplication.h"
+#include "app/StartupDelay.h"
+#include "app/StartupSettings.h"
+#include "common/AppRunning.h"
+#include "common/ConnectAndLoginHook.h"
+#include "common/ErrorReporter.h"
+#include "common/MousePointer.h"
+#include "common/PromptInterface.h"
+#include "common/ShutdownHook.h"
+#include "common/Trace.h"
+#include "system/Cipher.h"
+#include "system/Environment.h"
+#include "system/IniFile.h"
+#include "system/Registry.h"
+#include "ui/ControlEnvironment.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int procMain = 2117;
+const QString emptyTextMD5 = QStringLiteral("D41D8CD98F00B204E9800998ECF8427E");
+
+QString readStartupIni(const QString &key)
+{
+    return ReadIniValue(QStringLiteral("application"), key, QStringLiteral("startup.ini"));
+}
+
+// Tells the copy that runs to come back to the screen. Every failure is ignored: a copy still in
+// its own start-up has no receiver yet, and then nothing is restored.
+void handOverToRunningCopy()
+{
+    DdeSenderLabel &sender = lblDDE();
+    sender.setLinkTopic(QStringLiteral("Quorvel|QuorvelNotify"));
+    if (sender.setLinkMode(DdeSenderLabel::linkManual) == 1)
+        sender.LinkExecute(QStringLiteral("RESTORE"));
+    sender.setLinkMode(DdeSenderLabel::linkNone);
+}
+
+// The cryptographic hashing must work: the installation key, protected values and passwords
+// depend on it.
+bool hashingWorks()
+{
+    return GetMD5Hex(QString(), 32).compare(emptyTextMD5, Qt::CaseInsensitive) == 0;
+}
+
+void showHashingFailure()
+{
+    PromptRequest request;
+    request.kind = PromptKind::PlatformMessageBox;
+    request.message = QStringLiteral("CR-Service failure! Windows service unavailable");
+    request.title = QStringLiteral("Error");
+    request.msgType = 1;
+    request.buttonSet = 0;
+    request.defaultButton = ibrOk;
+    promptInterface().ask(request);
+}
+
+} // namespace
+
+ShellWindows &shellWindows()
+{
+    static ShellWindows windows;
+    return windows;
+}
+
+void Main()
+{
+    TraceProcedure(procMain);
+    ApplyStartupDelay(readStartupIni);
+    // bAppRunning is on from the start of the process; a request to end during the delay has
+    // already shut the program down.
+    if (!bAppRunning())
+        return;
+    setSysSendBugReports(true);
+    setMousePointerSwitch(true);
+    // "Terminate Application" of the error dialogs: the orderly shutdown, then the process ends
+    // at once, so that the code that asked does not carry on.
+    setShutdownHook([] {
+        ShutdownApplication();
+        std::exit(EXIT_FAILURE);
+    });
+
+    ShellWindows &windows = shellWindows();
+    setStartupWindows(&windows);
+    windows.loadHiddenTools();
+
+    if (instanceLock().take() == 0) {
+        handOverToRunningCopy();
+        ShutdownApplication();
+        return;
+    }
+
+    InitGlobals(readStartupIni);
+    controlEnvironment().disableSubClassing = startupSettings().disableSubClassing;
+    if (MigrateOldSettings() != 1 || !bAppRunning()) {
+        ShutdownApplication();
+        return;
+    }
+    InitializeEnvironment();
+    LoadRegistryPrefs();
+    setInstallKey(GetInstallKey());
+    if (!bAppRunning())
+        return;
+    if (!hashingWorks()) {
+        showHashingFailure();
+        ShutdownApplication();
+        return;
+    }
+
+    windows.loadMainWindow(StartInTray());
+    // A restore or a new database of the maintenance dialog runs the loop again.
+    setConnectAndLoginHook([] { ConnectAndLogin(); });
+    ConnectAndLogin();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The commands of the backup page of the maintenance dialog on the open database
+// (currentConnection()), with their questions and messages.
+class MaintenanceCommands
+{
+public:
+    // "Backup Now!": a snapshot of the open local database file; "Backup" tells the user when
+    // it was made (a failure shows nothing). CreateDatabaseBackup's result.
+    static int CreateBackup();
+    // True when another connection has the database open: while connected, more than one
+    // connection in its roster; while closed, any holder at all (the roster file itself stays
+    // on disk after its holders ended, so its existence says nothing).
+    static bool DatabaseInUse();
+    // "Compact / Repair Database": asks first while the database is in use, then compacts
+    // under the busy pointer. 1 compacted ("Info"), 0 declined, -1 failed ("Compact failed.").
+    static int Compact();
+    // The question before a restore replaces the open database; true when confirmed.
+    static bool ConfirmRestore();
+};

@@ -1,0 +1,108 @@
+#include "data/model/ServerMigration.h"
+
+#include "common/MessageBox.h"
+#include "common/ProgressReporter.h"
+#include "common/PromptInterface.h"
+#include "common/Trace.h"
+#include "common/qvApplication.h"
+#include "data/connection/dbConnection.h"
+
+#include <exception>
+
+namespace {
+
+enum : int { procRun = 4125 };
+
+const QString lineBreak = QStringLiteral("\r\n");
+const QString recreateAdvice = QStringLiteral("Beware that, the target database should be recreated as an empty database ")
+                               + lineBreak + QStringLiteral("before attempting the transfer again.");
+
+void report(const QString &text, int msgType, const QString &title = QStringLiteral("Transfer Report"))
+{
+    ShowMessageBox(text, msgType, 0, title, ibrOk);
+}
+
+int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, dbConnection &target)
+{
+    target.dbProvider = 2;
+    target.sRemoteHostName = settings.hostName;
+    target.sRemoteServiceName = settings.serviceName;
+    target.sRemotePort = settings.port;
+    target.sRemoteDBName = settings.databaseName;
+    target.sRemoteUname = settings.userName;
+    target.sRemotePass = settings.password;
+    if (target.ConnectDB(false) != 1) {
+        report(QStringLiteral("Could not connect to target database!") + lineBreak
+                   + QStringLiteral("Please check connection information") + lineBreak + lineBreak + lastErrorText(),
+               2, QStringLiteral("Connection Failure"));
+        return -1;
+    }
+
+    // Only this program's tables go, but whatever they hold is lost: the user confirms first.
+    const QString question = QStringLiteral("All tables of %1 in database \"%2\" on \"%3\" will be dropped and "
+                                            "created again. Proceed?")
+                                 .arg(currentApplication().sDisplayName(), settings.databaseName, settings.hostName);
+    if (ShowMessageBox(question, 3, 2, QStringLiteral("Transfer Warning"), ibrNo) != ibrYes) {
+        report(QStringLiteral("Transfer canceled."), 0);
+        return 0;
+    }
+    if (target.DBMIGRATION_DropAllTables() != 1) {
+        report(QStringLiteral("Transfer canceled.") + lineBreak
+                   + QStringLiteral("Could not drop existing tables on remote database."),
+               2);
+        return -1;
+    }
+
+    int structure = target.DBMIGRATION_CopyStructureToMSSQL(progress);
+    if (structure == -3 || structure == -4) {
+        const QString text = QStringLiteral("Transfer of structural information completed with error(s). ") + lineBreak
+                             + QStringLiteral("The target database might be corrupt and may not work correctly.")
+                             + lineBreak + QStringLiteral("Do you wish to continue with data transfer?");
+        const int answer = ShowMessageBox(text, 1, 5, QStringLiteral("Transfer Failure"), 0, false, false,
+                                          {QStringLiteral("Continue with data transfer"),
+                                           QStringLiteral("Stop transfer and exit")});
+        if (answer != ibrCustom1)
+            structure = -2;
+    }
+    if (structure == -2) {
+        report(QStringLiteral("Transfer canceled.") + lineBreak + recreateAdvice, 0);
+        return -2;
+    }
+
+    const int records = target.DBMIGRATION_CopyRecordsToMSSQL(progress);
+    if (records == -3 || records == -4) {
+        report(QStringLiteral("Transfer of user data completed with error(s). ") + lineBreak
+                   + QStringLiteral("The target database might be corrupt and may not work correctly.") + lineBreak
+                   + recreateAdvice,
+               1);
+        return -3;
+    }
+    if (records == -2) {
+        report(QStringLiteral("Transfer canceled.") + lineBreak
+                   + QStringLiteral("Beware that, the target database should be deleted and recreated as a new empty "
+                                    "database ")
+                   + lineBreak + QStringLiteral("before attempting the transfer again."),
+               1);
+        return -2;
+    }
+    return structure == -3 ? -3 : 1;
+}
+
+} // namespace
+
+int ServerMigration::Run(ProgressReporter &progress, const ServerMigrationTarget &settings)
+{
+    TraceProcedure(procRun);
+    dbConnection target;
+    int result = -4;
+    try {
+        result = runSteps(progress, settings, target);
+    } catch (const std::exception &error) {
+        report(QStringLiteral("Error during migration process") + lineBreak + lineBreak + QString::fromLocal8Bit(error.what()),
+               2, QStringLiteral("Transfer Failure"));
+    } catch (...) {
+        report(QStringLiteral("Error during migration process"), 2, QStringLiteral("Transfer Failure"));
+    }
+    target.DisconnectDB();
+    return result;
+}

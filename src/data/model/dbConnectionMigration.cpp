@@ -1,0 +1,302 @@
+// The members of dbConnection that copy the open local database into a server database. They
+// read the loaded model (the tables and fields to create, in load order) and the rows through
+// the statement builder on currentConnection(), so they live on the model's floor.
+
+#include "data/connection/dbConnection.h"
+
+#include "common/ProgressReporter.h"
+#include "common/PromptInterface.h"
+#include "common/Trace.h"
+#include "data/model/dbRecord.h"
+#include "data/query/SqlDialect.h"
+#include "data/query/sqlQuery.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+enum : int {
+    procDropAllTables = 4121,
+    procCopyStructure = 4122,
+    procCopyRecords = 4123,
+    procTransferError = 4124
+};
+
+// The code of the stored files' system table.
+constexpr int filesTableCode = 14;
+
+// The built-in columns every catalog has, "ID" first: "ID" comes with the table, the other six
+// are created across all tables before any other field.
+const QStringList &builtInColumnNames()
+{
+    static const QStringList names = {QStringLiteral("ID"),           QStringLiteral("sysCreatedBy"),
+                                      QStringLiteral("sysCreatedOn"), QStringLiteral("sysModifiedBy"),
+                                      QStringLiteral("sysModifiedOn"), QStringLiteral("sysStatus"),
+                                      QStringLiteral("sysOwnerID")};
+    return names;
+}
+
+// Fields of the system and built-in kinds (neither a user field nor a computed field).
+bool isSystemKind(const dbColumn *column)
+{
+    return column->columnType != 0 && column->columnType != 2;
+}
+
+// The error rule of one phase: every failure passed over makes the phase's result -3; the user
+// is asked to ignore it or stop, unless he ticked "Do not show transfer errors" earlier in the
+// same phase.
+class TransferErrorRule
+{
+public:
+    int result = 1;
+
+    // False when the user chose to stop (or closed the question).
+    bool passOver(const QString &description)
+    {
+        TraceProcedure(procTransferError);
+        result = -3;
+        if (m_silenced)
+            return true;
+        PromptRequest request;
+        request.kind = PromptKind::MessageBox;
+        request.message = QStringLiteral("Data transfer error!\r\n\r\n") + description;
+        request.title = QStringLiteral("Error");
+        request.msgType = 1;
+        request.buttonSet = 5;
+        request.customButtons = {QStringLiteral("Ignore error and continue transfer"), QStringLiteral("Stop transfer")};
+        request.defaultButton = ibrCustom1;
+        request.checkBoxText = QStringLiteral("Do not show transfer errors");
+        const PromptAnswer answer = promptInterface().ask(request);
+        if (answer.result != ibrCustom1)
+            return false;
+        m_silenced = answer.checked;
+        return true;
+    }
+
+private:
+    bool m_silenced = false;
+};
+
+// The fields of a table whose values travel with its rows: every field that has a column of its
+// own in the table (no relationship shown as a list) and holds no binary data, in field order.
+QList<dbColumn *> copiedColumns(const dbTable *table)
+{
+    QList<dbColumn *> columns;
+    for (dbColumn *column : table->dbColsByID) {
+        if (column && column->displayType != 3 && column->dataType != 61)
+            columns << column;
+    }
+    return columns;
+}
+
+} // namespace
+
+int dbConnection::DBMIGRATION_DropAllTables()
+{
+    TraceProcedure(procDropAllTables);
+    sqlQuery drop;
+    drop.ConnectionObject(this);
+    return drop.sqlDropAllTables();
+}
+
+int dbConnection::DBMIGRATION_CopyStructureToMSSQL(ProgressReporter &progress)
+{
+    TraceProcedure(procCopyStructure);
+    TransferErrorRule errors;
+    sqlQuery definition;
+    definition.ConnectionObject(this);
+
+    const KeyedCollection<dbTable *> &tables = allTablesByID();
+    progress.topProgressValue(tables.Count());
+    progress.curProgressInfo(QStringLiteral("Transferring system information..."));
+    // The system tables first, then the user catalogs, each in load order.
+    for (const bool userCatalogs : {false, true}) {
+        for (dbTable *table : tables) {
+            if (!table || (table->tableType == 1) != userCatalogs)
+                continue;
+            if (userCatalogs)
+                progress.curProgressInfo(QStringLiteral("Creating user table '") + table->dbName + QLatin1Char('\''));
+            if (definition.sqlCreateTable(table->dbName) == 1)
+                progress.IncrementProgressByOne();
+            else if (!errors.passOver(QString()))
+                return -2;
+        }
+    }
+    if (progress.retIsCanceled())
+        return -2;
+
+    const KeyedCollection<dbColumn *> &columns = allColumnsByID();
+    progress.topProgressValue(columns.Count());
+    progress.curProgressInfo(QStringLiteral("Transferring system structure..."));
+    auto create = [&](const dbColumn *column, int dataType) {
+        const QString table = column->parentTable ? column->parentTable->dbName : QString();
+        if (definition.sqlCreateColumn(table, column->colDBname, dataType, column->defaultValue, false) == 1) {
+            progress.IncrementProgressByOne();
+            return true;
+        }
+        return errors.passOver(QString());
+    };
+    // Each built-in column across all tables before the next one.
+    const QStringList &builtIn = builtInColumnNames();
+    for (int i = 1; i < builtIn.size(); ++i) {
+        for (const dbColumn *column : columns) {
+            if (column && isSystemKind(column) && column->colDBname == builtIn.at(i) && !create(column, column->dataType))
+                return -2;
+        }
+    }
+    if (progress.retIsCanceled())
+        return -2;
+    for (const dbColumn *column : columns) {
+        if (!column || !isSystemKind(column) || builtIn.contains(column->colDBname))
+            continue;
+        if (!create(column, column->dataType) || progress.retIsCanceled())
+            return -2;
+    }
+    // User and computed fields, a computed field with the column of its storage type.
+    for (const dbColumn *column : columns) {
+        if (!column || isSystemKind(column))
+            continue;
+        progress.curProgressInfo(QStringLiteral("Creating user field '") + column->colDBname + QLatin1Char('\''));
+        if (!create(column, column->dbDataType()) || progress.retIsCanceled())
+            return -2;
+    }
+    return errors.result;
+}
+
+int dbConnection::DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress)
+{
+    TraceProcedure(procCopyRecords);
+    TransferErrorRule errors;
+    const SqlDialect *dialect = SqlDialect::forProvider(dbProvider);
+    if (!dialect) {
+        errors.passOver(QStringLiteral("Not connected to the target database"));
+        return -2;
+    }
+
+    const KeyedCollection<dbTable *> &tables = allTablesByID();
+    const int n = tables.Count();
+    int i = 0;
+    for (dbTable *table : tables) {
+        ++i;
+        if (!table)
+            continue;
+        if (table->tableType == 1)
+            progress.curProgressInfo(QStringLiteral("Transfering records for user table '%1' [%2 of %3]")
+                                         .arg(table->dbName)
+                                         .arg(i)
+                                         .arg(n));
+        else
+            progress.curProgressInfo(QStringLiteral("Transfering system data [%1 of %2]").arg(i).arg(n));
+
+        const QList<dbColumn *> columns = copiedColumns(table);
+        QStringList names;
+        for (const dbColumn *column : columns)
+            names << column->colDBname;
+        bool plain = SqlDialect::isPlainName(table->dbName);
+        for (const QString &name : std::as_const(names))
+            plain = plain && SqlDialect::isPlainName(name);
+        if (!plain) {
+            if (!errors.passOver(QStringLiteral("Not a valid database name in the table %1").arg(table->dbName)))
+                return -2;
+            continue;
+        }
+
+        // The table is read whole before its rows are written.
+        sqlQuery read;
+        read.bShowHourGlassOnQuery = false;
+        read.AddAllSelectableColumns(table);
+        if (read.sqlSelect(table) != 1) {
+            if (!errors.passOver(lastErrorText()))
+                return -2;
+            continue;
+        }
+        std::vector<std::unique_ptr<dbRecord>> rows;
+        while (std::unique_ptr<dbRecord> row = read.sqlGetNextRow())
+            rows.push_back(std::move(row));
+        progress.topProgressValue(double(rows.size()));
+
+        const QString head = QStringLiteral("INSERT INTO ") + table->dbName + QStringLiteral(" (")
+                             + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (");
+        int k = 0;
+        for (const std::unique_ptr<dbRecord> &row : rows) {
+            ++k;
+            QStringList values;
+            QString why;
+            for (const dbColumn *column : columns) {
+                bool ok = true;
+                const QVariant value = row->columnValuesByID.value(QString::number(column->ID));
+                values << sqlQuery::writeValueText(*dialect, column, value, &ok, &why);
+                if (!ok)
+                    break;
+            }
+            if (why.isEmpty()) {
+                const SqlResult written = Execute(head + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+                if (!written.ok)
+                    why = written.errorText;
+            } else {
+                why = QStringLiteral("Row %1 of the table %2: %3").arg(row->ID).arg(table->dbName, why);
+            }
+            if (!why.isEmpty() && !errors.passOver(why))
+                return -2;
+            progress.curProgressValue(k);
+        }
+
+        // The next ordinary insert follows the highest identifier copied.
+        const QString reset = dialect->identityResetStatement(table->dbName);
+        if (!reset.isEmpty()) {
+            const SqlResult done = Execute(reset);
+            if (!done.ok && !errors.passOver(done.errorText))
+                return -2;
+        }
+    }
+
+    // The stored files' contents, one file at a time: they are left out of the rows above.
+    progress.curProgressInfo(QStringLiteral("Transfering binary data..."));
+    const dbTable *files = systemTableByCode(filesTableCode);
+    if (!files || !SqlDialect::isPlainName(files->dbName)) {
+        if (!errors.passOver(QStringLiteral("The table of the stored files is not loaded")))
+            return -2;
+        return errors.result;
+    }
+    dbConnection &source = currentConnection();
+    const SqlResult stored =
+        source.Execute(QStringLiteral("SELECT ID FROM ") + files->dbName + QStringLiteral(" WHERE fBinOriginal IS NOT NULL"));
+    if (!stored.ok) {
+        if (!errors.passOver(stored.errorText))
+            return -2;
+        return errors.result;
+    }
+    QList<qint64> identifiers;
+    for (int row = 0; row < stored.rowCount(); ++row)
+        identifiers << stored.value(0, row).toLongLong();
+    progress.topProgressValue(double(identifiers.size()));
+    const QString update = QStringLiteral("UPDATE ") + files->dbName
+                           + QStringLiteral(" SET fBinOriginal = ?, fBinPreview = ? WHERE ID = ?");
+    const QVariant nullBytes{QMetaType::fromType<QByteArray>()};
+    int k = 0;
+    for (const qint64 id : std::as_const(identifiers)) {
+        ++k;
+        const SqlResult contents = source.Execute(QStringLiteral("SELECT fBinOriginal,fBinPreview FROM ") + files->dbName
+                                                  + QStringLiteral(" WHERE ID=") + QString::number(id));
+        QString why = contents.ok ? QString() : contents.errorText;
+        if (contents.ok && contents.rowCount() > 0) {
+            const QVariant original = contents.value(0, 0);
+            const QByteArray preview = contents.value(1, 0).toByteArray();
+            // A file without a preview keeps the empty field.
+            const SqlResult written = Execute(update, {original.isValid() ? original : nullBytes,
+                                                       preview.isEmpty() ? nullBytes : QVariant(preview), id});
+            if (!written.ok)
+                why = written.errorText;
+        }
+        if (!why.isEmpty() && !errors.passOver(why))
+            return -2;
+        progress.curProgressValue(k);
+    }
+    return errors.result;
+}

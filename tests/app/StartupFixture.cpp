@@ -1,0 +1,239 @@
+#include "StartupFixture.h"
+
+#include "TestConnection.h"
+#include "TestEnvironment.h"
+#include "TestPg.h"
+
+#include "common/qvApplication.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
+#include "system/Environment.h"
+#include "templates/SchemaCreator.h"
+#include "users/dbUser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace StartupTest {
+
+namespace {
+
+const char ownRunVariable[] = "QV_STARTUP_OWN_RUN";
+
+// Opens a connection of its own on the database the saved settings point at.
+bool openSaved(dbConnection &conn)
+{
+    conn.ReloadSavedConnectionInfo();
+    if (conn.ConnectDB(false) != 1) {
+        qWarning("The saved database cannot be opened");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString templatePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dbtemplates/") + currentApplication().sTplName()
+           + QStringLiteral(".ksdb");
+}
+
+QString defaultDatabasePath()
+{
+    return dataRootFolder() + QStringLiteral("db/") + currentApplication().sDBname() + QStringLiteral(".ksdb");
+}
+
+bool copyTemplateTo(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    if (!QFile::copy(templatePath(), path)) {
+        qWarning("Cannot copy the template %s to %s", qPrintable(templatePath()), qPrintable(path));
+        return false;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+QString prepareDatabase(const QString &engine)
+{
+    dbConnection &conn = currentConnection();
+    if (conn.isAlive())
+        conn.DisconnectDB();
+    if (engine == QLatin1String("postgres")) {
+        const QString password = QStringLiteral("adminpw");
+        if (!TestConnection::openNewServer(QStringLiteral("qv_startup_") + QString::number(QCoreApplication::applicationPid())))
+            return QString();
+        SchemaCreator creator;
+        if (creator.CreateEmptyDatabase(password) != 1) {
+            qWarning("%s", qPrintable(creator.lastError()));
+            return QString();
+        }
+        const bool saved = conn.SaveConnectionInfo() == 1;
+        conn.DisconnectDB();
+        return saved ? password : QString();
+    }
+    if (!copyTemplateTo(defaultDatabasePath()))
+        return QString();
+    conn.dbProvider = 1;
+    conn.setLocalDataPath(dataRootFolder());
+    conn.sLocalDBName = currentApplication().sDBname() + QStringLiteral(".ksdb");
+    conn.sLocalPass = currentDatabase().GetDefaultDatabasePassword();
+    if (conn.SaveConnectionInfo() != 1)
+        return QString();
+    return QStringLiteral("");
+}
+
+bool runOnSavedDatabase(const QStringList &statements)
+{
+    dbConnection conn;
+    if (!openSaved(conn))
+        return false;
+    QSqlQuery query(conn.database());
+    bool ok = true;
+    for (const QString &statement : statements) {
+        if (!query.exec(statement)) {
+            qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+            ok = false;
+            break;
+        }
+    }
+    query.finish();
+    conn.DisconnectDB();
+    return ok;
+}
+
+QVariant valueOnSavedDatabase(const QString &sql)
+{
+    dbConnection conn;
+    if (!openSaved(conn))
+        return QVariant();
+    QVariant value;
+    {
+        QSqlQuery query(conn.database());
+        if (query.exec(sql) && query.next())
+            value = query.value(0);
+        else
+            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    }
+    conn.DisconnectDB();
+    return value;
+}
+
+bool setPassword(const QString &loginName, const QString &password)
+{
+    QString quotedName = loginName;
+    quotedName.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return runOnSavedDatabase({QStringLiteral("UPDATE KS_sysUsers SET loginPassword = '%1' WHERE loginName = '%2'")
+                                   .arg(dbUser::HashUserPassword(password), quotedName)});
+}
+
+QStringList listing(const QString &folder)
+{
+    QStringList names;
+    if (!QFileInfo(folder).isDir())
+        return names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        names << QDir(folder).relativeFilePath(info.filePath()) + QLatin1Char(' ')
+                     + (info.isDir() ? QStringLiteral("dir") : QString::number(info.size()));
+    }
+    names.sort();
+    return names;
+}
+
+bool occursInOrder(const std::vector<int> &ring, const QList<int> &numbers)
+{
+    qsizetype next = 0;
+    for (const int number : ring) {
+        if (next < numbers.size() && number == numbers.at(next))
+            ++next;
+    }
+    return next == numbers.size();
+}
+
+QProcessEnvironment homeEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/Documents"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+bool isOwnProcessRun()
+{
+    return qEnvironmentVariableIsSet(ownRunVariable);
+}
+
+ProcessResult runInOwnProcess(const QString &home, int timeoutMs)
+{
+    ProcessResult result;
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag(); tag && *tag)
+        function += QLatin1Char(':') + QString::fromLatin1(tag);
+    std::unique_ptr<QTemporaryDir> fresh;
+    QString runHome = home;
+    if (runHome.isEmpty()) {
+        fresh = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qvstartup-XXXXXX"));
+        runHome = fresh->path();
+    }
+    QProcess process;
+    QProcessEnvironment env = homeEnvironment(runHome);
+    env.insert(QString::fromLatin1(ownRunVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QV_TEST_HOME"), runHome);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {function});
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitCode();
+    result.output = QString::fromLocal8Bit(process.readAll());
+    return result;
+}
+
+FakeWindows::FakeWindows()
+{
+    setStartupWindows(this);
+}
+
+FakeWindows::~FakeWindows()
+{
+    if (startupWindows() == this)
+        setStartupWindows(nullptr);
+}
+
+void FakeWindows::showLoginWindow()
+{
+    ++logins;
+    if (onLoginWindow) {
+        onLoginWindow();
+        return;
+    }
+    currentDatabase().TryLogin(QStringLiteral("admin"), password);
+}
+
+void FakeWindows::showConnectionDialog(int task)
+{
+    connectionDialogs << task;
+    if (onConnectionDialog)
+        onConnectionDialog(task);
+}
+
+} // namespace StartupTest

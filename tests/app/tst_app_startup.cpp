@@ -1,0 +1,745 @@
+// The start-up road: Main run in a process of its own on a fresh home with the real windows, the
+// connect-and-login loop with scripted answers on both engines, the start-up delay, and the real
+// program started twice and ended by a signal.
+
+#include "StartupFixture.h"
+#include "PromptResponder.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "TestPg.h"
+#include "WindowShots.h"
+
+#include "app/ConnectAndLogin.h"
+#include "app/InitGlobals.h"
+#include "app/Main.h"
+#include "app/ShutdownApplication.h"
+#include "app/StartupDelay.h"
+#include "app/StartupSettings.h"
+#include "app/frmLogin.h"
+#include "common/AppRunning.h"
+#include "common/CommandLine.h"
+#include "common/ManualClock.h"
+#include "common/ShutdownHook.h"
+#include "common/TemplateGalleryHook.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
+#include "mainwindow/frmMain.h"
+#include "system/Environment.h"
+#include "system/Registry.h"
+#include "ui/ControlEnvironment.h"
+#include "ui/GuiPrompt.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <csignal>
+
+using namespace StartupTest;
+using QvTest::snap;
+
+namespace {
+
+const QString shotArea = QStringLiteral("startup");
+
+// One step of a user at the screen: the modal window it waits for, and what it does there.
+struct Step {
+    std::function<bool(QWidget *)> match;
+    std::function<void(QWidget *)> action;
+};
+
+// Plays the steps in order: each waits for its window, the next one is armed before the action
+// runs (an action may open the next window and wait in it).
+void drive(QList<Step> steps)
+{
+    if (steps.isEmpty())
+        return;
+    const Step first = steps.takeFirst();
+    QvTest::whenModalShown(first.match, [first, steps](QWidget *window) {
+        drive(steps);
+        first.action(window);
+    });
+}
+
+std::function<bool(QWidget *)> titled(const QString &title)
+{
+    return [title](QWidget *window) { return window->windowTitle() == title; };
+}
+
+std::function<bool(QWidget *)> loginWindow()
+{
+    return [](QWidget *window) { return window->objectName() == QLatin1String("frmLogin"); };
+}
+
+void press(QWidget *window, const char *button)
+{
+    auto *target = window->findChild<QPushButton *>(QLatin1String(button));
+    QVERIFY2(target, button);
+    target->click();
+}
+
+void typeLogin(QWidget *window, const QString &name, const QString &password)
+{
+    auto *names = window->findChild<QComboBox *>(QStringLiteral("cmbUname"));
+    auto *pass = window->findChild<QLineEdit *>(QStringLiteral("txtPass"));
+    QVERIFY(names && pass);
+    names->setEditText(name);
+    pass->setText(password);
+}
+
+QVariant adminValue(const QString &column)
+{
+    return valueOnSavedDatabase(QStringLiteral("SELECT %1 FROM KS_sysUsers WHERE loginName = 'admin'").arg(column));
+}
+
+// A value of the administrator's row, read from the database file by a connection of its own.
+QVariant adminValueInFile(const QString &file, const QString &column)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("startup-peek"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT %1 FROM KS_sysUsers WHERE loginName = 'admin'").arg(column)) && query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("startup-peek"));
+    return value;
+}
+
+// The process-wide values Main prepares before its loop, for the loop tests.
+void prepareLikeMain()
+{
+    InitGlobals();
+    InitializeEnvironment();
+}
+
+int countTitled(const PromptResponder &prompts, const QString &title)
+{
+    int count = 0;
+    for (const PromptRequest &request : prompts.asked())
+        count += request.title == title ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestAppStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startupDelaySeconds_data();
+    void startupDelaySeconds();
+
+    void firstStartMakesTheDatabaseAndLogsOn();
+    void rememberedPasswordThatNoLongerMatches();
+    void recoveryOpensTheMaintenanceDialog_data();
+    void recoveryOpensTheMaintenanceDialog();
+
+    void loopWithScriptedAnswers_data();
+    void loopWithScriptedAnswers();
+
+    void loginWindowAttempts_data();
+    void loginWindowAttempts();
+
+    void shutdownWritesTheSettingsOnce();
+    void terminateApplicationEndsTheProcess();
+
+    void secondStartHandsOverToTheFirst();
+    void secondStartRestoresTheFirstWindow();
+};
+
+void TestAppStartup::startupDelaySeconds_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("2.5") << "2.5" << 2;
+    QTest::newRow("3.5") << "3.5" << 4;
+    QTest::newRow("1234") << "1234" << 123;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("-5") << "-5" << 0;
+    QTest::newRow("abc") << "abc" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestAppStartup::startupDelaySeconds()
+{
+    QFETCH(QString, value);
+    QFETCH(int, seconds);
+    QCOMPARE(StartupDelaySeconds(value), seconds);
+    // The pause goes through the clock, reading the key of startup.ini.
+    ManualClock clock;
+    setClock(&clock);
+    const double before = clock.tickSeconds();
+    QString askedKey;
+    ApplyStartupDelay([&](const QString &key) {
+        askedKey = key;
+        return value;
+    });
+    setClock(nullptr);
+    QCOMPARE(askedKey, QStringLiteral("DelayOnStartUp"));
+    QCOMPARE(clock.tickSeconds() - before, double(seconds));
+}
+
+// A new user's first start: no database yet. The missing file is reported after a second, the
+// recovery question makes a new database from the template, the login window refuses a wrong
+// password and takes the empty one, and the main window is shown activated. Closing it ends the
+// program in order.
+void TestAppStartup::firstStartMakesTheDatabaseAndLogsOn()
+{
+    QV_IN_OWN_PROCESS();
+    GuiPrompt::install();
+    int galleryRuns = 0;
+    setTemplateGalleryHook([&galleryRuns] { ++galleryRuns; });
+
+    QElapsedTimer sinceRefusal;
+    qint64 refusalPause = -1;
+    QString selectedAfterRefusal;
+    QElapsedTimer sinceStart;
+    qint64 missingShownAfter = -1;
+    drive({
+        {titled(QStringLiteral("Missing Database File")),
+         [&](QWidget *box) {
+             missingShownAfter = sinceStart.elapsed();
+             snap(box, shotArea, QStringLiteral("missing-database-file"));
+             press(box, "cmdOK");
+         }},
+        {titled(QStringLiteral("Connection Failure")),
+         [](QWidget *box) {
+             snap(box, shotArea, QStringLiteral("recovery-question"));
+             press(box, "cmdCustom3");
+         }},
+        {titled(QStringLiteral("Info")),
+         [](QWidget *box) {
+             snap(box, shotArea, QStringLiteral("new-database-created"));
+             press(box, "cmdOK");
+         }},
+        {loginWindow(),
+         [&](QWidget *login) {
+             QCOMPARE(login->windowTitle(), QStringLiteral("Login"));
+             QCOMPARE(login->findChild<QComboBox *>(QStringLiteral("cmbUname"))->currentText(), QStringLiteral("admin"));
+             snap(login, shotArea, QStringLiteral("login"));
+             typeLogin(login, QStringLiteral("admin"), QStringLiteral("wrong"));
+             sinceRefusal.start();
+             press(login, "cmdOk");
+         }},
+        {titled(QStringLiteral("Login failed")),
+         [&](QWidget *box) {
+             refusalPause = sinceRefusal.elapsed();
+             QCOMPARE(box->findChild<QLabel *>(QStringLiteral("lblMessage"))->text(),
+                      QStringLiteral("Invalid username or password!"));
+             snap(box, shotArea, QStringLiteral("login-failed"));
+             press(box, "cmdOK");
+         }},
+        {loginWindow(),
+         [&](QWidget *login) {
+             selectedAfterRefusal = login->findChild<QLineEdit *>(QStringLiteral("txtPass"))->selectedText();
+             typeLogin(login, QStringLiteral("admin"), QString());
+             press(login, "cmdOk");
+         }},
+    });
+    sinceStart.start();
+    Main();
+
+    QVERIFY(bAppRunning());
+    QVERIFY(bLoginSucceeded());
+    QVERIFY(missingShownAfter >= 900);
+    QVERIFY2(refusalPause >= 280, qPrintable(QString::number(refusalPause)));
+    QCOMPARE(selectedAfterRefusal, QStringLiteral("wrong"));
+    QVERIFY(QFileInfo::exists(defaultDatabasePath()));
+    QCOMPARE(currentConnection().getLocalDBfullPath(), defaultDatabasePath());
+    QCOMPARE(currentUser().loginName, QStringLiteral("admin"));
+
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(main->isActivated());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Quorvel"));
+    QTest::qWait(50);
+    snap(main, shotArea, QStringLiteral("main-window"));
+
+    QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 1);
+    QVERIFY(!adminValue(QStringLiteral("lastCheckOutTime")).isNull());
+    QVERIFY(QFileInfo::exists(commonAppDataFolder() + QStringLiteral("installkey.dat")));
+    QVERIFY2(occursInOrder(traceRingNumbers(), {2117, 2122, 2132, 2143, 2135, 2118, 2123, 2124, 2133, 2123, 2119, 2142}),
+             "the start-up order in the trace");
+    QCOMPARE(galleryRuns, 1);
+
+    // The loop again, as after a restore: the login window, no gallery.
+    drive({{loginWindow(), [](QWidget *login) {
+                typeLogin(login, QStringLiteral("ADMIN "), QString());
+                press(login, "cmdOk");
+            }}});
+    ConnectAndLogin();
+    QVERIFY(bLoginSucceeded());
+    QVERIFY(main->isActivated());
+    QCOMPARE(galleryRuns, 1);
+
+    // Closing the main window ends the program once, with the exit status 0.
+    QEventLoop loop;
+    QTimer::singleShot(0, main, [main] { main->close(); });
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(!bAppRunning());
+    QVERIFY(shutdownHasRun());
+    QVERIFY(!currentConnection().isAlive());
+    QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 0);
+    QVERIFY(!GetPrefSetting(QStringLiteral("initFormWidth"), QString()).isEmpty());
+    QCOMPARE(currentDatabase().ReloadTableStructures(), 0);
+    QVERIFY(!ControlsMayPrepare());
+    const auto ring = traceRingNumbers();
+    QCOMPARE(std::count(ring.begin(), ring.end(), 2120), 1);
+    ShutdownApplication();
+}
+
+// A remembered password that no longer matches: the loop's attempt fails silently, the login
+// window's first activation tries once and says so, the right password logs on and is kept
+// protected.
+void TestAppStartup::rememberedPasswordThatNoLongerMatches()
+{
+    if (!isOwnProcessRun()) {
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvsecret-XXXXXX"));
+        const ProcessResult run = runInOwnProcess(home.path());
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+        // The real program on that folder logs the administrator on by itself, and a signal
+        // ends it in order.
+        const QString file = home.path() + QStringLiteral("/Documents/Quorvel/data/db/norbdb.ksdb");
+        QVERIFY(QFileInfo::exists(file));
+        QProcess program;
+        program.setProcessEnvironment(homeEnvironment(home.path()));
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QvTest::binFolder() + QStringLiteral("/quorvel"), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(adminValueInFile(file, QStringLiteral("onlineStatus")).toInt(), 1, 15000);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(adminValueInFile(file, QStringLiteral("onlineStatus")).toInt(), 0);
+        QSettings settings(home.path() + QStringLiteral("/.config/Brasquin/Quorvel.ini"), QSettings::IniFormat);
+        QVERIFY2(settings.allKeys().filter(QStringLiteral("initFormWidth")).size() == 1,
+                 qPrintable(settings.allKeys().join(QLatin1Char(' '))));
+        return;
+    }
+    GuiPrompt::install();
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    QVERIFY(setPassword(QStringLiteral("admin"), QStringLiteral("secret")));
+    SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
+
+    int failures = 0;
+    drive({
+        {titled(QStringLiteral("Login failed")),
+         [&](QWidget *box) {
+             ++failures;
+             press(box, "cmdOK");
+         }},
+        {loginWindow(),
+         [](QWidget *login) {
+             QCOMPARE(login->findChild<QComboBox *>(QStringLiteral("cmbUname"))->currentText(), QStringLiteral("admin"));
+             typeLogin(login, QStringLiteral("admin"), QStringLiteral("secret"));
+             press(login, "cmdOk");
+         }},
+    });
+    Main();
+    QVERIFY(bLoginSucceeded());
+    QCOMPARE(failures, 1);
+    QVERIFY(loadedMainWindow() && loadedMainWindow()->isActivated());
+    const QString stored = GetPrefSetting(QStringLiteral("defaultPass"), QString());
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-Fa-f]+$")).match(stored).hasMatch());
+    QVERIFY(!stored.contains(QStringLiteral("secret")));
+    ShutdownApplication();
+    QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 0);
+}
+
+void TestAppStartup::recoveryOpensTheMaintenanceDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("connection settings") << "cmdCustom1" << "maintenance-connection-settings";
+    QTest::newRow("restore from backup") << "cmdCustom2" << "maintenance-restore";
+}
+
+// The recovery question's first two answers open the maintenance dialog on a closed database;
+// closing it leads to the next pass, and "Cancel && Exit" ends the program.
+void TestAppStartup::recoveryOpensTheMaintenanceDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, shot);
+    QV_IN_OWN_PROCESS();
+    GuiPrompt::install();
+    const QByteArray buttonName = button.toLatin1();
+    bool dialogShown = false;
+    drive({
+        {titled(QStringLiteral("Missing Database File")), [](QWidget *box) { press(box, "cmdOK"); }},
+        {titled(QStringLiteral("Connection Failure")), [buttonName](QWidget *box) { press(box, buttonName.constData()); }},
+        {[](QWidget *window) { return window->objectName() == QLatin1String("frmDBConnection"); },
+         [&dialogShown, shot](QWidget *dialog) {
+             dialogShown = true;
+             QVERIFY(!currentConnection().isAlive());
+             QTest::qWait(50);
+             snap(dialog, shotArea, shot);
+             static_cast<QDialog *>(dialog)->reject();
+         }},
+        {titled(QStringLiteral("Missing Database File")), [](QWidget *box) { press(box, "cmdOK"); }},
+        {titled(QStringLiteral("Connection Failure")), [](QWidget *box) { press(box, "cmdCustom4"); }},
+    });
+    Main();
+    QVERIFY(dialogShown);
+    QVERIFY(shutdownHasRun());
+    QVERIFY(!bLoginSucceeded());
+    QVERIFY(!QFileInfo::exists(defaultDatabasePath()));
+}
+
+void TestAppStartup::loopWithScriptedAnswers_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("scenario");
+    for (const char *engine : {"sqlite", "postgres"}) {
+        for (const char *scenario : {"recover with a file", "refused password", "unknown version", "question closed",
+                                     "login window"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(scenario))))
+                << QString::fromLatin1(engine) << QString::fromLatin1(scenario);
+    }
+    for (const char *scenario : {"recover without a file", "file appears", "missing file", "tray with the remembered user",
+                                 "tray without remembering"})
+        QTest::newRow(qPrintable(QStringLiteral("sqlite %1").arg(QLatin1String(scenario))))
+            << QStringLiteral("sqlite") << QString::fromLatin1(scenario);
+}
+
+// The loop with stand-in windows and a scripted user.
+void TestAppStartup::loopWithScriptedAnswers()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, scenario);
+    if (engine == QLatin1String("postgres"))
+        QV_REQUIRE_PG();
+    if (engine == QLatin1String("sqlite") && scenario == QLatin1String("refused password"))
+        QSKIP("A local file has no server password");
+    QV_IN_OWN_PROCESS();
+    if (scenario.startsWith(QLatin1String("tray"))) {
+        setCommandLineText(QStringLiteral("/tray"));
+        SavePrefSetting(QStringLiteral("defaultUser"), QStringLiteral("admin"));
+        SavePrefSetting(QStringLiteral("RememberUID"), scenario.endsWith(QLatin1String("user")) ? QStringLiteral("1") : QStringLiteral("0"));
+        SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("0"));
+    }
+    prepareLikeMain();
+    FakeWindows windows;
+    PromptResponder prompts;
+    const bool withFile = scenario != QLatin1String("recover without a file") && scenario != QLatin1String("file appears")
+                          && scenario != QLatin1String("missing file");
+    if (withFile) {
+        windows.password = prepareDatabase(engine);
+        QVERIFY(!windows.password.isNull());
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    if (scenario == QLatin1String("recover with a file")) {
+        startupSettings().bRecoverMode = true;
+        ConnectAndLogin();
+        QCOMPARE(windows.connectionDialogs, QList<int>{31});
+        QVERIFY(bLoginSucceeded());
+        QCOMPARE(prompts.asked().size(), 0);
+    } else if (scenario == QLatin1String("recover without a file")) {
+        startupSettings().bRecoverMode = true;
+        windows.onConnectionDialog = [](int) { QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull()); };
+        ConnectAndLogin();
+        QVERIFY(timer.elapsed() < 900);
+        QCOMPARE(windows.connectionDialogs, QList<int>{31});
+        QCOMPARE(prompts.asked().size(), 0);
+        QVERIFY(bLoginSucceeded());
+    } else if (scenario == QLatin1String("file appears")) {
+        QTimer::singleShot(300, [] { QVERIFY(copyTemplateTo(defaultDatabasePath())); });
+        ConnectAndLogin();
+        QCOMPARE(prompts.asked().size(), 0);
+        QVERIFY(bLoginSucceeded());
+    } else if (scenario == QLatin1String("missing file")) {
+        prompts.answer(ibrOk);
+        prompts.answer(ibrCustom4);
+        ConnectAndLogin();
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Missing Database File"));
+        QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Connection Failure"));
+        QCOMPARE(prompts.asked().at(1).customButtons,
+                 (QStringList{QStringLiteral("Connection Settings"), QStringLiteral("Restore From Backup"),
+                              QStringLiteral("Create New Database"), QStringLiteral("Cancel && Exit")}));
+        QVERIFY(shutdownHasRun());
+        QVERIFY(!bLoginSucceeded());
+    } else if (scenario.startsWith(QLatin1String("tray"))) {
+        // Nobody is logged on without a password: the login window opens, and closing it ends
+        // the program.
+        windows.onLoginWindow = [] {};
+        ConnectAndLogin();
+        QCOMPARE(windows.logins, 1);
+        QVERIFY(!bLoginSucceeded());
+        QCOMPARE(currentUserID(), 0);
+        QCOMPARE(currentUser().ID, 0);
+        QVERIFY(shutdownHasRun());
+    } else if (scenario == QLatin1String("refused password")) {
+        dbConnection &conn = currentConnection();
+        conn.ReloadSavedConnectionInfo();
+        conn.sRemotePass = QStringLiteral("not the password");
+        QCOMPARE(conn.SaveConnectionInfo(), 1);
+        prompts.answer(ibrOk);
+        prompts.answer(ibrCustom4);
+        ConnectAndLogin();
+        QCOMPARE(prompts.asked().size(), 2);
+        const QString message = prompts.asked().at(0).message;
+        QVERIFY(message.startsWith(QStringLiteral("Could not connect to database!\n\n")));
+        QVERIFY2(message.size() > int(QStringLiteral("Could not connect to database!\n\n").size()), qPrintable(message));
+        QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Connection Failure"));
+        QVERIFY(shutdownHasRun());
+    } else if (scenario == QLatin1String("unknown version")) {
+        QVERIFY(runOnSavedDatabase({QStringLiteral(
+            "UPDATE KS_sysConfig SET configValue = '3.4.0' WHERE configName = 'databaseVersion'")}));
+        prompts.answer(ibrOk);
+        prompts.answer(ibrCustom4);
+        ConnectAndLogin();
+        QCOMPARE(countTitled(prompts, QStringLiteral("Version conflict")), 1);
+        QCOMPARE(countTitled(prompts, QStringLiteral("Connection Failure")), 1);
+        QVERIFY(shutdownHasRun());
+        QVERIFY(!bLoginSucceeded());
+    } else if (scenario == QLatin1String("question closed")) {
+        QVERIFY(runOnSavedDatabase({QStringLiteral(
+            "UPDATE KS_sysConfig SET configValue = '3.4.0' WHERE configName = 'databaseVersion'")}));
+        prompts.answer(ibrOk);
+        prompts.answer(ibrCancel);
+        ConnectAndLogin();
+        QCOMPARE(countTitled(prompts, QStringLiteral("Connection Failure")), 1);
+        QVERIFY(shutdownHasRun());
+    } else if (scenario == QLatin1String("login window")) {
+        SavePrefSetting(QStringLiteral("defaultUser"), QStringLiteral("admin"));
+        ConnectAndLogin();
+        QCOMPARE(windows.logins, 1);
+        QVERIFY(bLoginSucceeded());
+        QVERIFY(windows.activated);
+        QVERIFY(windows.timerRunning);
+        QCOMPARE(windows.caption, QStringLiteral("Quorvel"));
+        QCOMPARE(prompts.asked().size(), 0);
+    }
+    QCOMPARE(prompts.unexpected(), 0);
+    ShutdownApplication();
+}
+
+void TestAppStartup::loginWindowAttempts_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("passwords");
+    QTest::addColumn<bool>("cancelAtEnd");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("refusals");
+    QTest::newRow("cancel at once") << QStringList{} << QStringList{} << true << -2 << 0;
+    QTest::newRow("cancel after a refusal") << QStringList{"admin"} << QStringList{"nope"} << true << -1 << 1;
+    QTest::newRow("name without regard to case and blanks") << QStringList{" ADMIN "} << QStringList{""} << false << 1 << 0;
+    QTest::newRow("password exactly") << QStringList{"admin", "admin"} << QStringList{" ", ""} << false << 1 << 1;
+    QTest::newRow("inactive account") << QStringList{"olduser"} << QStringList{""} << true << -1 << 1;
+}
+
+// The login window on its own: the active accounts listed, each attempt typed and confirmed.
+void TestAppStartup::loginWindowAttempts()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, passwords);
+    QFETCH(bool, cancelAtEnd);
+    QFETCH(int, result);
+    QFETCH(int, refusals);
+    QV_IN_OWN_PROCESS();
+    InitializeEnvironment();
+    SavePrefSetting(QStringLiteral("RememberUID"), QStringLiteral("0"));
+    InitializeEnvironment();
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    QVERIFY(runOnSavedDatabase({QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, loginPassword, isActive, "
+                                               "onlineStatus) VALUES (50, 'olduser', 'Old User', '%1', 0, 0)")
+                                    .arg(dbUser::HashUserPassword(QString()))}));
+    QCOMPARE(currentConnection().ConnectDB(false), 1);
+    QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
+    currentDatabase().ReloadAllUsers(false);
+    setLoginSucceeded(false);
+    GuiPrompt::install();
+
+    frmLogin login;
+    auto *list = login.findChild<QComboBox *>(QStringLiteral("cmbUname"));
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->itemText(i);
+    QVERIFY(listed.contains(QStringLiteral("admin")));
+    QVERIFY(!listed.contains(QStringLiteral("olduser")));
+
+    // Each refusal shows its message before the window takes the next attempt.
+    int shownRefusals = 0;
+    QList<Step> steps;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
+        const QString password = passwords.at(i);
+        steps << Step{loginWindow(), [name, password](QWidget *window) {
+                          typeLogin(window, name, password);
+                          press(window, "cmdOk");
+                      }};
+        if (i + 1 < names.size() || result != 1)
+            steps << Step{titled(QStringLiteral("Login failed")), [&shownRefusals](QWidget *box) {
+                              ++shownRefusals;
+                              press(box, "cmdOK");
+                          }};
+    }
+    if (cancelAtEnd)
+        steps << Step{loginWindow(), [](QWidget *window) { press(window, "cmdExit"); }};
+    drive(steps);
+    login.exec();
+    QCOMPARE(login.loginResult, result);
+    QCOMPARE(bLoginSucceeded(), result == 1);
+    QCOMPARE(shownRefusals, refusals);
+    if (result == 1)
+        QCOMPARE(currentUser().loginName, QStringLiteral("admin"));
+}
+
+// The shutdown without a connection: once only, the settings written, empty last folders leaving
+// their stored values, a maximised window stored as such.
+void TestAppStartup::shutdownWritesTheSettingsOnce()
+{
+    QV_IN_OWN_PROCESS();
+    SavePrefSetting(QStringLiteral("lastUsedOpenDir"), QStringLiteral("/kept/open"));
+    prepareLikeMain();
+    FakeWindows windows;
+    EnvironmentValues &env = environmentValues();
+    env.lastUsedOpenDir.clear();
+    env.lastUsedSaveDir = QStringLiteral("/new/save");
+    env.initFormMaximized = true;
+    env.initFormWidth = 12345;
+    QVERIFY(!currentConnection().isAlive());
+
+    QEventLoop loop;
+    QTimer::singleShot(0, [] { ShutdownApplication(); });
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
+    QCOMPARE(loop.exec(), 0);
+    ShutdownApplication();
+    QCOMPARE(windows.mainUnloads, 1);
+    QCOMPARE(windows.allUnloads, 1);
+    QCOMPARE(windows.timerStops, 1);
+    QVERIFY(!bAppRunning());
+    QCOMPARE(GetPrefSetting(QStringLiteral("lastUsedOpenDir"), QString()), QStringLiteral("/kept/open"));
+    QCOMPARE(GetPrefSetting(QStringLiteral("lastUsedSaveDir"), QString()), QStringLiteral("/new/save"));
+    QCOMPARE(GetPrefSetting(QStringLiteral("initFormMaximized"), QString()), QStringLiteral("1"));
+    QCOMPARE(GetPrefSetting(QStringLiteral("initFormWidth"), QString()), QStringLiteral("12345"));
+}
+
+// "Terminate Application" of the error dialogs: the shutdown runs, then the process ends at once
+// with the status 1.
+void TestAppStartup::terminateApplicationEndsTheProcess()
+{
+    if (!isOwnProcessRun()) {
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvterm-XXXXXX"));
+        const ProcessResult run = runInOwnProcess(home.path());
+        QVERIFY(run.finished);
+        QVERIFY2(run.exitCode == 1, qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("logged on, terminating")), qPrintable(run.output));
+        QVERIFY(!run.output.contains(QStringLiteral("carried on")));
+        const QString file = home.path() + QStringLiteral("/Documents/Quorvel/data/db/norbdb.ksdb");
+        QCOMPARE(adminValueInFile(file, QStringLiteral("onlineStatus")).toInt(), 0);
+        return;
+    }
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
+    Main();
+    QVERIFY(bLoginSucceeded());
+    QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 1);
+    qInfo("logged on, terminating");
+    RunShutdownHook();
+    qInfo("carried on");
+}
+
+// A second start of the program while the first runs: the first comes back to the screen once,
+// the second ends at once and changes no file.
+void TestAppStartup::secondStartHandsOverToTheFirst()
+{
+    const QString program = QvTest::binFolder() + QStringLiteral("/quorvel");
+    QVERIFY(QFileInfo::exists(program));
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvsecond-XXXXXX"));
+    for (const char *sub : {".config", ".local/share", ".cache", "run", "Documents"})
+        QDir(home.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess first;
+    first.setProcessEnvironment(homeEnvironment(home.path()));
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(program, {});
+    QVERIFY(first.waitForStarted());
+    // The first copy waits in its missing-file message or the recovery question.
+    QTest::qWait(2500);
+    QCOMPARE(first.state(), QProcess::Running);
+    const QStringList before = listing(home.path() + QStringLiteral("/Documents")) + listing(home.path() + QStringLiteral("/.config"))
+                               + listing(home.path() + QStringLiteral("/.local/share"));
+
+    QProcess second;
+    second.setProcessEnvironment(homeEnvironment(home.path()));
+    QElapsedTimer timer;
+    timer.start();
+    second.start(program, {});
+    QVERIFY(second.waitForFinished(10000));
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(second.exitCode(), 0);
+    const QStringList after = listing(home.path() + QStringLiteral("/Documents")) + listing(home.path() + QStringLiteral("/.config"))
+                              + listing(home.path() + QStringLiteral("/.local/share"));
+    QCOMPARE(after, before);
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+}
+
+// The second start while the first is logged on: the first one's window handles "RESTORE" once,
+// and the second copy ends within about a second without touching a file.
+void TestAppStartup::secondStartRestoresTheFirstWindow()
+{
+    QV_IN_OWN_PROCESS();
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
+    Main();
+    QVERIFY(bLoginSucceeded());
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main && main->isActivated());
+    main->showMinimized();
+    QCOMPARE(main->restoreCount(), 0);
+    const QString home = QvTest::homeFolder();
+    const QStringList before = listing(home + QStringLiteral("/Documents")) + listing(home + QStringLiteral("/.config"))
+                               + listing(home + QStringLiteral("/.local/share"));
+
+    QProcess second;
+    second.setProcessEnvironment(homeEnvironment(home));
+    QElapsedTimer timer;
+    timer.start();
+    second.start(QvTest::binFolder() + QStringLiteral("/quorvel"), {});
+    QVERIFY(second.waitForStarted());
+    // The receiver answers from this event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_COMPARE(main->restoreCount(), 1);
+    QTest::qWait(200);
+    QCOMPARE(main->restoreCount(), 1);
+    QVERIFY(!main->isMinimized());
+    const QStringList after = listing(home + QStringLiteral("/Documents")) + listing(home + QStringLiteral("/.config"))
+                              + listing(home + QStringLiteral("/.local/share"));
+    QCOMPARE(after, before);
+    ShutdownApplication();
+}
+
+QV_TEST_MAIN(TestAppStartup)
+#include "tst_app_startup.moc"

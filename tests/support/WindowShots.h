@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Driving and recording windows in tests.
+namespace QvTest {
+
+// Saves a review copy of what the user sees as <build>/screenshots/<area>/<name>.png.
+void snap(QWidget *widget, const QString &area, const QString &name);
+
+// Runs `action` on the modal dialog as soon as it is shown (while Fire or ask waits).
+void whenModal(std::function<void(QDialog *)> action);
+
+// Runs `action` once on the first modal window for which `match` holds, as soon as it is the
+// active modal window; polls every 20 ms for up to timeoutMs and then gives up silently (the
+// test then fails on what did not happen).
+void whenModalShown(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> action,
+                    int timeoutMs = 20000);
+
+} // namespace QvTest
