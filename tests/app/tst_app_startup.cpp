@@ -25,6 +25,9 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucTaskPanel.h"
+#include "mainwindow/ucToolBar.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "ui/ControlEnvironment.h"
@@ -40,6 +43,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -273,6 +278,14 @@ void TestAppStartup::firstStartMakesTheDatabaseAndLogsOn()
     QCOMPARE(main->windowTitle(), QStringLiteral("Quorvel"));
     QTest::qWait(50);
     snap(main, shotArea, QStringLiteral("main-window"));
+    // The new database's window: the catalog tree with its root and the desktop page to start
+    // the first catalog from.
+    QCOMPARE(main->tviewData()->topLevelItemCount(), 1);
+    QCOMPARE(main->tviewData()->topLevelItem(0)->text(0), QStringLiteral("Catalogs"));
+    QCOMPARE(main->tbDataBrowser()->tabCount(), 1);
+    QCOMPARE(main->tbDataBrowser()->TabControl()->tabText(0), QStringLiteral("Startup"));
+    QVERIFY(main->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
+    QVERIFY(main->uctToolBar()->isEnabled());
 
     QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 1);
     QVERIFY(!adminValue(QStringLiteral("lastCheckOutTime")).isNull());

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "EditorTestHost.h"
 
+#include "common/AppRunning.h"
 #include "app/frmHiddenTools.h"
 #include "common/LocaleValues.h"
 #include "records/editors/FieldEditorKind.h"
@@ -118,7 +119,7 @@ private:
 void tst_editors::initTestCase()
 {
     m_tools = std::make_unique<frmHiddenTools>();
-    controlEnvironment().programRunning = true;
+    setAppRunning(true);
 }
 
 void tst_editors::init()
@@ -129,7 +130,7 @@ void tst_editors::init()
 
 void tst_editors::cleanupTestCase()
 {
-    controlEnvironment().programRunning = false;
+    setAppRunning(false);
     m_tools.reset();
 }
 

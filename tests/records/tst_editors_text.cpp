@@ -6,6 +6,7 @@
 #include "EditorTestHost.h"
 #include "ProjectsFixture.h"
 
+#include "common/AppRunning.h"
 #include "app/frmHiddenTools.h"
 #include "common/LocaleValues.h"
 #include "common/ManualClock.h"
@@ -109,7 +110,7 @@ private:
 void tst_editors_text::initTestCase()
 {
     m_tools = std::make_unique<frmHiddenTools>();
-    controlEnvironment().programRunning = true;
+    setAppRunning(true);
     setShellOpener(&m_opener);
 }
 
@@ -127,7 +128,7 @@ void tst_editors_text::cleanup()
 void tst_editors_text::cleanupTestCase()
 {
     setShellOpener(nullptr);
-    controlEnvironment().programRunning = false;
+    setAppRunning(false);
     m_tools.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "TestPg.h"
 
+#include "common/AppRunning.h"
 #include "app/InitGlobals.h"
 #include "common/LocaleValues.h"
 #include "common/OneTimeTip.h"
@@ -219,7 +220,7 @@ private Q_SLOTS:
         m_dataRoot = m_root.path() + QStringLiteral("/data/");
         QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
         ControlEnvironment &env = controlEnvironment();
-        env.programRunning = true;
+        setAppRunning(true);
         env.shownInTaskList = true;
         setLocaleValues(LocaleValues());
         setMainWindowHiddenHook([] { return false; });

@@ -1,5 +1,6 @@
 #include "records/lists/ucDataTable.h"
 
+#include "common/AppRunning.h"
 #include "common/Trace.h"
 #include "data/query/dbView.h"
 #include "records/editors/FieldEditorRegistry.h"
@@ -504,7 +505,7 @@ void ucDataTable::LayoutPanel()
     TraceProcedure(procResize);
     guarded(procResize, [&] {
         const ControlEnvironment &env = controlEnvironment();
-        if (!env.programRunning || !env.shownInTaskList || !m_targetTable)
+        if (!bAppRunning() || !env.shownInTaskList || !m_targetTable)
             return;
         const double w = qRound(double(width()) * screenTwipsPerPixel);
         const double h = qRound(double(height()) * screenTwipsPerPixel);
