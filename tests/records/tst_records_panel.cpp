@@ -198,7 +198,8 @@ class RecordsPanelTest : public QObject
         box->isVisible = visible;
         box->posX = float(posX);
         box->totWidth = float(totWidth);
-        box->labelText = QStringLiteral("Count %1").arg(id);
+        box->controlWidth = int(totWidth / 2);
+        box->labelText = QStringLiteral("Count");
         box->mathFormula = QStringLiteral("recordCount()");
         table->dbDesignItemsByID.Add(box.get(), QString::number(id));
         m_statsBoxes.push_back(std::move(box));
@@ -939,7 +940,17 @@ private Q_SLOTS:
         QCOMPARE(h.twips("cmbCompMode").left(), 2020.0);
         QCOMPARE(h.twips("txtSearch").left(), 4265.0);
         QCOMPARE(h.twips("cmdSearchAdv").left(), 6165.0);
-        QCOMPARE(h.twips("cmdSearchCancel"), QRectF(7415, 485, 1400, 345));
+        const QRectF clear = h.twips("cmdSearchCancel");
+        const QRectF search = h.twips("cmdSearchAdv");
+        QVERIFY(search.width() >= 1100);
+        QCOMPARE(clear.topLeft(), QPointF(search.left() + search.width() + 150, 485));
+        QCOMPARE(clear.height(), 345.0);
+        QVERIFY(clear.width() >= 1400);
+        // Captions fit their buttons.
+        for (const char *name : {"cmdSearchMode", "cmdSearchCancel", "cmdSearchAdv"}) {
+            auto *button = h.part<QPushButton>(name);
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        }
         QCOMPARE(h.part<QPushButton>("cmdSearchMode")->text(), QStringLiteral("Exit Advanced Search"));
         for (const char *name : {"cmbFields", "cmbCompMode", "txtSearch", "cmdSearchAdv", "cmdSearchCancel"})
             QVERIFY2(h.part(name)->isVisible(), name);
