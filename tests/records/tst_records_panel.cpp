@@ -6,6 +6,7 @@
 #include "TestPg.h"
 
 #include "app/InitGlobals.h"
+#include "common/GlobalConfig.h"
 #include "common/LocaleValues.h"
 #include "common/OneTimeTip.h"
 #include "data/model/dataStore.h"
@@ -918,6 +919,19 @@ private Q_SLOTS:
         QCOMPARE(h.panel->rowCount(16), 2);
         QCOMPARE(h.panel->SwitchToView(0), 0);
         QCOMPARE(h.panel->rowCount(16), 2);
+        // ... and over paging: one record a page, the second page holds the other one found.
+        globalConfig().maxRecordsPerPage = 1;
+        h.panel->ReloadDataTable(1, 0);
+        QCOMPARE(h.panel->rowCount(16), 1);
+        QVERIFY(h.form.lastStatus().startsWith(QStringLiteral("2 records found.")));
+        const QString first = h.panel->gridControl()->TextMatrix(1, 0);
+        QTest::mouseClick(h.panel->ucGridObject()->findChild<QPushButton *>(QStringLiteral("cmdNextPage")), Qt::LeftButton);
+        QCOMPARE(h.panel->ucGridObject()->pageShown(), 2);
+        QCOMPARE(h.panel->rowCount(16), 1);
+        QVERIFY(h.form.lastStatus().startsWith(QStringLiteral("2 records found.")));
+        QVERIFY(h.panel->gridControl()->TextMatrix(1, 0) != first);
+        globalConfig().maxRecordsPerPage = 100;
+        h.panel->ReloadDataTable(1, 0);
         ucTextSimple *box = h.panel->statsBoxes().value(40001);
         QVERIFY(box);
         QCOMPARE(box->textBox()->text().trimmed(), QStringLiteral("2"));
