@@ -7,6 +7,7 @@
 
 #include "common/AppRunning.h"
 #include "app/InitGlobals.h"
+#include "common/GlobalConfig.h"
 #include "common/LocaleValues.h"
 #include "common/OneTimeTip.h"
 #include "data/model/dataStore.h"
@@ -199,7 +200,8 @@ class RecordsPanelTest : public QObject
         box->isVisible = visible;
         box->posX = float(posX);
         box->totWidth = float(totWidth);
-        box->labelText = QStringLiteral("Count %1").arg(id);
+        box->controlWidth = int(totWidth / 2);
+        box->labelText = QStringLiteral("Count");
         box->mathFormula = QStringLiteral("recordCount()");
         table->dbDesignItemsByID.Add(box.get(), QString::number(id));
         m_statsBoxes.push_back(std::move(box));
@@ -918,6 +920,19 @@ private Q_SLOTS:
         QCOMPARE(h.panel->rowCount(16), 2);
         QCOMPARE(h.panel->SwitchToView(0), 0);
         QCOMPARE(h.panel->rowCount(16), 2);
+        // ... and over paging: one record a page, the second page holds the other one found.
+        globalConfig().maxRecordsPerPage = 1;
+        h.panel->ReloadDataTable(1, 0);
+        QCOMPARE(h.panel->rowCount(16), 1);
+        QVERIFY(h.form.lastStatus().startsWith(QStringLiteral("2 records found.")));
+        const QString first = h.panel->gridControl()->TextMatrix(1, 0);
+        QTest::mouseClick(h.panel->ucGridObject()->findChild<QPushButton *>(QStringLiteral("cmdNextPage")), Qt::LeftButton);
+        QCOMPARE(h.panel->ucGridObject()->pageShown(), 2);
+        QCOMPARE(h.panel->rowCount(16), 1);
+        QVERIFY(h.form.lastStatus().startsWith(QStringLiteral("2 records found.")));
+        QVERIFY(h.panel->gridControl()->TextMatrix(1, 0) != first);
+        globalConfig().maxRecordsPerPage = 100;
+        h.panel->ReloadDataTable(1, 0);
         ucTextSimple *box = h.panel->statsBoxes().value(40001);
         QVERIFY(box);
         QCOMPARE(box->textBox()->text().trimmed(), QStringLiteral("2"));
@@ -940,7 +955,17 @@ private Q_SLOTS:
         QCOMPARE(h.twips("cmbCompMode").left(), 2020.0);
         QCOMPARE(h.twips("txtSearch").left(), 4265.0);
         QCOMPARE(h.twips("cmdSearchAdv").left(), 6165.0);
-        QCOMPARE(h.twips("cmdSearchCancel"), QRectF(7415, 485, 1400, 345));
+        const QRectF clear = h.twips("cmdSearchCancel");
+        const QRectF search = h.twips("cmdSearchAdv");
+        QVERIFY(search.width() >= 1100);
+        QCOMPARE(clear.topLeft(), QPointF(search.left() + search.width() + 150, 485));
+        QCOMPARE(clear.height(), 345.0);
+        QVERIFY(clear.width() >= 1400);
+        // Captions fit their buttons.
+        for (const char *name : {"cmdSearchMode", "cmdSearchCancel", "cmdSearchAdv"}) {
+            auto *button = h.part<QPushButton>(name);
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        }
         QCOMPARE(h.part<QPushButton>("cmdSearchMode")->text(), QStringLiteral("Exit Advanced Search"));
         for (const char *name : {"cmbFields", "cmbCompMode", "txtSearch", "cmdSearchAdv", "cmdSearchCancel"})
             QVERIFY2(h.part(name)->isVisible(), name);

@@ -114,8 +114,13 @@ void ucDataTable::createControls()
     frameFont.setBold(true);
     fraToolBoxes->setFont(frameFont);
 
-    // The tool boxes take the standard font of controls, not the frame's.
-    const QFont controlFont = QApplication::font();
+    // The tool boxes take the standard font of controls, not the frame's: every attribute is
+    // set, so that nothing is inherited from the frame.
+    QFont controlFont = QApplication::font();
+    controlFont.setFamily(controlFont.family());
+    controlFont.setPointSizeF(controlFont.pointSizeF());
+    controlFont.setBold(false);
+    controlFont.setItalic(false);
     auto inFrame = [&](auto *control, const char *name) {
         control->setObjectName(QLatin1String(name));
         control->setFont(controlFont);
@@ -151,6 +156,10 @@ void ucDataTable::createControls()
     cmbSelectView->setEditable(false);
     cmbSelectView->hide();
 
+    // The header and the tool boxes show once a placement asks for them.
+    lblTopHeader->hide();
+    fraToolBoxes->hide();
+
     placeTwips(uctDataGrid, gridDesign.left(), gridDesign.top(), gridDesign.width(), gridDesign.height());
     placeTwips(lblTopHeader, headerDesign.left(), headerDesign.top(), headerDesign.width(), headerDesign.height());
     placeTwips(fraToolBoxes, frameDesign.left(), frameDesign.top(), frameDesign.width(), frameDesign.height());
@@ -181,7 +190,8 @@ void ucDataTable::createControls()
         QPalette headerPalette = lblTopHeader->palette();
         headerPalette.setColor(QPalette::WindowText, ColourFromNumber(headerBlue));
         lblTopHeader->setPalette(headerPalette);
-        ApplyControlToolTips(this);
+        // The panel's own controls; the grid gives its parts their tooltips itself.
+        ApplyControlToolTips(fraToolBoxes);
     } else {
         fraToolBoxes->setFrameShape(QFrame::Box);
     }

@@ -17,6 +17,7 @@
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/TwipsConversion.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 #include "users/UserLookup.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,13 @@ QList<int> optionsContaining(const dbColumn *field, const QString &text)
             ids << option->dataID;
     }
     return ids;
+}
+
+// The designed width of a captioned button, or the width its caption needs in the font shown
+// when that is more.
+double fittingWidth(const QPushButton *button, double designed)
+{
+    return std::max(designed, double(button->sizeHint().width() * screenTwipsPerPixel));
 }
 
 std::shared_ptr<dataStore> condition(dbColumn *field, int compType, const QString &value)
@@ -462,14 +472,16 @@ void ucDataTable::RefreshSearchBox()
     } else {
         const QRectF comp = twips(cmbCompMode);
         placeTwips(txtSearch, rightOf(cmbCompMode, 100), comp.top(), 1800, comp.height());
-        placeTwips(cmdSearchMode, 30, 45, twips(txtSearch).width() + 345);
         cmdSearchMode->setText(QStringLiteral("Exit Advanced Search"));
         cmdSearchMode->setToolTip(QString());
         cmdSearchMode->setIcon(QIcon());
-        placeTwips(cmdSearchAdv, rightOf(txtSearch, 100), twips(txtSearch).top(), 1100, 345);
-        placeTwips(cmdSearchCancel, rightOf(cmdSearchAdv, 150), twips(cmdSearchAdv).top(), 1400, 345);
+        placeTwips(cmdSearchMode, 30, 45, fittingWidth(cmdSearchMode, twips(txtSearch).width() + 345));
+        placeTwips(cmdSearchAdv, rightOf(txtSearch, 100), twips(txtSearch).top(), fittingWidth(cmdSearchAdv, 1100),
+                   345);
         cmdSearchCancel->setText(QStringLiteral("  Clear Results"));
         cmdSearchCancel->setFlat(false);
+        placeTwips(cmdSearchCancel, rightOf(cmdSearchAdv, 150), twips(cmdSearchAdv).top(),
+                   fittingWidth(cmdSearchCancel, 1400), 345);
         cmdSearchCancel->setVisible(searchShown);
         placeTwips(cmdSearchSave, rightOf(cmdSearchCancel, 150), twips(cmdSearchCancel).top(), 345, 345);
     }
