@@ -381,6 +381,13 @@ void frmMain::Unload()
         return;
     TraceProcedure(procUnload);
     closeAllForced();
+    // The closed lists and record windows go now rather than later: an unload at the very end
+    // of the process has no event loop left to delete them.
+    const QList<QWidget *> hosted = m_browser->hostArea()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *object : hosted) {
+        if (object != m_desktopPage)
+            delete object;
+    }
     m_unloaded = true;
     if (loadedWindow == this)
         loadedWindow = nullptr;

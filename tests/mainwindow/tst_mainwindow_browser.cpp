@@ -315,8 +315,6 @@ private slots:
         QVERIFY(qAbs(icon.left() - (b.left() + b.width() - 1100)) < 15);
         QCOMPARE(icon.size(), QSize(720, 720));
         QCOMPARE(window->cmdHelp()->toolTip(), QStringLiteral("Click here for Online Help & Training Videos"));
-        QvTest::snap(window.get(), QStringLiteral("mainwindow"),
-                     treeShown ? QStringLiteral("main-empty") : QStringLiteral("main-tree-hidden"));
         if (!treeShown) {
             const QImage image = window->grab().toImage();
             const QPoint strip = window->picDragger()->mapTo(window.get(), window->picDragger()->rect().center());
@@ -554,6 +552,23 @@ private slots:
         const QRect tree = QRect(window->tviewData()->mapTo(window.get(), QPoint(0, 0)), window->tviewData()->size());
         QVERIFY(near(image.pixelColor(tree.right() - 5, tree.bottom() - 5), Qt::white, 3));
         Q_UNUSED(env);
+        // The tab strip above the list, white tree beside it.
+        const QRect strip(window->tbDataBrowser()->TabControl()->mapTo(window.get(), QPoint(0, 0)),
+                          window->tbDataBrowser()->TabControl()->size());
+        QVERIFY(strip.bottom() < list->mapTo(window.get(), QPoint(0, 0)).y());
+        QVERIFY(strip.height() >= 15);
+
+        // The tree hidden: the list takes its room, a light blue strip stays at the left edge.
+        QTest::mouseDClick(window->picDragger(), Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(!window->fraTreePanel()->isVisible());
+        QVERIFY(qAbs(window->twipsGeometry(window->tbDataBrowser()).left() - 225) < 15);
+        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("main-tree-hidden"));
+        const QImage hidden = window->grab().toImage();
+        const QPoint bar = window->picDragger()->mapTo(window.get(), window->picDragger()->rect().center());
+        QVERIFY(near(hidden.pixelColor(bar), QColor(140, 192, 255)));
+        QTest::mouseDClick(window->picDragger(), Qt::LeftButton);
+        QVERIFY(window->fraTreePanel()->isVisible());
         window->setActivated(false);
         QCOMPARE(window->tviewData()->topLevelItemCount(), 0);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 0);
