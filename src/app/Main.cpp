@@ -1,16 +1,23 @@
 #include "app/Main.h"
 
+#include "app/AutoBackup.h"
+#include "app/BackgroundTransfer.h"
 #include "app/ConnectAndLogin.h"
 #include "app/DdeSenderLabel.h"
 #include "app/GetInstallKey.h"
 #include "app/GlobalConfigLoader.h"
+#include "app/GlobalTick.h"
 #include "app/InitGlobals.h"
 #include "app/InstanceLock.h"
+#include "app/ShellPeriodicWindows.h"
 #include "app/ShellWindows.h"
 #include "app/ShutdownApplication.h"
 #include "app/StartupDelay.h"
 #include "app/StartupSettings.h"
+#include "app/frmHiddenTools.h"
 #include "common/AppRunning.h"
+#include "common/BackgroundTransferHook.h"
+#include "common/BackupAtStartHook.h"
 #include "common/ConnectAndLoginHook.h"
 #include "common/ErrorReporter.h"
 #include "common/MousePointer.h"
@@ -65,6 +72,17 @@ void showHashingFailure()
     promptInterface().ask(request);
 }
 
+// The periodic work: the global timer's ticks, the backup after a login, and the windows they
+// look at; and the start of Vespo for the code that queues transfer tasks.
+void installPeriodicWork()
+{
+    static ShellPeriodicWindows windows;
+    setPeriodicWindows(&windows);
+    frmHiddenTools::setGlobalTickHandler(GlobalTick);
+    setRunBackupAtStartHook(RunBackupAtStart);
+    setStartBackgroundTransferHook([](int taskType) { return StartBackgroundTransfer(taskType); });
+}
+
 } // namespace
 
 ShellWindows &shellWindows()
@@ -92,6 +110,7 @@ void Main()
 
     ShellWindows &windows = shellWindows();
     setStartupWindows(&windows);
+    installPeriodicWork();
     windows.loadHiddenTools();
 
     if (instanceLock().take() == 0) {

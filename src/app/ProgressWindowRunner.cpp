@@ -32,13 +32,13 @@ ProgressTaskOutcome ProgressWindowRunner::runTask(const ProgressTaskContext &tas
     return outcome;
 }
 
-DownloadWait *ProgressWindowRunner::startDownloadWait(AwaitedFile *file, const QString &info, QObject *owner)
+DownloadWait *ProgressWindowRunner::startDownloadWait(std::shared_ptr<AwaitedFile> file, const QString &info, QObject *owner)
 {
     if (!file)
         return nullptr;
     auto *window = new frmProgress(ownerWindow(owner));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->targetFile = file;
+    window->targetFile = std::move(file);
     window->currentTask = ptDownloadWait;
     window->curProgressInfo(info);
     window->show();

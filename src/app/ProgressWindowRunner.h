@@ -8,7 +8,7 @@ class ProgressWindowRunner : public ProgressTaskRunner
 {
 public:
     ProgressTaskOutcome runTask(const ProgressTaskContext &task) override;
-    DownloadWait *startDownloadWait(AwaitedFile *file, const QString &info, QObject *owner) override;
+    DownloadWait *startDownloadWait(std::shared_ptr<AwaitedFile> file, const QString &info, QObject *owner) override;
 
     // Installs the process-wide instance (setProgressTaskRunner).
     static void install();

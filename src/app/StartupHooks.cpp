@@ -7,8 +7,10 @@
 #include "common/Trace.h"
 #include "data/model/ModelAggregates.h"
 #include "files/FileDeletionSteps.h"
+#include "notify/ReminderCleanup.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
+#include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
 #include "users/SettingsReloadHook.h"
 
@@ -22,6 +24,8 @@ void InstallStartupHooks()
     });
     RegisterReportDeletionSteps();
     RegisterFileDeletionSteps();
+    RegisterReminderCleanup();
+    RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {

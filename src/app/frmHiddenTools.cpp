@@ -5,6 +5,7 @@
 #include "common/BugReportSender.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "files/dbFile.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
@@ -129,6 +130,8 @@ void frmHiddenTools::fillIconStores()
         imgIconStore16px().setImage(key, QPixmap(QStringLiteral(":/icons/16/%1.png").arg(key)));
     for (const QString &key : iconKeys32px())
         imgIconStore32px().setImage(key, QPixmap(QStringLiteral(":/icons/32/%1.png").arg(key)));
+    // Stored files show it for a picture that cannot be had.
+    setNoImagePictureSource([] { return imgIconStore32px().image(QStringLiteral("noimage")).toImage(); });
 }
 
 void frmHiddenTools::setGlobalTickHandler(std::function<void(int step)> handler)

@@ -82,7 +82,13 @@ frmProgress::frmProgress(QWidget *parent)
     applyLayout();
 }
 
-frmProgress::~frmProgress() = default;
+frmProgress::~frmProgress()
+{
+    // The awaited file may go with this window; its wait is over and must not unload it again.
+    m_unloading = true;
+    m_timerDownload->stop();
+    targetFile.reset();
+}
 
 void frmProgress::topProgressValue(double maximum)
 {
@@ -222,8 +228,8 @@ void frmProgress::cmdCancelClick()
     TraceProcedure(procCancel);
     if (currentTask == ptDownloadWait) {
         m_retIsCanceled = true;
-        if (targetFile)
-            targetFile->CheckDownloadStatus(*this);
+        if (const std::shared_ptr<AwaitedFile> file = targetFile)
+            file->CheckDownloadStatus(*this);
         return;
     }
     m_pendingCancel = true;
@@ -232,8 +238,8 @@ void frmProgress::cmdCancelClick()
 void frmProgress::timerDownloadTimeout()
 {
     TraceProcedure(procTimerDownload);
-    if (targetFile)
-        targetFile->CheckDownloadStatus(*this);
+    if (const std::shared_ptr<AwaitedFile> file = targetFile)
+        file->CheckDownloadStatus(*this);
 }
 
 void frmProgress::closeWait()
@@ -247,7 +253,7 @@ void frmProgress::unload()
         return;
     m_unloading = true;
     m_timerDownload->stop();
-    targetFile = nullptr;
+    targetFile.reset();
     parentForm = nullptr;
     close();
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QVariant>
 
+#include <memory>
+
 class AwaitedFile;
 class QLabel;
 class QProgressBar;
@@ -28,7 +30,7 @@ public:
 
     // What the caller sets before showing the window.
     int currentTask = 0;
-    AwaitedFile *targetFile = nullptr;      // task 2: the stored file whose download is awaited
+    std::shared_ptr<AwaitedFile> targetFile; // task 2: the stored file whose download is awaited (kept alive until unload)
     QObject *parentForm = nullptr;          // the window that started the task (printing: its print member)
     QVariant targetObject;                  // the template document, the catalog or field, ...
 

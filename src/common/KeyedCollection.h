@@ -22,6 +22,13 @@ public:
         m_keys.append(key);
         return true;
     }
+    // Room for a number of entries, for a load that knows how many it adds.
+    void reserve(int count)
+    {
+        m_items.reserve(count);
+        m_keys.reserve(count);
+        m_index.reserve(count);
+    }
     bool contains(const QString &key) const { return m_index.contains(key.toCaseFolded()); }
     // The entry of the key, or the default when there is none.
     T value(const QString &key, const T &defaultValue = T()) const

@@ -114,6 +114,24 @@ int LeadingWholeNumber(const QString &text)
     return int(value);
 }
 
+int OptionNumberAt(const QString &options, int position, int width)
+{
+    const qsizetype first = position - 1;
+    if (first >= 0 && width > 0 && width <= 9 && first + width <= options.size()) {
+        int number = 0;
+        qsizetype at = first;
+        for (; at < first + width; ++at) {
+            const char16_t c = options.at(at).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            number = number * 10 + (c - u'0');
+        }
+        if (at == first + width)
+            return number;
+    }
+    return LeadingWholeNumber(options.mid(position - 1, width));
+}
+
 qint64 LeadingWholeNumber64(const QString &text)
 {
     const double value = std::nearbyint(LeadingNumber(text));

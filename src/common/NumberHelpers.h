@@ -17,6 +17,9 @@ double LeadingNumberSkippingBlanks(const QString &text);
 int LeadingWholeNumber(const QString &text);
 // The same in 64 bits (stored date-times as their 14 digits); 0 when it does not fit.
 qint64 LeadingWholeNumber64(const QString &text);
+// LeadingWholeNumber of the `width` characters of an option string from a position counted
+// from 1; plain digits, the usual content, are read in place.
+int OptionNumberAt(const QString &options, int position, int width);
 
 // A number typed in the locale's format: thousands separators dropped, the decimal separator
 // read as ".", then the leading number (0 when there is none).

@@ -54,7 +54,7 @@ public:
         return outcome;
     }
 
-    DownloadWait *startDownloadWait(AwaitedFile *, const QString &, QObject *) override
+    DownloadWait *startDownloadWait(std::shared_ptr<AwaitedFile>, const QString &, QObject *) override
     {
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class AwaitedFile;
 class DownloadWait;
@@ -65,8 +66,11 @@ public:
     virtual ProgressTaskOutcome runTask(const ProgressTaskContext &task) = 0;
     // Opens a wait for the download of the file, one per file, beside the owner window, showing
     // the info text ("Downloading <name>..."). The file's CheckDownloadStatus runs every 2
-    // seconds until it ends the wait. nullptr when no wait could be opened.
-    virtual DownloadWait *startDownloadWait(AwaitedFile *file, const QString &info, QObject *owner) = 0;
+    // seconds until it ends the wait; the wait keeps the file alive until then, so the file's
+    // action at the end still runs when its caller has let go of it. nullptr when no wait could
+    // be opened.
+    virtual DownloadWait *startDownloadWait(std::shared_ptr<AwaitedFile> file, const QString &info,
+                                            QObject *owner) = 0;
 };
 
 // The installed runner. Without one, tasks run at once without a window and no download wait

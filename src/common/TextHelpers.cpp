@@ -68,6 +68,11 @@ QString NullToEmpty(const QVariant &value)
     return valueText(value);
 }
 
+bool OptionFlagAt(const QString &options, int position)
+{
+    return position >= 1 && position <= options.size() && options.at(position - 1) == QLatin1Char('1');
+}
+
 bool ParseBoolean(const QVariant &value)
 {
     TraceProcedure(procParseBoolean);
@@ -78,6 +83,13 @@ bool ParseBoolean(const QVariant &value)
         case QMetaType::QString:
         case QMetaType::QByteArray:
         case QMetaType::QChar: {
+            // A flag of an option string or a number cell, one character or none: only "1" is
+            // true, and no other single character lowers to a word of the list.
+            if (value.typeId() == QMetaType::QString) {
+                const QString *text = static_cast<const QString *>(value.constData());
+                if (text->size() <= 1)
+                    return text->size() == 1 && text->at(0) == QLatin1Char('1');
+            }
             static const QStringList trueWords = {
                 QStringLiteral("true"), QStringLiteral("yes"), QStringLiteral("ja"),
                 QStringLiteral("wahr"), QStringLiteral("evet"), QStringLiteral("doğru"),

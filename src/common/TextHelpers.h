@@ -12,6 +12,9 @@ QString NullToEmpty(const QVariant &value);
 // A flag read from a value: a text is true when its lower-cased form is "true", "yes", "ja",
 // "wahr", "evet", "doğru" or "1"; a flag is itself; a number is true above 0.
 bool ParseBoolean(const QVariant &value);
+// The flag of an option string at a position counted from 1, as ParseBoolean reads that one
+// character: true for "1" only; false beyond the end.
+bool OptionFlagAt(const QString &options, int position);
 // Both values as text, trimmed of blanks, equal without regard to case (tabs and line breaks
 // count).
 bool TextEquals(const QVariant &a, const QVariant &b);

@@ -10,7 +10,11 @@
 #include "data/model/dbRecord.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "system/Environment.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -21,6 +25,10 @@ namespace {
 
 enum {
     procLoadPropertiesFromDB = 16101,
+    procIsImageFile = 16102,
+    procCreateReference = 16111,
+    procDeleteReference = 16112,
+    procDeleteAllReferences = 16113,
     procDeleteFileData = 16115,
     procLocalFilePath = 16116,
 };
@@ -49,6 +57,29 @@ QSet<QString> &reportedRows()
 }
 
 } // namespace
+
+dbFile::~dbFile()
+{
+    // A wait that does not hold this file (it was not shared) must not call it any more.
+    if (isDownloadAwaited())
+        endDownloadWait();
+}
+
+bool dbFile::IsImageFile()
+{
+    TraceProcedure(procIsImageFile);
+    if (originalFileName.isEmpty()) {
+        QString path = originalFullPath;
+        while (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        originalFileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    const int dot = originalFileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : originalFileName.mid(dot + 1).toUpper();
+    static const QStringList pictures = {QStringLiteral("JPG"), QStringLiteral("JPEG"), QStringLiteral("PNG"),
+                                         QStringLiteral("GIF"), QStringLiteral("BMP")};
+    return pictures.contains(extension);
+}
 
 int dbFile::LoadPropertiesFromDB(int reqFileID)
 {
@@ -92,6 +123,86 @@ int dbFile::LoadPropertiesFromDB(int reqFileID)
     }
 }
 
+QString dbFile::storePath(const QString &extension) const
+{
+    return localFilePath(currentConnection().sLocalFileFolder, extension);
+}
+
+QString dbFile::cachePath(const QString &extension) const
+{
+    return localFilePath(currentConnection().sLocalCacheFolder, extension);
+}
+
+QString TempCopyPath(const dbFile &file)
+{
+    QString name = file.originalFileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    for (QChar &c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
+    }
+    if (name == QLatin1String("..") || name == QLatin1String("."))
+        name = QString();
+    name.replace(QStringLiteral(".."), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("file");
+    static const QRegularExpression baseName(QStringLiteral("^[0-9A-F]{32}$"));
+    const QString folder = baseName.match(file.dataFileName).hasMatch() ? file.dataFileName
+                                                                        : QStringLiteral("file-%1").arg(file.ID);
+    return withSlash(tempFolderPath()) + folder + QLatin1Char('/') + name;
+}
+
+int dbFile::CreateReference(dbColumn *targetColumn, int targetRecID)
+{
+    TraceProcedure(procCreateReference);
+    try {
+        if (!targetColumn || !targetColumn->parentTable)
+            return 0;
+        sqlQuery update;
+        update.insertUpdateSetColumnValue(targetColumn, ID);
+        return update.sqlUpdateSingleRowByID(targetColumn->parentTable, targetRecID);
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procCreateReference, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        return 0;
+    }
+}
+
+int dbFile::DeleteReference(dbColumn *targetColumn, int targetRecID)
+{
+    TraceProcedure(procDeleteReference);
+    try {
+        if (!targetColumn || !targetColumn->parentTable)
+            return 0;
+        sqlQuery update;
+        update.insertUpdateSetColumnValue(targetColumn, 0);
+        return update.sqlUpdateSingleRowByID(targetColumn->parentTable, targetRecID);
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procDeleteReference, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        return 0;
+    }
+}
+
+int dbFile::DeleteAllReferences()
+{
+    TraceProcedure(procDeleteAllReferences);
+    try {
+        for (dbColumn *field : allColumnsByID()) {
+            if (!field || field->dataType != 60 || !field->parentTable)
+                continue;
+            sqlQuery update;
+            update.insertUpdateSetColumnValue(field, 0);
+            update.setWhereCondition(field, 1, ID);
+            if (update.sqlUpdate(field->parentTable) != statusDone)
+                return statusDatabaseError;
+        }
+        return statusDone;
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procDeleteAllReferences, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        return statusDatabaseError;
+    }
+}
+
 QString dbFile::localFilePath(const QString &folder, const QString &extension) const
 {
     TraceProcedure(procLocalFilePath);
@@ -110,6 +221,17 @@ QString dbFile::localFilePath(const QString &folder, const QString &extension) c
         return QString();
     }
     return withSlash(folder) + dataSubFolder + QLatin1Char('/') + dataFileName + extension;
+}
+
+void dbFile::makeSubFolders() const
+{
+    for (const QString &path : {storePath(QStringLiteral(".dbb")), cachePath(QStringLiteral(".ccb"))}) {
+        if (path.isEmpty())
+            continue;
+        const QString subFolder = QFileInfo(path).path();
+        CreateFolderPath(QFileInfo(subFolder).path());
+        CreateFolderPath(subFolder);
+    }
 }
 
 int dbFile::DeleteFileData()

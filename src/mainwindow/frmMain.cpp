@@ -138,6 +138,7 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     setSecondsSinceStartHook([] { return GetSecondsSinceStart(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { QueryUnload(2); });
 
+    setBalloonNotifier(this);
     loadedWindow = this;
     m_formLoading = false;
     ArrangeMainWindow();
@@ -332,7 +333,7 @@ void frmMain::MinimizeToTray()
     hide();
 }
 
-void frmMain::ShowBalloon(int timeoutMs, const QString &title, const QString &text, int iconCode)
+void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode)
 {
     QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::NoIcon;
     if (iconCode == 1)
@@ -341,7 +342,7 @@ void frmMain::ShowBalloon(int timeoutMs, const QString &title, const QString &te
         icon = QSystemTrayIcon::Warning;
     else if (iconCode == 3)
         icon = QSystemTrayIcon::Critical;
-    m_sysTray->showMessage(title, text, icon, timeoutMs);
+    m_sysTray->showMessage(title, text, icon, timeOut * 1000);
 }
 
 void frmMain::LinkExecute(const QString &command)
@@ -391,6 +392,8 @@ void frmMain::Unload()
     m_unloaded = true;
     if (loadedWindow == this)
         loadedWindow = nullptr;
+    if (balloonNotifier() == this)
+        setBalloonNotifier(nullptr);
     StorePlacement();
     m_notifyServer->close();
     m_sysTray->hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BalloonNotifier.h"
 #include "records/lists/RecordListForm.h"
 
 #include <QMainWindow>
@@ -34,7 +35,7 @@ class ucToolBar;
 // Positions are twips in the central area's coordinates: W is the window's width, H the
 // central area's height plus 1140 (the caption, frame and menu bar of the classic layout), so
 // that the data browser ends 200 twips above the status bar.
-class frmMain : public QMainWindow, public RecordListForm
+class frmMain : public QMainWindow, public RecordListForm, public BalloonNotifier
 {
     Q_OBJECT
 
@@ -60,8 +61,9 @@ public:
     void RestoreWindow();
     // Sends the window to the notification area (minimises it where there is none).
     void MinimizeToTray();
-    // The tray icon's balloon; iconCode 1 information, 2 warning, 3 critical, else none.
-    void ShowBalloon(int timeoutMs, const QString &title, const QString &text, int iconCode);
+    // The tray icon's balloon (time-out in seconds); iconCode 1 information, 2 warning, 3
+    // critical, else none. The window is the program's balloon notifier while it is loaded.
+    void ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode) override;
 
     void LinkExecute(const QString &command);
     ddeServer *notifyServer() const { return m_notifyServer; }

@@ -1,5 +1,7 @@
 #pragma once
 
+class dbAlarm;
+
 // The open notification pop-ups, each showing one reminder (type 69) or one message (type 70)
 // of an identifier. The pop-up windows install an implementation; with none installed no pop-up
 // is open and closing one does nothing.
@@ -15,6 +17,13 @@ public:
     // Closes every open pop-up: each is told to stop its fade (terminatePopUp) before it is
     // unloaded. The start of every connect-and-login run and the shutdown call it.
     virtual void closeAll() = 0;
+    // Opens a new pop-up for the reminder: loads it (LoadAlarmInfo) and, when that succeeds,
+    // displays it with its fade-in and sound (DisplayPopUpWithAnimation); else the pop-up is
+    // unloaded. True when it was shown. The display lets events run.
+    virtual bool showReminder(dbAlarm &alarm) = 0;
+    // Opens a new pop-up for the message of that identifier (LoadMessageInfo) and displays it
+    // with animation; true when it was shown. The display lets events run.
+    virtual bool showMessage(int msgID) = 0;
 };
 
 // The installed pop-ups, or nullptr.

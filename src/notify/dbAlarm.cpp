@@ -33,6 +33,21 @@ bool dbAlarm::PopUpIsOpen() const
     return popups && popups->isOpen(popupType, ID);
 }
 
+bool dbAlarm::IsDue(qint64 now) const
+{
+    if (alrStatus != 1)
+        return false;
+    const qint64 fireTime = fireTimeNumber();
+    return fireTime > 0 && fireTime <= now;
+}
+
+qint64 dbAlarm::fireTimeNumber() const
+{
+    bool ok = false;
+    const qint64 fireTime = alrFireDateTime.trimmed().toLongLong(&ok);
+    return ok && fireTime > 0 ? fireTime : 0;
+}
+
 void dbAlarm::ClosePopupWindow()
 {
     TraceProcedure(procClosePopupWindow);

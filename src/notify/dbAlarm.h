@@ -35,6 +35,12 @@ public:
 
     // True when a pop-up of this reminder is open.
     bool PopUpIsOpen() const;
+    // The one due test of reminders: active (alrStatus 1) with a fire time above 0 that is not
+    // after now, both read as 14-digit numbers yyyymmddhhnnss. A reminder without a fire time
+    // ("0", empty or not a number) is never due.
+    bool IsDue(qint64 now) const;
+    // The fire time as a number; 0 for none ("0", empty or not a number).
+    qint64 fireTimeNumber() const;
     // Closes this reminder's open pop-up at once (the first, when there are several).
     void ClosePopupWindow();
     // Reads the reminder of the field and the record (the first such row): 1 found and loaded,

@@ -185,27 +185,10 @@ int FieldDeletion::deleteRowsNamingField(int tableCode, const QString &column)
 
 int FieldDeletion::deleteOwnedViews()
 {
-    dbTable *views = systemTableByCode(codeViews);
-    sqlQuery select;
-    select.selFillColumnListByName(QStringLiteral("ID"), views);
-    select.setWhereConditionByName(views, QStringLiteral("vwColumnID"), compEqual, m_fieldID, joinAlternative);
+    QList<int> owners = {m_fieldID};
     if (m_partnerID > 0)
-        select.setWhereConditionByName(views, QStringLiteral("vwColumnID"), compEqual, m_partnerID, joinAlternative);
-    int result = select.sqlSelect(views);
-    if (result != statusDone)
-        return result;
-    const std::unique_ptr<dbDataSet> rows = select.getFullDataSet(0, -1);
-    QList<int> owned;
-    for (; !rows->eofStatus; rows->moveNext())
-        owned << rows->currentRowID();
-    for (int viewID : std::as_const(owned)) {
-        dbView view;
-        view.ID = viewID;
-        result = view.DeleteViewFromDB();
-        if (result != statusDone)
-            return result;
-    }
-    return statusDone;
+        owners << m_partnerID;
+    return dbView::DeleteViewsWhere(QStringLiteral("vwColumnID"), owners);
 }
 
 bool FieldDeletion::RemoveFromViewLists(QString &displayList, QString &widthList, QString &sortList, int fieldID,

@@ -71,12 +71,6 @@ constexpr DigitPosition digitPositions[] = {
     {&dbColumn::optRemRecurUnit, posRemRecurUnit},   {&dbColumn::optAutoFixCase, posAutoFixCase},
 };
 
-// The number held at a position: the leading number of its characters, 0 when none.
-int numberAt(const QString &options, int position, int width)
-{
-    return LeadingWholeNumber(options.mid(position - 1, width));
-}
-
 // Writes text over the options from a position on, at most `width` characters.
 void writeAt(QString &options, int position, const QString &text, int width)
 {
@@ -156,14 +150,14 @@ void dbColumn::DecodeOptionSet(QString &sSourceOptionSet)
     sSourceOptionSet = PadRight(sSourceOptionSet, QStringLiteral("0"), fieldOptionWidth);
     const QString &options = sSourceOptionSet;
     for (const FlagPosition &flag : flagPositions)
-        this->*flag.member = ParseBoolean(QString(options.at(flag.position - 1)));
+        this->*flag.member = OptionFlagAt(options, flag.position);
     for (const DigitPosition &digit : digitPositions)
-        this->*digit.member = numberAt(options, digit.position, 1);
-    optRemRemindAt = numberAt(options, posRemRemindAt, widthRemRemindAt);
-    optRemBeforeVal = numberAt(options, posRemBeforeVal, widthRemBeforeVal);
+        this->*digit.member = OptionNumberAt(options, digit.position, 1);
+    optRemRemindAt = OptionNumberAt(options, posRemRemindAt, widthRemRemindAt);
+    optRemBeforeVal = OptionNumberAt(options, posRemBeforeVal, widthRemBeforeVal);
     optRemRecurDays = options.mid(posRemRecurDays - 1, widthRemRecurDays);
-    optMathTask = numberAt(options, posMathTask, 1);
-    optMathDataType = numberAt(options, posMathDataType, widthMathDataType);
+    optMathTask = OptionNumberAt(options, posMathTask, 1);
+    optMathDataType = OptionNumberAt(options, posMathDataType, widthMathDataType);
     if (dataType == 16 && optMathDataType == 0)
         optMathDataType = 11;
 

@@ -140,6 +140,26 @@ public:
     // The field as expressions see it; one adapter per field, valid while the field lives.
     ScriptField *scriptField();
 
+    // ---- links of a relationship field ---------------------------------------------------
+    // Called on the half of the relationship whose catalog holds targetRowID. Results: 1
+    // written, 0 nothing to write (a kind without such a link, or no partner field), -3 a
+    // statement failed. No transaction is opened but the many-to-many add's own level.
+
+    // Links record transferRecordID of the partner catalog to record targetRowID. One to many
+    // (kind 3): the partner record's link column is set to targetRowID, moving it away from any
+    // other record. Many to many (kind 5): the pair's KS_sysNtoN row is written once, under the
+    // lower of the two field identifiers (that field's record as the primary one), replacing
+    // any row of the same pair; the delete and the insert form one transaction level, so a
+    // failed insert keeps the row that was there.
+    int addRecordToXcontent(int transferRecordID, int targetRowID);
+    // Removes the link between record removeRecordID of the partner catalog and targetRowID:
+    // kind 3 clears the partner record's link column whatever it holds; kind 5 deletes every
+    // matching KS_sysNtoN row (none matching is not a failure).
+    int removeRecordFromXcontent(int removeRecordID, int targetRowID);
+    // One-to-one pairs: writes counterXID into the partner field of partner record targetRowID
+    // only when that column still holds 0; a record already linked keeps its link.
+    int updateCounterColumnFor1to1Xref(int targetRowID, int counterXID);
+
     // ---- schema writers -------------------------------------------------------------------
     // Both leave the loaded model as it is: the caller reloads it afterwards.
 

@@ -38,16 +38,6 @@ PrintSectionLookup &printSectionLookup()
     return lookup;
 }
 
-bool flagAt(const QString &options, int position)
-{
-    return ParseBoolean(QString(options.at(position - 1)));
-}
-
-int numberAt(const QString &options, int position, int width)
-{
-    return LeadingWholeNumber(options.mid(position - 1, width));
-}
-
 QChar flagChar(bool flag)
 {
     return flag ? QLatin1Char('1') : QLatin1Char('0');
@@ -160,15 +150,15 @@ void dbDesObject::DecodeOptionSet(const QString &sSourceOptionSet)
 {
     TraceProcedure(procDecodeOptionSet);
     const QString options = PadRight(sSourceOptionSet, QStringLiteral("0"), optionSetWidth);
-    optExpandDown = flagAt(options, 1);
-    optExpandRight = flagAt(options, 2);
-    optDateFormat = numberAt(options, 3, 1);
-    optHideColumnLabel = flagAt(options, 4);
-    optAlignment = numberAt(options, 5, 1);
-    optMultiline = flagAt(options, 6);
-    optRotation = numberAt(options, 7, 3);
-    optZorder = numberAt(options, 10, 3);
-    optTabNavOrder = numberAt(options, 13, 3);
+    optExpandDown = OptionFlagAt(options, 1);
+    optExpandRight = OptionFlagAt(options, 2);
+    optDateFormat = OptionNumberAt(options, 3, 1);
+    optHideColumnLabel = OptionFlagAt(options, 4);
+    optAlignment = OptionNumberAt(options, 5, 1);
+    optMultiline = OptionFlagAt(options, 6);
+    optRotation = OptionNumberAt(options, 7, 3);
+    optZorder = OptionNumberAt(options, 10, 3);
+    optTabNavOrder = OptionNumberAt(options, 13, 3);
 
     // A date placement without a format of its own shows its field's usual form.
     if (desObjectType == dotFieldPlacement && optDateFormat == 0) {

@@ -6,13 +6,10 @@
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
 #include "data/model/DeletionSteps.h"
-#include "data/model/dbRecord.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
-
-#include <memory>
 
 namespace {
 
@@ -40,23 +37,6 @@ dbTable *requireTable(int tableCode, int procNo, int line)
     if (!table)
         TraceProcedure(-procNo, 91, line, QStringLiteral("The system table %1 is not loaded").arg(tableCode));
     return table;
-}
-
-// The identifiers of the stored views of a data menu; the select's status in *result.
-QList<int> storedViewsOfMenu(dbTable *views, int menuID, int *result)
-{
-    sqlQuery select;
-    select.selFillColumnListByName(QStringLiteral("ID"), views);
-    select.setWhereConditionByName(views, QStringLiteral("vwMenuID"), 1, menuID, 1);
-    *result = select.sqlSelect(views, 0, 0);
-    QList<int> ids;
-    while (*result == statusDone && !select.eofStatus) {
-        const std::unique_ptr<dbRecord> row = select.sqlGetNextRow();
-        if (!row)
-            break;
-        ids << row->ID;
-    }
-    return ids;
 }
 
 } // namespace
@@ -103,7 +83,7 @@ void dbMenu::DecodeOptionSet(QString &sSourceOptionSet)
 {
     TraceProcedure(procDecodeOptionSet);
     sSourceOptionSet = PadRight(sSourceOptionSet, QStringLiteral("0"), menuOptionWidth);
-    optInheritViews = ParseBoolean(QString(sSourceOptionSet.at(0)));
+    optInheritViews = OptionFlagAt(sSourceOptionSet, 1);
 }
 
 void dbMenu::DecodeOptionSet(const QString &sSourceOptionSet)
@@ -192,15 +172,7 @@ int dbMenu::DeleteMenuFromDB()
             TraceProcedure(0, 3, __LINE__, QStringLiteral("Could not open a transaction"));
             return statusDatabaseError;
         }
-        int result = statusDone;
-        const QList<int> viewIDs = storedViewsOfMenu(views, ID, &result);
-        for (int viewID : viewIDs) {
-            if (result != statusDone)
-                break;
-            dbView view;
-            view.ID = viewID;
-            result = view.DeleteViewFromDB();
-        }
+        int result = dbView::DeleteViewsWhere(QStringLiteral("vwMenuID"), {ID});
         // What other folders keep of the menu (the report sections that print it).
         if (result == statusDone)
             result = RunDeletionSteps(DeletedObject::Menu, ID);

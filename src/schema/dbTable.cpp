@@ -45,11 +45,6 @@ QString fixed(const QString &text, bool bFixAndChar)
     return bFixAndChar ? EscapeAmpersands(text) : text;
 }
 
-bool flagAt(const QString &options, int position)
-{
-    return ParseBoolean(QString(options.at(position - 1)));
-}
-
 } // namespace
 
 dbTable::dbTable() = default;
@@ -97,7 +92,7 @@ bool dbTable::optRecalcRequired()
         }
     }
     m_lastRecalcQuery = now;
-    return m_storedOptionSet.size() >= recalcFlagPosition && flagAt(m_storedOptionSet, recalcFlagPosition);
+    return m_storedOptionSet.size() >= recalcFlagPosition && OptionFlagAt(m_storedOptionSet, recalcFlagPosition);
 }
 
 int dbTable::setOptRecalcRequired(bool bValue)
@@ -128,13 +123,13 @@ void dbTable::DecodeOptionSet(QString &sSourceOptionSet)
 {
     TraceProcedure(procDecodeOptionSet);
     sSourceOptionSet = PadRight(sSourceOptionSet, QStringLiteral("0"), catalogOptionWidth);
-    optDisplayOnDesktop = flagAt(sSourceOptionSet, 1);
-    optAllowActivity = flagAt(sSourceOptionSet, 2);
-    optAllowProtection = flagAt(sSourceOptionSet, 3);
-    optShowSearchBox = flagAt(sSourceOptionSet, 4);
-    optShowViewBox = flagAt(sSourceOptionSet, 5);
-    optUseCachedRecset = flagAt(sSourceOptionSet, 6);
-    optRecalcMathFields = flagAt(sSourceOptionSet, 7);
+    optDisplayOnDesktop = OptionFlagAt(sSourceOptionSet, 1);
+    optAllowActivity = OptionFlagAt(sSourceOptionSet, 2);
+    optAllowProtection = OptionFlagAt(sSourceOptionSet, 3);
+    optShowSearchBox = OptionFlagAt(sSourceOptionSet, 4);
+    optShowViewBox = OptionFlagAt(sSourceOptionSet, 5);
+    optUseCachedRecset = OptionFlagAt(sSourceOptionSet, 6);
+    optRecalcMathFields = OptionFlagAt(sSourceOptionSet, 7);
 }
 
 void dbTable::DecodeOptionSet(const QString &sSourceOptionSet)

@@ -8,6 +8,8 @@
 #include <memory>
 
 class dataStore;
+class ProgressReporter;
+class QObject;
 class dbColumn;
 class dbMenu;
 class dbDesObject;
@@ -166,6 +168,79 @@ public:
     int CreateUserColumnXReference(dbColumn *vFirstColumn, dbColumn *vSecondColumn, dbDesObject *vNewDesObject);
     // The number of user and computed fields (column kinds 0 and 2) in memory.
     int CountUserColumns() const;
+    // The last step of deleting a user catalog (dbDatabase::DropTable, once its user, computed
+    // and relationship fields are gone), in one transaction: the remaining field rows, the data
+    // menus it shows or lists, its field settings and row, its views (every user's), the access
+    // directives on it and its fields, its design items, its report templates and, last, its
+    // table. 1 done; the status of the first step that failed, after a rollback; -1 a catalog
+    // that is not a user catalog or whose table name is not plain; -4 an unexpected failure; 0
+    // no transaction.
+    int DropTableFromDB();
+
+    // ---- record operations ----------------------------------------------------------------
+    // None of them changes the loaded model; the caller reloads what it shows.
+
+    // Deletes one record, and only when that succeeded what points at it: the links to it held
+    // by partner records (kinds 1, 2, 3; set to 0 with their modified stamps), its many-to-many
+    // link rows on either side, and every user's reminders on its date and date-time fields
+    // (their pop-ups closed, the current user's due queue left). No transaction of its own: the
+    // statements join the caller's. The status of the row delete (1 also when no row matched;
+    // the clean-up does not change it), 0 an unexpected failure before the row delete.
+    int DeleteSingleRecord(int deleteRowID);
+    // Deletes the record form's drawings, every item but the field placements. 1 done, -3 the
+    // statement failed, 0 an unexpected failure.
+    int DeleteAllDrawingObjectsFromDB();
+    // Deletes every record in one transaction (a level of the caller's, if one is open): first
+    // the partner links to them (kinds 1, 2, 3), the link rows of the many-to-many fields and
+    // the reminders of the date and date-time fields, then the rows; any failure rolls it all
+    // back. After the commit the deleted reminders close and leave the due queue. 1 done, -3 a
+    // statement or the transaction failed, 0 an unexpected failure (rolled back).
+    int DeleteAllRecords();
+    // Recomputes the stored values of the catalog's computed fields (targetColumn alone when
+    // given) and writes them record by record. All records (targetRecordID 0 or less): the
+    // run takes place in the progress window (task 26, owned by frmParent); -2 cancelled, -3 a
+    // page could not be read, else 1, failed evaluations not counting. One record: directly;
+    // -1 when an evaluation failed, -3 the record could not be read, else 1. 0 an unexpected
+    // failure. The catalog's recalculation-required flag is left to the callers.
+    int RecalculateComputedFieldsForAllRecords(QObject *frmParent, dbColumn *targetColumn, int targetRecordID);
+    // The run itself: one expression engine and one "Math" for the run; pages of 1000 records
+    // from the highest identifier down; per record one update carrying all its recomputed
+    // values (a failed evaluation stores the empty value and counts). With all records it
+    // reports to progress (the maximum, "Calculating record# n") and stops after a record
+    // when the cancel flag is set; with one record progress may be nullptr. The failure count
+    // (0 or more), -2 cancelled, -3 a page could not be read, 0 no record.
+    int ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progress, dbColumn *targetColumn = nullptr,
+                                                  int targetRecordID = 0);
+    // Copies records of the request (dtScope 15: the selected records of the page the list
+    // shows; 16, 17: every record of dtQuery) with the fields of dtDispColumnList to the
+    // clipboard as plain text, shaped by the global copy preferences; the hourglass shows
+    // meanwhile. A select that fails leaves the clipboard as it was.
+    void CopyRecordsToClipboard(dataStore &dsData);
+    // The text CopyRecordsToClipboard puts on the clipboard. A field the user may not read on
+    // any user's records is left out of the header and the rows; one he may not read on the
+    // row owner's record gives an empty cell; computed fields are recalculated. Separators
+    // follow the fields' positions in the list, whether a field was written or not. ok is
+    // false, and the text empty, when the select failed.
+    QString BuildRecordsCopyText(dataStore &dsData, bool *ok);
+
+    // Writes a record's activity state (RecordActivityState) with the modified stamps; the
+    // catalog's options and the user's rights are the caller's to check. 1 written, -3 the
+    // statement failed, 0 an unexpected failure.
+    int SetRecordStatus(int targetRowID, int newRecState);
+    // True when a record with that identifier exists.
+    bool rowExistsByID(int targetRecordID);
+    // True when a record other than excludeRecordID (0: compare with every record) holds the
+    // value in the field; text compares without regard to case, as every text condition does.
+    // A field name the catalog does not hold gives false.
+    bool rowExistsByColumnValue(dbColumn *columnInfo, const QVariant &columnValue, int excludeRecordID);
+    bool rowExistsByColumnValue(const QString &columnInfo, const QVariant &columnValue, int excludeRecordID);
+    // The number of records the current user may reach for an AccessActionCode: 0 by the two
+    // select rights, 7 by the two export rights (only the owner right: the user's own records;
+    // only the any-user right: the other users' records; both or neither: all); any other code
+    // counts every record. 0 when the count fails.
+    int GetRowCount(int reqAccess);
+    // The number of data menus of the catalog, read from the database.
+    int GetMenuCount();
 
     // Withdraws all fifteen record rights of the current user.
     void ResetAuthRights();

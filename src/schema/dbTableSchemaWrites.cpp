@@ -5,12 +5,15 @@
 #include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
+#include "data/model/DeletionSteps.h"
 #include "data/model/dataStore.h"
 #include "data/query/SqlDialect.h"
+#include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "schema/dbMenu.h"
 
 #include <exception>
 #include <utility>
@@ -25,9 +28,19 @@ enum {
     procCreateUserColumnOptionList = 7144,
     procCreateUserColumnXReference = 7145,
     procCountUserColumns = 7146,
+    procDropTableFromDB = 7147,
 };
 
-enum { codeTables = 1, codeColumns = 2, codeOptionLists = 5 };
+enum {
+    codeTables = 1,
+    codeColumns = 2,
+    codeOptionLists = 5,
+    codeFieldSettings = 6,
+    codeViews = 7,
+    codeDataMenus = 11,
+    codeAccessRights = 12,
+    codeDesignObjects = 16,
+};
 
 // The unexpected failures of the transactional writers are reported under procedure 0.
 constexpr int writerErrorProc = 0;
@@ -89,6 +102,16 @@ int insertRow(int tableCode, const ColumnValues &values, int *newID)
         return result;
     *newID = insert.lastInsertedID();
     return *newID > 0 ? statusDone : statusDatabaseError;
+}
+
+// Deletes the rows of a system table whose columns hold the values (all required).
+int deleteRows(int tableCode, const ColumnValues &conditions)
+{
+    dbTable *table = systemTableByCode(tableCode);
+    sqlQuery remove;
+    for (const auto &[column, value] : conditions)
+        remove.setWhereConditionByName(table, column, 1, value, 1);
+    return remove.sqlDelete(table);
 }
 
 int updateRow(int tableCode, int rowID, const ColumnValues &values)
@@ -363,4 +386,57 @@ int dbTable::CountUserColumns() const
             ++count;
     }
     return count;
+}
+
+int dbTable::DropTableFromDB()
+{
+    TraceProcedure(procDropTableFromDB);
+    if (tableType != 1) {
+        TraceProcedure(-procDropTableFromDB, 5, __LINE__, QStringLiteral("Only a user catalog can be deleted"));
+        return statusRefused;
+    }
+    if (!namesArePlain(procDropTableFromDB, __LINE__, {dbName}))
+        return statusRefused;
+    if (!systemTablesBound(procDropTableFromDB, __LINE__,
+                           {codeTables, codeColumns, codeFieldSettings, codeViews, codeDataMenus, codeAccessRights,
+                            codeDesignObjects}))
+        return 0;
+    return inTransaction(__LINE__, [this] {
+        int result = deleteRows(codeColumns, {{QStringLiteral("parentTableID"), ID}});
+        // The data menus the catalog shows, and those of other catalogs that list its records.
+        if (result == statusDone) {
+            QList<dbMenu *> menus;
+            for (dbMenu *menu : allMenusByID()) {
+                if (menu && (menu->parentTableID == ID || menu->dataTableID == ID))
+                    menus.append(menu);
+            }
+            for (dbMenu *menu : std::as_const(menus)) {
+                result = menu->DeleteMenuFromDB();
+                if (result != statusDone)
+                    break;
+            }
+        }
+        if (result == statusDone)
+            result = deleteRows(codeFieldSettings, {{QStringLiteral("parentTableID"), ID}});
+        if (result == statusDone) {
+            sqlQuery row;
+            result = row.sqlDeleteSingleRowByID(systemTableByCode(codeTables), ID);
+        }
+        // Every user's views of the catalog, not only those loaded for the current user.
+        if (result == statusDone)
+            result = dbView::DeleteViewsWhere(QStringLiteral("vwTableID"), {ID});
+        // The catalog's directives, and those left on its record-status and owner fields.
+        if (result == statusDone)
+            result = deleteRows(codeAccessRights, {{QStringLiteral("authTableID"), ID}});
+        if (result == statusDone)
+            result = deleteRows(codeDesignObjects, {{QStringLiteral("desTableID"), ID}});
+        // What other folders keep of the catalog: its report templates.
+        if (result == statusDone)
+            result = RunDeletionSteps(DeletedObject::Catalog, ID);
+        if (result == statusDone) {
+            sqlQuery drop;
+            result = drop.sqlDropTable(this);
+        }
+        return result;
+    });
 }

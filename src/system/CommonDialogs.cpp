@@ -4,9 +4,13 @@
 #include "common/PathHelpers.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
+#include "system/Environment.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
-enum : int { procBrowseForFolder = 9491, procChooseColour = 9492 };
+enum : int { procBrowseForFolder = 9491, procChooseColour = 9492, procShowFileDialog = 9493 };
 }
 
 QString BrowseForFolder(const QString &startFolder, const QString &title)
@@ -36,4 +40,40 @@ bool ChooseColour(int &colourNumber, const QString &title)
         return false;
     colourNumber = chosen;
     return true;
+}
+
+QString ShowFileDialog(int mode, const QString &filterNames, const QString &filterExtensions, int filterIndex,
+                       const QString &startPath, const QString &fileName)
+{
+    TraceProcedure(procShowFileDialog);
+    QStringList names = filterNames.split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    QStringList extensions = filterExtensions.split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    if (names.isEmpty() || extensions.isEmpty()) {
+        names = {QStringLiteral("All Files")};
+        extensions = {QStringLiteral("*")};
+    }
+    PromptRequest request;
+    request.kind = PromptKind::FileChoice;
+    request.context = mode == 2 ? 2 : 1;
+    for (int i = 0; i < names.size(); ++i) {
+        QStringList patterns;
+        for (const QString &extension : extensions.value(i, QStringLiteral("*")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << (extension == QLatin1String("*") ? QStringLiteral("*") : QStringLiteral("*.") + extension.trimmed());
+        request.choices << QStringLiteral("%1 (%2)").arg(names.at(i), patterns.join(QLatin1Char(' ')));
+    }
+    request.defaultChoice = qBound(0, filterIndex - 1, int(request.choices.size()) - 1);
+    EnvironmentValues &env = environmentValues();
+    QString folder = startPath.isEmpty() ? QString() : QFileInfo(startPath).path();
+    if (folder.isEmpty() || !FolderExists(folder))
+        folder = mode == 2 ? env.lastUsedSaveDir : env.lastUsedOpenDir;
+    request.defaultText = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+    const PromptAnswer answer = promptInterface().ask(request);
+    const QString chosen = answer.result == ibrOkValue ? answer.text.trimmed() : QString();
+    if (chosen.isEmpty())
+        return QString();
+    const QString chosenFolder = QFileInfo(chosen).absolutePath();
+    if (mode == 2 && QDir(chosenFolder) == QDir(programFolder()))
+        return QString();
+    (mode == 2 ? env.lastUsedSaveDir : env.lastUsedOpenDir) = AddTrailingBackslash(chosenFolder);
+    return chosen;
 }

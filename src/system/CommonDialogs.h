@@ -9,6 +9,15 @@
 // used folder. The chosen folder ending with "/", or "" when the user cancelled.
 QString BrowseForFolder(const QString &startFolder, const QString &title = QString());
 
+// Lets the user choose a file to open (mode 1) or a path to save to (mode 2). Filter names and
+// their extension lists are joined by "&", the extensions of one entry by ";" ("PDF&Text" and
+// "pdf&txt;log"); missing names or extensions give the single entry "All Files" / "*". The
+// dialog starts in the folder of startPath, else in the last used folder of its kind, with the
+// file name filled in, and remembers the folder chosen. A save into the program folder is
+// refused. The chosen full path, or "" when the user cancelled.
+QString ShowFileDialog(int mode, const QString &filterNames, const QString &filterExtensions, int filterIndex,
+                       const QString &startPath, const QString &fileName);
+
 // Lets the user choose a colour, starting at the given colour number (blue, green and red
 // bytes; negative for a system colour). True with the chosen number in `colourNumber`; false
 // when the user cancelled, leaving it unchanged.

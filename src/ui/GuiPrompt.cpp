@@ -66,6 +66,18 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         answer.text = folder;
         return answer;
     }
+    if (request.kind == PromptKind::FileChoice) {
+        const QString filters = request.choices.join(QStringLiteral(";;"));
+        QString selected = request.choices.value(request.defaultChoice);
+        const QString path = request.context.toInt() == 2
+                                 ? QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
+                                                                request.defaultText, filters, &selected)
+                                 : QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                                                request.defaultText, filters, &selected);
+        answer.result = path.isEmpty() ? ibrCancel : ibrOkValue;
+        answer.text = path;
+        return answer;
+    }
     if (request.kind == PromptKind::ColourChoice) {
         const QColor chosen = QColorDialog::getColor(ColourFromNumber(request.context.toLongLong()),
                                                      QApplication::activeWindow(), request.title);
@@ -130,6 +142,7 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
     case PromptKind::ErrorReport:
     case PromptKind::PlatformMessageBox:
     case PromptKind::FolderChoice:
+    case PromptKind::FileChoice:
     case PromptKind::ColourChoice:
         break;
     }

@@ -42,6 +42,7 @@
 #include "ui/ImageStore.h"
 #include "ui/WindowHelpers.h"
 
+#include <memory>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -913,10 +914,11 @@ private Q_SLOTS:
     void progressWaitsForADownload()
     {
         ProgressWindowRunner runner;
-        FakeAwaitedFile file;
+        auto held = std::make_shared<FakeAwaitedFile>();
+        FakeAwaitedFile &file = *held;
         file.arrivesAtCheck = 3;
         QWidget owner;
-        DownloadWait *wait = runner.startDownloadWait(&file, QStringLiteral("Downloading report.pdf..."), &owner);
+        DownloadWait *wait = runner.startDownloadWait(held, QStringLiteral("Downloading report.pdf..."), &owner);
         QPointer<frmProgress> window = dynamic_cast<frmProgress *>(wait);
         QVERIFY(window);
         QVERIFY(window->isVisible());
@@ -937,9 +939,10 @@ private Q_SLOTS:
         QCOMPARE(file.checks, 3);
         QVERIFY(!file.sawCancel);
 
-        FakeAwaitedFile second;
+        auto heldSecond = std::make_shared<FakeAwaitedFile>();
+        FakeAwaitedFile &second = *heldSecond;
         QPointer<frmProgress> other = dynamic_cast<frmProgress *>(
-            runner.startDownloadWait(&second, QStringLiteral("Downloading photo.jpg..."), nullptr));
+            runner.startDownloadWait(heldSecond, QStringLiteral("Downloading photo.jpg..."), nullptr));
         QVERIFY(other);
         other->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         QCOMPARE(second.checks, 1);

@@ -602,6 +602,7 @@ void tst_common::parseBoolean_data()
     QTest::newRow("-1 text") << QVariant(QStringLiteral("-1")) << false;
     QTest::newRow("empty") << QVariant(QString()) << false;
     QTest::newRow("y") << QVariant(QStringLiteral("y")) << false;
+    QTest::newRow("I") << QVariant(QStringLiteral("I")) << false;
     QTest::newRow("flag") << QVariant(true) << true;
     QTest::newRow("number 2") << QVariant(2) << true;
     QTest::newRow("number -1") << QVariant(-1) << false;
@@ -818,6 +819,14 @@ void tst_common::numbersAndFormats()
     QCOMPARE(LeadingNumber(QStringLiteral("12345678901234567")), 12345678901234567.0);
     QCOMPARE(LeadingNumber(QStringLiteral("-")), 0.0);
     QCOMPARE(LeadingWholeNumber(QStringLiteral("2147483648")), 0);
+    // Option strings: digits read in place, anything else as LeadingWholeNumber reads it.
+    QCOMPARE(OptionNumberAt(QStringLiteral("10012"), 3, 3), 12);
+    QCOMPARE(OptionNumberAt(QStringLiteral("1a3"), 1, 3), 1);
+    QCOMPARE(OptionNumberAt(QStringLiteral("9 7"), 2, 2), 7);
+    QCOMPARE(OptionNumberAt(QStringLiteral("12"), 2, 3), 2);
+    QCOMPARE(OptionFlagAt(QStringLiteral("010"), 2), true);
+    QCOMPARE(OptionFlagAt(QStringLiteral("0T0"), 2), false);
+    QCOMPARE(OptionFlagAt(QStringLiteral("01"), 3), false);
     QCOMPARE(ValDot(QStringLiteral("1,234.5")), 1234.5);
     {
         const LocaleValues saved = localeValues();

@@ -13,6 +13,7 @@
 
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
+#include "common/BalloonNotifier.h"
 #include "common/OneTimeTip.h"
 #include "common/PopupCommand.h"
 #include "common/PromptInterface.h"
@@ -856,6 +857,7 @@ private slots:
     void popupCommandsReachTheBar()
     {
         auto window = shownWindow();
+        QCOMPARE(balloonNotifier(), static_cast<BalloonNotifier *>(window.get()));
         SchedulePopupCommand(3);
         QCOMPARE(window->uctToolBar()->lastPopupCommand, 0);
         QTRY_COMPARE_WITH_TIMEOUT(window->uctToolBar()->lastPopupCommand, 3, 1000);

@@ -44,6 +44,8 @@ public:
         closed.append(open);
         open.clear();
     }
+    bool showReminder(dbAlarm &) override { return false; }
+    bool showMessage(int) override { return false; }
 };
 
 const QStringList alarmColumns = {QStringLiteral("alrType"),      QStringLiteral("alrStatus"),
@@ -147,6 +149,31 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         currentConnection().DisconnectDB();
+    }
+
+    void dueTest_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("fireTime");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("active, before now") << 1 << QStringLiteral("20241215085959") << true;
+        QTest::newRow("active, at now") << 1 << QStringLiteral("20241215090000") << true;
+        QTest::newRow("active, after now") << 1 << QStringLiteral("20241215090001") << false;
+        QTest::newRow("active, no fire time") << 1 << QStringLiteral("0") << false;
+        QTest::newRow("active, empty fire time") << 1 << QString() << false;
+        QTest::newRow("active, not a number") << 1 << QStringLiteral("soon") << false;
+        QTest::newRow("disabled, before now") << 4 << QStringLiteral("20241215085959") << false;
+        QTest::newRow("dismissed, before now") << 5 << QStringLiteral("20241215085959") << false;
+    }
+    void dueTest()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, fireTime);
+        QFETCH(bool, due);
+        dbAlarm alarm;
+        alarm.alrStatus = status;
+        alarm.alrFireDateTime = fireTime;
+        QCOMPARE(alarm.IsDue(Q_INT64_C(20241215090000)), due);
     }
 
     void reminderFromACursorRow_data()

@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 #include "EditorTestHost.h"
+#include "StatsBoxes.h"
 
 #include "common/AppRunning.h"
 #include "app/frmHiddenTools.h"
@@ -14,6 +15,8 @@
 #include "records/editors/ucCheckBox.h"
 #include "records/editors/ucOptionListBox.h"
 #include "records/editors/ucTextSimple.h"
+#include "records/lists/ucDataGrid.h"
+#include "records/lists/ucDataTable.h"
 #include "schema/ModelCaches.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/WindowsColour.h"
@@ -763,8 +766,23 @@ void tst_editors::galleryByState()
     auto disp = fx.row(1, state, values, true);
     auto orig = fx.row(1, state, values, false);
     host.loadExisting(*disp, *orig);
+    // A record list below the form with a statistics box, which no record state paints.
+    auto *list = new ucDataTable(&host);
+    list->setTargetTable(&fx.table);
+    list->ucGridObject()->hide();
+    list->setGeometry(0, host.height(), host.width(), TwipsToPixels(600));
+    const std::unique_ptr<dbDesObject> totalDesign = statsBoxDesign(QStringLiteral("Total"), QStringLiteral("1000 + 234.5"));
+    totalDesign->numUseThousandSep = true;
+    totalDesign->numUseFixedDecimals = true;
+    totalDesign->numDecimalCount = 2;
+    ucTextSimple *stats = addStatsBox(list, totalDesign.get(), 150, 90);
+    stats->CalculateStatsBox();
+    host.resize(host.width(), list->geometry().bottom() + 10);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(stats->textBox()->text(), QStringLiteral("1,234.50"));
+    QCOMPARE(stats->labelObject()->text(), QStringLiteral("Total:"));
+    QVERIFY(!stats->isWritable());
 
     const auto *price = qobject_cast<ucTextSimple *>(host.editorOf(fx.field("Price")));
     const auto *total = qobject_cast<ucTextSimple *>(host.editorOf(fx.field("Total")));
@@ -778,6 +796,10 @@ void tst_editors::galleryByState()
     QVERIFY(mail->textBox()->isUnderlined());
     QCOMPARE(mail->textBox()->textColour(), qint64(32768));
     QCOMPARE(phase->listControl()->isHidden(), state != 1);
+    // The state's text colour: black, green when write-protected, grey when discarded.
+    const qint64 stateText[] = {0, 0, 32768, 8421504};
+    QCOMPARE(phone->textBox()->textColour(), stateText[state]);
+    QCOMPARE(price->textBox()->textColour(), stateText[state]);
     for (const FieldEditor *editor : host.editors())
         QCOMPARE(editor->isWritable(), state == 1 && editor->targetColumn->dataType != 16);
 

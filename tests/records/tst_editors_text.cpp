@@ -3,6 +3,7 @@
 #include "TraceReports.h"
 
 #include "EditorFixture.h"
+#include "ContactsFixture.h"
 #include "EditorTestHost.h"
 #include "ProjectsFixture.h"
 
@@ -92,6 +93,8 @@ private slots:
     void linksOpenOnAPlainClick();
     void pasteIsATypedChange();
     void focusingClickKeepsTheSelection();
+    void duplicatesColourTheText_data();
+    void duplicatesColourTheText();
 
     void computedExpressionErrors();
     void computedRelatedData();
@@ -533,6 +536,110 @@ void tst_editors_text::focusingClickKeepsTheSelection()
     setClock(nullptr);
 }
 
+// ---- duplicates ----------------------------------------------------------------------------------
+
+namespace {
+
+// The row of a contact as a record window reads it: identifier, state and name.
+std::unique_ptr<dbDataSet> contactRow(dbTable *contacts, dbColumn *name, int id, const QString &text)
+{
+    auto row = std::make_unique<dbDataSet>();
+    row->LoadDataMatrix(contacts, {QVariantList{id}, QVariantList{1}, QVariantList{text}},
+                        {contacts->IDColumn, contacts->recStatusColumn, name}, false);
+    return row;
+}
+
+} // namespace
+
+void tst_editors_text::duplicatesColourTheText_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("dupAction");
+    for (const char *engine : {"sqlite", "postgres"}) {
+        QTest::addRow("%s reject", engine) << QString::fromLatin1(engine) << 2;
+        QTest::addRow("%s notify", engine) << QString::fromLatin1(engine) << 1;
+    }
+}
+
+// Leaving a name that another contact holds, in any letter case, colours it and shows the
+// warning; the record's own value and a corrected one do not.
+void tst_editors_text::duplicatesColourTheText()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, dupAction);
+    if (engine == QLatin1String("postgres"))
+        QV_REQUIRE_PG();
+    QVERIFY(m_root.isValid());
+    ContactsFixture contacts;
+    QVERIFY(contacts.build(engine, m_root.path() + QStringLiteral("/")));
+    dbTable *catalog = contacts.catalog(QStringLiteral("KT_Contacts"));
+    dbColumn *name = contacts.field(QStringLiteral("KT_Contacts.KC_Name"));
+    QVERIFY(catalog && name && name->designObject());
+    name->dupAction = dupAction;
+    const qint64 warned = dupAction == 2 ? 255 : 1073407;
+    const QString tooltip = dupAction == 2 ? QStringLiteral("WARNING! This value already exists on another record! "
+                                                            "Duplicate entries are not allowed for this field")
+                                           : QStringLiteral("This value already exists on another record");
+
+    EditorTestHost host(catalog);
+    auto *editor = qobject_cast<ucTextSimple *>(host.addEditor(name, name->designObject(), 2));
+    QVERIFY(editor);
+    // Contact 2 is "Carol 00"; contact 1 is "bob 00".
+    auto row = contactRow(catalog, name, 2, ContactsFixture::contactName(2));
+    host.loadExisting(*row, *row);
+    focusBox(host, editor);
+    leaveBox(editor);
+    QCOMPARE(editor->textBox()->textColour(), qint64(0));
+    QVERIFY(editor->warningPicture()->isHidden());
+
+    const QString other = ContactsFixture::contactName(1);
+    for (const QString &typed : {other, other.toUpper()}) {
+        focusBox(host, editor);
+        QTest::keyClicks(editor->textBox()->editWidget(), typed);
+        leaveBox(editor);
+        QCOMPARE(editor->textBox()->text(), typed);
+        QCOMPARE(editor->textBox()->textColour(), warned);
+        QVERIFY(!editor->warningPicture()->isHidden());
+        QCOMPARE(editor->warningPicture()->toolTip(), tooltip);
+        QCOMPARE(editor->FieldMenuButtonPosX(),
+                 editor->twipsGeometry(editor->warningPicture()).left() + editor->twipsGeometry(editor->warningPicture()).width());
+    }
+    QVERIFY(editor->isModified);
+
+    focusBox(host, editor);
+    QTest::keyClicks(editor->textBox()->editWidget(), QStringLiteral("Nobody Else"));
+    leaveBox(editor);
+    QCOMPARE(editor->textBox()->textColour(), qint64(0));
+    QVERIFY(editor->warningPicture()->isHidden());
+
+    // An empty text is never a duplicate.
+    focusBox(host, editor);
+    QTest::keyClick(editor->textBox()->editWidget(), Qt::Key_Delete);
+    leaveBox(editor);
+    QCOMPARE(editor->textBox()->text(), QString());
+    QVERIFY(editor->warningPicture()->isHidden());
+
+    // A number is looked for as stored, not as shown: contact 1 is 21 years old.
+    dbColumn *age = contacts.field(QStringLiteral("KT_Contacts.KC_Age"));
+    QVERIFY(age && age->designObject());
+    age->dupAction = dupAction;
+    age->designObject()->numPreText = QStringLiteral("age ");
+    auto *ageEditor = qobject_cast<ucTextSimple *>(host.addEditor(age, age->designObject(), 2));
+    QVERIFY(ageEditor);
+    auto ageRow = std::make_unique<dbDataSet>();
+    ageRow->LoadDataMatrix(catalog, {QVariantList{2}, QVariantList{1}, QVariantList{22}},
+                           {catalog->IDColumn, catalog->recStatusColumn, age}, false);
+    ageEditor->LoadSavedValue(*ageRow, *ageRow);
+    QCOMPARE(ageEditor->textBox()->text(), QStringLiteral("age 22"));
+    ageEditor->textBox()->editWidget()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ageEditor->textBox()->editWidget()->hasFocus());
+    QTest::keyClicks(ageEditor->textBox()->editWidget(), QStringLiteral("21"));
+    leaveBox(ageEditor);
+    QCOMPARE(ageEditor->textBox()->text(), QStringLiteral("age 21"));
+    QCOMPARE(ageEditor->textBox()->textColour(), warned);
+    QVERIFY(!ageEditor->warningPicture()->isHidden());
+}
+
 // ---- computed fields -----------------------------------------------------------------------------
 
 void tst_editors_text::computedExpressionErrors()
@@ -617,6 +724,15 @@ void tst_editors_text::computedRelatedData()
 
 void tst_editors_text::warningsGallery()
 {
+    // A contact's name that another contact holds, refused (made before the in-memory catalog,
+    // whose entries the model load would otherwise drop).
+    QVERIFY(m_root.isValid());
+    ContactsFixture contacts;
+    QVERIFY(contacts.build(QStringLiteral("sqlite"), m_root.path() + QStringLiteral("/")));
+    dbTable *contactCatalog = contacts.catalog(QStringLiteral("KT_Contacts"));
+    dbColumn *contactName = contacts.field(QStringLiteral("KT_Contacts.KC_Name"));
+    QVERIFY(contactCatalog && contactName && contactName->designObject());
+    contactName->dupAction = 2;
     EditorFixture fx;
     EditorTestHost host(&fx.table);
     const QStringList names{QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("Ratio"), QStringLiteral("Ghost")};
@@ -626,10 +742,26 @@ void tst_editors_text::warningsGallery()
     auto disp = fx.row(1, 1, {{QStringLiteral("Price"), QStringLiteral("1234.5")}}, true);
     auto orig = fx.row(1, 1, {{QStringLiteral("Price"), QStringLiteral("1234.5")}}, false);
     host.loadExisting(*disp, *orig);
+    dbDesObject *namePlacement = contactName->designObject();
+    namePlacement->posX = fx.placement("Qty")->posX;
+    namePlacement->posY = fx.placement("Ghost")->posY + fx.placement("Ghost")->totHeight + 60;
+    namePlacement->totWidth = fx.placement("Qty")->totWidth;
+    namePlacement->controlWidth = fx.placement("Qty")->controlWidth;
+    namePlacement->totHeight = 390;
+    auto *name = qobject_cast<ucTextSimple *>(host.addEditor(contactName, namePlacement, 2));
+    QVERIFY(name);
+    auto contactRow2 = contactRow(contactCatalog, contactName, 2, ContactsFixture::contactName(2));
+    name->LoadSavedValue(*contactRow2, *contactRow2);
     auto *price = qobject_cast<ucTextSimple *>(host.editorOf(fx.field("Price")));
     focusBox(host, price);
     QTest::keyClicks(price->textBox()->editWidget(), QStringLiteral("98765432109876543"));
     leaveBox(price);
+    focusBox(host, name);
+    QTest::keyClicks(name->textBox()->editWidget(), ContactsFixture::contactName(1));
+    leaveBox(name);
+    QCOMPARE(name->textBox()->textColour(), qint64(255));
+    QVERIFY(!name->warningPicture()->isHidden());
+    QVERIFY(name->warningPicture()->toolTip().startsWith(QStringLiteral("WARNING! ")));
 
     QCOMPARE(price->warningPicture()->toolTip(), QStringLiteral("Invalid numeric!"));
     QCOMPARE(price->textBox()->textColour(), qint64(255));
@@ -639,22 +771,26 @@ void tst_editors_text::warningsGallery()
 
     const QImage shot = host.grab().toImage();
     QVERIFY(shot.save(screenshotFolder() + QStringLiteral("/editors-warnings.png")));
-    // The warning picture is drawn right of the box, and the refused number is red.
-    QLabel *picture = ratio->warningPicture();
-    const QRect pictureRect(picture->mapTo(&host, QPoint(0, 0)), picture->size());
-    bool drawn = false;
-    for (int x = pictureRect.left(); x <= pictureRect.right() && !drawn; ++x)
-        for (int y = pictureRect.top(); y <= pictureRect.bottom() && !drawn; ++y)
-            drawn = shot.pixelColor(x, y) != host.palette().color(QPalette::Window)
-                    && shot.pixelColor(x, y) != picture->palette().color(QPalette::Window);
-    QVERIFY(drawn);
-    QWidget *box = price->textBox()->editWidget();
-    const QRect boxRect(box->mapTo(&host, QPoint(0, 0)), box->size());
-    bool red = false;
-    for (int x = boxRect.left(); x <= boxRect.right() && !red; ++x)
-        for (int y = boxRect.top(); y <= boxRect.bottom() && !red; ++y)
-            red = ColourNumber(shot.pixelColor(x, y)) == 255;
-    QVERIFY(red);
+    // The warning pictures are drawn right of their boxes, and the refused texts are red.
+    for (ucTextSimple *warned : {ratio, name}) {
+        QLabel *picture = warned->warningPicture();
+        const QRect pictureRect(picture->mapTo(&host, QPoint(0, 0)), picture->size());
+        bool drawn = false;
+        for (int x = pictureRect.left(); x <= pictureRect.right() && !drawn; ++x)
+            for (int y = pictureRect.top(); y <= pictureRect.bottom() && !drawn; ++y)
+                drawn = shot.pixelColor(x, y) != host.palette().color(QPalette::Window)
+                        && shot.pixelColor(x, y) != picture->palette().color(QPalette::Window);
+        QVERIFY(drawn);
+    }
+    for (ucTextSimple *refused : {price, name}) {
+        QWidget *box = refused->textBox()->editWidget();
+        const QRect boxRect(box->mapTo(&host, QPoint(0, 0)), box->size());
+        bool red = false;
+        for (int x = boxRect.left(); x <= boxRect.right() && !red; ++x)
+            for (int y = boxRect.top(); y <= boxRect.bottom() && !red; ++y)
+                red = ColourNumber(shot.pixelColor(x, y)) == 255;
+        QVERIFY(red);
+    }
 }
 
 QV_TEST_MAIN(tst_editors_text)

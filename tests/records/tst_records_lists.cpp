@@ -1,11 +1,13 @@
 #include "common/AppRunning.h"
 #include "ContactsFixture.h"
+#include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
 #include "TestPg.h"
 
 #include "common/OneTimeTip.h"
+#include "common/ProgressTaskRunner.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -17,6 +19,7 @@
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "schema/ModelCaches.h"
+#include "schema/RecalcProgressTask.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "ui/ControlEnvironment.h"
@@ -704,6 +707,50 @@ private Q_SLOTS:
         QVERIFY(f.reload());
         QCOMPARE(h.grid->RefreshModuleObjects(), 1);
         QCOMPARE(h.grid->currentView->vwColumnsByID.Count(), 3);
+    }
+
+    // The user's Reload first recalculates the listed catalog when it is marked and a shown
+    // field is computed over related records; only a run that was done clears the mark.
+    void staleComputedFieldsBeforeUsersReload_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("done") << 1;
+        QTest::newRow("cancelled") << -2;
+        QTest::newRow("records unreadable") << -3;
+    }
+    void staleComputedFieldsBeforeUsersReload()
+    {
+        QFETCH(int, outcome);
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        PromptResponder prompts;
+        ProgressRecorder progress;
+        ListControllerDouble controller;
+        if (outcome != 1) {
+            // The run ends as the row says, without touching a record.
+            RegisterProgressTask(ptRecalcComputedFields, [outcome](ProgressReporter &, const ProgressTaskContext &) {
+                return outcome;
+            });
+        }
+        dbTable *contacts = f.catalog(C);
+        QCOMPARE(contacts->setOptRecalcRequired(true), 1);
+        Hosted<> h;
+        showContacts(h, f);
+        // A reload that is not the user's recalculates nothing.
+        QVERIFY(progress.tasks.isEmpty());
+
+        controller.reloadByUser = true;
+        h.grid->ReloadDataGridContent();
+        controller.reloadByUser = false;
+        RegisterRecalcProgressTask();
+        QCOMPARE(progress.tasks, (QList<int>{ptRecalcComputedFields}));
+        QCOMPARE(one(QStringLiteral("SELECT KC_CallCount FROM KT_Contacts WHERE ID = 1")),
+                 outcome == 1 ? QStringLiteral("3") : QStringLiteral("0"));
+        QCOMPARE(contacts->optRecalcRequired(), outcome != 1);
+        bool hinted = false;
+        for (const auto &asked : prompts.asked())
+            hinted = hinted || asked.message == OneTimeTipText(1);
+        QCOMPARE(hinted, outcome == -2);
     }
 };
 

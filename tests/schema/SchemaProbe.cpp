@@ -98,6 +98,17 @@ bool refuseRows(const QString &name, const QString &table, const QString &event,
                     .arg(name, event, table)});
 }
 
+bool keepRowsSilently(const QString &name, const QString &table, const QString &condition)
+{
+    if (!isServer())
+        return run({QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 WHEN %3 BEGIN SELECT RAISE(IGNORE); END")
+                        .arg(name, table, condition)});
+    return run({QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF %2 THEN RETURN NULL; END IF; "
+                               "RETURN OLD; END $$ LANGUAGE plpgsql")
+                    .arg(name, condition),
+                QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table)});
+}
+
 // A data row named "engine: name" whose first value is the engine.
 QTestData &engineRow(const char *engine, const char *name)
 {
@@ -172,9 +183,9 @@ int RefusedColumn::authorize(void *self, int action, const char *table, const ch
     return SQLITE_OK;
 }
 
-OptionEntries::OptionEntries(const QString &spec)
+OptionEntries::OptionEntries(const QString &texts)
 {
-    for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &item : texts.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         auto entry = std::make_unique<dataStore>();
         entry->dataIsDefault = item.endsWith(QLatin1Char('*'));
         entry->dataValue = entry->dataIsDefault ? item.chopped(1) : item;

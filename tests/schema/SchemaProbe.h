@@ -42,6 +42,9 @@ QString databaseDump();
 // Makes the engine refuse a row change: a trigger before the event on the table that fails for
 // the rows meeting the condition (NEW. or OLD. references).
 bool refuseRows(const QString &name, const QString &table, const QString &event, const QString &condition);
+// Makes the engine skip, without an error, the deletion of the rows meeting the condition (OLD.
+// references): the DELETE succeeds and those rows stay.
+bool keepRowsSilently(const QString &name, const QString &table, const QString &condition);
 
 // While it lives the engine itself refuses to add (or fill) a column of that name to any table:
 // on the local file an authorizer of the connection denies writing the new column, on the server
@@ -72,7 +75,7 @@ QTestData &engineRow(const char *engine, const char *name);
 struct OptionEntries {
     std::vector<std::unique_ptr<dataStore>> owned;
     QList<dataStore *> list;
-    explicit OptionEntries(const QString &spec);
+    explicit OptionEntries(const QString &texts);
     ~OptionEntries();
 };
 

@@ -18,7 +18,10 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -298,6 +301,62 @@ private slots:
                  QStringLiteral("%1|2|1|0|1 + 1").arg(catalog->ID));
         QVERIFY(count(QStringLiteral("SELECT defaultColWidth FROM KS_sysDesignObjects WHERE desObjectID = %1")
                           .arg(field->ID)) > 0);
+    }
+
+    // An indexed field: on the local file a text key in the built-in NOCASE, which other SQLite
+    // tools know too, and a number a plain key; the server gets no index as the column is added.
+    void indexedFieldKeys_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("dataType");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            engineRow(engine, "text") << 1;
+            engineRow(engine, "integer") << 10;
+        }
+    }
+    void indexedFieldKeys()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, dataType);
+        OPEN_EMPTY(engine);
+        dbTable *catalog = newCatalog(QStringLiteral("Customers"), QStringLiteral("KT_Customers"));
+        QVERIFY(catalog);
+        auto field = newField(catalog, QStringLiteral("Key"), QStringLiteral("KC_Key"), dataType);
+        field->optUseIndex = true;
+        dbDesObject placement;
+        QCOMPARE(catalog->CreateUserColumnStandart(field.get(), &placement), int(statusDone));
+        const QString definition = indexDefinition(QStringLiteral("KT_Customers"), QStringLiteral("KC_Key"));
+        if (isServer()) {
+            QCOMPARE(definition, QString());
+            return;
+        }
+        QVERIFY(!definition.isEmpty());
+        QCOMPARE(definition.contains(QStringLiteral("COLLATE NOCASE"), Qt::CaseInsensitive), dataType == 1);
+
+        if (dataType != 1)
+            return;
+
+        // The file as a tool without the program's functions and collations sees it.
+        sqlite3 *tool = nullptr;
+        const QByteArray path = currentConnection().getLocalDBfullPath().toUtf8();
+        QCOMPARE(sqlite3_open_v2(path.constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const auto closeTool = qScopeGuard([tool] { sqlite3_close(tool); });
+        char *error = nullptr;
+        QVERIFY2(sqlite3_exec(tool, "INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('b', 1)", nullptr, nullptr, &error)
+                     == SQLITE_OK,
+                 error);
+        sqlite3_stmt *plan = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(tool, "EXPLAIN QUERY PLAN SELECT ID FROM KT_Customers ORDER BY KC_Key COLLATE NOCASE",
+                                    -1, &plan, nullptr),
+                 SQLITE_OK);
+        QStringList details;
+        while (sqlite3_step(plan) == SQLITE_ROW)
+            details << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+        sqlite3_finalize(plan);
+        const QString text = details.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("IX_KT_Customers_KC_Key")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Customers")), 1);
     }
 
     void optionListStoresEntriesAndDefault_data()

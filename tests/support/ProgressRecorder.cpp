@@ -5,12 +5,21 @@
 class ProgressRecorder::Wait : public DownloadWait
 {
 public:
-    Wait(AwaitedFile *file, const QString &info) : file(file), info(info) {}
+    Wait(std::shared_ptr<AwaitedFile> file, const QString &info) : file(std::move(file)), info(info) {}
+    // The file may end its wait as it goes; it goes while this wait is still whole.
+    ~Wait() override
+    {
+        const std::shared_ptr<AwaitedFile> last = std::move(file);
+    }
     bool retIsCanceled() const override { return canceled; }
     void curProgressInfo(const QString &text) override { info = text; }
-    void closeWait() override { closed = true; }
+    void closeWait() override
+    {
+        closed = true;
+        file.reset();
+    }
 
-    AwaitedFile *file = nullptr;
+    std::shared_ptr<AwaitedFile> file;
     QString info;
     bool canceled = false;
     bool closed = false;
@@ -42,11 +51,12 @@ ProgressTaskOutcome ProgressRecorder::runTask(const ProgressTaskContext &task)
     return outcome;
 }
 
-DownloadWait *ProgressRecorder::startDownloadWait(AwaitedFile *file, const QString &info, QObject *)
+DownloadWait *ProgressRecorder::startDownloadWait(std::shared_ptr<AwaitedFile> file, const QString &info, QObject *)
 {
     if (!file)
         return nullptr;
-    m_waits << std::make_shared<Wait>(file, info);
+    downloadInfos << info;
+    m_waits << std::make_shared<Wait>(std::move(file), info);
     return m_waits.constLast().get();
 }
 
@@ -79,8 +89,10 @@ void ProgressRecorder::checkDownloads()
 {
     const auto waits = m_waits;
     for (const std::shared_ptr<Wait> &wait : waits) {
-        if (!wait->closed)
-            wait->file->CheckDownloadStatus(*wait);
+        if (!wait->closed) {
+            const std::shared_ptr<AwaitedFile> file = wait->file;
+            file->CheckDownloadStatus(*wait);
+        }
     }
     m_waits.removeIf([](const std::shared_ptr<Wait> &wait) { return wait->closed; });
 }

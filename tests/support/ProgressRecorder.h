@@ -19,7 +19,7 @@ public:
     ~ProgressRecorder() override;
 
     ProgressTaskOutcome runTask(const ProgressTaskContext &task) override;
-    DownloadWait *startDownloadWait(AwaitedFile *file, const QString &info, QObject *owner) override;
+    DownloadWait *startDownloadWait(std::shared_ptr<AwaitedFile> file, const QString &info, QObject *owner) override;
 
     void topProgressValue(double maximum) override;
     void IncrementProgressByOne() override;
@@ -41,6 +41,7 @@ public:
     QList<double> maxima;
     QList<double> values;
     QStringList infos;
+    QStringList downloadInfos;  // the info text of each download wait opened
 
 private:
     class Wait;

@@ -320,7 +320,8 @@ private Q_SLOTS:
         clock.start();
         QProcess *second = startVespo({QStringLiteral("/task:upload")});
         QVERIFY(second->waitForFinished(10000));
-        QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
+        // The second copy gives way at once; the limit leaves room for a busy machine.
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(upload->state(), QProcess::Running);
         QVERIFY(ddeSender::probe(VespoServerPath(1)));

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "PromptResponder.h"
+#include "common/PathHelpers.h"
 #include "common/FileHelpers.h"
 #include "system/CommonDialogs.h"
 #include "ui/ListSelection.h"
@@ -115,6 +116,40 @@ private Q_SLOTS:
         prompts.answer(ibrCancel, QStringLiteral("/ignored"));
         QCOMPARE(BrowseForFolder(QStringLiteral("/no/such/folder")), QString());
         QCOMPARE(prompts.asked().last().defaultText, PickExistingFolder(1, QString()));
+    }
+
+    void fileChoice_data()
+    {
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("extensions");
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("one filter") << "PDF Files" << "pdf" << QStringList{QStringLiteral("PDF Files (*.pdf)")};
+        QTest::newRow("two filters") << "Pictures&Text" << "png;jpg&txt"
+                                     << QStringList{QStringLiteral("Pictures (*.png *.jpg)"), QStringLiteral("Text (*.txt)")};
+        QTest::newRow("no extension") << " Files" << "" << QStringList{QStringLiteral("All Files (*)")};
+    }
+    void fileChoice()
+    {
+        QFETCH(QString, names);
+        QFETCH(QString, extensions);
+        QFETCH(QStringList, filters);
+        PromptResponder prompts;
+        QTemporaryDir folder;
+        prompts.answer(ibrOkValue, folder.path() + QStringLiteral("/report.pdf"));
+        QCOMPARE(ShowFileDialog(2, names, extensions, 1, QString(), QStringLiteral("report")),
+                 folder.path() + QStringLiteral("/report.pdf"));
+        const PromptRequest &asked = prompts.asked().first();
+        QCOMPARE(asked.kind, PromptKind::FileChoice);
+        QCOMPARE(asked.context.toInt(), 2);
+        QCOMPARE(asked.choices, filters);
+        QCOMPARE(asked.defaultChoice, 0);
+        // The next save starts where this one ended.
+        prompts.answer(ibrCancel);
+        QCOMPARE(ShowFileDialog(2, names, extensions, 1, QString(), QStringLiteral("report")), QString());
+        QCOMPARE(prompts.asked().last().defaultText, folder.path() + QStringLiteral("/report"));
+        // Nothing is saved into the program folder.
+        prompts.answer(ibrOkValue, programFolder() + QStringLiteral("report.pdf"));
+        QCOMPARE(ShowFileDialog(2, names, extensions, 1, QString(), QStringLiteral("report")), QString());
     }
 
     void colourChoice()

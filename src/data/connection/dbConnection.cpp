@@ -410,10 +410,19 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
                 for (int c = 0; c < columns; ++c)
                     result.columnNames << record.fieldName(c);
                 result.matrix.resize(columns);
+                // The server tells the row count beforehand; the local engine does not, and its
+                // columns grow by doubling.
+                if (q.size() > 0) {
+                    for (QVariantList &column : result.matrix)
+                        column.reserve(q.size());
+                }
+                QVariantList *const firstColumn = result.matrix.data();
                 while (q.next()) {
                     for (int c = 0; c < columns; ++c) {
-                        const QVariant v = q.value(c);
-                        result.matrix[c].append(v.isNull() ? QVariant() : v);
+                        QVariant v = q.value(c);
+                        if (v.isNull())
+                            v = QVariant();
+                        firstColumn[c].append(std::move(v));
                     }
                 }
                 if (q.lastError().isValid()) {

@@ -52,6 +52,7 @@ void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsM
     bKilled = false;
     clSelColumns = clReqSelColumns;
     clPosByDBName.clear();
+    clPosBySpelling.clear();
     clPosByColumnID.clear();
     for (int p = 1; p <= clSelColumns.size(); ++p) {
         const dbColumn *f = clSelColumns.at(p - 1);
@@ -126,17 +127,28 @@ QString dbDataSet::shownValue(int position, int targetRowNumber, int procNo) con
     return NamedValueText(clSelColumns.value(position - 1), text, NamedValueReader::Cursor);
 }
 
+int dbDataSet::positionOfName(const QString &sColDBname)
+{
+    const auto asked = clPosBySpelling.constFind(sColDBname);
+    if (asked != clPosBySpelling.cend())
+        return *asked;
+    const int position = clPosByDBName.value(sColDBname.toCaseFolded(), 0);
+    if (position > 0)
+        clPosBySpelling.insert(sColDBname, position);
+    return position;
+}
+
 QString dbDataSet::columnValueByName(const QString &sColDBname, int targetRowNumber)
 {
     TraceProcedure(procByName);
     if (released(procByName))
         return QString();
-    const auto it = clPosByDBName.constFind(sColDBname.toCaseFolded());
-    if (it == clPosByDBName.cend()) {
+    const int position = positionOfName(sColDBname);
+    if (position == 0) {
         TraceProcedure(-procByName, 5, __LINE__, QStringLiteral("Field %1 is not in the result").arg(sColDBname));
         return QString();
     }
-    return shownValue(*it, targetRowNumber, procByName);
+    return shownValue(position, targetRowNumber, procByName);
 }
 
 QString dbDataSet::columnValueByID(const QVariant &colID, int targetRowNumber)
@@ -211,6 +223,7 @@ void dbDataSet::Kill()
 {
     clSelColumns.clear();
     clPosByDBName.clear();
+    clPosBySpelling.clear();
     clPosByColumnID.clear();
     dsTable = nullptr;
     bKilled = true;

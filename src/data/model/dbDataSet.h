@@ -64,11 +64,16 @@ private:
     bool cellText(int position, int targetRowNumber, QString *text, int procNo) const;
     // The cell's text with named values applied.
     QString shownValue(int position, int targetRowNumber, int procNo) const;
+    // The position of the field of that database name (any case); 0 when it is not in the set.
+    int positionOfName(const QString &sColDBname);
 
     dbTable *dsTable = nullptr;
     QList<QVariantList> dsMatrix;
     QList<dbColumn *> clSelColumns;
     QHash<QString, int> clPosByDBName;   // case-folded name -> position
+    // Each spelling asked for -> its position: a loader asks for the same names on every row,
+    // and folding the case of each name again costs more than reading the cell.
+    QHash<QString, int> clPosBySpelling;
     QHash<QString, int> clPosByColumnID;
     QString sColumnIDList;
     int ownerColumnPos = 0;

@@ -21,6 +21,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -52,22 +53,43 @@ public:
     int rowCount() const { return m_result.rowCount(); }
     bool isNull(int row, const QString &column) const
     {
-        const QVariant value = raw(row, column);
-        return !value.isValid() || value.isNull();
+        const QVariant *value = cell(row, column);
+        return !value || !value->isValid() || value->isNull();
     }
     // A text column; a database null gives "".
-    QString text(int row, const QString &column) const { return NullToEmpty(raw(row, column)); }
+    QString text(int row, const QString &column) const
+    {
+        const QVariant *value = cell(row, column);
+        return value ? NullToEmpty(*value) : QString();
+    }
     // A number column: the leading number of its text, 0 when there is none.
-    int number(int row, const QString &column) const { return LeadingWholeNumber(text(row, column)); }
+    int number(int row, const QString &column) const
+    {
+        // A whole number as the engine gave it reads as its text would, without the text.
+        const QVariant *value = cell(row, column);
+        if (value && (value->typeId() == QMetaType::LongLong || value->typeId() == QMetaType::Int)) {
+            const qint64 whole = value->toLongLong();
+            return whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max() ? int(whole) : 0;
+        }
+        return LeadingWholeNumber(value ? NullToEmpty(*value) : QString());
+    }
 
 private:
-    QVariant raw(int row, const QString &column) const
+    // The cell of that row and column; nullptr outside the result.
+    const QVariant *cell(int row, const QString &column) const
     {
-        const int at = m_index.value(column.toCaseFolded(), -1);
-        return at < 0 ? QVariant() : m_result.value(at, row);
+        // The loaders ask for the same few names on every row: each spelling is folded once.
+        auto at = m_bySpelling.constFind(column);
+        if (at == m_bySpelling.cend())
+            at = m_bySpelling.insert(column, m_index.value(column.toCaseFolded(), -1));
+        if (*at < 0 || *at >= m_result.matrix.size() || row < 0)
+            return nullptr;
+        const QVariantList &values = m_result.matrix.at(*at);
+        return row < values.size() ? &values.at(row) : nullptr;
     }
     const SqlResult &m_result;
     QHash<QString, int> m_index;
+    mutable QHash<QString, int> m_bySpelling;
 };
 
 // A whole-number identifier read from a value: the integer part of its leading number.
@@ -173,6 +195,7 @@ void dbDatabase::loadCatalogRows(const SqlResult &rows)
 void dbDatabase::loadFieldRows(const SqlResult &rows)
 {
     const RowReader row(rows);
+    allColumnsByID().reserve(allColumnsByID().Count() + row.rowCount());
     for (int r = 0; r < row.rowCount(); ++r) {
         const QString dbName = row.text(r, QStringLiteral("colDBname"));
         const int id = row.number(r, QStringLiteral("ID"));
@@ -187,6 +210,7 @@ void dbDatabase::loadFieldRows(const SqlResult &rows)
             continue;
         }
         dbTable *catalog = allTablesByID().value(QString::number(tableID));
+        const QString key = QString::number(id);
         if (!catalog) {
             skip(QStringLiteral("its catalog %1 does not exist.").arg(tableID));
             continue;
@@ -195,7 +219,7 @@ void dbDatabase::loadFieldRows(const SqlResult &rows)
             skip(QStringLiteral("not a valid database name."));
             continue;
         }
-        if (allColumnsByID().contains(QString::number(id))) {
+        if (allColumnsByID().contains(key)) {
             m_skippedRows << QStringLiteral("Field %1 \"%2\": the identifier is used twice.").arg(id).arg(dbName);
             continue;
         }
@@ -221,11 +245,11 @@ void dbDatabase::loadFieldRows(const SqlResult &rows)
             column->xRefType = row.number(r, QStringLiteral("xRefType"));
         column->DecodeOptionSet(row.text(r, QStringLiteral("optionSet")));
 
-        catalog->dbColsByID.Add(column.get(), QString::number(id));
+        catalog->dbColsByID.Add(column.get(), key);
         catalog->dbColsByName.Add(column.get(), dbName);
         m_columns.add(column);
-        allColumnsByID().Add(column.get(), QString::number(id));
-        columnIDList += QString::number(id) + QLatin1Char('/');
+        allColumnsByID().Add(column.get(), key);
+        columnIDList += key + QLatin1Char('/');
     }
 }
 

@@ -126,6 +126,17 @@ public:
     // loads stay valid for whoever still holds them.
     void ReloadTableViews();
 
+    // ---- catalog deletion ----------------------------------------------------------------------
+    // Deletes a user catalog: pass by pass, each after a full reload, its first relationship
+    // field, else its first user or computed field, each in a transaction of its own, then the
+    // catalog's own rows and table in one last transaction (dbTable::DropTableFromDB), whose
+    // status is returned. A field whose drop fails, or that is still there after a drop that
+    // succeeded, ends the deletion with the message "Could not delete field "<name>"" and that
+    // status (-4 for a field that stays); the fields dropped before stay dropped. -1 (reported,
+    // nothing dropped) for a system catalog or table; 0 when the identifier names no loaded
+    // catalog (reported). The caller reloads the model afterwards.
+    int DropTable(int lDropTableID);
+
     // ---- full reload -------------------------------------------------------------------------
     // Rebuilds the whole model from the system tables after a change of the schema; does nothing
     // once shutdown has begun. Catalogs, fields, users and data menus leave their caches, then

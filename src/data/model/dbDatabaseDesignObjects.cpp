@@ -20,35 +20,32 @@ constexpr int procReloadDesignObjects = 7114;
 constexpr int maxSkippedRowsListed = 20;
 constexpr int compNotEqual = 6;
 
-// Fills a design object from the current row of the cursor.
+// Fills a design object from the current row of the cursor; its identifier, kind, catalog and
+// field are already read.
 void readDesignObject(dbDataSet &rows, dbDesObject &object)
 {
-    const auto text = [&rows](const char *column) { return rows.columnValueByName(QString::fromLatin1(column)); };
-    const auto whole = [&text](const char *column) { return LeadingWholeNumber(text(column)); };
-    const auto number = [&text](const char *column) { return float(LeadingNumber(text(column))); };
-    object.ID = rows.currentRowID();
-    object.desObjectType = whole("desObjectType");
-    object.parentTableID = whole("desTableID");
-    object.dataObjectID = whole("desObjectID");
-    object.displayLocation = whole("displayLocation");
-    object.isVisible = ParseBoolean(text("isVisible"));
-    object.formTabName = text("formTabName");
-    object.formTabOrder = whole("formTabOrder");
-    object.posX = number("itemPosX");
-    object.posY = number("itemPosY");
-    object.totWidth = number("totWidth");
-    object.totHeight = number("totHeight");
-    object.controlWidth = whole("controlWidth");
-    object.borderWidth = whole("borderWidth");
-    object.defaultColWidth = whole("defaultColWidth");
-    object.foreColor = whole("foreColor");
-    object.backColor = whole("backColor");
-    object.mathFormula = text("mathFormula");
-    object.labelText = text("labelText");
-    object.DecodeDisplayFormat(text("displayFormat"));
-    object.DecodeTextStyle(text("textStyle"));
+    const auto text = [&rows](const QString &column) { return rows.columnValueByName(column); };
+    const auto whole = [&text](const QString &column) { return LeadingWholeNumber(text(column)); };
+    const auto number = [&text](const QString &column) { return float(LeadingNumber(text(column))); };
+    object.displayLocation = whole(QStringLiteral("displayLocation"));
+    object.isVisible = ParseBoolean(text(QStringLiteral("isVisible")));
+    object.formTabName = text(QStringLiteral("formTabName"));
+    object.formTabOrder = whole(QStringLiteral("formTabOrder"));
+    object.posX = number(QStringLiteral("itemPosX"));
+    object.posY = number(QStringLiteral("itemPosY"));
+    object.totWidth = number(QStringLiteral("totWidth"));
+    object.totHeight = number(QStringLiteral("totHeight"));
+    object.controlWidth = whole(QStringLiteral("controlWidth"));
+    object.borderWidth = whole(QStringLiteral("borderWidth"));
+    object.defaultColWidth = whole(QStringLiteral("defaultColWidth"));
+    object.foreColor = whole(QStringLiteral("foreColor"));
+    object.backColor = whole(QStringLiteral("backColor"));
+    object.mathFormula = text(QStringLiteral("mathFormula"));
+    object.labelText = text(QStringLiteral("labelText"));
+    object.DecodeDisplayFormat(text(QStringLiteral("displayFormat")));
+    object.DecodeTextStyle(text(QStringLiteral("textStyle")));
     // Last: the date default of a placement reads its field.
-    object.DecodeOptionSet(text("desOptionSet"));
+    object.DecodeOptionSet(text(QStringLiteral("desOptionSet")));
 }
 
 } // namespace
@@ -79,6 +76,8 @@ void dbDatabase::ReloadDesignObjects()
         q.setWhereConditionByName(table, QStringLiteral("displayLocation"), compNotEqual, dlReportSection, 1);
         if (q.sqlSelect(table) == 1) {
             const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
+            allDesObjectsByID().reserve(rows->recordCount);
+            m_designObjects.reserve(rows->recordCount);
             for (; !rows->eofStatus; rows->moveNext()) {
                 const int id = rows->currentRowID();
                 const int catalogID = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("desTableID")));
@@ -100,6 +99,10 @@ void dbDatabase::ReloadDesignObjects()
                     continue;
                 }
                 auto object = std::make_shared<dbDesObject>();
+                object->ID = id;
+                object->desObjectType = type;
+                object->parentTableID = catalogID;
+                object->dataObjectID = fieldID;
                 readDesignObject(*rows, *object);
                 allDesObjectsByID().Add(object.get(), key);
                 if (catalog)

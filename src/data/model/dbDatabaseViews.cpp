@@ -159,9 +159,10 @@ void dbDatabase::ReloadTableViews()
         // A view created by no user was installed with the system.
         view->isProtected = LoadReport::wholeNumber(value("sysCreatedBy"), &numbersRead) == 0;
         const QString key = QString::number(view->ID);
-        const QString name = QStringLiteral("View %1 \"%2\": ").arg(key, view->vwName);
+        // Built only for a report: most rows have none.
+        const auto name = [&key, &view] { return QStringLiteral("View %1 \"%2\": ").arg(key, view->vwName); };
         if (!numbersRead) {
-            skipped.add(name + QStringLiteral("its numbers do not read."));
+            skipped.add(name() + QStringLiteral("its numbers do not read."));
             continue;
         }
 
@@ -171,19 +172,19 @@ void dbDatabase::ReloadTableViews()
         dbMenu *ownerMenu = nullptr;
         dbTable *ownerCatalog = nullptr;
         if (ownerKind == 1 && !(ownerField = allColumnsByID().value(QString::number(view->xColumnID)))) {
-            skipped.add(name + QStringLiteral("its relationship field %1 is not loaded.").arg(view->xColumnID));
+            skipped.add(name() + QStringLiteral("its relationship field %1 is not loaded.").arg(view->xColumnID));
             continue;
         }
         if (ownerKind == 2 && !(ownerMenu = allMenusByID().value(QString::number(view->menuID)))) {
-            skipped.add(name + QStringLiteral("its data menu %1 is not loaded.").arg(view->menuID));
+            skipped.add(name() + QStringLiteral("its data menu %1 is not loaded.").arg(view->menuID));
             continue;
         }
         if (ownerKind == 7 && !(ownerCatalog = allTablesByID().value(QString::number(view->hostTableID)))) {
-            skipped.add(name + QStringLiteral("its catalog %1 is not loaded.").arg(view->hostTableID));
+            skipped.add(name() + QStringLiteral("its catalog %1 is not loaded.").arg(view->hostTableID));
             continue;
         }
         if (!allViewsByID().Add(view.get(), key)) {
-            skipped.add(name + QStringLiteral("the identifier is used twice."));
+            skipped.add(name() + QStringLiteral("the identifier is used twice."));
             continue;
         }
         m_views.add(view);
@@ -247,28 +248,30 @@ void dbDatabase::LoadAllFilterItems(LoadReport &skipped)
         item->compType = LoadReport::wholeNumber(value(QStringLiteral("compType")), &numbersRead);
         item->compValue = NullToEmpty(value(QStringLiteral("compValue")));
         const QString key = QString::number(itemIndex);
-        const QString name = QStringLiteral("Filter item %1 of view %2: ").arg(key).arg(viewID);
+        const auto name = [&key, viewID] { return QStringLiteral("Filter item %1 of view %2: ").arg(key).arg(viewID); };
         if (!numbersRead || itemIndex < smallest || itemIndex > largest || parentIndex < smallest
             || parentIndex > largest) {
-            skipped.add(name + QStringLiteral("its numbers do not read."));
+            skipped.add(name() + QStringLiteral("its numbers do not read."));
             continue;
         }
         if (view->vwFiltersByID.contains(key)) {
-            skipped.add(name + QStringLiteral("the item number is used twice."));
+            skipped.add(name() + QStringLiteral("the item number is used twice."));
             continue;
         }
         item->itemIndex = qint16(itemIndex);
         item->parentIndex = qint16(parentIndex);
         // The path of fields ends at the first identifier that is 0 or less.
         dbColumn **path[] = {&item->targetColumn1, &item->targetColumn2, &item->targetColumn3, &item->targetColumn4};
+        static const QString pathNames[] = {QStringLiteral("columnID1"), QStringLiteral("columnID2"),
+                                            QStringLiteral("columnID3"), QStringLiteral("columnID4")};
         for (int k = 0; k < 4; ++k) {
             bool read = true;
-            const int fieldID = LoadReport::wholeNumber(value(QStringLiteral("columnID%1").arg(k + 1)), &read);
+            const int fieldID = LoadReport::wholeNumber(value(pathNames[k]), &read);
             if (!read || fieldID <= 0)
                 break;
             *path[k] = allColumnsByID().value(QString::number(fieldID));
             if (!*path[k])
-                skipped.add(name + QStringLiteral("its field %1 is not loaded.").arg(fieldID));
+                skipped.add(name() + QStringLiteral("its field %1 is not loaded.").arg(fieldID));
         }
         view->vwFiltersByID.Add(item.release(), key);
     }

@@ -59,6 +59,34 @@ QString SqlDialect::pageClause(int skipCount, int reqCount) const
 
 namespace {
 
+// A whole number as plain digits, as QString::number writes it, without its general formatting.
+// The small numbers of flags, kinds, positions and sizes, which fill most number cells of a
+// result, share one text each.
+QString wholeText(qint64 v)
+{
+    constexpr int sharedCount = 10000;
+    static const QList<QString> shared = [] {
+        QList<QString> texts;
+        texts.reserve(sharedCount);
+        for (int i = 0; i < sharedCount; ++i)
+            texts.append(QString::number(i));
+        return texts;
+    }();
+    if (v >= 0 && v < sharedCount)
+        return shared.at(int(v));
+    char16_t digits[20];
+    char16_t *const end = digits + 20;
+    char16_t *first = end;
+    quint64 magnitude = v < 0 ? 0 - quint64(v) : quint64(v);
+    do {
+        *--first = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (v < 0)
+        *--first = u'-';
+    return QString(reinterpret_cast<const QChar *>(first), end - first);
+}
+
 // A double as at most 15 significant digits, without exponent and trailing zeros.
 QString decimalText(double v)
 {
@@ -66,6 +94,9 @@ QString decimalText(double v)
         return QString();
     if (v == 0.0)
         return QStringLiteral("0");
+    // A whole number (a size or position in a real column) has no decimals to cut.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return wholeText(qint64(v));
     const int magnitude = int(std::floor(std::log10(std::fabs(v))));
     const int decimals = std::clamp(14 - magnitude, 0, 40);
     QString text = QString::number(v, 'f', decimals);
@@ -90,6 +121,7 @@ QVariant SqlDialect::valueText(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return QString(QLatin1String(""));
     switch (value.typeId()) {
+    case QMetaType::QString:
     case QMetaType::QByteArray:
         return value;
     case QMetaType::Bool:
@@ -100,7 +132,7 @@ QVariant SqlDialect::valueText(const QVariant &value)
     case QMetaType::SChar:
     case QMetaType::Long:
     case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
+        return wholeText(value.toLongLong());
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::UChar:

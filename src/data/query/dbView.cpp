@@ -37,7 +37,8 @@ enum ProcNo {
     procUpdateViewProperties,
     procUpdateDisplayOrder,
     procSetViewType,
-    procDeleteViewFromDB
+    procDeleteViewFromDB,
+    procDeleteViewsWhere
 };
 
 // True when the member's transaction level is open; otherwise reports that it could not be.
@@ -433,5 +434,35 @@ int dbView::DeleteViewFromDB()
     }
     if (result == statusDone)
         result = transaction.commit();
+    return result;
+}
+
+int dbView::DeleteViewsWhere(const QString &column, const QList<int> &values)
+{
+    TraceProcedure(procDeleteViewsWhere);
+    dbTable *views = requireTable(codeViews, procDeleteViewsWhere, __LINE__);
+    if (!views)
+        return 0;
+    if (values.isEmpty())
+        return statusDone;
+    sqlQuery select;
+    select.selFillColumnListByName(QStringLiteral("ID"), views);
+    for (int value : values)
+        select.setWhereConditionByName(views, column, 1, value, 2);
+    int result = select.sqlSelect(views, 0, 0);
+    QList<int> ids;
+    while (result == statusDone && !select.eofStatus) {
+        const std::unique_ptr<dbRecord> row = select.sqlGetNextRow();
+        if (!row)
+            break;
+        ids << row->ID;
+    }
+    for (int viewID : std::as_const(ids)) {
+        if (result != statusDone)
+            break;
+        dbView view;
+        view.ID = viewID;
+        result = view.DeleteViewFromDB();
+    }
     return result;
 }

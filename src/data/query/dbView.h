@@ -79,6 +79,10 @@ public:
     // Deletes the view with its report sections and filter items, unlinking personal copies
     // customised from it; one transaction.
     int DeleteViewFromDB();
+    // Deletes, each as DeleteViewFromDB does, every stored view (of any user) whose column holds
+    // one of the values; the views are selected first. 1 done (also when none matched); the
+    // status of the select or of the first deletion that failed, the later views left alone.
+    static int DeleteViewsWhere(const QString &column, const QList<int> &values);
     // Deletes the items of the three collections.
     void Kill();
 };

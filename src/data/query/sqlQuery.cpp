@@ -327,8 +327,11 @@ namespace {
 std::shared_ptr<const SqlResult> asTextResult(SqlResult &&result)
 {
     for (QVariantList &column : result.matrix) {
-        for (QVariant &cell : column)
-            cell = SqlDialect::valueText(cell);
+        for (QVariant &cell : column) {
+            // A text stays as it is: most cells are texts, and each is left untouched.
+            if (cell.typeId() != QMetaType::QString || cell.isNull())
+                cell = SqlDialect::valueText(cell);
+        }
     }
     return std::make_shared<const SqlResult>(std::move(result));
 }

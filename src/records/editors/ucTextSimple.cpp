@@ -11,6 +11,7 @@
 #include "records/editors/SimpleTextBox.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
 #include "script/ScriptControl.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptRecordList.h"
@@ -52,7 +53,8 @@ enum : int {
     procClick,
     procSetTextColor,
     procSetAccessState,
-    procInitializeStatsBox
+    procInitializeStatsBox,
+    procCheckDuplicate
 };
 
 constexpr double textTop = 15;
@@ -256,7 +258,7 @@ void ucTextSimple::initializeStatsBox()
     lblCaption->setText((designObject ? designObject->getTitleName(false) : QString()) + QStringLiteral(":"));
     // The caption's flag: it is sized to its text.
     lblCaption->adjustSize();
-    moveTwips(lblCaption, 15, 60);
+    placeTwips(lblCaption, 15, 60, lblCaption->width() * screenTwipsPerPixel, lblCaption->height() * screenTwipsPerPixel);
     m_styleCode = 2;
     txtSimpleText->setRightAligned(true);
     placeTwips(txtSimpleText, 0, 0, twipsGeometry(txtSimpleText).width(), statsBoxHeight);
@@ -580,10 +582,35 @@ void ucTextSimple::lostFocus()
             txtSimpleText->setText(QString());
     } else {
         txtSimpleText->setText(txtSimpleText->text().trimmed());
+        if (m_valueType == 2)
+            return;
     }
-    if (m_valueType != 2 && !m_numberRefused)
-        SetTextColor(0);
+    // A refused number keeps its red text and its own warning.
+    if (!m_numberRefused)
+        checkDuplicate();
     txtSimpleText->setSelection(0, 0);
+}
+
+void ucTextSimple::checkDuplicate()
+{
+    TraceProcedure(procCheckDuplicate);
+    const int dupAction = targetColumn ? targetColumn->dupAction : 0;
+    if (dupAction == 0) {
+        SetTextColor(0);
+        return;
+    }
+    // The value is looked for as the record stores it: the digits of a mask, the plain number.
+    const QString value = currentValue(false);
+    bool held = false;
+    if (!txtSimpleText->text().isEmpty() && !value.isEmpty() && targetColumn->parentTable)
+        held = targetColumn->parentTable->rowExistsByColumnValue(targetColumn, value, recordID);
+    if (held) {
+        SetTextColor(dupAction == 2 ? EditorColours::red : EditorColours::orange);
+        showWarning(duplicateWarningText(dupAction));
+    } else {
+        SetTextColor(0);
+        hideWarning();
+    }
 }
 
 // ---- keys and mouse --------------------------------------------------------------------------

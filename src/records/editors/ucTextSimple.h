@@ -80,6 +80,9 @@ private:
     bool CheckModified();
     void gotFocus();
     void lostFocus();
+    // Colours the text red (reject) or orange (notify) with the warning picture when another
+    // record holds the value; a lookup that fails counts as no duplicate.
+    void checkDuplicate();
     bool keyPressed(QKeyEvent *event);
     void mouseMoved(int x);
     void clicked(Qt::KeyboardModifiers modifiers);

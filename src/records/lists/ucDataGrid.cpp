@@ -9,6 +9,7 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
+#include "data/query/dbFilter.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "data/query/vwColumn.h"
@@ -61,6 +62,7 @@ enum : int {
     procBuildGridQuery = 13120,
     procReload = 13121,
     procFillPage = 13122,
+    procRecalculateStale = 13139,
     procHandOver = 13131,
     procSelectedRecordList = 13132,
     procEnter = 13133
@@ -538,7 +540,59 @@ std::unique_ptr<sqlQuery> ucDataGrid::BuildGridQuery()
 
     q->filterList = currentView ? &currentView->vwFiltersByID : nullptr;
     q->xFilterObjectRowID = xFilterObjectRowID;
+    if (byUser && globalConfig().sysRecalcGlobal)
+        RecalculateStaleComputedFields();
     return q;
+}
+
+void ucDataGrid::RecalculateStaleComputedFields()
+{
+    TraceProcedure(procRecalculateStale);
+    QList<dbTable *> stale;
+    auto gather = [&stale](dbTable *catalog) {
+        if (catalog && !stale.contains(catalog))
+            stale << catalog;
+    };
+    // Catalogs of the computed fields the view's filter compares.
+    if (currentView) {
+        for (const dbFilter *item : currentView->vwFiltersByID) {
+            if (!item || item->isLogicOperator)
+                continue;
+            const dbColumn *compared = item->GetDataColumn();
+            if (compared && compared->dataType == 16 && compared->parentTable
+                && compared->parentTable->optRecalcRequired())
+                gather(compared->parentTable);
+        }
+    }
+    // The listed catalog when a sort key, or a shown field over related records, is computed.
+    for (const vwColumn *key : sortKeys) {
+        if (key->targetColumn && key->targetColumn->dataType == 16) {
+            if (targetTable->optRecalcRequired())
+                gather(targetTable);
+            break;
+        }
+    }
+    if (!stale.contains(targetTable)) {
+        for (const dbColumn *field : std::as_const(displayedColumns)) {
+            if (field->dataType == 16 && field->optMathTask >= 4 && field->optMathTask <= 8) {
+                if (targetTable->optRecalcRequired())
+                    gather(targetTable);
+                break;
+            }
+        }
+    }
+
+    QObject *owner = dynamic_cast<QObject *>(GetParentForm());
+    for (dbTable *catalog : std::as_const(stale)) {
+        const int result = catalog->RecalculateComputedFieldsForAllRecords(owner, nullptr, 0);
+        if (result == -2) {
+            ShowOneTimeTip(1, false, false);
+            return;
+        }
+        // A run that could not read its records leaves the catalog marked; the others go on.
+        if (result == 1)
+            catalog->setOptRecalcRequired(false);
+    }
 }
 
 int ucDataGrid::pageSize() const

@@ -127,6 +127,12 @@ private:
     void BuildSortKeyList();
     void ClearSortKeys();
     std::unique_ptr<sqlQuery> BuildGridQuery();
+    // Before a reload by the user: recalculates, each once, the catalogs marked for
+    // recalculation whose computed fields the view's filter compares, and the listed catalog
+    // when it is marked and a sort key is computed or a shown field is computed over related
+    // records. A catalog whose run was done is no longer marked; a cancel stops the walk with
+    // a hint; a run that could not read the records leaves its catalog marked.
+    void RecalculateStaleComputedFields();
     // Adds the rows of the page; true when a computed cell was marked as possibly out of date.
     bool FillPage(dbDataSet &rows, int pageSize);
     void ShowStatusOfPage(qint64 total);

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -1521,6 +1522,17 @@ private Q_SLOTS:
         QTest::newRow("small") << QVariant(0.00001) << QStringLiteral(".") << QStringLiteral("0.00001");
         QTest::newRow("text kept") << QVariant(QStringLiteral("2.50")) << QStringLiteral(",") << QStringLiteral("2.50");
         QTest::newRow("bool") << QVariant(true) << QStringLiteral(".") << QStringLiteral("1");
+        // Small whole numbers share their texts; the edges of that range and of the whole reals.
+        QTest::newRow("shared last") << QVariant(qlonglong(9999)) << QStringLiteral(".") << QStringLiteral("9999");
+        QTest::newRow("past shared") << QVariant(10000) << QStringLiteral(".") << QStringLiteral("10000");
+        QTest::newRow("zero int") << QVariant(0) << QStringLiteral(".") << QStringLiteral("0");
+        QTest::newRow("negative int") << QVariant(-5) << QStringLiteral(".") << QStringLiteral("-5");
+        QTest::newRow("lowest") << QVariant(std::numeric_limits<qlonglong>::min()) << QStringLiteral(".")
+                                << QStringLiteral("-9223372036854775808");
+        QTest::newRow("whole real, comma") << QVariant(1800.0) << QStringLiteral(",") << QStringLiteral("1800");
+        QTest::newRow("negative whole real") << QVariant(-42.0) << QStringLiteral(".") << QStringLiteral("-42");
+        QTest::newRow("whole real of 16 digits") << QVariant(1e15) << QStringLiteral(".")
+                                                 << QStringLiteral("1000000000000000");
     }
 
     void valueText()

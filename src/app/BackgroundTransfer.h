@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Starts Vespo, the background transfer program, for a direction unless it already runs there:
+// taskType 1 upload ("/task:upload"), 2 download ("/task:download"). A running Vespo answers on
+// its server of the direction, and then nothing is started or sent. Otherwise the program
+// (programPath, by default "vespo" in the program's folder) is started detached, so that it
+// outlives Quorvel, and is given the connection settings and the order to run through the
+// command sender lblDDE(), which waits up to 10 s for it to listen. 1 running or started and
+// told; -1 when it could not be started or told, and then the process just started is ended.
+// Nothing is shown or traced on failure: the settings carry passwords.
+int StartBackgroundTransfer(int taskType, const QString &programPath = QString());

@@ -1,0 +1,274 @@
+// The start of the background transfer program for a direction: the command line, the settings
+// and the order to run over the command channel, one process a direction, the wait for a late
+// listener, the end of a process that never listens, and no password in the trace or the logs.
+
+#include "TestMain.h"
+
+#include "TraceReports.h"
+
+#include "app/BackgroundTransfer.h"
+#include "app/DdeSenderLabel.h"
+#include "common/BackgroundTransferHook.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "system/MachineID.h"
+#include "system/Registry.h"
+#include "transfer/channel/ChannelPaths.h"
+#include "transfer/channel/ddeSender.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+const QString localSecret = QStringLiteral("local-S3cret");
+const QString remoteSecret = QStringLiteral("remote-S3cret");
+
+QStringList logLines(const QString &path)
+{
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList withPrefix(const QStringList &lines, const QString &prefix)
+{
+    QStringList found;
+    for (const QString &line : lines) {
+        if (line.startsWith(prefix))
+            found << line.mid(prefix.size());
+    }
+    return found;
+}
+
+// True while the process runs (an ended process that nobody reaped yet counts as ended).
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = int(text.lastIndexOf(')'));
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestAppTransfer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_logs;
+    QStringList m_logFiles;
+
+    QString receiver() const { return QvTest::binFolder() + QStringLiteral("/qv-transfer-receiver"); }
+
+    // The receivers started from now on write to a new log of that name.
+    QString useLog(const QString &name)
+    {
+        const QString path = m_logs.filePath(name + QStringLiteral(".log"));
+        QFile::remove(path);
+        qputenv("QV_RECEIVER_LOG", path.toLocal8Bit());
+        m_logFiles << path;
+        return path;
+    }
+
+    // The thirteen texts a started program is sent, as it receives them.
+    static QStringList expectedFrames()
+    {
+        return {QStringLiteral("init@machid=") + MachineID(),
+                QStringLiteral("init@dbProvider=1"),
+                QStringLiteral("init@cacheRoot=") + currentConnection().sLocalCacheFolder,
+                QStringLiteral("init@dbLocalPath=") + currentConnection().getLocalDBfullPath(),
+                QStringLiteral("init@dbLocalPass=") + localSecret,
+                QStringLiteral("init@dbRemoteHost=db.example"),
+                QStringLiteral("init@dbRemoteService=inst"),
+                QStringLiteral("init@dbRemotePort=5433"),
+                QStringLiteral("init@dbRemoteDBname=quorvel"),
+                QStringLiteral("init@dbRemoteUname=quser"),
+                QStringLiteral("init@dbRemotePass=") + remoteSecret,
+                QStringLiteral("init@eventInterval=1"),
+                QStringLiteral("run")};
+    }
+
+    static bool directionAnswers(int taskType) { return ddeSender::probe(VespoServerPath(taskType)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_logs.isValid());
+        QVERIFY(QFileInfo(receiver()).isExecutable());
+        dbConnection &conn = currentConnection();
+        conn.dbProvider = 1;
+        conn.setLocalDataPath(m_logs.path() + QStringLiteral("/data/"));
+        conn.sLocalDBName = QStringLiteral("transfer.ksdb");
+        conn.sLocalPass = localSecret;
+        conn.sRemoteHostName = QStringLiteral("db.example");
+        conn.sRemoteServiceName = QStringLiteral("inst");
+        conn.sRemotePort = QStringLiteral("5433");
+        conn.sRemoteDBName = QStringLiteral("quorvel");
+        conn.sRemoteUname = QStringLiteral("quser");
+        conn.sRemotePass = remoteSecret;
+    }
+
+    void init()
+    {
+        qunsetenv("QV_RECEIVER_DELAY_MS");
+        qunsetenv("QV_RECEIVER_SILENT");
+    }
+
+    // Every receiver of the test ended, so that the next test starts with no direction taken.
+    void cleanup()
+    {
+        for (const QString &log : std::as_const(m_logFiles)) {
+            for (const QString &pid : withPrefix(logLines(log), QStringLiteral("pid ")))
+                ::kill(pid_t(pid.toLongLong()), SIGTERM);
+        }
+        m_logFiles.clear();
+        QVERIFY(waitUntil([] { return !directionAnswers(1) && !directionAnswers(2); }, 5000));
+    }
+
+    void machineIdentifierIsKept()
+    {
+        const QString id = MachineID();
+        QCOMPARE(id.size(), 36);
+        QVERIFY(!QUuid::fromString(id).isNull());
+        QCOMPARE(GetPrefSetting(QStringLiteral("MachineID")), id);
+        QCOMPARE(MachineID(), id);
+        // A value that is no identifier is replaced.
+        SavePrefSetting(QStringLiteral("MachineID"), QStringLiteral("not-an-identifier"));
+        const QString made = MachineID();
+        QCOMPARE(made.size(), 36);
+        QCOMPARE(GetPrefSetting(QStringLiteral("MachineID")), made);
+    }
+
+    void eachDirectionStartsOnceAndIsConfigured()
+    {
+        const QString upload = useLog(QStringLiteral("upload"));
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("args ")), QStringList({"/task:upload"}));
+        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")), expectedFrames());
+
+        // While the uploader runs, a second upload request starts and sends nothing.
+        const QString again = useLog(QStringLiteral("upload-again"));
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QTest::qWait(300);
+        QVERIFY(logLines(again).isEmpty());
+        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")).size(), 13);
+
+        // A download request while only the uploader runs starts the downloader.
+        const QString download = useLog(QStringLiteral("download"));
+        QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
+        QCOMPARE(withPrefix(logLines(download), QStringLiteral("args ")), QStringList({"/task:download"}));
+        QCOMPARE(withPrefix(logLines(download), QStringLiteral("frame ")), expectedFrames());
+        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")).size(), 13);
+    }
+
+    void lateListenerIsStillConfigured()
+    {
+        const QString log = useLog(QStringLiteral("late"));
+        qputenv("QV_RECEIVER_DELAY_MS", "2000");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QVERIFY(timer.elapsed() >= 1500);
+        QCOMPARE(withPrefix(logLines(log), QStringLiteral("frame ")), expectedFrames());
+    }
+
+    void receiverThatNeverListensIsEnded()
+    {
+        const QString log = useLog(QStringLiteral("silent"));
+        qputenv("QV_RECEIVER_SILENT", "1");
+        TraceReports reports;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), -1);
+        QVERIFY2(timer.elapsed() >= 9000 && timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+        const QStringList pids = withPrefix(logLines(log), QStringLiteral("pid "));
+        QCOMPARE(pids.size(), 1);
+        QVERIFY(waitUntil([&pids] { return !processRuns(pids.first().toLongLong()); }, 3000));
+        // Nothing is reported on the way.
+        QCOMPARE(reports.count(), 0);
+
+        // The next request starts afresh.
+        qunsetenv("QV_RECEIVER_SILENT");
+        const QString next = useLog(QStringLiteral("after-silent"));
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QCOMPARE(withPrefix(logLines(next), QStringLiteral("frame ")).size(), 13);
+    }
+
+    void missingProgramFailsAtOnce()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(StartBackgroundTransfer(1, m_logs.filePath(QStringLiteral("no-such-program"))), -1);
+        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(StartBackgroundTransfer(3, receiver()), -1);
+        // Code below the start-up reaches the start through its hook; without one nothing starts.
+        QCOMPARE(RunStartBackgroundTransferHook(1), -1);
+        const QString log = useLog(QStringLiteral("through-hook"));
+        setStartBackgroundTransferHook([this](int taskType) { return StartBackgroundTransfer(taskType, receiver()); });
+        QCOMPARE(RunStartBackgroundTransferHook(2), 1);
+        setStartBackgroundTransferHook({});
+        QCOMPARE(withPrefix(logLines(log), QStringLiteral("args ")), QStringList({"/task:download"}));
+    }
+
+    void realVespoTakesItsOrders()
+    {
+        // The settings name no database: Vespo takes its orders, fails to connect and ends.
+        QCOMPARE(StartBackgroundTransfer(1, QvTest::binFolder() + QStringLiteral("/vespo")), 1);
+        QVERIFY(waitUntil([] { return !directionAnswers(1); }, 10000));
+    }
+
+    void noPasswordInTraceOrLogs()
+    {
+        const QString log = useLog(QStringLiteral("secrets"));
+        TraceReports reports;
+        QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
+        qputenv("QV_RECEIVER_SILENT", "1");
+        useLog(QStringLiteral("secrets-silent"));
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), -1);
+        QVERIFY(withPrefix(logLines(log), QStringLiteral("frame ")).contains(QStringLiteral("init@dbRemotePass=")
+                                                                            + remoteSecret));
+        QStringList texts = reports.descriptions;
+        texts << lastErrorText() << lblDDE().lastError() << BuildStackText();
+        for (const QString &text : std::as_const(texts)) {
+            QVERIFY(!text.contains(localSecret));
+            QVERIFY(!text.contains(remoteSecret));
+        }
+        // No file of the run's home (settings, logs) holds either password but the receivers' records.
+        QDirIterator files(QvTest::homeFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.fileName().startsWith(m_logs.path()))
+                continue;   // the receivers' own records
+            if (file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains(localSecret.toUtf8()) && !bytes.contains(remoteSecret.toUtf8()),
+                     qPrintable(file.fileName()));
+        }
+    }
+};
+
+QV_TEST_MAIN(TestAppTransfer)
+#include "tst_app_transfer.moc"

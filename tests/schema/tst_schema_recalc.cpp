@@ -1,0 +1,322 @@
+// The recalculation of computed fields on both engines: every record in pages through the
+// progress task, one field or one record, failing expressions, a cancel and a page that cannot
+// be read.
+
+#include "EmptyDatabase.h"
+#include "ProgressRecorder.h"
+#include "ProjectsFixture.h"
+#include "SchemaProbe.h"
+#include "TestMain.h"
+#include "TestPg.h"
+#include "TraceReports.h"
+
+#include "common/ManualClock.h"
+#include "common/ProgressTaskRunner.h"
+#include "common/StatusCode.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+#include "users/CurrentUser.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace SchemaProbe;
+
+namespace {
+
+struct Computed {
+    const char *name;
+    int task;
+    int resultType;
+    QString formula;
+};
+
+// A computed field made by the writers, its formula in its placement; the model loaded again.
+bool addComputed(int catalogID, const Computed &computed)
+{
+    dbTable *catalog = GetTableByID(catalogID, false);
+    auto field = newField(catalog, QString::fromLatin1(computed.name), QStringLiteral("KC_") + QLatin1String(computed.name), 16);
+    field->optMathTask = computed.task;
+    field->optMathDataType = computed.resultType;
+    dbDesObject placement;
+    placement.mathFormula = computed.formula;
+    return catalog->CreateUserColumnStandart(field.get(), &placement) == statusDone && reloadModel();
+}
+
+bool addPlain(int catalogID, const QString &name, int dataType)
+{
+    dbTable *catalog = GetTableByID(catalogID, false);
+    auto field = newField(catalog, name, QStringLiteral("KC_") + name, dataType);
+    dbDesObject placement;
+    return catalog->CreateUserColumnStandart(field.get(), &placement) == statusDone && reloadModel();
+}
+
+// KT_Items with Qty and Label and the computed Double (Qty * 2), Shout (Label & "!") and Day
+// (the date 2024-01-01 plus Qty days); records 1 to n with Qty = their number (or the given
+// values) and Label "L" + number, computed columns holding "stale" values.
+int itemsCatalog(int n, const QList<int> &quantities = {})
+{
+    dbTable *catalog = newCatalog(QStringLiteral("Items"), QStringLiteral("KT_Items"));
+    if (!catalog)
+        return 0;
+    const int id = catalog->ID;
+    if (!addPlain(id, QStringLiteral("Qty"), 10) || !addPlain(id, QStringLiteral("Label"), 1)
+        || !addComputed(id, {"Double", 0, 11, QStringLiteral("nField(\"Qty\") * 2")})
+        || !addComputed(id, {"Shout", 1, 1, QStringLiteral("sField(\"Label\") & \"!\"")})
+        || !addComputed(id, {"Day", 2, 20, QStringLiteral("CDate(45292 + nField(\"Qty\"))")}))
+        return 0;
+    QStringList statements;
+    QStringList values;
+    for (int i = 1; i <= n; ++i) {
+        const int qty = quantities.isEmpty() ? i : quantities.at(i - 1);
+        values << QStringLiteral("(%1, 'L%2', 99, 'stale', 1, 0, 0)").arg(qty).arg(i);
+        if (values.size() == 500 || i == n) {
+            statements << QStringLiteral("INSERT INTO KT_Items (KC_Qty, KC_Label, KC_Double, KC_Shout, KC_Day, "
+                                         "sysModifiedBy, sysModifiedOn) VALUES ") + values.join(QStringLiteral(", "));
+            values.clear();
+        }
+    }
+    return run(statements) ? id : 0;
+}
+
+int recomputedCount()
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM KT_Items WHERE KC_Double = KC_Qty * 2"));
+}
+
+// The statements the local database file runs while it lives.
+class StatementLog
+{
+public:
+    StatementLog()
+    {
+        const QVariant handle = currentConnection().database().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::trace, this);
+    }
+    ~StatementLog()
+    {
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+    }
+    StatementLog(const StatementLog &) = delete;
+    StatementLog &operator=(const StatementLog &) = delete;
+
+    QStringList statements;
+
+private:
+    static int trace(unsigned, void *self, void *, void *text)
+    {
+        static_cast<StatementLog *>(self)->statements << QString::fromUtf8(static_cast<const char *>(text));
+        return 0;
+    }
+    sqlite3 *m_handle = nullptr;
+};
+
+} // namespace
+
+class tst_schema_recalc : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+    ManualClock m_clock;
+
+#define OPEN_EMPTY(engine)                                                                          \
+    do {                                                                                           \
+        QV_OPEN_EMPTY(engine, m_dataRoot, QStringLiteral("qv_recalc"));                           \
+        QVERIFY(reloadModel());                                                                    \
+    } while (false)
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setClock(&m_clock);
+    }
+
+    void cleanupTestCase()
+    {
+        currentConnection().DisconnectDB();
+        setClock(nullptr);
+        setCurrentUserID(0);
+    }
+
+    void everyRecordInPagesOfAThousand_data() { ProjectsFixture::engineRows(); }
+    void everyRecordInPagesOfAThousand()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(2500);
+        QVERIFY(items);
+        // Each record is its own commit: the test does not wait for the disk on every one.
+        if (engine == QLatin1String("sqlite"))
+            QVERIFY(run({QStringLiteral("PRAGMA synchronous = OFF")}));
+        ProgressRecorder progress;
+        int result = 0;
+        {
+            StatementLog log;
+            result = GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0);
+            if (engine == QLatin1String("sqlite")) {
+                QList<int> skips;
+                int updates = 0;
+                const QRegularExpression paged(QStringLiteral("LIMIT 1000(?: OFFSET (\\d+))?"));
+                for (const QString &statement : std::as_const(log.statements)) {
+                    const QRegularExpressionMatch match = paged.match(statement);
+                    if (statement.startsWith(QLatin1String("SELECT")) && match.hasMatch())
+                        skips << match.captured(1).toInt();
+                    if (statement.startsWith(QLatin1String("UPDATE KT_Items")))
+                        ++updates;
+                }
+                QCOMPARE(skips, (QList<int>{0, 1000, 2000}));
+                QCOMPARE(updates, 2500);
+            }
+        }
+        QCOMPARE(result, int(statusDone));
+        QCOMPARE(progress.tasks, (QList<int>{ptRecalcComputedFields}));
+        QCOMPARE(progress.maxima, (QList<double>{2500}));
+        QCOMPARE(progress.values.size(), 2500);
+        QCOMPARE(progress.values.last(), 2500.0);
+        QCOMPARE(progress.infos.first(), QStringLiteral("Recalculating Computed Field..."));
+        QCOMPARE(progress.infos.last(), QStringLiteral("Calculating record# 2500"));
+        QCOMPARE(recomputedCount(), 2500);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Items WHERE KC_Shout = KC_Label || '!'")), 2500);
+        // A date is stored as eight digits.
+        QCOMPARE(rows(QStringLiteral("SELECT KC_Day FROM KT_Items WHERE ID IN (1, 31) ORDER BY ID")),
+                 QStringLiteral("20240102 20240201"));
+    }
+
+    void oneFieldIsWrittenAloneWithEveryRecordStamped_data() { ProjectsFixture::engineRows(); }
+    void oneFieldIsWrittenAloneWithEveryRecordStamped()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(3);
+        QVERIFY(items);
+        // A count of related records: parts 1 and 2 belong to item 1, part 3 to item 3.
+        dbTable *parts = newCatalog(QStringLiteral("Parts"), QStringLiteral("KT_Parts"));
+        QVERIFY(parts);
+        const int partsID = parts->ID;
+        {
+            auto toItem = newField(parts, QStringLiteral("Item"), QStringLiteral("KC_Item"), 40);
+            auto toParts = newField(GetTableByID(items, false), QStringLiteral("Parts"), QStringLiteral("KC_Parts"), 40);
+            toItem->xRefType = 4;
+            toParts->xRefType = 3;
+            toItem->xRefTable = GetTableByID(items, false);
+            toParts->xRefTable = parts;
+            dbDesObject placement;
+            QCOMPARE(parts->CreateUserColumnXReference(toItem.get(), toParts.get(), &placement), int(statusDone));
+            QVERIFY(reloadModel());
+            QVERIFY(addComputed(items, {"PartCount", 4, 11, QString::number(toParts->ID)}));
+        }
+        QVERIFY(run({QStringLiteral("INSERT INTO KT_Parts (KC_Item) VALUES (1)"),
+                     QStringLiteral("INSERT INTO KT_Parts (KC_Item) VALUES (1)"),
+                     QStringLiteral("INSERT INTO KT_Parts (KC_Item) VALUES (3)"),
+                     QStringLiteral("UPDATE KT_Items SET KC_PartCount = 77")}));
+        Q_UNUSED(partsID);
+        m_clock.setNow(QDateTime(QDate(2025, 7, 8), QTime(9, 10, 11)));
+        setCurrentUserID(12);
+        ProgressRecorder progress;
+        dbTable *catalog = GetTableByID(items, false);
+        dbColumn *doubled = catalog->GetColumnObjectFromDBName(QStringLiteral("KC_Double"));
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, doubled, 0), int(statusDone));
+        QCOMPARE(rows(QStringLiteral("SELECT KC_Double, KC_Shout, KC_PartCount, sysModifiedBy, sysModifiedOn "
+                                     "FROM KT_Items ORDER BY ID")),
+                 QStringLiteral("2|stale|77|12|20250708091011 4|stale|77|12|20250708091011 "
+                                "6|stale|77|12|20250708091011"));
+        // The related-records field alone, then everything.
+        dbColumn *partCount = catalog->GetColumnObjectFromDBName(QStringLiteral("KC_PartCount"));
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, partCount, 0), int(statusDone));
+        QCOMPARE(rows(QStringLiteral("SELECT KC_PartCount, KC_Shout FROM KT_Items ORDER BY ID")),
+                 QStringLiteral("2|stale 0|stale 1|stale"));
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0), int(statusDone));
+        QCOMPARE(rows(QStringLiteral("SELECT KC_Shout FROM KT_Items ORDER BY ID")), QStringLiteral("L1! L2! L3!"));
+        setCurrentUserID(0);
+    }
+
+    void failingExpressionEmptiesOnlyItsRecord_data() { ProjectsFixture::engineRows(); }
+    void failingExpressionEmptiesOnlyItsRecord()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(3, {1, 0, 4});
+        QVERIFY(items);
+        QVERIFY(addComputed(items, {"Inverse", 0, 11, QStringLiteral("1 / nField(\"Qty\")")}));
+        QVERIFY(run({QStringLiteral("UPDATE KT_Items SET KC_Inverse = 99")}));
+        dbTable *catalog = GetTableByID(items, false);
+        ProgressRecorder progress;
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0), int(statusDone));
+        QCOMPARE(value(QStringLiteral("SELECT KC_Inverse FROM KT_Items WHERE ID = 1")).toDouble(), 1.0);
+        QCOMPARE(value(QStringLiteral("SELECT KC_Inverse FROM KT_Items WHERE ID = 3")).toDouble(), 0.25);
+        const QString failed = value(QStringLiteral("SELECT KC_Inverse FROM KT_Items WHERE ID = 2"));
+        QVERIFY2(failed.isEmpty() || failed.toDouble() == 0.0, qPrintable(failed));
+        // The other fields of the failing record are written.
+        QCOMPARE(rows(QStringLiteral("SELECT KC_Double, KC_Shout FROM KT_Items WHERE ID = 2")), QStringLiteral("0|L2!"));
+
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 2), int(statusRefused));
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 3), int(statusDone));
+        // One record runs without the progress window.
+        QCOMPARE(progress.tasks.size(), 1);
+    }
+
+    void catalogWithoutRecordsIsDone_data() { ProjectsFixture::engineRows(); }
+    void catalogWithoutRecordsIsDone()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(0);
+        QVERIFY(items);
+        ProgressRecorder progress;
+        QCOMPARE(GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0), int(statusDone));
+        QCOMPARE(progress.maxima, (QList<double>{0}));
+        QVERIFY(progress.values.isEmpty());
+    }
+
+    void cancelStopsAfterTheCurrentRecord_data() { ProjectsFixture::engineRows(); }
+    void cancelStopsAfterTheCurrentRecord()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(30);
+        QVERIFY(items);
+        ProgressRecorder progress;
+        progress.cancelAtValue(10);
+        QCOMPARE(GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0),
+                 int(statusCancelled));
+        const int done = recomputedCount();
+        QVERIFY2(done == 10 || done == 11, qPrintable(QString::number(done)));
+        // From the highest identifier down.
+        QCOMPARE(count(QStringLiteral("SELECT MIN(ID) FROM KT_Items WHERE KC_Double = KC_Qty * 2")), 31 - done);
+    }
+
+    void unreadablePageIsADatabaseError_data() { ProjectsFixture::engineRows(); }
+    void unreadablePageIsADatabaseError()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(3);
+        QVERIFY(items);
+        QVERIFY(run({QStringLiteral("ALTER TABLE KT_Items RENAME COLUMN KC_Label TO KC_Gone")}));
+        ProgressRecorder progress;
+        TraceReports trace;
+        dbTable *catalog = GetTableByID(items, false);
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0), int(statusDatabaseError));
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 2), int(statusDatabaseError));
+        QCOMPARE(recomputedCount(), 0);
+    }
+};
+
+QV_TEST_MAIN(tst_schema_recalc)
+#include "tst_schema_recalc.moc"
