@@ -4,6 +4,7 @@
 #include "common/GlobalConstants.h"
 #include "common/GlobalTables.h"
 #include "common/PathHelpers.h"
+#include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "schema/dbColumn.h"
 
@@ -118,6 +119,8 @@ void FillGlobalTables()
         QStringLiteral("within next year"), QStringLiteral("within next X years")};
     for (int i = 0; i < periodCaptions.size(); ++i)
         OperatorCaptions()[21 + i] = periodCaptions.at(i);
+    // The comparison checks word the relative dates of this table for the data type.
+    setOperatorCaptionsTable(&OperatorCaptions());
 
     NumericOperatorCaptions() = sized(81);
     const QStringList numericCaptions = {

@@ -1,79 +1,238 @@
 #pragma once
 
+#include "common/BalloonNotifier.h"
+#include "records/lists/RecordListForm.h"
+
 #include <QMainWindow>
+#include <QMap>
+#include <QPointer>
 
+class QFrame;
+class QLabel;
+class QMenu;
+class QStatusBar;
 class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class dataStore;
+class dataWindowInterface;
+class dbColumn;
+class dbTable;
 class ddeServer;
+class ucDataTable;
+class ucTabControl;
+class ucTaskPanel;
+class ucToolBar;
 
-// The main window, as far as the start-up needs it: it is built without being shown, rests in
-// the notification area after a "/tray" start, counts as activated once it has been prepared
-// for the logged-on user, carries the tray icon sysTray, and receives the commands of the topic
-// "QuorvelNotify" from other programs and from a second start of this one. Closing it for good
-// asks for the program's shutdown (closingForGood).
-class frmMain : public QMainWindow
+// The program's one top-level window: the command bar at the top, the catalog tree on the
+// left, the splitter bar, the data browser (tabs of the desktop page, record lists and record
+// windows), the record-state picture, the help button, the status bar and the tray icon. Every
+// part of the program opens and closes record lists and records through its operations, and it
+// tells all open lists and record windows of changed records and of a changed model.
+//
+// Positions are twips in the central area's coordinates: W is the window's width, H the
+// central area's height plus 1140 (the caption, frame and menu bar of the classic layout), so
+// that the data browser ends 200 twips above the status bar.
+class frmMain : public QMainWindow, public RecordListForm, public BalloonNotifier
 {
     Q_OBJECT
 
 public:
-    // Loads the window: hidden, the placement of the last run (environment values, twips)
-    // applied, the tray icon made with the window's icon, the command receiver listening, the
-    // preferences of the logged-on user applied whenever they are loaded. With toTray it rests
-    // in the notification area; where there is none, it starts minimised instead.
+    // Loads the window: hidden, the placement of the last run applied (each value raised to its
+    // lower bound), the tray icon made with the window's icon, the command receiver listening.
+    // With toTray it rests in the notification area; where there is none, it starts minimised.
     explicit frmMain(bool toTray, QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // True once the window has been prepared for the logged-on user; the global tick and the
-    // pop-ups work only while it is set.
+    // ---- lifecycle -----------------------------------------------------------------------
+    // True once the window has been prepared for the logged-on user.
     bool isActivated() const { return m_activated; }
-    void setActivated(bool activated) { m_activated = activated; }
+    // True: the tree is built, the default catalog opened, the task panel shown and the bar
+    // enabled. False: every separate record window and tab closed without questions, the tree
+    // emptied, the task panel hidden and the bar disabled. The actions run on every call.
+    void setActivated(bool activated);
 
-    // The tray icon; its text is the program's name after a login.
     QSystemTrayIcon *sysTray() const { return m_sysTray; }
-    // True while the window rests in the notification area.
     bool restingInTray() const { return m_inTray; }
-
-    // Shows the window (maximised when it was left so); one resting in the tray stays there, and
-    // one of a "/tray" start without a notification area shows minimised.
     void ShowMainWindow();
     // Brings the window back to the screen from the tray or the minimised state, on top.
     void RestoreWindow();
+    // Sends the window to the notification area (minimises it where there is none).
+    void MinimizeToTray();
+    // The tray icon's balloon (time-out in seconds); iconCode 1 information, 2 warning, 3
+    // critical, else none. The window is the program's balloon notifier while it is loaded.
+    void ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode) override;
 
-    // One command of the topic "QuorvelNotify": "RESTORE" (any letter case) brings the window
-    // back; other commands are not handled here.
     void LinkExecute(const QString &command);
-    // The receiver of the topic; listening while the window is loaded.
     ddeServer *notifyServer() const { return m_notifyServer; }
-    // How many "RESTORE" commands the window has handled.
     int restoreCount() const { return m_restoreCount; }
 
-    // Keeps the window's placement in the environment values (twips, the normal placement of a
-    // maximised window with initFormMaximized set), as the shutdown saves them.
     void StorePlacement() const;
-    // Unloads the window: its placement kept, the receiver closed, the tray icon and the window
-    // hidden, the preferences hook removed. The object is deleted later by its owner.
     void Unload();
+    // The close request in an unload mode: 0 the user, 1 the program, 2 the desktop session
+    // ends, 3 the process is told to end. True when the window closes.
+    bool QueryUnload(int unloadMode);
+    // Opens the help centre.
+    void cmdHelpClick();
+
+    // ---- layout --------------------------------------------------------------------------
+    void ArrangeMainWindow();
+    void EnlargeToDataWindowOnDemand(dataWindowInterface *targetDW);
+    int treePanelWidth() const { return m_treePanelWidth; }
+    void setTreePanelWidth(int width) { m_treePanelWidth = width; }
+    // The window's W and H as the layout reads them (twips).
+    int layoutWidth() const;
+    int layoutHeight() const;
+    // A control's geometry in twips of the central area.
+    QRect twipsGeometry(const QWidget *control) const;
+    // How often the layout ran (for the debounce).
+    int arrangeCount() const { return m_arrangeCount; }
+
+    // ---- splitter ------------------------------------------------------------------------
+    // The bar's drop at a left position (twips): the new tree width.
+    void DropDragger(int barLeft);
+    // The bar dragged over a panel: the bar's new left (twips of the central area). Over the
+    // tree's leftmost 500 twips the drag ends at 150 with a drop.
+    void DragDraggerOver(QWidget *panel, int xTwips);
+    // The drop on the tab strip: layout only.
+    void DropDraggerOnTabStrip();
+    void DraggerDoubleClick();
+    bool isDragging() const { return m_dragging; }
+
+    // ---- change propagation --------------------------------------------------------------
+    void NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID);
+    void RefreshAllDataObjects();
+    void RefreshToolbarPermissions() override;
+    // A hosted record window's modified state or focus changed.
+    void dataWindowStateChange();
+    void dataWindowFocusChange();
+
+    // ---- tabs ----------------------------------------------------------------------------
+    void OpenNewDataTable(dbTable *targetTable, int lReqViewID);
+    void OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTask, dbColumn *reqAddToXCol,
+                           int reqAddToXRecID, ucDataTable *parentDT, bool &bReqModalWindow);
+    void openDesktopPage();
+    void OpenNewMessageWindow(int targetMsgID);
+    void OpenDefaultCatalog();
+    int ReqCloseDataBrowserTab(dataStore *dsTabInfo, bool bOpenDefaultCatalogIfLastTab);
+    void closeDataBrowserTab(dataStore *dsTabInfo, bool bOpenDefaultCatalogIfLastTab);
+    int CloseAllDataTabs(bool forcedClose, int excludeTabID);
+    int CloseAllExternalDataWindows(bool forcedClose);
+    // Saves a record window as the Save command does: save, reload, change notice, caption and
+    // bar. The save's result.
+    int SaveDataWindow(dataWindowInterface *window);
+    int lastTabID() const { return m_lastTabID; }
+    void setLastTabID(int id) { m_lastTabID = id; }
+    // The deferred barcode lookup; nothing yet.
+    void ExecuteBarcodeOperation();
+    int barcodeOperations() const { return m_barcodeOperations; }
+
+    // ---- catalog tree --------------------------------------------------------------------
+    void ReloadTreeView();
+    int ExecuteTVnodeByObject(int reqTask, int reqObjectType, int reqObjectID);
+    static void GetTVNodeData(const QString &key, int &retObjectType, int &retItemID);
+    void GetTVNodeData(const QTreeWidgetItem *reqNode, int &retObjectType, int &retItemID) const;
+    void tvUnselectAllNodes();
+    // The node of a key, or nullptr.
+    QTreeWidgetItem *treeNode(const QString &key) const;
+    // A mouse release over the tree at a point of the tree's viewport (pixels).
+    void treeMouseUp(Qt::MouseButton button, const QPoint &viewportPos);
+
+    // ---- desktop page --------------------------------------------------------------------
+    void RefreshTaskPanelContent();
+
+    // ---- RecordListForm ------------------------------------------------------------------
+    void SetStatusPanelText(const QString &text) override;
+    QString statusPanelText() const;
+    RecordListWindow *DataWindowHolding(const QWidget *widget) override;
+    bool isMainWindow() const override { return true; }
+
+    // ---- controls ------------------------------------------------------------------------
+    ucToolBar *uctToolBar() const { return m_toolBar; }
+    QFrame *fraTreePanel() const { return m_treePanel; }
+    QTreeWidget *tviewData() const { return m_tree; }
+    QFrame *picDragger() const { return m_dragger; }
+    ucTabControl *tbDataBrowser() const { return m_browser; }
+    QFrame *fraDesktopPage() const { return m_desktopPage; }
+    ucTaskPanel *uctTaskPanel() const { return m_taskPanel; }
+    QLabel *picDWicon() const { return m_dwIcon; }
+    QStatusBar *stsBar() const { return m_statusBar; }
+    QToolButton *cmdHelp() const { return m_help; }
+    QTimer *timerResizeDelayer() const { return m_resizeTimer; }
+    QTimer *timerPopupMenu() const { return m_popupTimer; }
+    QMenu *mnuPopUpTv() const { return m_menus[0]; }
+    QMenu *mnuPopUpDTGrid() const { return m_menus[1]; }
+    QMenu *mnuPopUpDataField() const { return m_menus[2]; }
+    QMenu *mnuPopUpTabControl() const { return m_menus[3]; }
+    QMenu *mnuPopUpSysTray() const { return m_menus[4]; }
+    QMenu *mnuPopUpSnooze() const { return m_menus[5]; }
+    QMenu *mnuPopUpDWconfig() const { return m_menus[6]; }
+    // The record list or record window of a tab identifier.
+    ucDataTable *uctDataTable(int tabID) const { return m_lists.value(tabID); }
+    dataWindowInterface *uctDataWindow(int tabID) const { return m_windows.value(tabID); }
 
 signals:
-    // The user closed the window for good.
     void closingForGood();
-    // A "RESTORE" command was handled.
     void restored();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createControls();
     void applyPlacement();
     void setRestingInTray(bool inTray);
+    void placeTwips(QWidget *control, double left, double top, double width, double height);
+    void refreshDraggerToolTip();
+    void OpenTreeNodeObject(QTreeWidgetItem *node);
+    int ActOnExternalDataWindow(dbTable *targetTable, int targetRowID, int reqAction);
+    void closeAllForced();
+    void executePopupCommand(int code);
+
+    ucToolBar *m_toolBar = nullptr;
+    QWidget *m_central = nullptr;
+    QFrame *m_treePanel = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QFrame *m_dragger = nullptr;
+    ucTabControl *m_browser = nullptr;
+    QFrame *m_desktopPage = nullptr;
+    ucTaskPanel *m_taskPanel = nullptr;
+    QLabel *m_dwIcon = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_statusPanel1 = nullptr;
+    QToolButton *m_help = nullptr;
+    QTimer *m_resizeTimer = nullptr;
+    QTimer *m_popupTimer = nullptr;
+    QMenu *m_menus[7] = {};
 
     QSystemTrayIcon *m_sysTray = nullptr;
     ddeServer *m_notifyServer = nullptr;
+    QMap<int, ucDataTable *> m_lists;
+    QMap<int, dataWindowInterface *> m_windows;
+
     bool m_activated = false;
     bool m_inTray = false;
     bool m_startMinimised = false;
     bool m_unloaded = false;
+    bool m_formLoading = false;
+    bool m_openingGuard = false;
+    bool m_dragging = false;
+    bool m_shutdownAsked = false;
+    int m_treePanelWidth = 3000;
+    int m_lastWindowState = 0;
+    int m_lastTabID = 0;
     int m_restoreCount = 0;
+    int m_arrangeCount = 0;
+    int m_barcodeOperations = 0;
 };
 
 // The loaded main window; nullptr before it loads and after it unloads.
 frmMain *loadedMainWindow();
+
+// 42 while RefreshAllDataObjects runs, 0 otherwise; one-time hints wait while it is 42.
+int modelRefreshMarker();

@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
@@ -115,4 +117,97 @@ void CenterButtonRow(int width, int top, const QList<QWidget *> &controls)
         control->move(qRound(left / double(twipsPerPixel)), qRound(top / double(twipsPerPixel)));
         left += control->width() * twipsPerPixel + gap;
     }
+}
+
+namespace {
+
+std::function<bool(int)> &keyPressedHook()
+{
+    static std::function<bool(int)> hook;
+    return hook;
+}
+
+std::function<QWidget *()> &activeFormHook()
+{
+    static std::function<QWidget *()> hook;
+    return hook;
+}
+
+} // namespace
+
+bool IsKeyPressed(int keyCode)
+{
+    if (keyPressedHook())
+        return keyPressedHook()(keyCode);
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    switch (keyCode) {
+    case 16:
+        return modifiers.testFlag(Qt::ShiftModifier);
+    case 17:
+        return modifiers.testFlag(Qt::ControlModifier);
+    default:
+        return false;
+    }
+}
+
+void setKeyPressedHook(std::function<bool(int keyCode)> hook)
+{
+    keyPressedHook() = std::move(hook);
+}
+
+QWidget *GetActiveForm(QWidget *defaultForm)
+{
+    if (activeFormHook())
+        return activeFormHook()();
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : defaultForm;
+}
+
+void setActiveFormHook(std::function<QWidget *()> hook)
+{
+    activeFormHook() = std::move(hook);
+}
+
+void BringWindowToFront(QWidget *form)
+{
+    if (!form)
+        return;
+    if (form->isMinimized())
+        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void SetRedraw(QWidget *control, bool redraw)
+{
+    if (!control)
+        return;
+    control->setUpdatesEnabled(redraw);
+    if (redraw && control->isVisible())
+        control->update();
+}
+
+int GetGdiUsagePercent()
+{
+    return 0;
+}
+
+void CascadeFormPosition(QWidget *form, bool cascade)
+{
+    if (!form)
+        return;
+    static QPoint lastPlace;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QPoint place = area.center() - QPoint(form->width() / 2, form->height() / 2);
+    if (cascade && !lastPlace.isNull()) {
+        place = lastPlace + QPoint(400 / twipsPerPixel, 400 / twipsPerPixel);
+        if (place.x() + form->width() > area.right() || place.y() + form->height() > area.bottom())
+            place = area.topLeft();
+    }
+    place.setX(qBound(area.left(), place.x(), qMax(area.left(), area.right() - form->width())));
+    place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - form->height())));
+    form->move(place);
+    lastPlace = place;
 }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QAbstractButton;
 class QWidget;
 
@@ -28,3 +30,26 @@ void ApplyControlToolTips(QWidget *form);
 // them is width / 30 whole twips, the first left edge (width - the controls' widths - the gaps)
 // / 2, each next control at the previous one's right edge plus the gap.
 void CenterButtonRow(int width, int top, const QList<QWidget *> &controls);
+
+// Whether a key is held now: 16 Shift and 17 Ctrl from the keyboard modifiers. Tests replace
+// the answer with setKeyPressedHook (an empty hook restores the real keyboard).
+bool IsKeyPressed(int keyCode);
+void setKeyPressedHook(std::function<bool(int keyCode)> hook);
+
+// The active window of the application, or `defaultForm` when none is active. Tests replace
+// the answer with setActiveFormHook.
+QWidget *GetActiveForm(QWidget *defaultForm);
+void setActiveFormHook(std::function<QWidget *()> hook);
+
+// Shows the window, restores it from minimised and brings it on top.
+void BringWindowToFront(QWidget *form);
+
+// Suspends (false) or resumes (true) the drawing of a control; resuming repaints a visible one.
+void SetRedraw(QWidget *control, bool redraw);
+
+// The share of the graphical resources in use, in percent; no such limit exists here: 0.
+int GetGdiUsagePercent();
+
+// Places a new separate window: cascaded 400 twips right and down from the last window placed
+// this way when `cascade`, else centred on the screen; always within the screen.
+void CascadeFormPosition(QWidget *form, bool cascade);

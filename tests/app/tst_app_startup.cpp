@@ -25,6 +25,9 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/ucTabControl.h"
+#include "records/lists/ucDataTable.h"
+#include "mainwindow/ucToolBar.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "ui/ControlEnvironment.h"
@@ -40,6 +43,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -273,6 +278,18 @@ void TestAppStartup::firstStartMakesTheDatabaseAndLogsOn()
     QCOMPARE(main->windowTitle(), QStringLiteral("Quorvel"));
     QTest::qWait(50);
     snap(main, shotArea, QStringLiteral("main-window"));
+    // The new database's window: the catalog tree lists the system catalogs with records of
+    // their own, and the first of them is open as a record list.
+    QCOMPARE(main->tviewData()->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = main->tviewData()->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("Catalogs"));
+    QVERIFY(root->childCount() >= 1);
+    QCOMPARE(main->tbDataBrowser()->tabCount(), 1);
+    QCOMPARE(main->tbDataBrowser()->TabControl()->tabText(0), root->child(0)->text(0));
+    QVERIFY(root->child(0)->isExpanded());
+    auto *list = qobject_cast<ucDataTable *>(main->tbDataBrowser()->GetTabDataObject(0));
+    QVERIFY(list && list->isLoaded && list->isVisible());
+    QVERIFY(main->uctToolBar()->isEnabled());
 
     QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 1);
     QVERIFY(!adminValue(QStringLiteral("lastCheckOutTime")).isNull());

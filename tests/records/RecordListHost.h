@@ -20,12 +20,14 @@ public:
     void RefreshToolbarPermissions() override { ++toolbarRefreshes; }
     RecordListWindow *DataWindowHolding(const QWidget *) override { return recordWindow ? this : nullptr; }
     QString shortTitle() const override { return title; }
+    bool isMainWindow() const override { return mainWindow; }
 
     QString lastStatus() const { return statusTexts.isEmpty() ? QString() : statusTexts.last(); }
 
     QStringList statusTexts;
     int toolbarRefreshes = 0;
     bool recordWindow = false;
+    bool mainWindow = false;
     QString title;
 };
 

@@ -9,6 +9,7 @@
 #include "common/CommandLine.h"
 #include "common/GlobalConstants.h"
 #include "common/GlobalTables.h"
+#include "common/TextHelpers.h"
 #include "common/LocaleValues.h"
 #include "common/ManualClock.h"
 #include "common/NumberHelpers.h"
@@ -1472,6 +1473,14 @@ void TestValues::nameTablesAndConstants()
     QCOMPARE(OperatorCaptions().at(58), QString());
     QCOMPARE(NumericOperatorCaptions().at(5), QStringLiteral("is equal or greater than"));
     QCOMPARE(NumericOperatorCaptions().at(10), QString());
+    // The comparison checks read the filled table and word the relative dates for the type.
+    QVERIFY(IsOperatorAllowed(9, 1, 28));
+    QVERIFY(!IsOperatorAllowed(10, 10, 28));
+    QVERIFY(IsOperatorAllowed(46, 20, 28));
+    QCOMPARE(OperatorCaptions().at(46), QStringLiteral("is today"));
+    QVERIFY(IsOperatorAllowed(46, 22, 28));
+    QCOMPARE(OperatorCaptions().at(46), QStringLiteral("within today"));
+    QVERIFY(!IsOperatorAllowed(3, 20, 28));
     QCOMPARE(DataTypeNames().size(), 81);
     QCOMPARE(DataTypeNames().at(60), QStringLiteral("File / Image"));
     QCOMPARE(DataTypeNames().at(3), QString());

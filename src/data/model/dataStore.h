@@ -54,7 +54,7 @@ public:
 
     // Data-browser tab.
     int tabObjectType = 0;                // 3 desktop page, 4 record list, 5 record window
-    qint16 tabObjectID = 0;
+    int tabObjectID = 0;                  // never reused while the program runs
     QPointer<QObject> tabObjectRef;       // the record list or record window shown
     QString tabCaption;
 

@@ -20,4 +20,6 @@ public:
     // The record window of this form whose record lists contain the widget; nullptr when the
     // widget lies in none (a catalog list page).
     virtual RecordListWindow *DataWindowHolding(const QWidget *widget) = 0;
+    // True for the main window, false for a separate record window.
+    virtual bool isMainWindow() const { return false; }
 };

@@ -1,0 +1,501 @@
+// The main window's data browser: opening and closing record lists, records, the desktop page
+// and messages, and telling the open lists and record windows of changes.
+
+#include "mainwindow/frmMain.h"
+
+#include "common/MessageBox.h"
+#include "common/Trace.h"
+#include "data/model/dataStore.h"
+#include "data/model/dbDatabase.h"
+#include "data/query/sqlQuery.h"
+#include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucTaskPanel.h"
+#include "mainwindow/ucToolBar.h"
+#include "records/lists/ucDataTable.h"
+#include "records/windows/DataWindowForms.h"
+#include "records/windows/dataWindowFormInterface.h"
+#include "records/windows/dataWindowInterface.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
+#include "ui/WindowHelpers.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
+
+#include <QApplication>
+#include <QFrame>
+
+#include <exception>
+
+namespace {
+
+enum : int {
+    procNotify = 61131,
+    procRefreshAll = 61132,
+    procOpenNewDataTable = 61161,
+    procOpenNewDataWindow = 61162,
+    procOpenDesktopPage = 61163,
+    procOpenDefaultCatalog = 61164,
+    procReqClose = 61165,
+    procClose = 61166,
+    procCloseAllTabs = 61167,
+    procCloseAllExternal = 61168,
+    procActOnExternal = 61169,
+    procSaveDataWindow = 61170
+};
+
+constexpr int vbKeyControl = 17;
+
+int refreshMarker = 0;
+
+// Runs one step of a walk; a fault in it is passed over so the next step still runs.
+template <typename Step>
+void passOver(Step step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// True when the catalog holds a record of that identifier.
+bool recordExists(dbTable *table, int rowID)
+{
+    if (!table->IDColumn || rowID <= 0)
+        return false;
+    sqlQuery query;
+    query.setWhereCondition(table->IDColumn, 1, rowID);
+    bool failed = false;
+    const int count = query.sqlGetRowCount(table, &failed);
+    return !failed && count > 0;
+}
+
+bool resourcesExceeded()
+{
+    if (GetGdiUsagePercent() <= 90)
+        return false;
+    ShowMessageBox(QObject::tr("Insufficient system resources to load requested record!") + QLatin1Char('\n')
+                       + QObject::tr("Please close unused data windows and try again."),
+                   2, 0, QObject::tr("Resource limits exceeded"));
+    return true;
+}
+
+// Clears the opening guard and enables the command bar however an open ends.
+class OpeningScope
+{
+public:
+    OpeningScope(bool *guard, ucToolBar *bar) : m_guard(guard), m_bar(bar) {}
+    ~OpeningScope()
+    {
+        if (m_guard)
+            *m_guard = false;
+        m_bar->Enabled(true);
+    }
+
+private:
+    bool *m_guard;
+    ucToolBar *m_bar;
+};
+
+} // namespace
+
+int modelRefreshMarker()
+{
+    return refreshMarker;
+}
+
+// ---- change propagation -------------------------------------------------------------------
+
+void frmMain::NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID)
+{
+    TraceProcedure(procNotify);
+    for (int n = m_browser->tabCount(); n >= 1; --n) {
+        passOver([&] {
+            const dataStore *info = m_browser->GetTabInfoByOrder(n);
+            if (!info)
+                return;
+            if (info->tabObjectType == 4) {
+                // A list reloads on a content change through its own refresh, which comes with
+                // the list's marks and sorting; nothing to do here yet.
+            } else if (info->tabObjectType == 5) {
+                if (dataWindowInterface *window = m_windows.value(info->tabObjectID))
+                    window->RefreshDataWindowOnChange(reqTable, targetRecordID);
+            }
+        });
+    }
+    const QList<dataWindowFormInterface *> forms = openDataWindowForms();
+    for (dataWindowFormInterface *form : forms) {
+        passOver([&] {
+            if (openDataWindowForms().contains(form) && form->dwObject())
+                form->dwObject()->RefreshDataWindowOnChange(reqTable, targetRecordID);
+        });
+    }
+    passOver([&] { currentDatabase().MarkTablesToRecalculate(reqTable); });
+}
+
+void frmMain::RefreshAllDataObjects()
+{
+    TraceProcedure(procRefreshAll);
+    struct MarkerScope {
+        MarkerScope() { refreshMarker = 42; }
+        ~MarkerScope() { refreshMarker = 0; }
+    } marker;
+    try {
+        bool restart = true;
+        while (restart) {
+            restart = false;
+            for (int n = m_browser->tabCount(); n >= 1 && !restart; --n) {
+                dataStore *info = m_browser->GetTabInfoByOrder(n);
+                if (!info)
+                    continue;
+                if (info->tabObjectType == 3) {
+                    OpenDefaultCatalog();
+                } else if (info->tabObjectType == 4) {
+                    ucDataTable *list = m_lists.value(info->tabObjectID);
+                    if (!list || list->RefreshModuleObjects() != 1) {
+                        closeDataBrowserTab(info, true);
+                        restart = true;
+                    } else {
+                        list->ReloadDataTable(1, 0);
+                        m_browser->RefreshTabCaption();
+                    }
+                } else if (info->tabObjectType == 5) {
+                    dataWindowInterface *window = m_windows.value(info->tabObjectID);
+                    if (!window || window->RefreshModuleObjects() != 1) {
+                        closeDataBrowserTab(info, true);
+                        restart = true;
+                    } else {
+                        window->FullReloadDataWindow();
+                    }
+                }
+            }
+        }
+        const QList<dataWindowFormInterface *> forms = openDataWindowForms();
+        for (dataWindowFormInterface *form : forms) {
+            if (!openDataWindowForms().contains(form))
+                continue;
+            dataWindowInterface *window = form->dwObject();
+            if (window && window->RefreshModuleObjects() == 1) {
+                window->FullReloadDataWindow();
+                form->RefreshToolbarPermissions();
+            } else {
+                form->CloseSelf();
+            }
+        }
+    } catch (const std::exception &e) {
+        TraceProcedure(-procRefreshAll, 91, __LINE__, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        TraceProcedure(-procRefreshAll, 91, __LINE__, QStringLiteral("Unexpected failure."));
+    }
+}
+
+void frmMain::RefreshToolbarPermissions()
+{
+    m_toolBar->RefreshToolbarPermissions();
+}
+
+void frmMain::dataWindowStateChange()
+{
+    m_toolBar->RefreshToolbarPermissions();
+    m_browser->RefreshTabCaption();
+}
+
+void frmMain::dataWindowFocusChange()
+{
+    m_toolBar->RefreshToolbarPermissions();
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+void frmMain::OpenNewDataTable(dbTable *targetTable, int lReqViewID)
+{
+    TraceProcedure(procOpenNewDataTable);
+    if (!targetTable || (!targetTable->authSelectAnyUser && !targetTable->authSelectOwner))
+        return;
+    if (m_browser->TryToSwitchExistingDataTab(4, targetTable) == 1) {
+        if (auto *list = qobject_cast<ucDataTable *>(m_browser->GetTabDataObject(0))) {
+            if (lReqViewID > 0)
+                list->SwitchToView(lReqViewID);
+            list->setFocus();
+        }
+        return;
+    }
+    if (resourcesExceeded())
+        return;
+    m_toolBar->Enabled(false);
+    OpeningScope scope(nullptr, m_toolBar);
+    const int tabID = ++m_lastTabID;
+    auto *list = new ucDataTable(m_browser->hostArea());
+    list->setObjectName(QStringLiteral("uctDataTable_%1").arg(tabID));
+    list->hide();
+    m_lists.insert(tabID, list);
+    list->setTargetTable(targetTable);
+    list->initializeDataTable(7);
+
+    dataStore *previous = m_browser->GetTabInfoByID(0);
+    const int previousID = previous ? previous->tabObjectID : 0;
+    const int previousType = previous ? previous->tabObjectType : 0;
+    m_browser->AddTab(targetTable->localTitleName, list, tabID, 4);
+    m_toolBar->RefreshCurrentObjectInfo();
+
+    if (previousID > 0 && (previousType == 3 || (!IsKeyPressed(vbKeyControl) && !currentUser().prefNewTabForNewDT))) {
+        const dataWindowInterface *window = previousType == 5 ? m_windows.value(previousID) : nullptr;
+        if (!(window && window->isModified()))
+            closeDataBrowserTab(m_browser->GetTabInfoByID(previousID), false);
+    }
+    list->ReloadDataTable(1, lReqViewID);
+    m_browser->RefreshTabVisibility();
+    if (IsFormInForeground(this))
+        list->setFocus();
+}
+
+void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTask, dbColumn *reqAddToXCol,
+                                int reqAddToXRecID, ucDataTable *parentDT, bool &bReqModalWindow)
+{
+    TraceProcedure(procOpenNewDataWindow);
+    if (m_openingGuard || !targetTable)
+        return;
+    int ownerID = 0;
+    if (reqTask == 4 || reqTask == 5) {
+        if (!currentDatabase().checkRowAccessRight(targetTable, 2, 0))
+            return;
+    } else if (reqTask == 6) {
+        if (!recordExists(targetTable, targetRowID)) {
+            ShowMessageBox(tr("Requested record not found on database!"), 2, 0, tr("Record Not Found"), 2, true);
+            m_toolBar->ReloadActiveObject();
+            return;
+        }
+        ownerID = currentDatabase().GetRecordOwnerID(targetTable, targetRowID);
+        if (!currentDatabase().checkRowAccessRight(targetTable, 0, ownerID))
+            return;
+    }
+    if (resourcesExceeded())
+        return;
+
+    QWidget *activeForm = GetActiveForm(this);
+    dataWindowFormInterface *activeRecordForm = nullptr;
+    for (dataWindowFormInterface *form : openDataWindowForms()) {
+        if (form->formWidget() == activeForm)
+            activeRecordForm = form;
+    }
+    if (activeRecordForm && activeRecordForm->bIsModalForm())
+        bReqModalWindow = true;
+    const bool separate = bReqModalWindow || activeRecordForm
+                          || IsKeyPressed(vbKeyControl) != currentUser().prefNewWinForNewDW;
+
+    if (separate && dataWindowFormFactory()) {
+        if (reqTask == 6) {
+            if (bReqModalWindow)
+                ActOnExternalDataWindow(targetTable, targetRowID, 38);
+            else if (ActOnExternalDataWindow(targetTable, targetRowID, 37) == 1)
+                return;
+        }
+        OpeningScope scope(&m_openingGuard, m_toolBar);
+        m_openingGuard = true;
+        dataWindowFormInterface *form = dataWindowFormFactory()();
+        if (!form)
+            return;
+        form->setIsModalForm(bReqModalWindow);
+        dataWindowInterface *window = form->dwObject();
+        window->InitializeDataWindow(targetTable, reqTask, targetRowID, ownerID);
+        window->setAddToX(reqAddToXCol, reqAddToXRecID);
+        form->LoadParentRecordList(parentDT);
+        window->ReloadDataWindow(targetRowID, -1, false);
+        window->RefreshRecStateIcon();
+        form->RefreshFormTitle();
+        form->EnlargeToDataWindowOnDemand();
+        CascadeFormPosition(form->formWidget(), reqTask == 6);
+        m_openingGuard = false;
+        QWidget *formWidget = form->formWidget();
+        // A modal record window blocks the program's other windows (the active form among them).
+        formWidget->setWindowModality(bReqModalWindow ? Qt::ApplicationModal : Qt::NonModal);
+        formWidget->show();
+        return;
+    }
+
+    if (m_browser->TryToSwitchExistingDataTab(5, targetTable, targetRowID) == 1)
+        return;
+    if (!dataWindowFactory())
+        return;
+    OpeningScope scope(&m_openingGuard, m_toolBar);
+    m_openingGuard = true;
+    m_toolBar->Enabled(false);
+    dataWindowInterface *window = dataWindowFactory()(m_browser->hostArea());
+    if (!window)
+        return;
+    const int tabID = ++m_lastTabID;
+    m_windows.insert(tabID, window);
+    window->widget()->hide();
+    dataStore *previous = m_browser->GetTabInfoByID(0);
+    const int previousID = previous ? previous->tabObjectID : 0;
+    const int previousType = previous ? previous->tabObjectType : 0;
+    if (reqTask == 4 || reqTask == 5) {
+        window->InitializeDataWindow(targetTable, reqTask, 0, 0);
+        if (reqTask == 5)
+            window->setAddToX(reqAddToXCol, reqAddToXRecID);
+        window->ReloadDataWindow(0, -1, false);
+    } else {
+        window->InitializeDataWindow(targetTable, 6, targetRowID, ownerID);
+        window->ReloadDataWindow(targetRowID, -1, false);
+    }
+    m_browser->AddTab(window->shortTitle(), window->widget(), tabID, 5);
+    m_toolBar->RefreshCurrentObjectInfo();
+    if (previousID > 0 && previousType == 3)
+        closeDataBrowserTab(m_browser->GetTabInfoByID(previousID), false);
+    EnlargeToDataWindowOnDemand(window);
+    window->SetFocusToTopMostDataControl();
+}
+
+int frmMain::ActOnExternalDataWindow(dbTable *targetTable, int targetRowID, int reqAction)
+{
+    TraceProcedure(procActOnExternal);
+    for (dataWindowFormInterface *form : openDataWindowForms()) {
+        dataWindowInterface *window = form->dwObject();
+        if (!window || window->targetTable() != targetTable || window->targetRowID() != targetRowID)
+            continue;
+        if (reqAction == 37) {
+            BringWindowToFront(form->formWidget());
+        } else if (reqAction == 38) {
+            form->CloseSelf();
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void frmMain::openDesktopPage()
+{
+    TraceProcedure(procOpenDesktopPage);
+    if (m_browser->TryToSwitchExistingDataTab(3) != 1) {
+        const int tabID = ++m_lastTabID;
+        m_browser->AddTab(tr("Startup"), m_desktopPage, tabID, 3);
+        m_taskPanel->RefreshTaskPanelContent();
+    }
+    m_toolBar->RefreshToolbarPermissions();
+}
+
+void frmMain::OpenNewMessageWindow(int targetMsgID)
+{
+    // The message pop-up comes with the reminders and messages.
+    Q_UNUSED(targetMsgID);
+}
+
+void frmMain::OpenDefaultCatalog()
+{
+    TraceProcedure(procOpenDefaultCatalog);
+    const int defaultID = currentUser().prefDefaultTableID;
+    const QString key = QString::number(defaultID);
+    if (defaultID > 0 && allTablesByID().contains(key)) {
+        const dbTable *table = allTablesByID().value(key);
+        if (table && table->tableType == 1 && table->optDisplayOnDesktop
+            && (table->authSelectOwner || table->authSelectAnyUser)
+            && ExecuteTVnodeByObject(35, 1, table->ID) == 1)
+            return;
+    }
+    if (ExecuteTVnodeByObject(35, 1, 0) != 1)
+        openDesktopPage();
+}
+
+// ---- closing ------------------------------------------------------------------------------
+
+int frmMain::SaveDataWindow(dataWindowInterface *window)
+{
+    TraceProcedure(procSaveDataWindow);
+    if (!window)
+        return 0;
+    const int result = window->SaveRecord();
+    if (result != 1)
+        return result;
+    window->ReloadDataWindow(window->targetRowID(), -1, true);
+    NotifyDataObjectsOnChange(window->targetTable(), window->targetRowID());
+    m_browser->RefreshTabCaption();
+    m_toolBar->RefreshToolbarPermissions();
+    return 1;
+}
+
+int frmMain::ReqCloseDataBrowserTab(dataStore *dsTabInfo, bool bOpenDefaultCatalogIfLastTab)
+{
+    TraceProcedure(procReqClose);
+    if (!dsTabInfo)
+        dsTabInfo = m_browser->GetTabInfoByID(0);
+    if (!dsTabInfo)
+        return 1;
+    if (dsTabInfo->tabObjectType == 5) {
+        dataWindowInterface *window = m_windows.value(dsTabInfo->tabObjectID);
+        if (window && window->isModified()) {
+            const int answer = ShowMessageBox(tr("The record has been modified.") + QLatin1Char('\n')
+                                                  + tr("Do you want to save changes ?"),
+                                              1, 3, tr("Close record"), 3);
+            if (answer == 4) {
+                if (SaveDataWindow(window) != 1) {
+                    ShowMessageBox(tr("Could not save record!"), 2, 0, tr("Save"));
+                    return -2;
+                }
+            } else if (answer != 5) {
+                return -2;
+            }
+        }
+    }
+    closeDataBrowserTab(dsTabInfo, bOpenDefaultCatalogIfLastTab);
+    return 1;
+}
+
+void frmMain::closeDataBrowserTab(dataStore *dsTabInfo, bool bOpenDefaultCatalogIfLastTab)
+{
+    TraceProcedure(procClose);
+    if (!dsTabInfo)
+        dsTabInfo = m_browser->GetTabInfoByID(0);
+    if (!dsTabInfo)
+        return;
+    const int tabID = dsTabInfo->tabObjectID;
+    if (dsTabInfo->tabObjectType == 3) {
+        m_desktopPage->hide();
+    } else if (dsTabInfo->tabObjectType == 4) {
+        if (ucDataTable *list = m_lists.take(tabID)) {
+            list->Kill();
+            list->hide();
+            list->deleteLater();
+        }
+    } else if (dsTabInfo->tabObjectType == 5) {
+        if (dataWindowInterface *window = m_windows.take(tabID)) {
+            window->Kill();
+            window->widget()->hide();
+            window->widget()->deleteLater();
+        }
+    }
+    m_browser->CloseTab(tabID);
+    if (m_browser->tabCount() == 0 && bOpenDefaultCatalogIfLastTab)
+        OpenDefaultCatalog();
+}
+
+int frmMain::CloseAllDataTabs(bool forcedClose, int excludeTabID)
+{
+    TraceProcedure(procCloseAllTabs);
+    for (int n = m_browser->tabCount(); n >= 1; --n) {
+        dataStore *info = m_browser->GetTabInfoByOrder(n);
+        if (!info)
+            continue;
+        if (forcedClose) {
+            closeDataBrowserTab(info, false);
+        } else if (info->tabObjectID != excludeTabID) {
+            if (ReqCloseDataBrowserTab(info, false) != 1)
+                return -2;
+        }
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return 1;
+}
+
+int frmMain::CloseAllExternalDataWindows(bool forcedClose)
+{
+    TraceProcedure(procCloseAllExternal);
+    const QList<dataWindowFormInterface *> forms = openDataWindowForms();
+    for (dataWindowFormInterface *form : forms) {
+        if (!openDataWindowForms().contains(form))
+            continue;
+        if (!forcedClose && form->RequestSaveIfModified() != 1)
+            return -2;
+        form->CloseSelf();
+        removeDataWindowForm(form);
+    }
+    return 0;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "mainwindow/frmMain.h"
+#include "records/windows/dataWindowFormInterface.h"
+#include "records/windows/dataWindowInterface.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <stdexcept>
+
+// A record window that records the calls it gets, for tabs and separate windows.
+class DataWindowDouble : public QWidget, public dataWindowInterface
+{
+public:
+    explicit DataWindowDouble(QWidget *parent = nullptr) : QWidget(parent) {}
+
+    QWidget *widget() override { return this; }
+    dbTable *targetTable() const override { return table; }
+    int targetRowID() const override { return rowID; }
+    int recordOwnerID() const override { return ownerID; }
+    int currentTask() const override { return task; }
+    bool isModified() const override { return modified; }
+    QString shortTitle() const override { return title; }
+    void setAddToX(dbColumn *, int recordID) override { addToXRecordID = recordID; }
+    void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) override
+    {
+        table = reqTable;
+        task = reqTask;
+        rowID = reqRecordID;
+        ownerID = reqOwnerID;
+        if (title.isEmpty())
+            title = QStringLiteral("Record %1").arg(reqRecordID);
+    }
+    void ReloadDataWindow(int, int, bool) override { ++reloads; }
+    void RefreshDataWindowOnChange(dbTable *, int) override
+    {
+        (*log) << QStringLiteral("change:") + title;
+        if (throwOnChange)
+            throw std::runtime_error("refresh failed");
+    }
+    int RefreshModuleObjects() override
+    {
+        (*log) << QStringLiteral("rebind:") + title;
+        markerSeen = modelRefreshMarker();
+        if (throwOnRebind)
+            throw std::runtime_error("rebind failed");
+        return rebindResult;
+    }
+    void FullReloadDataWindow() override { ++fullReloads; }
+    int SaveRecord() override
+    {
+        ++saves;
+        if (saveResult == 1)
+            modified = false;
+        return saveResult;
+    }
+    int GetRequiredWidth() const override { return requiredWidth; }
+    int GetRequiredHeigth() const override { return requiredHeight; }
+    void RefreshRecStateIcon() override {}
+    void SetFocusToTopMostDataControl() override {}
+    void Kill() override { ++kills; }
+
+    static QStringList &sharedLog()
+    {
+        static QStringList entries;
+        return entries;
+    }
+
+    QStringList *log = &sharedLog();
+    dbTable *table = nullptr;
+    int rowID = 0;
+    int ownerID = 0;
+    int task = 0;
+    bool modified = false;
+    QString title;
+    int addToXRecordID = 0;
+    int reloads = 0;
+    int fullReloads = 0;
+    int saves = 0;
+    int saveResult = 1;
+    int kills = 0;
+    int rebindResult = 1;
+    int markerSeen = -1;
+    bool throwOnChange = false;
+    bool throwOnRebind = false;
+    int requiredWidth = 6000;
+    int requiredHeight = 4000;
+};
+
+// A separate record window around a record-window double.
+class DataWindowFormDouble : public QWidget, public dataWindowFormInterface
+{
+public:
+    DataWindowFormDouble() { window = new DataWindowDouble(this); }
+
+    QWidget *formWidget() override { return this; }
+    dataWindowInterface *dwObject() override { return window; }
+    bool bIsModalForm() const override { return modal; }
+    void setIsModalForm(bool isModal) override { modal = isModal; }
+    void CloseSelf() override
+    {
+        ++closes;
+        closed = true;
+        hide();
+    }
+    void RefreshToolbarPermissions() override { ++permissionRefreshes; }
+    void RefreshFormTitle() override {}
+    void LoadParentRecordList(QWidget *) override {}
+    void EnlargeToDataWindowOnDemand() override {}
+    int RequestSaveIfModified() override { return saveAnswer; }
+
+    DataWindowDouble *window;
+    bool modal = false;
+    bool closed = false;
+    int closes = 0;
+    int permissionRefreshes = 0;
+    int saveAnswer = 1;
+};
