@@ -57,18 +57,6 @@ void passOver(Step step)
     }
 }
 
-// True when the catalog holds a record of that identifier.
-bool recordExists(dbTable *table, int rowID)
-{
-    if (!table->IDColumn || rowID <= 0)
-        return false;
-    sqlQuery query;
-    query.setWhereCondition(table->IDColumn, 1, rowID);
-    bool failed = false;
-    const int count = query.sqlGetRowCount(table, &failed);
-    return !failed && count > 0;
-}
-
 bool resourcesExceeded()
 {
     if (GetGdiUsagePercent() <= 90)
@@ -259,7 +247,7 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
         if (!currentDatabase().checkRowAccessRight(targetTable, 2, 0))
             return;
     } else if (reqTask == 6) {
-        if (!recordExists(targetTable, targetRowID)) {
+        if (targetRowID <= 0 || !targetTable->rowExistsByID(targetRowID)) {
             ShowMessageBox(tr("Requested record not found on database!"), 2, 0, tr("Record Not Found"), 2, true);
             m_toolBar->ReloadActiveObject();
             return;

@@ -294,10 +294,15 @@ void ucDataTable::applyFonts()
     ApplyUserDataFont(txtSearch, 4, 0);
     ApplyUserDataFont(cmbSelectView, 3, -1);
     ApplyUserDataFont(lblSelectView, 3, -1);
-    lblSelectView->adjustSize();
-    const QRectF label = twips(lblSelectView);
-    m_twipsGeometry.insert(lblSelectView, QRectF(label.topLeft(), QSizeF(lblSelectView->width() * screenTwipsPerPixel,
-                                                                         lblSelectView->height() * screenTwipsPerPixel)));
+    fitLabel(lblSelectView);
+}
+
+void ucDataTable::fitLabel(QLabel *label)
+{
+    label->adjustSize();
+    const QRectF was = twips(label);
+    m_twipsGeometry.insert(label, QRectF(was.topLeft(), QSizeF(label->width() * screenTwipsPerPixel,
+                                                               label->height() * screenTwipsPerPixel)));
 }
 
 void ucDataTable::initializeDataTable(int dispLoc)
@@ -365,7 +370,7 @@ void ucDataTable::ReloadDataTable(int actStatus, int lReqViewID)
         // Qt shows an ampersand as it stands: the title needs no doubling.
         if (displayLocation == 7 && m_targetTable) {
             lblTopHeader->setText(m_targetTable->getTitleName(false));
-            lblTopHeader->adjustSize();
+            fitLabel(lblTopHeader);
         }
         applyFonts();
         const qint64 colour = panelColour();
@@ -388,7 +393,7 @@ void ucDataTable::ReloadDataTable(int actStatus, int lReqViewID)
         }
         CopyFont(fraToolBoxes, lblTopHeader);
         ApplyUserDataFont(lblTopHeader, 5, 4);
-        lblTopHeader->adjustSize();
+        fitLabel(lblTopHeader);
         applyFonts();
     });
     // The boxes answer the user again whatever happened above.

@@ -152,6 +152,8 @@ private:
     void setBackground(QWidget *part, qint64 colour);
     qint64 panelColour() const;
     void applyFonts();
+    // Sizes a label to its text and keeps that size for the layout, which places parts by twips.
+    void fitLabel(QLabel *label);
     void LayoutPanel();
     void ArrangeToolBoxes();
     void RefreshStatsBoxes();
