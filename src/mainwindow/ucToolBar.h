@@ -3,10 +3,18 @@
 #include <QWidget>
 
 class QTreeWidgetItem;
+class dataWindowInterface;
+class frmMain;
+class ucDataTable;
 
-// The record command bar at the top of the main window. Here it carries only what the main
-// window calls; its buttons, permissions, layout and commands come with the command controller.
-// Each call is counted so that the window's wiring can be followed.
+// The record command bar at the top of the main window and the controller behind its commands.
+// Before a command runs, the controller works out the active object: the desktop page (3), a
+// record list (4) or a record window (5), 0 when there is none. It comes from the data
+// browser's selected tab, unless a separate record window is the application's active form.
+// Nothing about it is kept from one command to the next.
+//
+// The buttons, permissions, layout and commands are still to come; the calls the main window
+// makes are counted so that the window's wiring can be followed.
 class ucToolBar : public QWidget
 {
     Q_OBJECT
@@ -14,12 +22,27 @@ class ucToolBar : public QWidget
 public:
     explicit ucToolBar(QWidget *parent = nullptr);
 
-    // Enables or disables the bar as a whole.
-    void Enabled(bool enabled);
-    bool isBarEnabled() const { return isEnabled(); }
+    // False: every button of the bar off, and the bar's permission refreshes do nothing until
+    // it is switched on again. True: on again, the buttons set anew by a permission refresh.
+    void Enabled(bool enableStatus);
+    bool isBarEnabled() const { return !barDisabled; }
 
-    // Works out the active object (desktop page, record list or record window).
+    // Rebuilds the active object from scratch: the selected tab, then the active form.
     void RefreshCurrentObjectInfo();
+    // Refresh, then the active record list or window (nullptr when there is none). Both work
+    // while the bar is switched off.
+    ucDataTable *GetActiveDataTable();
+    dataWindowInterface *GetActiveDataWindow();
+
+    // What the last refresh found. The fmCur members always describe the main window's
+    // selected tab, also while a separate record window is the active object.
+    int fmCurObjectType() const { return m_fmCurObjectType; }
+    ucDataTable *fmCurDT() const { return m_fmCurDT; }
+    dataWindowInterface *fmCurDW() const { return m_fmCurDW; }
+    bool activeListHasRows() const { return m_activeListHasRows; }
+
+    // The active object's type after the last refresh: 0, 3, 4 or 5.
+    int currentObjectType = 0;
     // Enables and captions the buttons from the active object and the user's rights.
     void RefreshToolbarPermissions();
     // Recomputes the button layout.
@@ -40,4 +63,16 @@ public:
     int catalogCreateRequests = 0;
     int lastPopupCommand = 0;
     QTreeWidgetItem *lastPopupNode = nullptr;
+
+private:
+    frmMain *mainForm() const;
+    void clearObjectInfo();
+
+    ucDataTable *m_activeDT = nullptr;
+    dataWindowInterface *m_activeDW = nullptr;
+    bool m_activeListHasRows = false;
+    int m_fmCurObjectType = 0;
+    ucDataTable *m_fmCurDT = nullptr;
+    dataWindowInterface *m_fmCurDW = nullptr;
+    bool barDisabled = false;
 };

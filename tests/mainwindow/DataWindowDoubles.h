@@ -23,6 +23,7 @@ public:
     bool isModified() const override { return modified; }
     QString shortTitle() const override { return title; }
     void setAddToX(dbColumn *, int recordID) override { addToXRecordID = recordID; }
+    ucDataTable *activeDT() const override { return focusedList; }
     void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) override
     {
         table = reqTable;
@@ -75,6 +76,7 @@ public:
     bool modified = false;
     QString title;
     int addToXRecordID = 0;
+    ucDataTable *focusedList = nullptr;  // the related list that has the focus
     int reloads = 0;
     int fullReloads = 0;
     int saves = 0;

@@ -5,6 +5,7 @@
 class QWidget;
 class dbColumn;
 class dbTable;
+class ucDataTable;
 
 // What the main window and the command bar call on a record window (ucDataWindow): the record
 // shown, its state, and the reloads, the closing and the save. The record window implements it;
@@ -23,6 +24,9 @@ public:
     virtual bool isModified() const = 0;
     virtual QString shortTitle() const = 0;
     virtual void setAddToX(dbColumn *addToXColumn, int addToXRecordID) = 0;
+    // The sub-list or related list that has the focus, or nullptr (the focus is in a field
+    // editor or nowhere in the window).
+    virtual ucDataTable *activeDT() const { return nullptr; }
 
     // Prepares the window for the task and the record; lays out the form.
     virtual void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) = 0;
