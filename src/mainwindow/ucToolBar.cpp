@@ -1,17 +1,27 @@
 #include "mainwindow/ucToolBar.h"
 
+#include "common/AppRunning.h"
+#include "common/GlobalConfig.h"
+#include "common/TextMeasure.h"
 #include "common/Trace.h"
 #include "data/model/dataStore.h"
+#include "mainwindow/ToolbarLayout.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/dataWindowFormInterface.h"
 #include "records/windows/dataWindowInterface.h"
+#include "ui/ImageStore.h"
+#include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -26,6 +36,11 @@ enum : int {
 };
 
 constexpr int scopeRowsShown = 16;
+
+constexpr std::array<const char *, tbButtonCount> buttonNames {
+    "cmdReload",  "cmdNewRecord", "cmdSaveOnly", "cmdSaveAndClose", "cmdSaveAndNew",
+    "cmdActControl", "cmdLockControl", "cmdCopy", "cmdExport", "cmdPrint",
+    "cmdGallery", "cmdAlarmList", "cmdMessenger", "cmdBarcode"};
 
 // The separate record window whose window is `form`, or nullptr.
 dataWindowFormInterface *separateRecordWindow(const QWidget *form)
@@ -44,6 +59,53 @@ dataWindowFormInterface *separateRecordWindow(const QWidget *form)
 ucToolBar::ucToolBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("uctToolBar"));
+    createButtons();
+}
+
+static QToolButton *newBarButton(QWidget *bar, const QString &name)
+{
+    auto *created = new QToolButton(bar);
+    created->setObjectName(name);
+    created->setCursor(Qt::PointingHandCursor);
+    created->setAutoRaise(false);
+    created->setEnabled(false);
+    created->setIconSize(QSize(16, 16));
+    // The bar's fixed widths hold the longer captions ("Save & Close") only in a small font.
+    QFont small = created->font();
+    small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+    created->setFont(small);
+    return created;
+}
+
+void ucToolBar::setIconByKey(QToolButton *target, const QString &key)
+{
+    if (key.isEmpty() || !imgIconStore16px().contains(key))
+        return;
+    target->setIcon(QIcon(imgIconStore16px().image(key)));
+}
+
+void ucToolBar::createButtons()
+{
+    const ToolbarPermissions::Result initial = ToolbarPermissions::initial();
+    for (int i = 0; i < tbButtonCount; ++i) {
+        const ToolbarPermissions::Button &design = initial.buttons[i];
+        QToolButton *created = newBarButton(this, QString::fromLatin1(buttonNames[i]));
+        m_tags[i] = design.caption;
+        m_topTwips[i] = ToolbarLayout::shownTop;
+        created->setText(design.caption);
+        created->setToolTip(design.toolTip);
+        setIconByKey(created, design.iconKey);
+        m_buttons[i] = created;
+    }
+    // Two buttons of the control never stand on the bar.
+    m_cmdDelete = newBarButton(this, QStringLiteral("cmdDelete"));
+    m_cmdDelete->setText(QStringLiteral("Delete"));
+    m_cmdOpenDesktop = newBarButton(this, QStringLiteral("cmdOpenDesktop"));
+    m_cmdOpenDesktop->setText(QStringLiteral("Desktop"));
+    for (QToolButton *parked : {m_cmdDelete, m_cmdOpenDesktop}) {
+        parked->move(0, TwipsToPixels(ToolbarLayout::parkedTop));
+        parked->hide();
+    }
 }
 
 frmMain *ucToolBar::mainForm() const
@@ -146,6 +208,54 @@ void ucToolBar::RefreshToolbarAppearance()
 {
     TraceProcedure(procRefreshToolbarAppearance);
     ++appearanceRefreshes;
+    if (!bAppRunning())
+        return;
+    try {
+        if (m_buttons[tbActControl]->icon().isNull())
+            setIconByKey(m_buttons[tbActControl], QStringLiteral("freeze"));
+        if (m_buttons[tbLockControl]->icon().isNull())
+            setIconByKey(m_buttons[tbLockControl], QStringLiteral("lock"));
+
+        ToolbarLayout::Input in;
+        in.preferredStyle = globalConfig().toolbarButtonStyle;
+        in.barWidth = width() * screenTwipsPerPixel;
+        const QFont font = m_buttons[tbNewRecord]->font();
+        in.newButtonWidth = ToolbarLayout::newButtonWidth(
+            m_tags[tbNewRecord], {},
+            [&font](const QString &text) { return int(GetTextWidth(text, font)); });
+        for (int i = 0; i < tbButtonCount; ++i) {
+            in.shown[i] = m_topTwips[i] > -1;
+            in.captions[i] = m_tags[i];
+        }
+        in.prefNewWinForNewDW = currentUser().prefNewWinForNewDW;
+        in.globalExportRight = currentUser().CheckGlobalAccessRight(7);
+
+        const ToolbarLayout::Result out = ToolbarLayout::compute(in);
+        m_appliedStyle = out.style;
+        setIconByKey(m_buttons[tbSaveAndClose], out.saveAndCloseIcon);
+        setIconByKey(m_buttons[tbSaveAndNew], out.saveAndNewIcon);
+        setIconByKey(m_buttons[tbMessenger], out.messengerIcon);
+        const QSize iconSize = out.style == 3 ? QSize(32, 32) : QSize(16, 16);
+        for (int i = 0; i < tbButtonCount; ++i) {
+            const ToolbarLayout::Button &placed = out.buttons[i];
+            QToolButton *target = m_buttons[i];
+            m_topTwips[i] = placed.top;
+            const int left = placed.placed ? TwipsToPixels(placed.left) : target->x();
+            target->setGeometry(left, TwipsToPixels(placed.top), TwipsToPixels(placed.width),
+                                TwipsToPixels(placed.height));
+            target->setText(placed.caption);
+            target->setToolButtonStyle(placed.caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                                : Qt::ToolButtonTextBesideIcon);
+            target->setIconSize(iconSize);
+            target->setVisible(placed.top > -1);
+        }
+        for (QToolButton *parked : {m_cmdDelete, m_cmdOpenDesktop})
+            parked->resize(TwipsToPixels(out.otherWidth), TwipsToPixels(out.height));
+    } catch (const std::exception &e) {
+        TraceProcedure(-procRefreshToolbarAppearance, 91, __LINE__, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        TraceProcedure(-procRefreshToolbarAppearance, 91, __LINE__, QStringLiteral("Unexpected failure."));
+    }
 }
 
 void ucToolBar::ReloadActiveObject()

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "mainwindow/ToolbarPermissions.h"
+
 #include <QWidget>
 
+#include <array>
+
+class QToolButton;
 class QTreeWidgetItem;
 class dataWindowInterface;
 class frmMain;
@@ -13,8 +18,10 @@ class ucDataTable;
 // browser's selected tab, unless a separate record window is the application's active form.
 // Nothing about it is kept from one command to the next.
 //
-// The buttons, permissions, layout and commands are still to come; the calls the main window
-// makes are counted so that the window's wiring can be followed.
+// The bar's buttons are created disabled with their design captions, tooltips and icons;
+// RefreshToolbarAppearance sizes, captions and places them for the bar's width. The
+// permissions and commands are still to come; the calls the main window makes are counted so
+// that the window's wiring can be followed.
 class ucToolBar : public QWidget
 {
     Q_OBJECT
@@ -56,6 +63,13 @@ public:
     // Runs a deferred pop-up command (codes 1 to 49).
     void ExecutePopupCommand(int code);
 
+    // The bar's push button (cmdReload ... cmdBarcode).
+    QToolButton *button(ToolbarButton which) const { return m_buttons[which]; }
+    // The button's caption text; the visible caption shows it with text only.
+    QString buttonTag(ToolbarButton which) const { return m_tags[which]; }
+    // The style the last appearance refresh used: 2, 3 or 4.
+    int appliedStyle() const { return m_appliedStyle; }
+
     int permissionRefreshes = 0;
     int objectInfoRefreshes = 0;
     int appearanceRefreshes = 0;
@@ -75,4 +89,14 @@ private:
     ucDataTable *m_fmCurDT = nullptr;
     dataWindowInterface *m_fmCurDW = nullptr;
     bool barDisabled = false;
+
+    void createButtons();
+    void setIconByKey(QToolButton *target, const QString &key);
+
+    std::array<QToolButton *, tbButtonCount> m_buttons {};
+    std::array<QString, tbButtonCount> m_tags {};
+    std::array<int, tbButtonCount> m_topTwips {};
+    QToolButton *m_cmdDelete = nullptr;
+    QToolButton *m_cmdOpenDesktop = nullptr;
+    int m_appliedStyle = 4;
 };
