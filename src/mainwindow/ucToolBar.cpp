@@ -72,7 +72,7 @@ static QToolButton *newBarButton(QWidget *bar, const QString &name)
     created->setIconSize(QSize(16, 16));
     // The bar's fixed widths hold the longer captions ("Save & Close") only in a small font.
     QFont small = created->font();
-    small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+    small.setPointSizeF(std::min(small.pointSizeF(), 7.5));
     created->setFont(small);
     return created;
 }
