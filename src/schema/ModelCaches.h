@@ -28,6 +28,21 @@ KeyedCollection<dbColumn *> &allColumnsByID();
 // load order.
 KeyedCollection<dbDesObject *> &allDesObjectsByID();
 
+// Replaces a held model object by the cached one of the same identifier, after a reload of the
+// structure. An unset reference or one not stored yet stays; false, leaving it, when the
+// identifier is no longer cached.
+template <class T>
+bool rebindToCache(T *&ref, const KeyedCollection<T *> &cache)
+{
+    if (!ref || ref->ID <= 0)
+        return true;
+    T *current = cache.value(QString::number(ref->ID));
+    if (!current)
+        return false;
+    ref = current;
+    return true;
+}
+
 // The catalog of an identifier, given as a number or as a text read as the number it begins
 // with. With bCheck an identifier below 1 or not loaded gives a new empty catalog (identifier
 // 0), without a report; without it the miss is reported through the trace and gives nullptr.

@@ -26,20 +26,6 @@ enum : int {
     procPlace
 };
 
-// Replaces a held model object by the cached one of the same identifier. An unset reference or
-// one not stored yet stays; false, leaving it, when the identifier is no longer cached.
-template <class T>
-bool rebind(T *&ref, const KeyedCollection<T *> &cache)
-{
-    if (!ref || ref->ID <= 0)
-        return true;
-    T *current = cache.value(QString::number(ref->ID));
-    if (!current)
-        return false;
-    ref = current;
-    return true;
-}
-
 } // namespace
 
 FieldEditor::FieldEditor(QWidget *parent)
@@ -69,7 +55,7 @@ QLabel *FieldEditor::labelObject() const
 int FieldEditor::RefreshModuleObjects()
 {
     TraceProcedure(procRefreshModuleObjects);
-    if (!rebind(targetColumn, allColumnsByID()) || !rebind(designObject, allDesObjectsByID()))
+    if (!rebindToCache(targetColumn, allColumnsByID()) || !rebindToCache(designObject, allDesObjectsByID()))
         return -4;
     return 1;
 }

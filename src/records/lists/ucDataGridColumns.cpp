@@ -244,18 +244,9 @@ int ucDataGrid::RefreshModuleObjects()
 {
     TraceProcedure(procRefreshModuleObjects);
     // The current object of the same identifier; an unset or unsaved reference stays.
-    auto rebind = [](auto *&ref, auto &cache) {
-        if (!ref || ref->ID <= 0)
-            return true;
-        auto *current = cache.value(QString::number(ref->ID));
-        if (!current)
-            return false;
-        ref = current;
-        return true;
-    };
-    if (!rebind(targetTable, allTablesByID()) || !rebind(targetColumn, allColumnsByID())
-        || !rebind(targetMenu, allMenusByID()) || !rebind(currentView, allViewsByID())
-        || !rebind(designObject, allDesObjectsByID()))
+    if (!rebindToCache(targetTable, allTablesByID()) || !rebindToCache(targetColumn, allColumnsByID())
+        || !rebindToCache(targetMenu, allMenusByID()) || !rebindToCache(currentView, allViewsByID())
+        || !rebindToCache(designObject, allDesObjectsByID()))
         return -4;
     if (currentView && currentView->ID == 0)
         currentView = BuildAutoView(targetTable);

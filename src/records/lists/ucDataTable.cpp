@@ -467,18 +467,9 @@ int ucDataTable::RefreshModuleObjects()
     TraceProcedure(procRefreshModuleObjects);
     int result = -4;
     guarded(procRefreshModuleObjects, [&] {
-        auto rebind = [](auto *&ref, auto &cache) {
-            if (!ref || ref->ID <= 0)
-                return true;
-            auto *current = cache.value(QString::number(ref->ID));
-            if (!current)
-                return false;
-            ref = current;
-            return true;
-        };
-        if (!rebind(m_targetTable, allTablesByID()) || !rebind(m_targetColumn, allColumnsByID())
-            || !rebind(m_targetMenu, allMenusByID()) || !rebind(m_selectedView, allViewsByID())
-            || !rebind(designObject, allDesObjectsByID()))
+        if (!rebindToCache(m_targetTable, allTablesByID()) || !rebindToCache(m_targetColumn, allColumnsByID())
+            || !rebindToCache(m_targetMenu, allMenusByID()) || !rebindToCache(m_selectedView, allViewsByID())
+            || !rebindToCache(designObject, allDesObjectsByID()))
             return;
         if (uctDataGrid->RefreshModuleObjects() != 1)
             return;
