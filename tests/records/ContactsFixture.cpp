@@ -1,6 +1,6 @@
 #include "ContactsFixture.h"
 
-#include "TestConnection.h"
+#include "EmptyDatabase.h"
 
 #include "common/GlobalConfig.h"
 #include "data/connection/TransactionScope.h"
@@ -12,7 +12,6 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
-#include "templates/SchemaCreator.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 
@@ -127,15 +126,13 @@ bool ContactsFixture::build(const QString &engine, const QString &dataRoot)
     m_error.clear();
     m_builder = CatalogBuilder(&m_error);
     CatalogBuilder &b = m_builder;
-    static int built = 0;
+    // One server database per test program, made anew for each build from a template made once;
+    // a new file each time.
     const QString name = engine == QLatin1String("postgres")
                              ? QStringLiteral("qv_contacts_") + QCoreApplication::applicationName().toLower()
-                             : QStringLiteral("contacts%1").arg(++built);
-    if (!TestConnection::openNew(engine, dataRoot, name))
+                             : QStringLiteral("contacts");
+    if (!EmptyDatabase::open(engine, dataRoot, name, QStringLiteral("fixture-secret")))
         return fail(QStringLiteral("cannot open a new ") + engine + QStringLiteral(" database"));
-    SchemaCreator creator;
-    if (creator.CreateEmptyDatabase(QStringLiteral("fixture-secret")) != 1)
-        return fail(creator.lastError());
 
     // The preferences the lists read.
     globalConfig().maxRecordsPerPage = 100;

@@ -1,6 +1,6 @@
 #include "PeopleFixture.h"
 
-#include "TestConnection.h"
+#include "EmptyDatabase.h"
 
 #include "common/GlobalConfig.h"
 #include "data/connection/TransactionScope.h"
@@ -10,7 +10,6 @@
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
-#include "templates/SchemaCreator.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 
@@ -119,15 +118,13 @@ bool PeopleFixture::build(const QString &engine, const QString &dataRoot)
     m_error.clear();
     m_builder = CatalogBuilder(&m_error);
     CatalogBuilder &b = m_builder;
-    static int built = 0;
+    // One server database per test program, made anew for each build from a template made once;
+    // a new file each time.
     const QString name = engine == QLatin1String("postgres")
                              ? QStringLiteral("qv_people_") + QCoreApplication::applicationName().toLower()
-                             : QStringLiteral("people%1").arg(++built);
-    if (!TestConnection::openNew(engine, dataRoot, name))
+                             : QStringLiteral("people");
+    if (!EmptyDatabase::open(engine, dataRoot, name, QStringLiteral("fixture-secret")))
         return fail(QStringLiteral("cannot open a new ") + engine + QStringLiteral(" database"));
-    SchemaCreator creator;
-    if (creator.CreateEmptyDatabase(QStringLiteral("fixture-secret")) != 1)
-        return fail(creator.lastError());
     globalConfig().maxRecordsPerPage = 100;
     globalConfig().sysRecalcGlobal = true;
     globalConfig().sysRecalcGridData = false;

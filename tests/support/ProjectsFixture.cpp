@@ -1,6 +1,6 @@
 #include "ProjectsFixture.h"
 
-#include "TestConnection.h"
+#include "EmptyDatabase.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -12,7 +12,6 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "templates/SchemaCreator.h"
 #include "users/UserLookup.h"
 
 ProjectsFixture::ProjectsFixture()
@@ -81,16 +80,13 @@ bool ProjectsFixture::build(const QString &engine, const QString &dataRoot, QStr
     m_error = error;
     m_builder = CatalogBuilder(error);
     CatalogBuilder &b = m_builder;
-    // One server database per test program, made anew for each build; a new file each time.
-    static int built = 0;
+    // One server database per test program, made anew for each build from a template made once;
+    // a new file each time.
     const QString name = engine == QLatin1String("postgres")
                              ? QStringLiteral("qv_projects_") + QCoreApplication::applicationName().toLower()
-                             : QStringLiteral("projects%1").arg(++built);
-    if (!TestConnection::openNew(engine, dataRoot, name))
+                             : QStringLiteral("projects");
+    if (!EmptyDatabase::open(engine, dataRoot, name, QStringLiteral("fixture-secret")))
         return fail(QStringLiteral("cannot open a new ") + engine + QStringLiteral(" database"));
-    SchemaCreator creator;
-    if (creator.CreateEmptyDatabase(QStringLiteral("fixture-secret")) != 1)
-        return fail(creator.lastError());
 
     // One transaction: a file database then writes to disk once.
     TransactionScope transaction;
