@@ -1,9 +1,11 @@
 #pragma once
 
 #include "mainwindow/frmMain.h"
+#include "records/windows/DataWindowForms.h"
 #include "records/windows/dataWindowFormInterface.h"
 #include "records/windows/dataWindowInterface.h"
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -119,3 +121,14 @@ public:
     int permissionRefreshes = 0;
     int saveAnswer = 1;
 };
+
+// From now on the record windows the main window makes are doubles, listed in made in the order
+// they are made.
+inline void recordDataWindows(QList<DataWindowDouble *> &made)
+{
+    setDataWindowFactory([&made](QWidget *parent) {
+        auto *window = new DataWindowDouble(parent);
+        made << window;
+        return window;
+    });
+}

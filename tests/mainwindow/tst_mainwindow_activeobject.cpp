@@ -186,11 +186,7 @@ private slots:
         ContactsFixture &f = contacts();
         dbTable *people = f.catalog(QStringLiteral("KT_Contacts"));
         QList<DataWindowDouble *> made;
-        setDataWindowFactory([&made](QWidget *parent) {
-            auto *made1 = new DataWindowDouble(parent);
-            made << made1;
-            return made1;
-        });
+        recordDataWindows(made);
         std::unique_ptr<CallsOfContact> calls;
         if (focusedCallsOf)
             calls = std::make_unique<CallsOfContact>(f, focusedCallsOf);

@@ -122,11 +122,7 @@ bool nearTwips(const QRect &a, const QRect &b)
            && qAbs(a.height() - b.height()) < 15;
 }
 
-bool near(const QColor &a, const QColor &b, int tolerance = 20)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
-}
+using QvTest::nearColour;
 
 } // namespace
 
@@ -309,7 +305,7 @@ private slots:
             QVERIFY(nearTwips(window->twipsGeometry(window->fraTreePanel()), QRect(150, 660, 3000, H - 2000)));
             QVERIFY(qAbs(d.top() - (660 + 380)) < 15);
         } else {
-            QVERIFY(near(window->picDragger()->palette().color(QPalette::Window), QColor(140, 192, 255), 2));
+            QVERIFY(nearColour(window->picDragger()->palette().color(QPalette::Window), QColor(140, 192, 255), 2));
         }
         QVERIFY(nearTwips(window->twipsGeometry(window->cmdHelp()), QRect(19500 - 800, 30, 600, 555)));
         const QRect icon = window->twipsGeometry(window->picDWicon());
@@ -319,7 +315,7 @@ private slots:
         if (!treeShown) {
             const QImage image = window->grab().toImage();
             const QPoint strip = window->picDragger()->mapTo(window.get(), window->picDragger()->rect().center());
-            QVERIFY(near(image.pixelColor(strip), QColor(140, 192, 255)));
+            QVERIFY(nearColour(image.pixelColor(strip), QColor(140, 192, 255), 20));
         }
     }
 
@@ -551,7 +547,7 @@ private slots:
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("main-list"));
         const QImage image = window->grab().toImage();
         const QRect tree = QRect(window->tviewData()->mapTo(window.get(), QPoint(0, 0)), window->tviewData()->size());
-        QVERIFY(near(image.pixelColor(tree.right() - 5, tree.bottom() - 5), Qt::white, 3));
+        QVERIFY(nearColour(image.pixelColor(tree.right() - 5, tree.bottom() - 5), Qt::white, 3));
         Q_UNUSED(env);
         // The tab strip above the list, white tree beside it.
         const QRect strip(window->tbDataBrowser()->TabControl()->mapTo(window.get(), QPoint(0, 0)),
@@ -567,7 +563,7 @@ private slots:
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("main-tree-hidden"));
         const QImage hidden = window->grab().toImage();
         const QPoint bar = window->picDragger()->mapTo(window.get(), window->picDragger()->rect().center());
-        QVERIFY(near(hidden.pixelColor(bar), QColor(140, 192, 255)));
+        QVERIFY(nearColour(hidden.pixelColor(bar), QColor(140, 192, 255), 20));
         QTest::mouseDClick(window->picDragger(), Qt::LeftButton);
         QVERIFY(window->fraTreePanel()->isVisible());
         window->setActivated(false);
@@ -626,11 +622,7 @@ private slots:
         dbTable *people = f.catalog(QStringLiteral("KT_Contacts"));
         dbTable *companies = f.catalog(QStringLiteral("KT_Companies"));
         QList<DataWindowDouble *> made;
-        setDataWindowFactory([&made](QWidget *parent) {
-            auto *window = new DataWindowDouble(parent);
-            made << window;
-            return window;
-        });
+        recordDataWindows(made);
         auto window = shownWindow();
         window->ReloadTreeView();
         window->OpenNewDataTable(people, 0);
@@ -701,11 +693,7 @@ private slots:
         ContactsFixture &f = contacts();
         dbTable *people = f.catalog(QStringLiteral("KT_Contacts"));
         QList<DataWindowDouble *> made;
-        setDataWindowFactory([&made](QWidget *parent) {
-            auto *window = new DataWindowDouble(parent);
-            made << window;
-            return window;
-        });
+        recordDataWindows(made);
         auto window = shownWindow();
         window->ReloadTreeView();
         bool modal = false;
@@ -805,11 +793,7 @@ private slots:
         ContactsFixture &f = contacts();
         dbTable *people = f.catalog(QStringLiteral("KT_Contacts"));
         QList<DataWindowDouble *> made;
-        setDataWindowFactory([&made](QWidget *parent) {
-            auto *window = new DataWindowDouble(parent);
-            made << window;
-            return window;
-        });
+        recordDataWindows(made);
         auto window = shownWindow();
         window->ReloadTreeView();
         bool modal = false;
@@ -874,11 +858,7 @@ private slots:
         ContactsFixture &f = contacts();
         dbTable *people = f.catalog(QStringLiteral("KT_Contacts"));
         QList<DataWindowDouble *> made;
-        setDataWindowFactory([&made](QWidget *parent) {
-            auto *window = new DataWindowDouble(parent);
-            made << window;
-            return window;
-        });
+        recordDataWindows(made);
         auto window = shownWindow();
         QSignalSpy shutdown(window.get(), &frmMain::closingForGood);
         window->setActivated(true);

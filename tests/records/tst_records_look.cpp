@@ -4,6 +4,7 @@
 #include "RecordListHost.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 
 #include "common/GlobalConfig.h"
 #include "common/LocaleValues.h"
@@ -36,24 +37,8 @@ QString field(const char *column)
     return C + QLatin1Char('.') + QLatin1String(column);
 }
 
-bool near(const QColor &a, const QColor &b, int tolerance = 24)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// True when some pixel of the rectangle has about that colour.
-bool holdsColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 30)
-{
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (near(image.pixelColor(x, y), colour, tolerance))
-                return true;
-        }
-    }
-    return false;
-}
+using QvTest::holdsColour;
+using QvTest::nearColour;
 
 } // namespace
 
@@ -260,13 +245,13 @@ private Q_SLOTS:
         QVERIFY(child<QScrollBar>(h.grid, "vScroller")->isEnabled());
         const QImage image = snap(&h.form, QStringLiteral("grid-page1"));
         const QRect header = h.cellRect(1, 0).translated(0, -h.g->horizontalHeader()->height());
-        QVERIFY(near(image.pixelColor(header.left() + 2, header.center().y()), QColor(86, 139, 226)));
+        QVERIFY(nearColour(image.pixelColor(header.left() + 2, header.center().y()), QColor(86, 139, 226)));
         QVERIFY(holdsColour(image, header, QColor(255, 255, 230), 40));  // the header text
         const QRect selected = h.cellRect(1, 1);
-        QVERIFY(near(image.pixelColor(selected.right() - 2, selected.center().y()), QColor(192, 242, 192)));
+        QVERIFY(nearColour(image.pixelColor(selected.right() - 2, selected.center().y()), QColor(192, 242, 192)));
         const QRect link = h.cellRect(2, h.column(f.field(field("KC_Company"))));
         QVERIFY(holdsColour(image, link, QColor(57, 96, 223)));
-        QVERIFY(near(image.pixelColor(h.cellRect(2, 0).right() - 2, h.cellRect(2, 0).center().y()), Qt::white));
+        QVERIFY(nearColour(image.pixelColor(h.cellRect(2, 0).right() - 2, h.cellRect(2, 0).center().y()), Qt::white));
     }
 
     void emptyList()
@@ -284,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(!child<QScrollBar>(h.grid, "hScroller")->isEnabled());
         const QImage image = snap(&h.form, QStringLiteral("grid-empty"));
         const QPoint below = h.g->mapTo(&h.form, QPoint(40, h.g->height() / 2));
-        QVERIFY(near(image.pixelColor(below), QColor(240, 240, 240), 8));
+        QVERIFY(nearColour(image.pixelColor(below), QColor(240, 240, 240), 8));
     }
 
     // A data-menu list of a record window with a relationship field shows both sub-record
@@ -369,9 +354,9 @@ private Q_SLOTS:
         const QImage image = snap(&h.form, picture);
         const QRect first = h.cellRect(1, 0);
         const QPoint headerPoint(first.left() + 2, first.top() - h.g->horizontalHeader()->height() / 2);
-        QVERIFY(near(image.pixelColor(headerPoint), header));
+        QVERIFY(nearColour(image.pixelColor(headerPoint), header));
         const QRect second = h.cellRect(2, 1);
-        QVERIFY(near(image.pixelColor(second.right() - 2, second.center().y()),
+        QVERIFY(nearColour(image.pixelColor(second.right() - 2, second.center().y()),
                      state == 1 ? QColor(192, 242, 192) : QColor(221, 221, 221)));
     }
 };

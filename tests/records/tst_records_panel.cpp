@@ -4,6 +4,7 @@
 #include "RecordListHost.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 
 #include "common/AppRunning.h"
 #include "app/InitGlobals.h"
@@ -48,24 +49,8 @@ namespace {
 
 const QString C = QStringLiteral("KT_Contacts");
 
-bool near(const QColor &a, const QColor &b, int tolerance = 24)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// True when some pixel of the rectangle has about that colour.
-bool holdsColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 30)
-{
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (near(image.pixelColor(x, y), colour, tolerance))
-                return true;
-        }
-    }
-    return false;
-}
+using QvTest::holdsColour;
+using QvTest::nearColour;
 
 // The command controller whose toolbar refresh fails while `failing` is set.
 class FailingController : public ListControllerDouble
@@ -397,7 +382,7 @@ private Q_SLOTS:
             QVERIFY(h.panel->statsBoxes().value(40001)->textBox()->isVisible());
 
             const QImage image = snap(&h.form, QStringLiteral("list-simple"));
-            QVERIFY(near(image.pixelColor(3, 3), ColourFromNumber(f.ann.prefBackColorDataPanel)));
+            QVERIFY(nearColour(image.pixelColor(3, 3), ColourFromNumber(f.ann.prefBackColorDataPanel)));
             QVERIFY(holdsColour(image, h.part("lblTopHeader")->geometry(), ColourFromNumber(14639161), 60));
 
             // A changed title shows after a reload; a reload loads the boxes anew.
@@ -425,7 +410,7 @@ private Q_SLOTS:
             QVERIFY(!h.panel->isWritable());
             QVERIFY(h.panel->rowCount(16) > 0);
             const QImage image = snap(&h.form, QStringLiteral("list-datamenu"));
-            QVERIFY(near(image.pixelColor(h.text()->mapTo(&h.form, QPoint(0, 0)) - QPoint(1, 1)),
+            QVERIFY(nearColour(image.pixelColor(h.text()->mapTo(&h.form, QPoint(0, 0)) - QPoint(1, 1)),
                          ColourFromNumber(f.ann.prefBackColorDataInput)));
         }
         {

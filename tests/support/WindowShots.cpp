@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 namespace QvTest {
@@ -46,6 +48,24 @@ void whenModalShown(std::function<bool(QWidget *)> match, std::function<void(QWi
         }
     });
     timer->start();
+}
+
+bool nearColour(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+bool holdsColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance)
+{
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (nearColour(image.pixelColor(x, y), colour, tolerance))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace QvTest

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
 
 class QDialog;
+class QImage;
+class QRect;
 class QWidget;
 
 // Driving and recording windows in tests.
@@ -21,5 +24,11 @@ void whenModal(std::function<void(QDialog *)> action);
 // test then fails on what did not happen).
 void whenModalShown(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> action,
                     int timeoutMs = 20000);
+
+// True when each of red, green and blue differ by no more than the tolerance.
+bool nearColour(const QColor &a, const QColor &b, int tolerance = 24);
+
+// True when some pixel of the rectangle (within the image) has about that colour.
+bool holdsColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 30);
 
 } // namespace QvTest
