@@ -380,6 +380,9 @@ private Q_SLOTS:
             QCOMPARE(h.twips("cmbSelectView").left() + h.twips("cmbSelectView").width(), 14760.0 - 45);
             QCOMPARE(h.panel->palette().color(QPalette::Window), ColourFromNumber(f.ann.prefBackColorDataPanel));
             QVERIFY(h.panel->statsBoxes().value(40001)->textBox()->isVisible());
+            // A caption wider than its designed share is not covered by the figure.
+            for (ucTextSimple *box : h.panel->statsBoxes())
+                QVERIFY(box->labelObject()->geometry().right() < box->textBox()->geometry().left());
 
             const QImage image = snap(&h.form, QStringLiteral("list-simple"));
             QVERIFY(nearColour(image.pixelColor(3, 3), ColourFromNumber(f.ann.prefBackColorDataPanel)));

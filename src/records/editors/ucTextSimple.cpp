@@ -271,7 +271,14 @@ void ucTextSimple::initializeStatsBox()
 
 void ucTextSimple::layoutTextBox()
 {
-    const double left = captionWidth();
+    double left = captionWidth();
+    if (displayLoc == 7) {
+        // A statistics box's caption is sized to its text: the figure starts after it where the
+        // box has room, so a caption wider than its designed share is not covered.
+        const double captionRight = twipsGeometry(lblCaption).right() + 60;
+        const double room = width() * screenTwipsPerPixel - placementControlWidth();
+        left = qMax(left, qMin(captionRight, room));
+    }
     const double width = qMax<double>(placementControlWidth(), smallestTextSize);
     if (m_valueType == 2) {
         txtSimpleText->setMultiLine(true);
