@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // What the benchmark programs share: their output line, their timer and the empty databases they
 // measure on.
@@ -26,5 +29,19 @@ bool openServer(const QString &databaseName);
 
 // True when the environment names a server (PGHOST or PGPORT).
 bool serverGiven();
+
+// The median of the values; 0 for none.
+double median(std::vector<double> values);
+
+// Milliseconds since the timer started, with fractions.
+double msSince(const QElapsedTimer &timer);
+
+// Points HOME, the XDG folders and the runtime folder at a private folder (owner only), so that
+// the settings and logs of a run stay inside it.
+void useFolderAsHome(const QString &home);
+
+// The option's whole number, the fallback when it is not given, or 0 (with a message) when it
+// is not a whole number of at least 1.
+int positiveOption(const QCommandLineParser &parser, const QString &name, int fallback);
 
 } // namespace BenchSupport

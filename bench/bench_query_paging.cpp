@@ -11,6 +11,8 @@
 //
 // The exit status is 0 whatever the ratio; it is 1 only when the database cannot be built.
 
+#include "BenchSupport.h"
+
 #include "common/LocaleValues.h"
 #include "common/Trace.h"
 #include "data/connection/SqliteEngine.h"
@@ -43,18 +45,14 @@
 #include <string>
 #include <vector>
 
+using namespace BenchSupport;
+
 namespace {
 
 constexpr int pageSize = 100;
 constexpr int regionCount = 250;
 const char *const optionTexts[] = {"Open", "Waiting", "Closed", "Archived"};
 constexpr int optionCount = 4;
-
-void say(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 // ---- the model of the catalogs ------------------------------------------------------------
 
@@ -182,7 +180,7 @@ private:
 };
 
 // Creates the file with the catalogs, the option list and the records in one transaction,
-// then the index on the name as the program's schema writes it (no collation declared).
+// then the index on the name as the statement builder writes it (the key a text sort reads).
 bool buildDatabase(const QString &path, const BenchModel &model, int records, QString *error)
 {
     sqlite3 *db = nullptr;
@@ -249,7 +247,7 @@ bool buildDatabase(const QString &path, const BenchModel &model, int records, QS
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    return exec(db, QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Name ON KT_Customers (KC_Name)"), error)
+    return exec(db, d->createIndexStatement(QStringLiteral("KT_Customers"), QStringLiteral("KC_Name"), 1), error)
            && exec(db, QStringLiteral("COMMIT"), error);
 }
 
@@ -356,53 +354,6 @@ QString queryPlan(sqlite3 *db, const QByteArray &sql)
         steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
     sqlite3_finalize(plan);
     return steps.join(QStringLiteral("; "));
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Keeps the settings and logs of the run inside the private folder.
-void useFolderAsHome(const QString &home)
-{
-    QDir root(home);
-    for (const char *sub : {".config", ".local/share", ".cache", "run"})
-        root.mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                             | QFileDevice::ExeOwner);
-    auto set = [](const char *name, const QString &value) {
-        ::setenv(name, QFile::encodeName(value).constData(), 1);
-    };
-    set("HOME", home);
-    set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
-    set("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
-    set("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
-    set("XDG_RUNTIME_DIR", home + QStringLiteral("/run"));
-}
-
-// The option's whole number, the fallback when it is not given, or 0 (with a message) when it is
-// not a whole number of at least 1.
-int positiveOption(const QCommandLineParser &parser, const QString &name, int fallback)
-{
-    if (!parser.isSet(name))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < 1) {
-        say(QStringLiteral("--%1 wants a whole number of at least 1, not \"%2\"").arg(name, parser.value(name)));
-        return 0;
-    }
-    return value;
 }
 
 } // namespace

@@ -128,6 +128,19 @@ DesObjectFont dbDesObject::fontInformation() const
     return DesObjectFont(*this);
 }
 
+NumberFormatSettings dbDesObject::numberFormat() const
+{
+    NumberFormatSettings settings;
+    settings.numUseThousandSep = numUseThousandSep;
+    settings.numUseFixedDecimals = numUseFixedDecimals;
+    settings.numDecimalCount = numDecimalCount;
+    settings.numPreText = numPreText;
+    settings.numAfterText = numAfterText;
+    settings.maskIsActive = maskIsActive;
+    settings.maskString = maskString;
+    return settings;
+}
+
 bool dbDesObject::isDrawingObject() const
 {
     switch (desObjectType) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "values/NumberFormatSettings.h"
+
 #include <QString>
 
 #include <functional>
@@ -112,6 +114,8 @@ public:
     // The text font (textFont, textSize, textBold, textItalic) as font information for
     // measuring: FontSource(object.fontInformation()).
     DesObjectFont fontInformation() const;
+    // The number and mask settings as the display texts of values read them.
+    NumberFormatSettings numberFormat() const;
     // Lines, rectangles, rounded rectangles, ovals, labels and images.
     bool isDrawingObject() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogBuilder.h"
 #include "TestPg.h"
 #include "users/dbUser.h"
 
@@ -49,8 +50,8 @@ public:
     dbTable *catalog(const QString &tableDBName) const;
     dbColumn *field(const QString &tableDBName, const QString &colDBName) const;
     // The identifier of a field made by the fixture ("KT_Tasks.KC_Hours"), 0 when none.
-    int fieldID(const QString &qualifiedName) const { return m_fieldIDs.value(qualifiedName); }
-    int catalogID(const QString &tableDBName) const { return m_catalogIDs.value(tableDBName); }
+    int fieldID(const QString &qualifiedName) const { return m_builder.fieldID(qualifiedName); }
+    int catalogID(const QString &tableDBName) const { return m_builder.catalogID(tableDBName); }
 
     // Runs statements on the program's connection; false with the failing one in `error`.
     static bool run(const QStringList &statements, QString *error);
@@ -60,22 +61,9 @@ public:
     dbUser ann, bob;
 
 private:
-    bool addCatalog(const QString &local, const QString &plural, const QString &dbName);
-    bool addField(const QString &tableName, const QString &local, const QString &colDBName, int dataType,
-                  int columnType = 0);
-    bool relate(const QString &from, int kind, const QString &toTable, const QString &partner,
-                const QString &display = QString());
-    bool computed(const QString &tableName, const QString &local, const QString &colDBName, int task, int resultType,
-                  const QStringList &path);
-    bool option(const QString &field, int order, const QString &text, double number);
-    bool updateRow(int tableCode, int id, const QList<std::pair<QString, QVariant>> &values);
-    bool createPhysicalTables();
     bool fail(const QString &what);
 
-    QHash<QString, int> m_catalogIDs;
-    QHash<QString, int> m_fieldIDs;
-    QHash<QString, int> m_optionIDs;           // "KT_Tasks.KC_State/Open" -> entry identifier
-    QHash<QString, QList<std::pair<QString, int>>> m_physical;  // table -> columns and storage types
+    CatalogBuilder m_builder;
     QString *m_error = nullptr;
 };
 

@@ -71,6 +71,14 @@ QString PostgresDialect::orderKey(const QString &target, bool isText, int direct
     return key;
 }
 
+QString PostgresDialect::indexKey(const QString &column, int storageType) const
+{
+    // The index must match the sort key in its NULL placement as well: ascending keys sort NULL
+    // first and descending keys last, which is this index read forwards or backwards. Any other
+    // placement would sort the whole catalog.
+    return sortExpression(column, storageType == 1 || storageType == 2) + QStringLiteral(" NULLS FIRST");
+}
+
 QString PostgresDialect::countStatement(const QString &T, const QString &F, const QString &W,
                                         bool distinctRows) const
 {

@@ -23,6 +23,7 @@ public:
     QString wordDelimited(const QString &textRef) const override;
     QString sortExpression(const QString &target, bool isText) const override;
     QString orderKey(const QString &target, bool isText, int direction) const override;
+    QString indexKey(const QString &column, int storageType) const override;
     bool distinctListsOrderExpressions() const override { return true; }
     QString countStatement(const QString &T, const QString &F, const QString &W,
                            bool distinctRows) const override;

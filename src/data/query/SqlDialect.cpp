@@ -134,6 +134,12 @@ QString SqlDialect::indexName(const QString &table, const QString &column)
     return QStringLiteral("IX_") + table + QLatin1Char('_') + column;
 }
 
+QString SqlDialect::createIndexStatement(const QString &table, const QString &column, int storageType) const
+{
+    return QStringLiteral("CREATE INDEX ") + indexName(table, column) + QStringLiteral(" ON ") + table
+           + QStringLiteral(" (") + indexKey(column, storageType) + QLatin1Char(')');
+}
+
 QString SqlDialect::dropOwnTableStatement(const QString &table) const
 {
     return QStringLiteral("DROP TABLE ") + table;

@@ -9,9 +9,11 @@
 // values. The statement builder asks the dialect of its connection for every engine-specific
 // piece, so that no other code tests the provider. One instance per provider.
 //
-// Text is compared and sorted without regard to case on both engines: on the local database
-// file through the collation QVNOCASE and the like() function registered on every connection;
-// on the server through lower() and ILIKE.
+// Text is compared and sorted without regard to case on both engines. On the local database
+// file comparisons and LIKE go through the collation QVNOCASE and the like() function
+// registered on every connection (Unicode folding), while text sort keys and text indexes use
+// the built-in NOCASE, so that an index serves a sorted page; on the server through lower() and
+// ILIKE, text indexes being on lower() in the order of the sort keys.
 class SqlDialect
 {
 public:
@@ -48,6 +50,12 @@ public:
     virtual QStringList dropColumnStatements(const QString &table, const QString &column) const = 0;
     // The name of the single-column index: "IX_", table, "_", column.
     static QString indexName(const QString &table, const QString &column);
+    // The key of the single-column index of a field by its storage data type: a text field
+    // (1, 2) is indexed on the expression its sort keys order by, in their NULL placement, so
+    // that a sorted page reads the index; any other field on the column itself.
+    virtual QString indexKey(const QString &column, int storageType) const = 0;
+    // CREATE INDEX IX_<table>_<column> ON <table> (<indexKey>).
+    QString createIndexStatement(const QString &table, const QString &column, int storageType) const;
     // The most characters a Small Text field holds (the server's column is VARCHAR of this).
     static constexpr int smallTextLimit = 4000;
     // True for a table, column or index name as the model makes it: letters, digits and "_",

@@ -258,7 +258,9 @@ QString SqliteDialect::likeTest(const QString &ref, const QString &patternLitera
 
 QString SqliteDialect::sortExpression(const QString &target, bool isText) const
 {
-    return isText ? target + QStringLiteral(" COLLATE ") + QLatin1String(collationName) : target;
+    // The built-in collation, which an index declares: a sorted page then reads the index
+    // instead of sorting the catalog.
+    return isText ? target + QStringLiteral(" COLLATE NOCASE") : target;
 }
 
 QString SqliteDialect::orderKey(const QString &target, bool isText, int direction) const
@@ -269,6 +271,12 @@ QString SqliteDialect::orderKey(const QString &target, bool isText, int directio
     else if (direction == -1)
         key += QStringLiteral(" DESC");
     return key;
+}
+
+QString SqliteDialect::indexKey(const QString &column, int storageType) const
+{
+    // NULL sorts first in either direction of a scan, as the keys ask.
+    return sortExpression(column, storageType == 1 || storageType == 2);
 }
 
 QString SqliteDialect::countStatement(const QString &T, const QString &F, const QString &W,

@@ -4,9 +4,10 @@
 
 class QSqlDatabase;
 
-// The local database file (SQLite). Text compares and sorts under the collation QVNOCASE and
-// matches LIKE through the like() function, both registered on every connection and never
-// declared in the schema, so that the file stays readable by other SQLite tools.
+// The local database file (SQLite). Text compares under the collation QVNOCASE and matches LIKE
+// through the like() function, both registered on every connection and never declared in the
+// schema, so that the file stays readable by other SQLite tools. Text sorts and text indexes
+// use the built-in NOCASE (case folded for A to Z only), which an index can carry.
 class SqliteDialect : public SqlDialect
 {
 public:
@@ -22,6 +23,7 @@ public:
     QString wordDelimited(const QString &textRef) const override;
     QString sortExpression(const QString &target, bool isText) const override;
     QString orderKey(const QString &target, bool isText, int direction) const override;
+    QString indexKey(const QString &column, int storageType) const override;
     bool distinctListsOrderExpressions() const override { return false; }
     QString countStatement(const QString &T, const QString &F, const QString &W,
                            bool distinctRows) const override;

@@ -363,6 +363,9 @@ void sqlQuery::ResetStatementText()
     sOrderText.clear();
     sNtoNText.clear();
     sFilterText.clear();
+    sPageFromText.clear();
+    m_baseFromText.clear();
+    m_fromJoins.clear();
     m_selectItems.clear();
     m_orderExpressions.clear();
 }
@@ -387,6 +390,45 @@ QString sqlQuery::EncloseJoinedFrom(const QString &text) const
 void sqlQuery::AppendJoin(const QString &joinText)
 {
     sFromText = EncloseJoinedFrom(sFromText) + joinText;
+    m_fromJoins.append({joinText, QString()});
+}
+
+void sqlQuery::AppendSelectJoin(const QString &joinText, const QString &alias)
+{
+    sFromText = EncloseJoinedFrom(sFromText) + joinText;
+    sPageFromText = EncloseJoinedFrom(sPageFromText) + joinText;
+    m_fromJoins.append({joinText, alias});
+}
+
+QString sqlQuery::BuildIdentifiersFrom() const
+{
+    // The joins of the conditions always; of the select list's joins those the sort keys read,
+    // with the joins they in turn start from.
+    auto reads = [](const QString &text, const QString &alias) {
+        return text.contains(alias + QLatin1Char('.'));
+    };
+    QList<bool> taken(m_fromJoins.size(), false);
+    for (int i = 0; i < m_fromJoins.size(); ++i)
+        taken[i] = m_fromJoins.at(i).alias.isEmpty() || reads(sOrderText, m_fromJoins.at(i).alias);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int i = 0; i < m_fromJoins.size(); ++i) {
+            if (!taken.at(i))
+                continue;
+            for (int k = 0; k < m_fromJoins.size(); ++k) {
+                if (!taken.at(k) && reads(m_fromJoins.at(i).text, m_fromJoins.at(k).alias)) {
+                    taken[k] = true;
+                    grown = true;
+                }
+            }
+        }
+    }
+    QString from = m_baseFromText;
+    for (int i = 0; i < m_fromJoins.size(); ++i) {
+        if (taken.at(i))
+            from = EncloseJoinedFrom(from) + m_fromJoins.at(i).text;
+    }
+    return from;
 }
 
 void sqlQuery::BuildNtoNFrom()
@@ -415,10 +457,12 @@ void sqlQuery::BuildNtoNFrom()
 
 void sqlQuery::BuildBaseFrom(dbTable *targetTable)
 {
+    sPageFromText = targetTable ? targetTable->dbName : QString();
     if (xNtoNColumn)
         BuildNtoNFrom();
     else
-        sFromText = targetTable ? targetTable->dbName : QString();
+        sFromText = sPageFromText;
+    m_baseFromText = sFromText;
 }
 
 void sqlQuery::OrderSelectColumns()
@@ -530,8 +574,9 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
         if (f->dataType == 40 && f->xRefTable && f->xRefDisplayColumn) {
             const QString r = NewJoinAlias(0);
             const QString item = r + QLatin1Char('.') + f->xRefDisplayColumn->colDBname;
-            AppendJoin(QStringLiteral(" LEFT OUTER JOIN ") + f->xRefTable->dbName + QStringLiteral(" AS ") + r
-                       + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+            AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN ") + f->xRefTable->dbName + QStringLiteral(" AS ") + r
+                                 + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
+                             r);
             SetSortTarget(f, item, isTextColumn(f->xRefDisplayColumn));
             relationAlias.insert(position, r);
             items << item;
@@ -543,8 +588,9 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
             }
             if (sorted) {
                 const QString r = NewJoinAlias(1);
-                AppendJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysOptionLists AS ") + r + QStringLiteral(" ON ") + r
-                           + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+                AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysOptionLists AS ") + r + QStringLiteral(" ON ") + r
+                                     + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
+                                 r);
                 extras << r + QStringLiteral(".listOrder");
                 SetSortTarget(f, r + QStringLiteral(".listOrder"), false);
             }
@@ -552,8 +598,9 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
         } else if (f->dataType == 60) {
             const QString r = NewJoinAlias(2);
             const QString item = r + QStringLiteral(".fOrigFileName");
-            AppendJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysFiles AS ") + r + QStringLiteral(" ON ") + r
-                       + QStringLiteral(".ID ") + QStringLiteral("= ") + own);
+            AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN KS_sysFiles AS ") + r + QStringLiteral(" ON ") + r
+                                 + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
+                             r);
             SetSortTarget(f, item, true);
             items << item;
         } else if (f->dataType == 16 && f->optMathTask == 3) {
@@ -576,9 +623,10 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
                 QString base = f->parentTable ? f->parentTable->dbName : QString();
                 for (const dbColumn *p : path) {
                     const QString r = NewJoinAlias(0);
-                    AppendJoin(QStringLiteral(" LEFT OUTER JOIN ") + (p->xRefTable ? p->xRefTable->dbName : QString())
-                               + QStringLiteral(" AS ") + r + QStringLiteral(" ON ") + r + QStringLiteral(".ID=")
-                               + base + QLatin1Char('.') + p->colDBname);
+                    AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN ") + (p->xRefTable ? p->xRefTable->dbName : QString())
+                                         + QStringLiteral(" AS ") + r + QStringLiteral(" ON ") + r + QStringLiteral(".ID=")
+                                         + base + QLatin1Char('.') + p->colDBname,
+                                     r);
                     base = r;
                 }
                 const QString item = base + QLatin1Char('.') + data->colDBname;
@@ -669,11 +717,38 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
     return keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QLatin1Char(','));
 }
 
-QString sqlQuery::BuildSelectStatement(int skipCount, int reqCount)
+QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount)
 {
     TraceProcedure(procBuildSelectStatement);
     if (!m_dialect)
         return QString();
+    const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
+    if (skipCount > 0 && reqCount > 0 && targetTable) {
+        // A later page picks the identifiers of its records first, over the conditions and the
+        // sort keys, and reads and joins only those rows: the skipped rows are passed over in the
+        // order alone (an index when one serves the keys) instead of being read and joined.
+        // Inside go the joins of the conditions and those the sort keys read, distinct rows and
+        // the order expressions a distinct select must list; outside only the joins of the
+        // select list remain, which never repeat a record.
+        const QString idRef = targetTable->dbName + QStringLiteral(".ID");
+        QString items = idRef;
+        if (bDistinctRows && m_dialect->distinctListsOrderExpressions()) {
+            for (const QString &expression : std::as_const(m_orderExpressions)) {
+                if (expression != idRef)
+                    items += QStringLiteral(", ") + expression;
+            }
+        }
+        QString page = head + items + QStringLiteral(" FROM ") + BuildIdentifiersFrom() + QLatin1Char(' ') + sWhereText
+                       + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
+        // IN takes one column: a page that lists its order expressions too gives its identifiers
+        // through a derived table.
+        if (items != idRef)
+            page = QStringLiteral("SELECT dummyMaskTableName.ID FROM (") + page
+                   + QStringLiteral(") AS dummyMaskTableName");
+        return QStringLiteral("SELECT ") + sSelectText + QStringLiteral(" FROM ") + sPageFromText
+               + QStringLiteral(" WHERE ") + idRef + QStringLiteral(" IN (") + page + QStringLiteral(") ")
+               + sOrderText;
+    }
     QString S = sSelectText;
     if (bDistinctRows && m_dialect->distinctListsOrderExpressions()) {
         for (const QString &expression : std::as_const(m_orderExpressions)) {
@@ -683,7 +758,6 @@ QString sqlQuery::BuildSelectStatement(int skipCount, int reqCount)
             }
         }
     }
-    const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
     return head + S + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText + QLatin1Char(' ')
            + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }
@@ -702,7 +776,7 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
     sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
     if (!m_refusal.isEmpty())
         return QString();
-    return BuildSelectStatement(skipCount, reqCount);
+    return BuildSelectStatement(targetTable, skipCount, reqCount);
 }
 
 QString sqlQuery::AssembleAggregateFrom(dbTable *table, const dbColumn *column)

@@ -96,7 +96,9 @@ public:
 
     // ---- reading -------------------------------------------------------------------------
     // Assembles and runs the select: all rows (reqCount 0), or at most reqCount rows after
-    // skipCount, sorted and ending with the catalog's ID so that pages never overlap. -1 (no
+    // skipCount, sorted and ending with the catalog's ID so that pages never overlap. A page
+    // after skipped rows selects the identifiers of its records first (WHERE ID IN a select of
+    // the page's identifiers), so that only its own rows are read and joined. -1 (no
     // rows, the reason in lastErrorText()) when a condition, the filter or a name cannot be
     // written: the select is refused rather than widened.
     int sqlSelect(dbTable *targetTable, int skipCount = 0, int reqCount = 0);
@@ -195,9 +197,17 @@ public:
     // column's index when asked (its failure is ignored).
     int sqlCreateColumn(const QString &targetTableName, const QString &colDBname, int columnDataType,
                         const QString &defaultValue, bool bCreateIndex);
-    // CREATE INDEX IX_<table>_<column>; 1 done, -1 failed (not reported).
+    // CREATE INDEX IX_<table>_<column> on the key the dialect gives the field's storage data
+    // type (a text field's key sorts as its sort keys do); 1 done, -1 failed (not reported).
     int sqlCreateIndex(dbColumn *targetColumn);
-    int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName);
+    int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType);
+    // Local database file, once per connection: every index IX_<table>_<column> of a text field
+    // whose key does not sort as text sort keys do (made before they sorted by NOCASE) is
+    // dropped and made again, all in one transaction under the busy pointer; with nothing to do
+    // it only reads. 1 done or nothing to do (also on the server and on later calls); -3 a
+    // statement failed: rolled back and traced, the old indexes kept (right order, slower), and
+    // the next connection tries again.
+    int sqlRebuildTextIndexes();
     // DROP INDEX IX_<table>_<column>; 1 done, -1 failed (not reported).
     int sqlDropIndex(dbColumn *targetColumn);
     // Drops the column (and first its index where the engine needs that), in one transaction.
@@ -268,12 +278,18 @@ private:
     QString NewJoinAlias(int kind);
     QString EncloseJoinedFrom(const QString &text) const;
     void AppendJoin(const QString &joinText);
+    // A join of the select list under its alias: to the FROM text and to the FROM text of a
+    // later page's rows.
+    void AppendSelectJoin(const QString &joinText, const QString &alias);
+    // The FROM text of a later page's identifiers: the base, the joins of the conditions, and
+    // the select list's joins the sort keys need.
+    QString BuildIdentifiersFrom() const;
     QString BuildWhereClause();
     // The AND group and the OR group of the conditions, each in parentheses, joined by AND;
     // empty when both are empty.
     static QString JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup);
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
-    QString BuildSelectStatement(int skipCount, int reqCount);
+    QString BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount);
     QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);
     // The FROM text of an aggregate over the catalog (and the field), the WHERE text in
     // sWhereText; empty when the statement is refused.
@@ -312,6 +328,13 @@ private:
     QString sOrderText;
     QString sNtoNText;
     QString sFilterText;
+    QString sPageFromText;   // the catalog and the joins of the select list only
+    QString m_baseFromText;  // the catalog, or its join to the N-to-N links
+    struct FromJoin {
+        QString text;
+        QString alias;       // the alias of a select-list join; empty for a condition's join
+    };
+    QList<FromJoin> m_fromJoins;  // every join of sFromText, in order
     dbColumn *xNtoNColumn = nullptr;
     int xNtoNRowID = 0;
     QList<dbColumn *> clColumns;

@@ -3,8 +3,11 @@
 
 #include "data/query/sqlQuery.h"
 
+#include "common/MousePointer.h"
+#include "common/StatusCode.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
@@ -12,7 +15,9 @@
 #include "values/DateTimeText.h"
 #include "values/numericData.h"
 
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSqlDriver>
 
 namespace {
 
@@ -31,7 +36,8 @@ enum ProcNo {
     procDirectGetMaxID,
     procDirectGetValue,
     procDirectCountSystemTables,
-    procDirectExecute
+    procDirectExecute,
+    procSqlRebuildTextIndexes
 };
 
 bool refuseNames(int procNo, int line, const QStringList &names)
@@ -106,7 +112,7 @@ int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &col
         return result;
     // Only the local database file gets the column's index here.
     if (bCreateIndex && m_dialect->provider() == 1)
-        sqlCreateIndexByName(targetTableName, colDBname);
+        sqlCreateIndexByName(targetTableName, colDBname, columnDataType);
     return 1;
 }
 
@@ -115,21 +121,120 @@ int sqlQuery::sqlCreateIndex(dbColumn *targetColumn)
     TraceProcedure(procSqlCreateIndex);
     if (!targetColumn || !targetColumn->parentTable)
         return -1;
-    return sqlCreateIndexByName(targetColumn->parentTable->dbName, targetColumn->colDBname);
+    return sqlCreateIndexByName(targetColumn->parentTable->dbName, targetColumn->colDBname,
+                                targetColumn->dbDataType());
 }
 
-int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName)
+int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType)
 {
     TraceProcedure(procSqlCreateIndexByName);
     if (refuseNames(procSqlCreateIndexByName, __LINE__, {sTableDBName, sColumDBName}))
         return -1;
     if (!m_dialect || !conTarget)
         return 1;
-    const QString sql = QStringLiteral("CREATE INDEX ") + SqlDialect::indexName(sTableDBName, sColumDBName)
-                        + QStringLiteral(" ON ") + sTableDBName + QStringLiteral(" (") + sColumDBName
-                        + QLatin1Char(')');
+    const QString sql = m_dialect->createIndexStatement(sTableDBName, sColumDBName, storageType);
     m_lastStatement = sql;
     return conTarget->Execute(sql, false).ok ? 1 : -1;
+}
+
+namespace {
+
+// The connections (by their driver, which a reconnect replaces) whose text indexes were checked.
+QList<QPointer<QSqlDriver>> &textIndexesChecked()
+{
+    static QList<QPointer<QSqlDriver>> drivers;
+    return drivers;
+}
+
+// Every single-column index of the local database file with the collation of its key, the
+// declared type of its column, its definition and the number of its key columns.
+const char textIndexListing[] =
+    "SELECT m.name, m.tbl_name, x.name, x.coll, t.type, m.sql, "
+    "(SELECT COUNT(*) FROM pragma_index_xinfo(m.name) AS k WHERE k.key=1) "
+    "FROM sqlite_master AS m JOIN pragma_index_xinfo(m.name) AS x ON x.key=1 "
+    "JOIN pragma_table_info(m.tbl_name) AS t ON t.name=x.name WHERE m.type='index'";
+
+struct TextIndex {
+    QString name, table, column;
+};
+
+// The indexes of text fields that the program made (IX_<table>_<column>, not unique, one key)
+// whose key sorts otherwise than text sort keys do.
+QList<TextIndex> indexesToRebuild(const SqlResult &listing)
+{
+    QList<TextIndex> found;
+    for (int row = 0; row < listing.rowCount(); ++row) {
+        TextIndex index{listing.value(0, row).toString(), listing.value(1, row).toString(),
+                        listing.value(2, row).toString()};
+        const QString collation = listing.value(3, row).toString();
+        const QString type = listing.value(4, row).toString();
+        const QString definition = listing.value(5, row).toString().simplified();
+        const int keys = listing.value(6, row).toInt();
+        if (keys != 1 || collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0
+            || type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) != 0
+            || !definition.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
+            continue;
+        if (!SqlDialect::isPlainName(index.name) || !SqlDialect::isPlainName(index.table)
+            || !SqlDialect::isPlainName(index.column)
+            || index.name.compare(SqlDialect::indexName(index.table, index.column), Qt::CaseInsensitive) != 0)
+            continue;
+        found.append(index);
+    }
+    return found;
+}
+
+} // namespace
+
+int sqlQuery::sqlRebuildTextIndexes()
+{
+    TraceProcedure(procSqlRebuildTextIndexes);
+    if (!m_dialect || m_dialect->provider() != 1 || !conTarget || !conTarget->isAlive())
+        return statusDone;
+    QList<QPointer<QSqlDriver>> &checked = textIndexesChecked();
+    checked.removeAll(QPointer<QSqlDriver>());
+    QSqlDriver *driver = conTarget->database().driver();
+    if (!driver || checked.contains(driver))
+        return statusDone;
+    // Once per connection, whatever the outcome: a failure leaves the old indexes, which give
+    // the right order more slowly, and the next connection tries again.
+    checked.append(driver);
+
+    const bool quiet = bDisableErrorReporting;
+    bDisableErrorReporting = true;
+    SqlResult listing;
+    const bool listed = runStatement(QString::fromLatin1(textIndexListing), &listing);
+    bDisableErrorReporting = quiet;
+    if (!listed) {
+        TraceProcedure(-procSqlRebuildTextIndexes, 3, __LINE__, listing.errorText);
+        return statusDatabaseError;
+    }
+    const QList<TextIndex> stale = indexesToRebuild(listing);
+    if (stale.isEmpty())
+        return statusDone;
+
+    PushPopMousePointer(11);
+    int result = statusDone;
+    {
+        TransactionScope transaction(*conTarget);
+        if (!transaction.isOpen())
+            result = statusDatabaseError;
+        bDisableErrorReporting = true;
+        for (const TextIndex &index : stale) {
+            if (result != statusDone)
+                break;
+            SqlResult step;
+            if (!runStatement(QStringLiteral("DROP INDEX ") + index.name, &step)
+                || !runStatement(m_dialect->createIndexStatement(index.table, index.column, 1), &step)) {
+                TraceProcedure(-procSqlRebuildTextIndexes, 3, __LINE__, step.errorText, m_lastStatement);
+                result = statusDatabaseError;
+            }
+        }
+        bDisableErrorReporting = quiet;
+        if (result == statusDone)
+            result = transaction.commit();
+    }
+    PushPopMousePointer(-1);
+    return result;
 }
 
 int sqlQuery::sqlDropIndex(dbColumn *targetColumn)

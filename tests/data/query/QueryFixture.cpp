@@ -1,5 +1,7 @@
 #include "QueryFixture.h"
 
+#include "TestConnection.h"
+
 #include "data/connection/dbConnection.h"
 #include "data/query/SqlDialect.h"
 #include "schema/ModelCaches.h"
@@ -208,6 +210,18 @@ bool QueryFixture::createDatabase(dbConnection &conn, QString *error)
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryFixture::openFresh(const QString &engine, const QString &dataRoot, const QString &name)
+{
+    if (!TestConnection::openNew(engine, dataRoot, name))
+        return false;
+    QString error;
+    if (!createDatabase(currentConnection(), &error)) {
+        qWarning("%s", qPrintable(error));
         return false;
     }
     return true;

@@ -39,6 +39,9 @@ struct QueryFixture {
     // Creates the tables of the fixture and its system tables on an open connection and fills
     // them with the sample records; false with the failing statement in `error`.
     bool createDatabase(dbConnection &conn, QString *error);
+    // Opens the program's connection on a fresh database of the engine ("sqlite" or
+    // "postgres") named `name` and creates the fixture in it; false with a warning otherwise.
+    bool openFresh(const QString &engine, const QString &dataRoot, const QString &name);
     // The number of sample customers.
     static int customerCount();
     // The bytes stored in the binary field of customer 1.

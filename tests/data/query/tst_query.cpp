@@ -142,6 +142,13 @@ QMap<QString, CaseBuilder> selectCases()
         q.setSortParameter(f.cName, -1);
         return Setup{&f.customers, 10, 5};
     };
+    cases[QStringLiteral("later page with a relationship shown")] = [](sqlQuery &q, QueryFixture &f) {
+        q.selectNamedValues = true;
+        q.selFillColumnList(f.cRegion);
+        q.selFillColumnList(f.cName);
+        q.setSortParameter(f.cName, 1);
+        return Setup{&f.customers, 10, 5};
+    };
     cases[QStringLiteral("later page sorted by ID")] = [](sqlQuery &q, QueryFixture &f) {
         q.selFillColumnList(f.cName);
         q.setSortParameter(f.cID, -1);
@@ -170,15 +177,7 @@ class QueryTest : public QObject
     // the test skipped or failed) when the engine is not available.
     bool openEngine(const QString &engine, QueryFixture &f)
     {
-        if (!TestConnection::openNew(engine, m_dataRoot, QStringLiteral("qv_tst_query")))
-            return false;
-        dbConnection &conn = currentConnection();
-        QString error;
-        if (!f.createDatabase(conn, &error)) {
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        return true;
+        return f.openFresh(engine, m_dataRoot, QStringLiteral("qv_tst_query"));
     }
 
 #define OPEN_ENGINE(engine, fixture)                                                               \
@@ -230,28 +229,31 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (KT_Customers.KC_Name<>'x' COLLATE QVNOCASE) AND (KT_Customers.ID=1 OR KT_Customers.ID=2) ")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers WHERE (KT_Customers.KC_Name<>'x' COLLATE QVNOCASE) AND (KT_Customers.ID=1 OR KT_Customers.ID=2)");
         QTest::newRow("sqlite computed over a shown path field") << 1 << QStringLiteral("computed over a shown path field")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY KT_Customers.KC_RegionName COLLATE QVNOCASE ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY KT_Customers.KC_RegionName COLLATE NOCASE ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite computed over one step") << 1 << QStringLiteral("computed over one step")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID=KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE QVNOCASE ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID=KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite computed over two steps") << 1 << QStringLiteral("computed over two steps")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask3.KC_CName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM ((KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region) LEFT OUTER JOIN KT_Regions AS ks_xMask2 ON ks_xMask2.ID=KT_Customers.KC_Region) LEFT OUTER JOIN KT_Countries AS ks_xMask3 ON ks_xMask3.ID=ks_xMask2.KC_Country  ORDER BY ks_xMask3.KC_CName COLLATE QVNOCASE DESC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask3.KC_CName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM ((KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region) LEFT OUTER JOIN KT_Regions AS ks_xMask2 ON ks_xMask2.ID=KT_Customers.KC_Region) LEFT OUTER JOIN KT_Countries AS ks_xMask3 ON ks_xMask3.ID=ks_xMask2.KC_Country  ORDER BY ks_xMask3.KC_CName COLLATE NOCASE DESC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite distinct later page") << 1 << QStringLiteral("distinct later page")
-            << QStringLiteral("SELECT DISTINCT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE QVNOCASE ASC,KT_Customers.KC_Name COLLATE QVNOCASE ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 5")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT DISTINCT KT_Customers.ID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC,KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 5) ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC,KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("sqlite file name") << 1 << QStringLiteral("file name")
-            << QStringLiteral("SELECT ks_bMask1.fOrigFileName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KS_sysFiles AS ks_bMask1 ON ks_bMask1.ID = KT_Customers.KC_Photo  ORDER BY ks_bMask1.fOrigFileName COLLATE QVNOCASE ASC")
+            << QStringLiteral("SELECT ks_bMask1.fOrigFileName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KS_sysFiles AS ks_bMask1 ON ks_bMask1.ID = KT_Customers.KC_Photo  ORDER BY ks_bMask1.fOrigFileName COLLATE NOCASE ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite first page") << 1 << QStringLiteral("first page")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVNOCASE ASC,KT_Customers.ID ASC LIMIT 5")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC LIMIT 5")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite later page") << 1 << QStringLiteral("later page")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVNOCASE DESC,KT_Customers.ID ASC LIMIT 5 OFFSET 10")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE DESC,KT_Customers.ID ASC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.KC_Name COLLATE NOCASE DESC,KT_Customers.ID ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite later page sorted by ID") << 1 << QStringLiteral("later page sorted by ID")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.ID DESC LIMIT 5 OFFSET 10")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.ID DESC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.ID DESC")
+            << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
+        QTest::newRow("sqlite later page with a relationship shown") << 1 << QStringLiteral("later page with a relationship shown")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite n-to-n lower side") << 1 << QStringLiteral("n-to-n lower side")
             << QStringLiteral("SELECT KT_Tags.KC_Label, KT_Tags.ID FROM KT_Tags INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Tags.ID = ks_nMask1.secondaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.primaryTableRowID = 1) ")
@@ -260,10 +262,10 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Customers.ID = ks_nMask1.primaryTableRowID  WHERE (KT_Customers.KC_City='Oslo' COLLATE QVNOCASE) AND (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.secondaryTableRowID = 1) ")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Customers.ID = ks_nMask1.primaryTableRowID  WHERE (KT_Customers.KC_City='Oslo' COLLATE QVNOCASE) AND (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.secondaryTableRowID = 1)");
         QTest::newRow("sqlite no conditions") << 1 << QStringLiteral("no conditions")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVNOCASE ASC")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite option list not sorted") << 1 << QStringLiteral("option list not sorted")
-            << QStringLiteral("SELECT KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVNOCASE")
+            << QStringLiteral("SELECT KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite option list sort key") << 1 << QStringLiteral("option list sort key")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID, ks_oMask1.listOrder FROM KT_Customers LEFT OUTER JOIN KS_sysOptionLists AS ks_oMask1 ON ks_oMask1.ID = KT_Customers.KC_Status  ORDER BY ks_oMask1.listOrder DESC")
@@ -272,7 +274,7 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (KT_Customers.ID=1 OR KT_Customers.ID=2) ")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers WHERE (KT_Customers.ID=1 OR KT_Customers.ID=2)");
         QTest::newRow("sqlite relationship display field") << 1 << QStringLiteral("relationship display field")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE QVNOCASE ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("postgres and only") << 2 << QStringLiteral("and only")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (lower(KT_Customers.KC_City)=lower('o''slo') AND KT_Customers.KC_Amount>=3) ")
@@ -290,7 +292,7 @@ private Q_SLOTS:
             << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask3.KC_CName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM ((KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region) LEFT OUTER JOIN KT_Regions AS ks_xMask2 ON ks_xMask2.ID=KT_Customers.KC_Region) LEFT OUTER JOIN KT_Countries AS ks_xMask3 ON ks_xMask3.ID=ks_xMask2.KC_Country  ORDER BY lower(ks_xMask3.KC_CName) DESC NULLS LAST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres distinct later page") << 2 << QStringLiteral("distinct later page")
-            << QStringLiteral("SELECT DISTINCT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID, lower(ks_xMask1.KC_RName), lower(KT_Customers.KC_Name) FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower(ks_xMask1.KC_RName) ASC NULLS FIRST,lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 5")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT dummyMaskTableName.ID FROM (SELECT DISTINCT KT_Customers.ID, lower(ks_xMask1.KC_RName), lower(KT_Customers.KC_Name) FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower(ks_xMask1.KC_RName) ASC NULLS FIRST,lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 5) AS dummyMaskTableName) ORDER BY lower(ks_xMask1.KC_RName) ASC NULLS FIRST,lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres file name") << 2 << QStringLiteral("file name")
             << QStringLiteral("SELECT ks_bMask1.fOrigFileName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KS_sysFiles AS ks_bMask1 ON ks_bMask1.ID = KT_Customers.KC_Photo  ORDER BY lower(ks_bMask1.fOrigFileName) ASC NULLS FIRST")
@@ -299,10 +301,13 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres later page") << 2 << QStringLiteral("later page")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) DESC NULLS LAST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) DESC NULLS LAST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10) ORDER BY lower(KT_Customers.KC_Name) DESC NULLS LAST,KT_Customers.ID ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres later page sorted by ID") << 2 << QStringLiteral("later page sorted by ID")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.ID DESC NULLS LAST LIMIT 5 OFFSET 10")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.ID DESC NULLS LAST LIMIT 5 OFFSET 10) ORDER BY KT_Customers.ID DESC NULLS LAST")
+            << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
+        QTest::newRow("postgres later page with a relationship shown") << 2 << QStringLiteral("later page with a relationship shown")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10) ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres n-to-n lower side") << 2 << QStringLiteral("n-to-n lower side")
             << QStringLiteral("SELECT KT_Tags.KC_Label, KT_Tags.ID FROM KT_Tags INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Tags.ID = ks_nMask1.secondaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.primaryTableRowID = 1) ")
@@ -1148,7 +1153,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caseName");
         for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
             for (const char *c : {"no conditions", "later page", "relationship display field", "option list sort key",
-                                  "distinct later page", "computed over two steps", "file name"})
+                                  "distinct later page", "computed over two steps", "file name",
+                                  "later page with a relationship shown"})
                 QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(c))) << engine << QString::fromLatin1(c);
         }
     }

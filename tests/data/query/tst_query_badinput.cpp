@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_x\n")), -1);
         QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_x")), 1);
         QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_x"), QStringLiteral("KC_a\n"), 1, QString(), false), -1);
-        QCOMPARE(q.sqlCreateIndexByName(QStringLiteral("KT_x\n"), QStringLiteral("ID")), -1);
+        QCOMPARE(q.sqlCreateIndexByName(QStringLiteral("KT_x\n"), QStringLiteral("ID"), 10), -1);
         QCOMPARE(q.sqlDropColumnByName(QStringLiteral("KT_x"), QStringLiteral("ID\n")), -1);
     }
 

@@ -1,0 +1,66 @@
+#include "records/lists/GridPaging.h"
+
+#include "common/NumberHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int sizeOf(int pageSize)
+{
+    return std::max(1, pageSize);
+}
+
+} // namespace
+
+GridPaging::Page GridPaging::pageOf(qint64 total, int pageSize, int currentPage)
+{
+    const int P = sizeOf(pageSize);
+    Page page;
+    page.currentPage = std::max(1, currentPage);
+    page.skip = qint64(page.currentPage - 1) * P;
+    page.take = P;
+    total = std::max<qint64>(0, total);
+    if (page.skip >= total) {
+        // Fix(total / P - 0.00001) + 1: the last page, 1 for an empty list.
+        page.currentPage = int(std::trunc(double(total) / P - 0.00001)) + 1;
+        page.skip = qint64(page.currentPage - 1) * P;
+    }
+    if (total < page.skip + page.take)
+        page.take = int(total - page.skip);
+    return page;
+}
+
+GridPaging::Pager GridPaging::pagerOf(qint64 total, int pageSize, int currentPage)
+{
+    const int P = sizeOf(pageSize);
+    Pager pager;
+    pager.currentPage = currentPage;
+    if (total <= P)
+        return pager;
+    pager.severalPages = true;
+    const double pages = double(total) / P;
+    pager.firstPrevious = currentPage > 1;
+    pager.nextLast = pages > currentPage;
+    pager.pageCount = int(std::floor(pages + 0.99999999999));
+    pager.currentPage = std::min(currentPage, pager.pageCount);
+    return pager;
+}
+
+GridPaging::BoxChoice GridPaging::pageBoxChoice(const QString &text, int itemCount, int currentPage)
+{
+    BoxChoice choice;
+    const int p = LeadingWholeNumber(text);
+    if (p > 0 && p <= itemCount && p != currentPage) {
+        choice.action = BoxAction::GoToPage;
+        choice.page = p;
+    } else if (currentPage > 0 && currentPage <= itemCount) {
+        choice.action = BoxAction::ShowCurrent;
+        choice.page = currentPage;
+    } else if (itemCount > 0) {
+        choice.action = BoxAction::ShowFirst;
+        choice.page = 1;
+    }
+    return choice;
+}

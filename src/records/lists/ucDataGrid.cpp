@@ -1,0 +1,688 @@
+#include "records/lists/ucDataGrid.h"
+
+#include "common/GlobalConfig.h"
+#include "common/MessageBox.h"
+#include "common/MousePointer.h"
+#include "common/NumberHelpers.h"
+#include "common/OneTimeTip.h"
+#include "common/Trace.h"
+#include "data/model/dataStore.h"
+#include "data/model/dbDataSet.h"
+#include "data/model/dbDatabase.h"
+#include "data/query/dbView.h"
+#include "data/query/sqlQuery.h"
+#include "data/query/vwColumn.h"
+#include "records/lists/FindFormOfGrid.h"
+#include "records/lists/FlexGrid.h"
+#include "records/lists/GridAppearance.h"
+#include "records/lists/GridLayout.h"
+#include "records/lists/GridPaging.h"
+#include "records/lists/GridScrollRules.h"
+#include "records/lists/RecordListController.h"
+#include "records/lists/RecordListForm.h"
+#include "records/lists/ucDataTable.h"
+#include "schema/FieldValueText.h"
+#include "schema/dbColumn.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+#include "script/ScriptControl.h"
+#include "script/ScriptEngine.h"
+#include "script/scriptMath.h"
+#include "ui/ControlEnvironment.h"
+#include "ui/TwipsConversion.h"
+#include "ui/WindowHooks.h"
+#include "users/CurrentUser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum : int {
+    procCreate = 13110,
+    procPrepare = 13111,
+    procRowCount = 13112,
+    procSelectAllRows = 13113,
+    procRemoveAllRows = 13114,
+    procActivityState = 13115,
+    procKill = 13116,
+    procLayout = 13117,
+    procBuildGridQuery = 13120,
+    procReload = 13121,
+    procFillPage = 13122,
+    procHandOver = 13131,
+    procSelectedRecordList = 13132,
+    procEnter = 13133
+};
+
+// The sizes the parts keep as designed, in twips.
+constexpr int navigateHeight = 375;
+constexpr int pageBoxWidth = 735;
+constexpr int barThickness = 255;
+
+// The grid that last took the wheel: the wheel's target while no controller tells the active
+// record list.
+QPointer<FlexGrid> &lastWheelGrid()
+{
+    static QPointer<FlexGrid> grid;
+    return grid;
+}
+
+QAbstractScrollArea *activeRecordGrid()
+{
+    if (RecordListController *controller = RecordListController::installed()) {
+        ucDataTable *list = controller->GetActiveDataTable();
+        ucDataGrid *grid = list ? list->ucGridObject() : nullptr;
+        return grid ? grid->refGridControl : nullptr;
+    }
+    return lastWheelGrid().data();
+}
+
+// Notes the grid before the wheel is routed to the active record list.
+class WheelRecorder : public QObject
+{
+public:
+    explicit WheelRecorder(FlexGrid *grid) : QObject(grid), m_grid(grid) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel)
+            lastWheelGrid() = m_grid;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FlexGrid *m_grid;
+};
+
+void place(QWidget *widget, const QRect &twips)
+{
+    widget->setGeometry(TwipsToPixels(twips));
+}
+
+void placeAt(QWidget *widget, int leftTwips, int topTwips)
+{
+    widget->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips));
+}
+
+int twipsOf(int pixels)
+{
+    return pixels * screenTwipsPerPixel;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption = QString())
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+// ---- creation -------------------------------------------------------------------------------
+
+ucDataGrid::ucDataGrid(QWidget *parent) : QWidget(parent)
+{
+    TraceProcedure(procCreate);
+    setObjectName(QStringLiteral("ucDataGrid"));
+    createControls();
+    if (ControlsMayPrepare())
+        PrepareControl();
+    static const bool providerInstalled = [] {
+        setActiveRecordGridProvider(&activeRecordGrid);
+        return true;
+    }();
+    Q_UNUSED(providerInstalled);
+    // Entering the control brings it to the front of its container.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        TraceProcedure(procEnter);
+        if (now && isEnabled() && isAncestorOf(now) && !(old && isAncestorOf(old)))
+            raise();
+    });
+}
+
+ucDataGrid::~ucDataGrid()
+{
+    if (gridControl)
+        HookMouseWheel(gridControl->viewport(), false);
+    ClearSortKeys();
+}
+
+void ucDataGrid::createControls()
+{
+    gridControl = new FlexGrid(this);
+    gridControl->setObjectName(QStringLiteral("gridControl"));
+
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setAutoFillBackground(true);
+    lblCaption->hide();
+
+    framNavigate = new QFrame(this);
+    framNavigate->setObjectName(QStringLiteral("framNavigate"));
+    framNavigate->setAutoFillBackground(true);
+    cmdShowPopupMenu = makeButton(framNavigate, "cmdShowPopupMenu");
+    cmdShowPopupMenu->setToolTip(QStringLiteral("Show available actions for this view"));
+    cmdNewSubRecord = makeButton(framNavigate, "cmdNewSubRecord");
+    cmdNewSubRecord->hide();
+    cmdInsertSubRecord = makeButton(framNavigate, "cmdInsertSubRecord");
+    cmdInsertSubRecord->hide();
+    lblPage = new QLabel(QStringLiteral("Page:"), framNavigate);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPage->adjustSize();
+    cmbPages = new QComboBox(framNavigate);
+    cmbPages->setObjectName(QStringLiteral("cmbPages"));
+    cmbPages->setToolTip(QStringLiteral("Select Page"));
+    cmbPages->setEditable(true);
+    cmbPages->setInsertPolicy(QComboBox::NoInsert);
+    cmbPages->resize(TwipsToPixels(pageBoxWidth), cmbPages->sizeHint().height());
+    cmdFirstPage = makeButton(framNavigate, "cmdFirstPage", QStringLiteral("\u00AB"));
+    cmdPrevPage = makeButton(framNavigate, "cmdPrevPage", QStringLiteral("\u2039"));
+    cmdNextPage = makeButton(framNavigate, "cmdNextPage", QStringLiteral("\u203A"));
+    cmdLastPage = makeButton(framNavigate, "cmdLastPage", QStringLiteral("\u00BB"));
+    framNavigate->resize(width(), TwipsToPixels(navigateHeight));
+
+    hScroller = new QScrollBar(Qt::Horizontal, this);
+    hScroller->setObjectName(QStringLiteral("hScroller"));
+    vScroller = new QScrollBar(Qt::Vertical, this);
+    vScroller->setObjectName(QStringLiteral("vScroller"));
+    for (QScrollBar *bar : {hScroller, vScroller}) {
+        bar->setRange(0, GridScrollRules::barMaximum);
+        bar->setTracking(false);
+        bar->setEnabled(false);
+    }
+    hScroller->resize(hScroller->width(), TwipsToPixels(barThickness));
+    vScroller->resize(TwipsToPixels(barThickness), vScroller->height());
+    picMask = new QWidget(this);
+    picMask->setObjectName(QStringLiteral("picMask"));
+    picMask->setAutoFillBackground(true);
+    picDragger = new QFrame(this);
+    picDragger->setObjectName(QStringLiteral("picDragger"));
+    picDragger->hide();
+    picDragger200 = new QLabel(this);
+    picDragger200->setObjectName(QStringLiteral("picDragger200"));
+    picDragger200->hide();
+    lblFontInfo = new QLabel(this);
+    lblFontInfo->setObjectName(QStringLiteral("lblFontInfo"));
+    lblFontInfo->hide();
+
+    connect(cmdFirstPage, &QPushButton::clicked, this, [this] { GoToPage(1); });
+    connect(cmdPrevPage, &QPushButton::clicked, this, [this] { GoToPage(currentPage - 1); });
+    connect(cmdNextPage, &QPushButton::clicked, this, [this] { GoToPage(currentPage + 1); });
+    connect(cmdLastPage, &QPushButton::clicked, this, [this] { GoToPage(cmbPages->count()); });
+    connect(cmbPages, &QComboBox::activated, this, [this] { PageBoxEntered(); });
+    connect(cmbPages->lineEdit(), &QLineEdit::returnPressed, this, [this] { PageBoxEntered(); });
+    connect(cmbPages->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!cmbPages->lineEdit()->hasFocus())
+            PageBoxEntered();  // leaving the box
+    });
+    connect(hScroller, &QScrollBar::valueChanged, this, [this] { hScrollerChange(); });
+    connect(hScroller, &QScrollBar::sliderMoved, this, [this] {
+        if (!m_settingBars)
+            RefreshHorizontalScroll();
+    });
+    connect(vScroller, &QScrollBar::valueChanged, this, [this] { vScrollerMoved(); });
+    connect(vScroller, &QScrollBar::sliderMoved, this, [this](int value) {
+        if (m_settingBars)
+            return;
+        const QSignalBlocker quiet(vScroller);
+        vScroller->setValue(value);
+        vScrollerMoved();
+    });
+    connect(gridControl, &FlexGrid::Scroll, this, [this] { gridScrolled(); });
+    connect(gridControl, &FlexGrid::SelChange, this, [this] { Manage_gridControl_SelChange(); });
+}
+
+void ucDataGrid::PrepareControl()
+{
+    TraceProcedure(procPrepare);
+    ApplyFixedAppearance();
+    lblFontInfo->setText(QStringLiteral("."));
+    QFont bold = lblFontInfo->font();
+    bold.setBold(true);
+    lblFontInfo->setFont(bold);
+    framNavigate->setFrameShape(QFrame::NoFrame);
+    refGridControl = gridControl;
+    refNewSubRecButton = cmdNewSubRecord;
+    refInsSubRecButton = cmdInsertSubRecord;
+    HookMouseWheel(gridControl->viewport(), true);
+    if (WindowHooksAllowed()) {
+        gridControl->setWheelRouted(true);
+        // Installed after the routing, so that it sees the wheel first.
+        gridControl->viewport()->installEventFilter(new WheelRecorder(gridControl));
+    }
+    InitScriptControl(gridScriptControl, gridMathObject);
+    m_prepared = true;
+}
+
+void ucDataGrid::ApplyFixedAppearance()
+{
+    FlexGrid *g = gridControl;
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setBackColor(GridAppearance::cellBackground());
+    g->setBackColorBkg(GridAppearance::emptyAreaBackground());
+    const GridAppearance::State active = GridAppearance::forActivityState(1);
+    g->setForeColorFixed(active.headerText);
+    g->setBackColorFixed(active.headerBackground);
+    g->setBackColorSel(active.selectionBackground);
+    g->setForeColorSel(GridAppearance::selectionText());
+    g->setHighLight(0);
+    g->setRowHeightMin(GridAppearance::rowHeightTwips);
+    g->setWordWrap(false);
+    g->setRows(1);
+    g->Clear();
+    g->setRedraw(true);
+    g->setOverlayMargins(barThickness + 30, barThickness + 45);
+    QPalette mask = picMask->palette();
+    mask.setColor(QPalette::Window, GridAppearance::emptyAreaBackground());
+    picMask->setPalette(mask);
+    // The own scroll bars lie over the grid.
+    hScroller->raise();
+    vScroller->raise();
+    picMask->raise();
+}
+
+// ---- public members -----------------------------------------------------------------------------
+
+int ucDataGrid::rowCount(int reqScope) const
+{
+    TraceProcedure(procRowCount);
+    const int rows = gridControl->Rows();
+    if (rows <= 1)
+        return 0;
+    switch (reqScope) {
+    case 15:
+        return std::abs(gridControl->Row() - gridControl->RowSel()) + 1;
+    case 16:
+        return rows - 1;
+    default:
+        return 0;
+    }
+}
+
+QLabel *ucDataGrid::labelObject() const
+{
+    return lblCaption;
+}
+
+int ucDataGrid::SelectAllRows()
+{
+    TraceProcedure(procSelectAllRows);
+    FlexGrid *g = gridControl;
+    if (g->Rows() <= 1)
+        return 0;
+    g->setCol(0);
+    g->setRow(1);
+    g->setRowSel(g->Rows() - 1);
+    g->setColSel(g->Cols() - 1);
+    lastSelStart = 1;
+    lastSelCount = g->Rows() - 1;
+    ShowStatusText(QString::number(g->Rows() - 1) + QStringLiteral(" rows selected"));
+    return std::abs(g->Row() - g->RowSel()) + 1;
+}
+
+QList<int> ucDataGrid::GetSelectedRecordList() const
+{
+    TraceProcedure(procSelectedRecordList);
+    QList<int> ids;
+    const FlexGrid *g = gridControl;
+    if (g->Rows() <= 1)
+        return ids;
+    const int low = std::min(g->Row(), g->RowSel());
+    const int high = std::max(g->Row(), g->RowSel());
+    for (int row = low; row <= high; ++row)
+        ids << std::abs(g->RowData(row).toInt());
+    return ids;
+}
+
+void ucDataGrid::Manage_gridControl_SelChange() {}
+
+void ucDataGrid::RemoveAllRows()
+{
+    TraceProcedure(procRemoveAllRows);
+    gridControl->setRows(1);
+    gridControl->setHighLight(0);
+}
+
+void ucDataGrid::setActivityState(int newActState)
+{
+    TraceProcedure(procActivityState);
+    const GridAppearance::State look = GridAppearance::forActivityState(newActState);
+    if (!look.known)
+        return;
+    gridControl->setEnabled(true);
+    lblCaption->setEnabled(look.captionEnabled);
+    QPalette caption = lblCaption->palette();
+    caption.setColor(QPalette::WindowText, look.captionText);
+    caption.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    lblCaption->setPalette(caption);
+    framNavigate->setEnabled(look.navigateEnabled);
+    gridControl->setForeColorFixed(look.headerText);
+    gridControl->setBackColorFixed(look.headerBackground);
+    gridControl->setBackColorSel(look.selectionBackground);
+}
+
+void ucDataGrid::Kill()
+{
+    TraceProcedure(procKill);
+    targetTable = nullptr;
+    targetColumn = nullptr;
+    targetMenu = nullptr;
+    currentView = nullptr;
+    designObject = nullptr;
+    ClearSortKeys();
+    displayedColumns.clear();
+    refGridControl = nullptr;
+    refNewSubRecButton = nullptr;
+    refInsSubRecButton = nullptr;
+    setEnabled(false);
+}
+
+void ucDataGrid::HandOverRecordSet(int task, int scope, sqlQuery &statement, qint64 skip, int take)
+{
+    TraceProcedure(procHandOver);
+    Q_UNUSED(task);
+    Q_UNUSED(scope);
+    Q_UNUSED(statement);
+    Q_UNUSED(skip);
+    Q_UNUSED(take);
+}
+
+// ---- the hosts ----------------------------------------------------------------------------------
+
+ucDataTable *ucDataGrid::GetHostDataTable() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *table = qobject_cast<ucDataTable *>(w))
+            return table;
+    }
+    return nullptr;
+}
+
+RecordListForm *ucDataGrid::GetParentForm() const
+{
+    return FindFormOfGrid(this);
+}
+
+void ucDataGrid::ShowStatusText(const QString &text) const
+{
+    if (RecordListForm *form = GetParentForm())
+        form->SetStatusPanelText(text);
+}
+
+// ---- layout ---------------------------------------------------------------------------------------
+
+void ucDataGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayoutControls();
+}
+
+void ucDataGrid::LayoutControls()
+{
+    TraceProcedure(procLayout);
+    if (!ControlsMayPrepare())
+        return;
+    lblCaption->adjustSize();
+    GridLayout::Input in;
+    in.placement = placement;
+    in.width = twipsOf(width());
+    in.height = twipsOf(height());
+    in.captionHeight = twipsOf(lblCaption->height());
+    in.navigateHeight = navigateHeight;
+    in.pageBoxWidth = twipsOf(cmbPages->width());
+    in.pageLabelWidth = twipsOf(lblPage->width());
+    in.hBarHeight = barThickness;
+    in.vBarWidth = barThickness;
+    in.currentGrid = QRect(twipsOf(gridControl->x()), twipsOf(gridControl->y()), gridControl->Width(),
+                           gridControl->Height());
+    in.currentNavigate = QRect(twipsOf(framNavigate->x()), twipsOf(framNavigate->y()), twipsOf(framNavigate->width()),
+                               twipsOf(framNavigate->height()));
+    const GridLayout::Places p = GridLayout::compute(in);
+    if (placement == 1)
+        placeAt(lblCaption, p.caption.left(), p.caption.top());
+    place(gridControl, p.grid);
+    place(framNavigate, p.navigate);
+    placeAt(cmbPages, p.pageBox.left(), p.pageBox.top());
+    placeAt(lblPage, p.pageLabel.left(), p.pageLabel.top());
+    place(cmdFirstPage, p.firstPage);
+    place(cmdPrevPage, p.previousPage);
+    place(cmdNextPage, p.nextPage);
+    place(cmdLastPage, p.lastPage);
+    place(hScroller, p.hBar);
+    place(vScroller, p.vBar);
+    place(picMask, p.mask);
+    RefreshHorizontalScroll();
+    RefreshVerticalScroll();
+}
+
+// ---- the statement and the page -----------------------------------------------------------------
+
+std::unique_ptr<sqlQuery> ucDataGrid::BuildGridQuery()
+{
+    TraceProcedure(procBuildGridQuery);
+    auto q = std::make_unique<sqlQuery>();
+    RecordListController *controller = RecordListController::installed();
+    const bool byUser = controller && controller->bReloadByUser();
+
+    // Nothing to show: a statement that yields no rows.
+    if (displayedColumns.isEmpty() || (!targetTable->authSelectOwner && !targetTable->authSelectAnyUser)) {
+        RemoveAllRows();
+        if (byUser) {
+            ShowMessageBox(QStringLiteral("There are no fields to display in current view!\n"
+                                          "Add fields to current view or check access rights."),
+                           2, 0, QStringLiteral("Warning"));
+        }
+        q->setWhereCondition(targetTable->IDColumn, 1, QStringLiteral("0"), 0);
+        return q;
+    }
+
+    // The sub-list link.
+    if ((placement == 1 || placement == 2) && targetColumn) {
+        if (targetColumn->xRefType == 3)
+            q->setWhereCondition(targetColumn->xRefCounterColumn, 1, xFilterObjectRowID, 1);
+        else if (targetColumn->xRefType == 5)
+            q->setNtoNfilter(targetColumn, xFilterObjectRowID);
+    }
+
+    // The owner restriction.
+    if (dbColumn *owner = targetTable->recOwnerColumn) {
+        if (targetTable->authSelectOwner && !targetTable->authSelectAnyUser)
+            q->setWhereCondition(owner, 1, currentUserID(), 1);
+        else if (!targetTable->authSelectOwner && targetTable->authSelectAnyUser)
+            q->setWhereCondition(owner, 6, currentUserID(), 1);
+    }
+
+    // The panel's search, as one OR group.
+    if (ucDataTable *host = GetHostDataTable(); host && host->searchFilterIsActive()) {
+        QString unread;
+        for (const std::shared_ptr<dataStore> &condition : host->GetSearchQueryData(unread)) {
+            if (condition)
+                q->setWhereCondition(condition->condColumn, condition->condCompType, condition->condCompValue, 2);
+        }
+    }
+
+    // The selected fields: every selectable one when an expression may read any of them.
+    const bool computedShown = std::any_of(displayedColumns.cbegin(), displayedColumns.cend(),
+                                           [](const dbColumn *f) { return f->dataType == 16; });
+    if (computedShown) {
+        q->AddAllSelectableColumns(targetTable);
+    } else {
+        for (dbColumn *field : std::as_const(displayedColumns))
+            q->selFillColumnList(field);
+        for (const vwColumn *key : sortKeys)
+            q->selFillColumnList(key->targetColumn);
+    }
+
+    // The sort keys, and the identifier last so that equal keys keep one order.
+    bool idKey = false;
+    for (const vwColumn *key : sortKeys) {
+        q->setSortParameter(key->targetColumn, key->sortDirection);
+        if (key->targetColumn && key->targetColumn->colDBname == QLatin1String("ID"))
+            idKey = true;
+    }
+    if (!idKey)
+        q->setSortParameterByName(targetTable, QStringLiteral("ID"), 1);
+
+    q->filterList = currentView ? &currentView->vwFiltersByID : nullptr;
+    q->xFilterObjectRowID = xFilterObjectRowID;
+    return q;
+}
+
+int ucDataGrid::pageSize() const
+{
+    return std::max(1, globalConfig().maxRecordsPerPage);
+}
+
+void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
+{
+    TraceProcedure(procReload);
+    if (!targetTable) {
+        TraceProcedure(-procReload, 91, __LINE__, QStringLiteral("The grid lists no catalog"));
+        return;
+    }
+    std::unique_ptr<sqlQuery> q = BuildGridQuery();
+    q->bUseCachedRecset = targetTable->optUseCachedRecset;
+    q->selectNamedValues = true;
+    // Indexes of text fields made before text sorted as it does now are rebuilt once.
+    q->sqlRebuildTextIndexes();
+
+    bool countFailed = false;
+    const qint64 total = q->sqlGetRowCount(targetTable, &countFailed);
+    if (countFailed) {
+        // Without a count no page can be told: the grid keeps what it shows.
+        ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
+                       QStringLiteral("SQL Error"), 2);
+        return;
+    }
+    const int P = pageSize();
+    const GridPaging::Page page = GridPaging::pageOf(total, P, currentPage);
+    currentPage = page.currentPage;
+
+    if (currentTask == 22 || currentTask == 25 || currentTask == 27) {
+        HandOverRecordSet(currentTask, reqScope, *q, page.skip, page.take);
+        return;
+    }
+
+    // The page's rows: a page of the database, or cut from the whole result held in the cache.
+    std::unique_ptr<dbDataSet> rows;
+    bool fetchFailed = false;
+    if (page.take <= 0) {
+        rows = std::make_unique<dbDataSet>();
+        rows->eofStatus = true;
+    } else if (targetTable->optUseCachedRecset) {
+        fetchFailed = q->sqlSelect(targetTable, 0, 0) != 1;
+        if (!fetchFailed)
+            rows = q->getFullDataSet(int(page.skip), page.take);
+    } else {
+        fetchFailed = q->sqlSelect(targetTable, int(page.skip), page.take) != 1;
+        if (!fetchFailed)
+            rows = q->getFullDataSet(0, -1);
+    }
+
+    bool staleShown = false;
+    if (!fetchFailed && rows) {
+        RemoveAllRows();
+        gridControl->setRedraw(false);
+        PushPopMousePointer(13);
+        staleShown = FillPage(*rows, P);
+        PushPopMousePointer(-1);
+    }
+    FlexGrid *g = gridControl;
+    if (g->Rows() > 1) {
+        g->setCol(0);
+        g->setRow(1);
+        g->setColSel(g->Cols() - 1);
+        g->setHighLight(1);
+    }
+    RefreshPager(total);
+    ShowStatusOfPage(total);
+    RefreshHorizontalScroll();
+    RefreshVerticalScroll();
+    isLoaded = true;
+    g->setRedraw(true);
+    if (staleShown)
+        ShowOneTimeTip(4, false, false);
+    if (fetchFailed) {
+        ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
+                       QStringLiteral("SQL Error"), 2);
+    }
+}
+
+bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
+{
+    TraceProcedure(procFillPage);
+    FlexGrid *g = gridControl;
+    // Computed fields over related records: computed afresh for every cell, or their stored
+    // values, marked when the catalog waits for a recalculation.
+    const bool recalcCells = globalConfig().sysRecalcGridData;
+    const bool storedMayBeStale = !recalcCells && targetTable->optRecalcRequired();
+    if (!gridScriptControl || !gridMathObject)
+        InitScriptControl(gridScriptControl, gridMathObject);
+    bool staleShown = false;
+    // One row for each record of the page, at most a page.
+    const int first = g->Rows();
+    if (rows.recordCount > 0 && !rows.eofStatus)
+        g->setRows(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
+    for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
+        g->setRowData(row, rows.currentRowID());
+        const int owner = rows.currentRowOwnerID();
+        for (int j = 0; j < displayedColumns.size(); ++j) {
+            dbColumn *field = displayedColumns.at(j);
+            // A field the user may not read in this record leaves its cell empty.
+            if (currentDatabase().checkColumnAccessRight(field, owner) <= 0)
+                continue;
+            const bool computed = field->dataType == 16;
+            const QString value = computed ? field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
+                                                                          recalcCells)
+                                           : rows.columnValueByID(field->ID);
+            const dbDesObject *placement = field->designObject();
+            int alignment = 2;
+            RecordGridModel::Cell cell;
+            cell.text = FormatValueForDisplay(field, value, 39, 300, alignment,
+                                              placement ? placement->numberFormat() : NumberFormatSettings(),
+                                              placement ? placement->optDateFormat : 0);
+            // Numbers stand right as the display text tells; dates and times too.
+            const int shownType = field->actualDataType();
+            if (alignment == 3 || (shownType >= 20 && shownType <= 22))
+                cell.alignment = 7;
+            if (field->dataType == 40) {
+                cell.foreColor = GridAppearance::linkText();
+                cell.underline = true;
+            }
+            if (computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale) {
+                cell.backColor = GridAppearance::staleComputedBackground();
+                staleShown = true;
+            }
+            g->gridModel()->setCell(row, j, cell);
+        }
+        rows.moveNext();
+    }
+    return staleShown;
+}
+
+void ucDataGrid::ShowStatusOfPage(qint64 total)
+{
+    const int shown = gridControl->Rows() - 1;
+    QString text = RecordCountText(total) + QStringLiteral(" found.");
+    if (shown > 0)
+        text += QLatin1Char(' ') + RecordCountText(shown) + QStringLiteral(" shown.");
+    if (RecordListController *controller = RecordListController::installed()) {
+        ucDataTable *active = controller->GetActiveDataTable();
+        if (active && active->searchFilterIsActive())
+            text += QStringLiteral(" Effective search filter: ") + active->GetSelectedFilterDescription();
+    }
+    ShowStatusText(text);
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "common/KeyedCollection.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class FlexGrid;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class RecordListForm;
+class ScriptEngine;
+class dbColumn;
+class dbDataSet;
+class dbDesObject;
+class dbMenu;
+class dbTable;
+class dbView;
+class scriptMath;
+class sqlQuery;
+class ucDataTable;
+class vwColumn;
+
+// The record grid: one page of a catalog's records through a view, in a table with a fixed
+// header row, one column per field of the view that the user may read and one row per record,
+// with a pager and scroll bars of its own, a caption label and an action button. It is the
+// inner grid of a record-list panel (ucDataTable) in one of three placements: 1 a sub-list
+// field on a record form, 2 a data-menu list in a record window, 7 the list page of a catalog.
+//
+// Row data of a data row is the record identifier (negated while the row is marked), column
+// data of a grid column the field identifier; after the last field comes a filler column of
+// no field, stretched to the visible right edge. Sizes are twips.
+class ucDataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ucDataGrid(QWidget *parent = nullptr);
+    ~ucDataGrid() override;
+
+    // ---- public variables (set by the host panel unless said otherwise) -------------------
+    dbDesObject *designObject = nullptr;   // the host list's placement; only rebound here
+    dbTable *targetTable = nullptr;        // the catalog listed
+    dbColumn *targetColumn = nullptr;      // the relationship field of a sub-list or data menu
+    dbMenu *targetMenu = nullptr;          // placement 2: the data menu
+    dbView *currentView = nullptr;         // the view shown (set by initializeItemView)
+    bool isLoaded = false;                 // a page has been filled
+    int xFilterObjectRowID = 0;            // placements 1 and 2: the parent record
+    FlexGrid *refGridControl = nullptr;    // the table, set at creation, cleared by Kill
+    QPushButton *refNewSubRecButton = nullptr;
+    QPushButton *refInsSubRecButton = nullptr;
+    // The fields shown, in grid-column order (set by the grid itself).
+    QList<dbColumn *> displayedColumns;
+
+    // RecordScope 15: the rows of the contiguous selection; 16: the data rows; else 0. 0
+    // without data rows.
+    int rowCount(int reqScope) const;
+    QLabel *labelObject() const;
+    // Selects every data row and shows how many in the status bar of the form that holds the
+    // grid; the number selected, 0 (and nothing changes) without data rows.
+    int SelectAllRows();
+    // Binds the grid to its placement and view: 1 a sub-list field (the records related through
+    // targetColumn), 2 a data-menu list (targetMenu; with a relationship field both sub-record
+    // buttons show), 7 a catalog's list page (targetTable). Without a view (or a view of
+    // identifier 0) the owner's default view is shown, or a view of the catalog's placed fields
+    // when it has none, and the sort keys stay. acsRight changes nothing in the grid.
+    void initializeItemView(int acsRight, int dispLoc, dbView *targetView = nullptr);
+    // After the model was loaded again: binds the catalog, field, data menu, view, placement
+    // and the fields shown to the new objects of the same identifiers; 1, or -4 when one of
+    // them is gone.
+    int RefreshModuleObjects();
+    // The record identifiers of the selected rows, top down.
+    QList<int> GetSelectedRecordList() const;
+    // Row marks and the deferred handling of a selection change come with the row-mark
+    // handling; until then a selection change needs nothing of the grid.
+    void Manage_gridControl_SelChange();
+    // Only the header row stays; the selection is not highlighted.
+    void RemoveAllRows();
+    // The look of the parent record's state: 0 deactivated and 3 discarded grey the header and
+    // the selection and disable the pager (3 greys the caption, 0 disables it), 1 and 2 show
+    // the normal colours; other values change nothing. The grid itself stays usable.
+    void setActivityState(int newActState);
+    // Reads a page into the grid (task 0), or hands the list's statement over for export (22),
+    // print (25) or copy (27) with the scope (15 selected, 16 all, 17 the current query).
+    void ReloadDataGridContent(int currentTask = 0, int reqScope = 0);
+    // Releases the model objects, the sort keys and the control references and disables the
+    // control; called by the host before it drops the grid.
+    void Kill();
+
+    // The placement given to initializeItemView (0 before).
+    int placementCode() const { return placement; }
+    // The page shown, from 1 (0 before the first initialisation).
+    int pageShown() const { return currentPage; }
+
+protected:
+    // Receives the statement of a hand-over task after the paging step, with the scope and the
+    // rows of the page shown; the grid's rows, pager and status stay as they were.
+    virtual void HandOverRecordSet(int task, int scope, sqlQuery &statement, qint64 skip, int take);
+
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // ---- set-up and look --------------------------------------------------------------------
+    void createControls();
+    void PrepareControl();
+    void ApplyFixedAppearance();
+    void LayoutControls();
+
+    // ---- the hosts ------------------------------------------------------------------------------
+    ucDataTable *GetHostDataTable() const;
+    RecordListForm *GetParentForm() const;
+    void ShowStatusText(const QString &text) const;
+
+    // ---- columns and the statement ------------------------------------------------------------
+    void SetupGridColumns(int viewID);
+    dbView *GetDefaultView();
+    dbView *BuildAutoView(dbTable *catalog);
+    void PlaceSubRecordButtons();
+    void BuildGridColumns(dbView *view);
+    void BuildSortKeyList();
+    void ClearSortKeys();
+    std::unique_ptr<sqlQuery> BuildGridQuery();
+    // Adds the rows of the page; true when a computed cell was marked as possibly out of date.
+    bool FillPage(dbDataSet &rows, int pageSize);
+    void ShowStatusOfPage(qint64 total);
+
+    // ---- pager ----------------------------------------------------------------------------------
+    void RefreshPager(qint64 total);
+    void GoToPage(int page);
+    void PageBoxEntered();
+    int pageSize() const;
+
+    // ---- own scroll bars ---------------------------------------------------------------------
+    void RefreshHorizontalScroll();
+    void RefreshVerticalScroll();
+    void hScrollerChange();
+    void vScrollerMoved();
+    void gridScrolled();
+    int fittingRows() const;
+
+    // controls
+    FlexGrid *gridControl = nullptr;
+    QLabel *lblCaption = nullptr;
+    QFrame *framNavigate = nullptr;
+    QPushButton *cmdShowPopupMenu = nullptr;
+    QPushButton *cmdNewSubRecord = nullptr;
+    QPushButton *cmdInsertSubRecord = nullptr;
+    QLabel *lblPage = nullptr;
+    QComboBox *cmbPages = nullptr;
+    QPushButton *cmdFirstPage = nullptr;
+    QPushButton *cmdPrevPage = nullptr;
+    QPushButton *cmdNextPage = nullptr;
+    QPushButton *cmdLastPage = nullptr;
+    QScrollBar *hScroller = nullptr;
+    QScrollBar *vScroller = nullptr;
+    QWidget *picMask = nullptr;
+    QFrame *picDragger = nullptr;
+    QLabel *picDragger200 = nullptr;
+    QLabel *lblFontInfo = nullptr;
+
+    // state
+    int placement = 0;
+    int currentPage = 0;
+    // The list's sort keys, copies of the view's (header sorting changes them, never the view),
+    // keyed by the field identifier's decimal text.
+    KeyedCollection<vwColumn *> sortKeys;
+    std::vector<std::unique_ptr<vwColumn>> m_sortKeyStore;
+    std::unique_ptr<dbView> m_autoView;   // the view of the placed fields, never stored
+    std::unique_ptr<ScriptEngine> gridScriptControl;
+    std::unique_ptr<scriptMath> gridMathObject;
+    int lastSelStart = 0;
+    int lastSelCount = 0;
+    int resizeColumn = 0;
+    double mouseX = 0;
+    double mouseY = 0;
+    bool ignoreNextClick = false;
+    int leftColShown = -1;
+    int fillerWidth = -1;
+    bool m_prepared = false;
+    bool m_settingBars = false;
+    bool m_followingVBar = false;
+};

@@ -1,0 +1,209 @@
+// The record grid's pager and its own scroll bars.
+
+#include "records/lists/ucDataGrid.h"
+
+#include "common/Trace.h"
+#include "records/lists/FlexGrid.h"
+#include "records/lists/GridPaging.h"
+#include "records/lists/GridScrollRules.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+
+enum : int {
+    procRefreshPager = 13123,
+    procPageButton = 13124,
+    procPageBox = 13125,
+    procRefreshHorizontalScroll = 13126,
+    procRefreshVerticalScroll = 13127,
+    procHScrollerChange = 13128,
+    procVScrollerMoved = 13129,
+    procGridScrolled = 13130
+};
+
+} // namespace
+
+// ---- pager ----------------------------------------------------------------------------------------
+
+void ucDataGrid::RefreshPager(qint64 total)
+{
+    TraceProcedure(procRefreshPager);
+    const QSignalBlocker quiet(cmbPages);
+    const GridPaging::Pager pager = GridPaging::pagerOf(total, pageSize(), currentPage);
+    if (!pager.severalPages) {
+        cmbPages->clear();
+        for (QWidget *w : {static_cast<QWidget *>(cmdFirstPage), static_cast<QWidget *>(cmdPrevPage),
+                           static_cast<QWidget *>(cmdNextPage), static_cast<QWidget *>(cmdLastPage),
+                           static_cast<QWidget *>(cmbPages), static_cast<QWidget *>(lblPage)})
+            w->setEnabled(false);
+        return;
+    }
+    framNavigate->setEnabled(true);
+    cmdFirstPage->setEnabled(pager.firstPrevious);
+    cmdPrevPage->setEnabled(pager.firstPrevious);
+    cmdNextPage->setEnabled(pager.nextLast);
+    cmdLastPage->setEnabled(pager.nextLast);
+    // The box lists "1" to the number of pages; a list of that length is already that list
+    // (a long list of a large catalog is not made again on every reload).
+    if (cmbPages->count() != pager.pageCount) {
+        cmbPages->clear();
+        QStringList pages;
+        pages.reserve(pager.pageCount);
+        for (int p = 1; p <= pager.pageCount; ++p)
+            pages << QString::number(p);
+        cmbPages->addItems(pages);
+    }
+    cmbPages->setEnabled(true);
+    lblPage->setEnabled(true);
+    currentPage = pager.currentPage;
+    cmbPages->setCurrentIndex(currentPage - 1);
+}
+
+void ucDataGrid::GoToPage(int page)
+{
+    TraceProcedure(procPageButton);
+    currentPage = std::max(1, page);
+    {
+        const QSignalBlocker quiet(cmbPages);
+        cmbPages->setCurrentIndex(std::min(currentPage, cmbPages->count()) - 1);
+    }
+    ReloadDataGridContent(0, 0);
+}
+
+void ucDataGrid::PageBoxEntered()
+{
+    TraceProcedure(procPageBox);
+    const GridPaging::BoxChoice choice = GridPaging::pageBoxChoice(cmbPages->currentText(), cmbPages->count(), currentPage);
+    const QSignalBlocker quiet(cmbPages);
+    switch (choice.action) {
+    case GridPaging::BoxAction::GoToPage:
+        currentPage = choice.page;
+        cmbPages->setCurrentIndex(choice.page - 1);
+        cmbPages->setEditText(cmbPages->itemText(choice.page - 1));
+        ReloadDataGridContent(0, 0);
+        break;
+    case GridPaging::BoxAction::ShowCurrent:
+    case GridPaging::BoxAction::ShowFirst:
+        cmbPages->setCurrentIndex(choice.page - 1);
+        cmbPages->setEditText(cmbPages->itemText(choice.page - 1));
+        break;
+    case GridPaging::BoxAction::None:
+        break;
+    }
+}
+
+// ---- own scroll bars ------------------------------------------------------------------------------
+
+void ucDataGrid::RefreshHorizontalScroll()
+{
+    TraceProcedure(procRefreshHorizontalScroll);
+    FlexGrid *g = gridControl;
+    const int cols = g->Cols();
+    if (cols == 0)
+        return;
+    const int filler = cols - 1;
+    const int W = g->Width() - FlexGrid::toTwips(vScroller->width()) - 60;
+    QList<int> widths;
+    for (int c = 0; c < filler; ++c)
+        widths << g->ColWidth(c);
+    const int T = GridScrollRules::totalWidth(widths);
+
+    if (!widths.isEmpty()) {
+        const int c = GridScrollRules::firstColumnAt(widths, hScroller->value());
+        // Once the filler is in view the grid does not scroll further right.
+        if (!(g->ColIsVisible(filler) && c > leftColShown) && c != leftColShown)
+            g->setLeftCol(c);
+        leftColShown = c;
+    }
+
+    const int pageStep = GridScrollRules::horizontalPageStep(W, T);
+    {
+        const QSignalBlocker quiet(hScroller);
+        if (g->Rows() > 1 && pageStep > 0) {
+            hScroller->setEnabled(true);
+            hScroller->setPageStep(pageStep);
+        } else {
+            hScroller->setEnabled(false);
+        }
+    }
+
+    // The filler reaches the visible right edge, or is 0 wide when the fields pass it.
+    const int F = g->ColPos(filler);
+    if (W < F) {
+        if (fillerWidth != 0)
+            g->setColWidth(filler, 0);
+    } else {
+        const int wanted = FlexGrid::toTwips(FlexGrid::toPixels(W - F));
+        if (fillerWidth != wanted)
+            g->setColWidth(filler, W - F);
+    }
+    fillerWidth = g->ColWidth(filler);
+}
+
+void ucDataGrid::hScrollerChange()
+{
+    TraceProcedure(procHScrollerChange);
+    if (m_settingBars)
+        return;
+    RefreshHorizontalScroll();
+    m_settingBars = true;
+    if (gridControl->LeftCol() == 0)
+        hScroller->setValue(0);
+    else if (gridControl->Cols() > 0 && gridControl->ColIsVisible(gridControl->Cols() - 1))
+        hScroller->setValue(hScroller->maximum());
+    m_settingBars = false;
+}
+
+int ucDataGrid::fittingRows() const
+{
+    return GridScrollRules::rowsThatFit(gridControl->Height(), FlexGrid::toTwips(hScroller->height()), gridControl->RowHeight(1));
+}
+
+void ucDataGrid::RefreshVerticalScroll()
+{
+    TraceProcedure(procRefreshVerticalScroll);
+    const int rows = gridControl->Rows() - 1;
+    const QSignalBlocker quiet(vScroller);
+    if (rows < 1) {
+        vScroller->setEnabled(false);
+        return;
+    }
+    const int V = fittingRows();
+    if (V < rows) {
+        const GridScrollRules::VerticalBar bar = GridScrollRules::verticalBar(rows, V, gridControl->TopRow());
+        vScroller->setEnabled(true);
+        vScroller->setPageStep(bar.pageStep);
+        vScroller->setSingleStep(bar.smallStep);
+        vScroller->setValue(bar.value);
+    } else {
+        vScroller->setEnabled(false);
+    }
+}
+
+void ucDataGrid::vScrollerMoved()
+{
+    TraceProcedure(procVScrollerMoved);
+    if (m_settingBars)
+        return;
+    const int rows = gridControl->Rows() - 1;
+    if (rows < 1)
+        return;
+    m_followingVBar = true;
+    gridControl->setTopRow(GridScrollRules::topRowOf(vScroller->value(), rows, fittingRows()));
+    m_followingVBar = false;
+}
+
+void ucDataGrid::gridScrolled()
+{
+    TraceProcedure(procGridScrolled);
+    // The bar follows the grid when keys or the wheel scrolled it, not while the bar moves it.
+    if (!m_followingVBar)
+        RefreshVerticalScroll();
+}
