@@ -6,8 +6,11 @@
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
 #include "data/model/ModelAggregates.h"
+#include "files/FileDeletionSteps.h"
+#include "notify/ReminderCleanup.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
+#include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
 #include "users/SettingsReloadHook.h"
 
@@ -20,6 +23,9 @@ void InstallStartupHooks()
         return GetPrefSetting(openFolder ? QStringLiteral("lastUsedOpenDir") : QStringLiteral("lastUsedSaveDir"));
     });
     RegisterReportDeletionSteps();
+    RegisterFileDeletionSteps();
+    RegisterReminderCleanup();
+    RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {

@@ -3,46 +3,45 @@
 #include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/model/DeletionSteps.h"
-#include "data/model/dbRecord.h"
+#include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "reports/dbPrintSection.h"
+#include "reports/dbReportTemplate.h"
 #include "schema/ModelCaches.h"
 
 #include <memory>
 
 namespace {
 
-enum { procDeleteSectionFromDB = 23109 };
-enum { codeReportSections = 19 };
+enum { procDeleteReportTemplatesOfCatalog = 23111 };
+enum { codeReportDesigns = 18 };
 
-// The report sections whose column (secViewID or secMenuID) names the object, each with its
-// items.
-int deleteSectionsNaming(const QString &sectionColumn, int objectID)
+// The report templates that print the catalog's records, each with its sections; stops at the
+// first that fails.
+int deleteTemplatesOfCatalog(int catalogID)
 {
-    dbTable *sections = systemTableByCode(codeReportSections);
-    if (!sections) {
-        TraceProcedure(-procDeleteSectionFromDB, 91, __LINE__, QStringLiteral("The report tables are not loaded"));
+    TraceProcedure(procDeleteReportTemplatesOfCatalog);
+    dbTable *designs = systemTableByCode(codeReportDesigns);
+    if (!designs) {
+        TraceProcedure(-procDeleteReportTemplatesOfCatalog, 91, __LINE__,
+                       QStringLiteral("The report tables are not loaded"));
         return 0;
     }
     sqlQuery select;
-    select.selFillColumnListByName(QStringLiteral("ID"), sections);
-    select.setWhereConditionByName(sections, sectionColumn, 1, objectID, 1);
-    int result = select.sqlSelect(sections, 0, 0);
-    QList<int> sectionIDs;
-    while (result == statusDone && !select.eofStatus) {
-        std::unique_ptr<dbRecord> row = select.sqlGetNextRow();
-        if (!row)
-            break;
-        sectionIDs << row->ID;
-    }
-    for (int sectionID : std::as_const(sectionIDs)) {
+    select.selFillColumnListByName(QStringLiteral("ID"), designs);
+    select.setWhereConditionByName(designs, QStringLiteral("repTableID"), 1, catalogID, 1);
+    int result = select.sqlSelect(designs);
+    if (result != statusDone)
+        return result;
+    const std::unique_ptr<dbDataSet> rows = select.getFullDataSet(0, -1);
+    dbReportTemplate reportTemplate;
+    for (; !rows->eofStatus; rows->moveNext()) {
+        reportTemplate.ID = rows->currentRowID();
+        result = reportTemplate.DeleteReportTemplateFromDB();
         if (result != statusDone)
-            break;
-        dbPrintSection section;
-        section.ID = sectionID;
-        result = section.DeleteSectionFromDB();
+            return result;
     }
-    return result;
+    return statusDone;
 }
 
 } // namespace
@@ -50,7 +49,8 @@ int deleteSectionsNaming(const QString &sectionColumn, int objectID)
 void RegisterReportDeletionSteps()
 {
     RegisterDeletionStep(DeletedObject::View, DeletionStep::ViewReportSections,
-                         [](int viewID) { return deleteSectionsNaming(QStringLiteral("secViewID"), viewID); });
+                         [](int viewID) { return dbPrintSection::DeleteSectionsWhere(QStringLiteral("secViewID"), viewID); });
     RegisterDeletionStep(DeletedObject::Menu, DeletionStep::MenuReportSections,
-                         [](int menuID) { return deleteSectionsNaming(QStringLiteral("secMenuID"), menuID); });
+                         [](int menuID) { return dbPrintSection::DeleteSectionsWhere(QStringLiteral("secMenuID"), menuID); });
+    RegisterDeletionStep(DeletedObject::Catalog, DeletionStep::CatalogReportTemplates, deleteTemplatesOfCatalog);
 }

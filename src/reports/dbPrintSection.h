@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // One horizontal band of a custom report template, stored as a row of KS_sysReportSections;
 // its items are rows of KS_sysDesignObjects that name it in desPrintSectionID.
 class dbPrintSection
@@ -16,4 +18,8 @@ public:
     // own). 1 done (also for a section that was never stored), -3 a statement failed (the row
     // stays when its items could not be deleted), 0 an unexpected failure (reported).
     int DeleteSectionFromDB();
+    // Deletes every stored section whose column (secReportID, secViewID or secMenuID) holds the
+    // identifier, each with its items, in the caller's transaction; stops at the first that
+    // fails. 1 done (also when there is none), else the failing status (a failed select too).
+    static int DeleteSectionsWhere(const QString &sectionColumn, int objectID);
 };

@@ -140,6 +140,45 @@ public:
     // The field as expressions see it; one adapter per field, valid while the field lives.
     ScriptField *scriptField();
 
+    // ---- links of a relationship field ---------------------------------------------------
+    // Called on the half of the relationship whose catalog holds targetRowID. Results: 1
+    // written, 0 nothing to write (a kind without such a link, or no partner field), -3 a
+    // statement failed. No transaction is opened but the many-to-many add's own level.
+
+    // Links record transferRecordID of the partner catalog to record targetRowID. One to many
+    // (kind 3): the partner record's link column is set to targetRowID, moving it away from any
+    // other record. Many to many (kind 5): the pair's KS_sysNtoN row is written once, under the
+    // lower of the two field identifiers (that field's record as the primary one), replacing
+    // any row of the same pair; the delete and the insert form one transaction level, so a
+    // failed insert keeps the row that was there.
+    int addRecordToXcontent(int transferRecordID, int targetRowID);
+    // Removes the link between record removeRecordID of the partner catalog and targetRowID:
+    // kind 3 clears the partner record's link column whatever it holds; kind 5 deletes every
+    // matching KS_sysNtoN row (none matching is not a failure).
+    int removeRecordFromXcontent(int removeRecordID, int targetRowID);
+    // One-to-one pairs: writes counterXID into the partner field of partner record targetRowID
+    // only when that column still holds 0; a record already linked keeps its link.
+    int updateCounterColumnFor1to1Xref(int targetRowID, int counterXID);
+
+    // ---- schema writers -------------------------------------------------------------------
+    // Both leave the loaded model as it is: the caller reloads it afterwards.
+
+    // Trims the name in place and writes it as the field's visible name (the database name and
+    // the column keep theirs; another field may have the same name). 0 and nothing written for
+    // an empty name; 1 written; -3 the statement failed.
+    int Rename(QString &sNewColName);
+    // Deletes the field in one transaction (a level of the caller's, if one is open): its
+    // index, the stored files of a file field (shared ones kept; the files on disk go after
+    // the commit), its column and field row, for a relationship the partner's row and the link
+    // column or link rows, and every reference to the field or its partner: primary and search
+    // fields, data menus, option entries, field settings, owned views, view columns and sort
+    // keys, filter items (the trees repaired), field directives, both placements, report field
+    // items, reminders. Stamps the catalog's row, and when the field was the catalog's only user
+    // field, deletes its records. 1 done and committed; else the status of the first step that
+    // failed (-3 a statement), -4 an unexpected failure (a placement or partner not loaded),
+    // after a rollback; 0 the transaction could not be begun.
+    int DropColumnFromDB();
+
     // Does nothing and returns 0: a field's reminders go with the field itself.
     int DisableAllReminders() { return 0; }
     // Sets the current user's access levels before any directive applies: none on the fields
@@ -153,6 +192,10 @@ public:
     void Kill();
 
 private:
+    // The stored files the values of a file field refer to: each one that is not shared goes
+    // with its row, tasks and local files (through the registered deletion step of stored
+    // files). The select's status: -3 deletes nothing; a single file that fails is skipped.
+    int DeleteFieldFiles();
     // The first option item whose text equals the name by TextEquals; nullptr when none.
     const dataStore *optionByName(const QString &name) const;
 

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class dataStore;
+class ProgressReporter;
+class QObject;
 class dbColumn;
 class dbMenu;
 class dbDesObject;
@@ -129,12 +132,118 @@ public:
     // The catalog as expressions see it; one adapter per catalog, valid while it lives.
     ScriptCatalog *scriptCatalog();
 
+    // ---- schema writers -------------------------------------------------------------------
+    // Each writes rows and physical tables only, never the caches: the caller reloads the model
+    // afterwards. Table and column names must be plain (SqlDialect::isPlainName): any other name
+    // is refused with -1 before any statement. The creators run in one transaction (a level of
+    // the caller's, if one is open): the first step that does not give 1 rolls everything back,
+    // and its status is returned; -4 an unexpected failure (rolled back); 0 the transaction could
+    // not be begun. New identifiers are those the inserts themselves return, kept on the objects
+    // also when a later step fails (callers use them only after a 1).
+
+    // Creates the catalog described by localName, localTitleName, dbName, tableType,
+    // displayOrder and the option flags: its table with the key ID, its KS_sysTables row (ID is
+    // set from it), and the seven built-in fields (ID, the four audit fields, sysStatus,
+    // sysOwnerID), each with its field row, its hidden record-form placement and, but for ID, its
+    // column.
+    int CreateNewUserTable();
+    // Writes the names, kind, option string, primary field (0 without one), search field and
+    // search comparison to the catalog's row; the table itself is never touched. 1 written, -3
+    // the statement failed, -1 a table name that is not plain, 0 an unexpected failure.
+    int UpdateUserTable();
+    // Adds a field of any data type but option lists and relationships to the catalog: its
+    // column (the storage type of a computed field's result; indexed when optUseIndex asks and
+    // the engine indexes here), its field row (a computed field gets kind 2) and its placement,
+    // made from the caller's placement object. Sets vNewColumn->ID.
+    int CreateUserColumnStandart(dbColumn *vNewColumn, dbDesObject *vNewDesObject);
+    // Adds an option-list field: its column, its field row, one KS_sysOptionLists row per entry
+    // (dataValue, dataNumValue, list order from 1), the identifier of the last entry marked
+    // dataIsDefault as the field's default (0 when none), and its placement.
+    int CreateUserColumnOptionList(dbColumn *vNewColumn, dbDesObject *vNewDesObject,
+                                   const QList<dataStore *> &clOptions);
+    // Adds a relationship, a pair of fields in their two catalogs (each field's parentTable and
+    // xRefTable set): the link column on the "many" side (kind 4: the first field's, kind 3 the
+    // second's; other kinds have none), the two field rows naming each other as counter fields,
+    // and one placement in each catalog made from the one placement object. Sets both IDs.
+    int CreateUserColumnXReference(dbColumn *vFirstColumn, dbColumn *vSecondColumn, dbDesObject *vNewDesObject);
+    // The number of user and computed fields (column kinds 0 and 2) in memory.
+    int CountUserColumns() const;
+
+    // ---- record operations ----------------------------------------------------------------
+    // None of them changes the loaded model; the caller reloads what it shows.
+
+    // Deletes one record, and only when that succeeded what points at it: the links to it held
+    // by partner records (kinds 1, 2, 3; set to 0 with their modified stamps), its many-to-many
+    // link rows on either side, and every user's reminders on its date and date-time fields
+    // (their pop-ups closed, the current user's due queue left). No transaction of its own: the
+    // statements join the caller's. The status of the row delete (1 also when no row matched;
+    // the clean-up does not change it), 0 an unexpected failure before the row delete.
+    int DeleteSingleRecord(int deleteRowID);
+    // Deletes the record form's drawings, every item but the field placements. 1 done, -3 the
+    // statement failed, 0 an unexpected failure.
+    int DeleteAllDrawingObjectsFromDB();
+    // Deletes every record in one transaction (a level of the caller's, if one is open): first
+    // the partner links to them (kinds 1, 2, 3), the link rows of the many-to-many fields and
+    // the reminders of the date and date-time fields, then the rows; any failure rolls it all
+    // back. After the commit the deleted reminders close and leave the due queue. 1 done, -3 a
+    // statement or the transaction failed, 0 an unexpected failure (rolled back).
+    int DeleteAllRecords();
+    // Recomputes the stored values of the catalog's computed fields (targetColumn alone when
+    // given) and writes them record by record. All records (targetRecordID 0 or less): the
+    // run takes place in the progress window (task 26, owned by frmParent); -2 cancelled, -3 a
+    // page could not be read, else 1, failed evaluations not counting. One record: directly;
+    // -1 when an evaluation failed, -3 the record could not be read, else 1. 0 an unexpected
+    // failure. The catalog's recalculation-required flag is left to the callers.
+    int RecalculateComputedFieldsForAllRecords(QObject *frmParent, dbColumn *targetColumn, int targetRecordID);
+    // The run itself: one expression engine and one "Math" for the run; pages of 1000 records
+    // from the highest identifier down; per record one update carrying all its recomputed
+    // values (a failed evaluation stores the empty value and counts). With all records it
+    // reports to progress (the maximum, "Calculating record# n") and stops after a record
+    // when the cancel flag is set; with one record progress may be nullptr. The failure count
+    // (0 or more), -2 cancelled, -3 a page could not be read, 0 no record.
+    int ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progress, dbColumn *targetColumn = nullptr,
+                                                  int targetRecordID = 0);
+    // Copies records of the request (dtScope 15: the selected records of the page the list
+    // shows; 16, 17: every record of dtQuery) with the fields of dtDispColumnList to the
+    // clipboard as plain text, shaped by the global copy preferences; the hourglass shows
+    // meanwhile. A select that fails leaves the clipboard as it was.
+    void CopyRecordsToClipboard(dataStore &dsData);
+    // The text CopyRecordsToClipboard puts on the clipboard. A field the user may not read on
+    // any user's records is left out of the header and the rows; one he may not read on the
+    // row owner's record gives an empty cell; computed fields are recalculated. Separators
+    // follow the fields' positions in the list, whether a field was written or not. ok is
+    // false, and the text empty, when the select failed.
+    QString BuildRecordsCopyText(dataStore &dsData, bool *ok);
+
+    // Writes a record's activity state (RecordActivityState) with the modified stamps; the
+    // catalog's options and the user's rights are the caller's to check. 1 written, -3 the
+    // statement failed, 0 an unexpected failure.
+    int SetRecordStatus(int targetRowID, int newRecState);
+    // True when a record with that identifier exists.
+    bool rowExistsByID(int targetRecordID);
+    // True when a record other than excludeRecordID (0: compare with every record) holds the
+    // value in the field; text compares without regard to case, as every text condition does.
+    // A field name the catalog does not hold gives false.
+    bool rowExistsByColumnValue(dbColumn *columnInfo, const QVariant &columnValue, int excludeRecordID);
+    bool rowExistsByColumnValue(const QString &columnInfo, const QVariant &columnValue, int excludeRecordID);
+    // The number of records the current user may reach for an AccessActionCode: 0 by the two
+    // select rights, 7 by the two export rights (only the owner right: the user's own records;
+    // only the any-user right: the other users' records; both or neither: all); any other code
+    // counts every record. 0 when the count fails.
+    int GetRowCount(int reqAccess);
+    // The number of data menus of the catalog, read from the database.
+    int GetMenuCount();
+
     // Withdraws all fifteen record rights of the current user.
     void ResetAuthRights();
     // Releases the references to other model objects.
     void Kill();
 
 private:
+    // One built-in field of a new catalog: its column (except ID; only a status of -3 ends the
+    // field there), its field row and its placement. 1, or the status of the step that failed.
+    int CreateBuiltInColumn(const QString &colDBname, const QString &title, int dataType, int columnType);
+
     QString m_storedOptionSet;          // the last stored option string read
     double m_lastRecalcQuery = -1.0;    // when optRecalcRequired was last asked; < 0 never
     std::unique_ptr<TableScriptCatalog> m_scriptCatalog;

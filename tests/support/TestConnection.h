@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include "TestPg.h"
+
+#include <QString>
 
 class dbConnection;
 
@@ -18,7 +18,7 @@ bool openNewLocal(const QString &dataRoot, const QString &fileName);
 // A fresh database of that name on the test PostgreSQL server.
 bool openNewServer(const QString &databaseName);
 
-// Points a connection at a database of the test server (it is not opened here).
+// Points a connection at a database of the test PostgreSQL server (it is not opened here).
 void pointAtServer(dbConnection &conn, const TestPg::Params &p);
 
 // Points another connection at the database the program's connection has open (it is not

@@ -1,23 +1,18 @@
 #include "UsersFixture.h"
 
-#include "TestConnection.h"
-#include "TestPg.h"
+#include "EmptyDatabase.h"
 
 #include "common/ErrorReporter.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/ApplicationRunning.h"
 #include "data/model/dbDatabase.h"
-#include "data/query/QueryResultCache.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
-#include "templates/SchemaCreator.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSet>
 
 namespace UsersFixture {
 
@@ -26,41 +21,8 @@ QString adminPassword(const QString &engine)
     return engine == QLatin1String("postgres") ? QStringLiteral("Adm1n 'pass'") : QString();
 }
 
-namespace {
-
-bool connect(dbConnection &conn)
-{
-    if (conn.ConnectDB(false) == 1)
-        return true;
-    qWarning("%s", qPrintable(lastErrorText()));
-    return false;
-}
-
-// Makes the database `name` of the engine with the system tables of an empty database, once
-// per run, and leaves it closed.
-bool makeTemplate(const QString &engine, const QString &dataRoot, const QString &name)
-{
-    static QSet<QString> made;
-    if (made.contains(engine))
-        return true;
-    if (!TestConnection::openNew(engine, dataRoot, name))
-        return false;
-    SchemaCreator creator;
-    const int result = creator.CreateEmptyDatabase(adminPassword(engine));
-    currentConnection().DisconnectDB();
-    if (result != 1) {
-        qWarning("%s", qPrintable(creator.lastError()));
-        return false;
-    }
-    made.insert(engine);
-    return true;
-}
-
-} // namespace
-
 bool openDatabase(const QString &engine, const QString &dataRoot, const QString &name, bool reuse)
 {
-    static int copies = 0;
     static QString reusable;   // the engine whose open database only reusing tests have changed
     QDir().mkpath(dataRoot + QStringLiteral("db"));
     setApplicationRunning(true);
@@ -70,35 +32,8 @@ bool openDatabase(const QString &engine, const QString &dataRoot, const QString 
     if (reuse && reusable == engine && currentConnection().isAlive())
         return true;
     reusable = reuse ? engine : QString();
-    const QString templateName = name + QStringLiteral("_template");
-    if (!makeTemplate(engine, dataRoot, templateName))
-        return false;
-
-    dbConnection &conn = currentConnection();
-    conn.DisconnectDB();
-    QueryResultCache::clear();
-    if (engine == QLatin1String("postgres")) {
-        QString error;
-        const TestPg::Params p = TestPg::freshDatabase(name, &error, templateName);
-        if (p.database.isEmpty()) {
-            qWarning("%s", qPrintable(error));
-            return false;
-        }
-        conn.dbProvider = 2;
-        conn.sRemoteHostName = p.host;
-        conn.sRemotePort = QString::number(p.port);
-        conn.sRemoteDBName = p.database;
-        conn.sRemoteUname = p.user;
-        conn.sRemotePass = p.password;
-    } else {
-        conn.dbProvider = 1;
-        conn.setLocalDataPath(dataRoot);
-        conn.sLocalDBName = QStringLiteral("%1%2.ksdb").arg(name).arg(++copies);
-        QFile::remove(conn.getLocalDBfullPath());
-        if (!QFile::copy(conn.sLocalDBFolder + templateName + QStringLiteral(".ksdb"), conn.getLocalDBfullPath()))
-            return false;
-    }
-    return connect(conn) && currentDatabase().ReloadTableStructures() == 1;
+    return EmptyDatabase::open(engine, dataRoot, name, adminPassword(engine))
+           && currentDatabase().ReloadTableStructures() == 1;
 }
 
 int addRow(int tableCode, const QStringList &columns, const QList<QVariant> &values)

@@ -509,7 +509,7 @@ void dbConnection::BeginTrans()
             TraceProcedure(-procBeginTrans, 1, __LINE__, error);
             return;
         }
-        m_levels.append(false);
+        m_levels.append(Level());
         return;
     }
     const int level = int(m_levels.size()) + 1;
@@ -518,7 +518,7 @@ void dbConnection::BeginTrans()
         setLastErrorText(error);
         TraceProcedure(-procBeginTrans, 2, __LINE__, error);
     }
-    m_levels.append(saved);
+    m_levels.append(Level{saved, {}});
 }
 
 bool dbConnection::CommitTrans()
@@ -529,12 +529,31 @@ bool dbConnection::CommitTrans()
     if (dbProvider != 1 && dbProvider != 2)
         return false;
     const int level = int(m_levels.size());
-    const bool hasSavepoint = m_levels.takeLast();
-    if (level == 1)
-        return runTransactionStep(QStringLiteral("COMMIT"), true);
-    if (hasSavepoint)
+    Level closing = m_levels.takeLast();
+    if (level == 1) {
+        if (!runTransactionStep(QStringLiteral("COMMIT"), true))
+            return false;  // rolled back in the end: the waiting work is dropped with it
+        // The level is gone, so a task that writes again runs in a transaction of its own.
+        for (const std::function<void()> &task : std::as_const(closing.afterCommit))
+            task();
+        return true;
+    }
+    // The level's changes now belong to the level below, whether or not its savepoint could be
+    // released, and so do the tasks that wait for them.
+    m_levels.last().afterCommit.append(closing.afterCommit);
+    if (closing.savepoint)
         return runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
     return true;
+}
+
+void dbConnection::RunAfterCommit(std::function<void()> task)
+{
+    if (!task)
+        return;
+    if (m_levels.isEmpty())
+        task();
+    else
+        m_levels.last().afterCommit.append(std::move(task));
 }
 
 void dbConnection::Rollback()
@@ -545,7 +564,7 @@ void dbConnection::Rollback()
     if (dbProvider != 1 && dbProvider != 2)
         return;
     const int level = int(m_levels.size());
-    const bool hasSavepoint = m_levels.takeLast();
+    const bool hasSavepoint = m_levels.takeLast().savepoint;
     if (level == 1) {
         runTransactionStep(QStringLiteral("ROLLBACK"), true);
     } else if (hasSavepoint) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class ConnectionEngine;
 class ProgressReporter;
 
@@ -85,6 +87,14 @@ public:
     void BeginTrans();
     bool CommitTrans();
     void Rollback();
+
+    // Work that must wait until the changes of the open transaction are in the database, such
+    // as deleting the files of rows deleted in it. Outside a transaction the task runs at once;
+    // inside, it waits with the current level: an inner commit hands it to the level below, an
+    // inner rollback drops it with its level, and after the outermost COMMIT succeeded the
+    // waiting tasks run once, in the order they came. An outermost rollback, or a commit that
+    // ends in one, drops them all.
+    void RunAfterCommit(std::function<void()> task);
 
     // Writes a snapshot "<base>_<yyyymmddhhnnss>.bak" of a local database file into the backup
     // folder and prunes the folder. The snapshot is written as "<name>.part", checked (integrity
@@ -166,7 +176,13 @@ private:
 
     const ConnectionEngine *m_engine = nullptr;  // set while open
     QString m_connName;
-    QList<bool> m_levels;  // one entry per open level: true when it holds a savepoint
+    // One open transaction level: whether it holds a savepoint, and the tasks waiting for its
+    // changes to be committed.
+    struct Level {
+        bool savepoint = false;
+        QList<std::function<void()>> afterCommit;
+    };
+    QList<Level> m_levels;
     int m_busyTimeoutMs = 5000;
     ConnectionRoster m_roster;
 };

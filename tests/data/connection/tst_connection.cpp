@@ -121,6 +121,25 @@ class tst_connection : public QObject
         QCOMPARE(conn.ConnectDB(false), 1);
     }
 
+    // A fresh database with the table t (id, v) on the server or in the local file "name", and
+    // a second connection to it that sees only what was committed.
+    bool openWithObserver(bool server, dbConnection &conn, dbConnection &observer, const QString &name)
+    {
+        if (server) {
+            const TestPg::Params p = serverDatabase();
+            if (p.database.isEmpty())
+                return false;
+            openServer(conn, p);
+            openServer(observer, p);
+            return conn.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")).ok;
+        }
+        openLocal(conn, name);
+        observer.dbProvider = 1;
+        observer.setLocalDataPath(m_dataRoot);
+        observer.sLocalDBName = name;
+        return observer.ConnectDB(false) == 1;
+    }
+
     TestPg::Params serverDatabase()
     {
         QString error;
@@ -486,20 +505,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, committed);
         dbConnection conn;
         dbConnection observer;
-        if (server) {
+        if (server)
             QV_REQUIRE_PG();
-            const TestPg::Params p = serverDatabase();
-            QVERIFY(!p.database.isEmpty());
-            openServer(conn, p);
-            QVERIFY(conn.Execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")).ok);
-            openServer(observer, p);
-        } else {
-            openLocal(conn, QStringLiteral("nested.ksdb"));
-            observer.dbProvider = 1;
-            observer.setLocalDataPath(m_dataRoot);
-            observer.sLocalDBName = QStringLiteral("nested.ksdb");
-            QCOMPARE(observer.ConnectDB(false), 1);
-        }
+        QVERIFY(openWithObserver(server, conn, observer, QStringLiteral("nested.ksdb")));
         PromptResponder prompts;
         QStringList seen;
         for (const QString &step : steps.split(QLatin1Char(' '))) {
@@ -602,6 +610,93 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(writer.lTransactionDepth(), 0);
         QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), 0);
+    }
+
+    // Steps: B begin, C commit, R rollback, q<n> queues task n (which records n and whether the
+    // rows written so far are visible to another connection), a number inserts that id.
+    void tasksWaitForTheOutermostCommit_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("ran");   // "n/seen" per task run, in order; seen: rows another connection saw
+        const QList<std::tuple<const char *, const char *, const char *>> cases = {
+            {"outside a transaction a task runs at once", "q1 1 q2", "1/0 2/1"},
+            {"nested levels run once, in order, after the outer commit", "B 1 q1 B q2 C q3 C", "1/1 2/1 3/1"},
+            {"inner rollback drops only its level", "B q1 B 2 q2 R q3 C", "1/0 3/0"},
+            {"outer rollback drops everything", "B q1 B q2 C R", ""},
+            {"three levels, the middle rolled back", "B q1 B q2 B q3 C R C", "1/0"},
+            {"a task queued by a task runs at once", "B 1 q9 C", "9/1 10/1"},
+        };
+        for (bool server : {false, true}) {
+            for (const auto &[name, steps, ran] : cases) {
+                QTest::newRow(qPrintable(QString::fromLatin1(server ? "server: " : "local: ") + QString::fromLatin1(name)))
+                    << server << QString::fromLatin1(steps) << QString::fromLatin1(ran);
+            }
+        }
+    }
+
+    void tasksWaitForTheOutermostCommit()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, steps);
+        QFETCH(QString, ran);
+        dbConnection conn;
+        dbConnection observer;
+        if (server)
+            QV_REQUIRE_PG();
+        QVERIFY(openWithObserver(server, conn, observer, QStringLiteral("after-commit.ksdb")));
+        PromptResponder prompts;
+        QStringList runs;
+        std::function<void(int)> queue = [&](int n) {
+            conn.RunAfterCommit([&, n] {
+                runs << QStringLiteral("%1/%2").arg(n).arg(idsOf(observer.Execute(QStringLiteral("SELECT id FROM t"))).size());
+                if (n == 9)
+                    queue(10);  // no transaction is open any more: runs at once
+            });
+        };
+        for (const QString &step : steps.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("B"))
+                conn.BeginTrans();
+            else if (step == QLatin1String("C"))
+                conn.CommitTrans();
+            else if (step == QLatin1String("R"))
+                conn.Rollback();
+            else if (step.startsWith(QLatin1Char('q')))
+                queue(step.mid(1).toInt());
+            else
+                QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id) VALUES (%1)").arg(step)).ok);
+        }
+        QCOMPARE(conn.lTransactionDepth(), 0);
+        QCOMPARE(runs.join(QLatin1Char(' ')), ran);
+        // Nothing stays queued for a later transaction.
+        conn.BeginTrans();
+        conn.CommitTrans();
+        QCOMPARE(runs.join(QLatin1Char(' ')), ran);
+        QCOMPARE(prompts.asked().size(), 0);
+    }
+
+    void tasksAreDroppedWhenTheCommitEndsInARollback()
+    {
+        dbConnection writer, reader;
+        openWriterAndReader(writer, reader, QStringLiteral("busy-queue.ksdb"));
+        setShutdownHook([] {});
+        PromptResponder prompts;
+        prompts.answer(8);  // Terminate Application
+        int runs = 0;
+        writer.BeginTrans();
+        writer.RunAfterCommit([&] { ++runs; });
+        QVERIFY(writer.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("BEGIN")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).ok);  // holds a read lock
+        QVERIFY(!writer.CommitTrans());
+        setShutdownHook(nullptr);
+        reader.Execute(QStringLiteral("COMMIT"));
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(writer.lTransactionDepth(), 0);
+        QCOMPARE(runs, 0);
+        writer.BeginTrans();
+        writer.CommitTrans();
+        QCOMPARE(runs, 0);
     }
 
     void failedServerStatementDoesNotSpoilTheTransaction()

@@ -1,0 +1,95 @@
+// dbColumn: the schema writers that rename and delete a field.
+
+#include "schema/dbColumn.h"
+
+#include "common/NumberHelpers.h"
+#include "common/StatusCode.h"
+#include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
+#include "data/model/DeletionSteps.h"
+#include "data/model/dbDataSet.h"
+#include "data/query/sqlQuery.h"
+#include "schema/FieldDeletion.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+enum {
+    procRename = 7240,
+    procDropColumnFromDB = 7241,
+    procDeleteFieldFiles = 7242,
+};
+
+enum { codeColumns = 2 };
+
+// The unexpected failures of the transactional writers are reported under procedure 0.
+constexpr int writerErrorProc = 0;
+
+} // namespace
+
+int dbColumn::Rename(QString &sNewColName)
+{
+    TraceProcedure(procRename);
+    sNewColName = sNewColName.trimmed();
+    if (sNewColName.isEmpty())
+        return 0;
+    dbTable *columns = systemTableByCode(codeColumns);
+    if (!columns) {
+        TraceProcedure(-procRename, 91, __LINE__, QStringLiteral("The field table is not loaded"));
+        return 0;
+    }
+    sqlQuery update;
+    update.insertUpdateSetColumnValByName(QStringLiteral("colLocalName"), sNewColName, columns);
+    return update.sqlUpdateSingleRowByID(columns, ID);
+}
+
+int dbColumn::DropColumnFromDB()
+{
+    TraceProcedure(procDropColumnFromDB);
+    TransactionScope transaction;
+    if (!transaction.isOpen())
+        return 0;
+    int result = statusUnexpected;
+    try {
+        sqlQuery index;
+        if (optUseIndex)
+            index.sqlDropIndex(this);  // an engine that made no index here has none to drop
+        if (dataType == 60)
+            DeleteFieldFiles();
+        FieldDeletion deletion(*this);
+        result = deletion.run();
+    } catch (const std::exception &ex) {
+        TraceProcedure(writerErrorProc, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        result = statusUnexpected;
+    }
+    if (result == statusDone)
+        result = transaction.commit();
+    return result;
+}
+
+int dbColumn::DeleteFieldFiles()
+{
+    TraceProcedure(procDeleteFieldFiles);
+    if (!parentTable) {
+        TraceProcedure(-procDeleteFieldFiles, 91, __LINE__, QStringLiteral("The file field has no catalog"));
+        return 0;
+    }
+    sqlQuery select;
+    select.selFillColumnList(this);
+    select.setWhereCondition(this, 4, 0, 1);
+    const int result = select.sqlSelect(parentTable);
+    if (result != statusDone)
+        return result;
+    const std::unique_ptr<dbDataSet> rows = select.getFullDataSet(0, -1);
+    QList<int> fileIDs;
+    for (; !rows->eofStatus; rows->moveNext())
+        fileIDs << LeadingWholeNumber(rows->columnValueByID(ID));
+    // A file that cannot be loaded or deleted is left alone; the walk goes on.
+    for (int fileID : std::as_const(fileIDs))
+        RunDeletionSteps(DeletedObject::FieldFile, fileID);
+    return result;
+}

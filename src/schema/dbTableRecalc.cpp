@@ -1,0 +1,176 @@
+// dbTable: the recalculation of the stored values of computed fields.
+
+#include "schema/dbTable.h"
+
+#include "common/ProgressTaskRunner.h"
+#include "common/StatusCode.h"
+#include "common/Trace.h"
+#include "data/model/dbDataSet.h"
+#include "data/query/sqlQuery.h"
+#include "schema/ColumnScriptField.h"
+#include "schema/RecalcProgressTask.h"
+#include "schema/dbColumn.h"
+#include "script/ScriptControl.h"
+#include "script/ScriptConvert.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptLocaleText.h"
+#include "script/scriptMath.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+enum {
+    procRecalculateComputedFieldsForAllRecords = 7160,
+    procProgressRecalcComputedFieldsForAllRecords = 7161,
+};
+
+enum { typeComputed = 16 };
+enum { taskNumeric = 0, taskText = 1, taskDate = 2, taskCopyFromParent = 3, taskTopSubRecord = 8 };
+enum { opEqual = 1 };
+constexpr int pageSize = 1000;
+
+// The expression's value as its field stores it; false (counted as failures) when the
+// evaluation or the date conversion failed.
+QString expressionValue(dbColumn *field, ScriptEngine &engine, int *failures)
+{
+    const ScriptEvalResult result = engine.Eval(field->scriptField()->getMathExpression());
+    QString text;
+    QString error;
+    if (field->optMathTask != taskDate) {
+        if (result.ok && scriptToText(result.value, text, error))
+            return text;
+        ++*failures;
+        return QString();
+    }
+    // A date is stored as the number yyyymmdd. A failed evaluation leaves an empty value whose
+    // conversion fails as well.
+    if (!result.ok)
+        ++*failures;
+    double serial = 0;
+    QDate date;
+    QTime time;
+    if (result.ok && scriptToDate(result.value, serial, error) && scriptDateFromSerial(serial, date, time))
+        return date.toString(QStringLiteral("yyyyMMdd"));
+    ++*failures;
+    return QString();
+}
+
+} // namespace
+
+int dbTable::RecalculateComputedFieldsForAllRecords(QObject *frmParent, dbColumn *targetColumn, int targetRecordID)
+{
+    TraceProcedure(procRecalculateComputedFieldsForAllRecords);
+    try {
+        if (targetRecordID > 0) {
+            const int result = ProgressRecalcComputedFieldsForAllRecords(nullptr, targetColumn, targetRecordID);
+            if (result == statusDatabaseError)
+                return statusDatabaseError;
+            return result > 0 ? statusRefused : statusDone;
+        }
+        const QVariant target = targetColumn ? QVariant::fromValue(targetColumn) : QVariant::fromValue(this);
+        const ProgressTaskOutcome outcome = RunProgressTask(ptRecalcComputedFields, target, frmParent);
+        if (!outcome.started) {
+            TraceProcedure(-procRecalculateComputedFieldsForAllRecords, 91, __LINE__,
+                           QStringLiteral("The recalculation task is not registered"));
+            return 0;
+        }
+        if (outcome.retIsCanceled)
+            return statusCancelled;
+        if (outcome.retResult == statusDatabaseError || outcome.retResult == statusCancelled)
+            return outcome.retResult;
+        return statusDone;
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procRecalculateComputedFieldsForAllRecords, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        return 0;
+    }
+}
+
+int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progress, dbColumn *targetColumn,
+                                                       int targetRecordID)
+{
+    TraceProcedure(procProgressRecalcComputedFieldsForAllRecords);
+    try {
+        std::unique_ptr<ScriptEngine> engine;
+        std::unique_ptr<scriptMath> math;
+        if (InitScriptControl(engine, math) != statusDone || !engine || !math)
+            return 0;
+
+        QList<dbColumn *> fields;
+        for (int i = 0; i < dbColsByID.Count(); ++i) {
+            dbColumn *field = dbColsByID.at(i);
+            if (field->dataType == typeComputed && (!targetColumn || field == targetColumn))
+                fields.append(field);
+        }
+
+        const bool allRecords = targetRecordID < 1;
+        const int limit = allRecords ? GetRowCount(-1) : 1;
+        if (allRecords && progress) {
+            progress->topProgressValue(limit);
+            progress->curProgressInfo(QStringLiteral("Recalculating Computed Field..."));
+        }
+
+        int failures = 0;
+        int done = 0;
+        for (int skip = 0; skip < limit; skip += pageSize) {
+            sqlQuery page;
+            page.bShowHourGlassOnQuery = false;
+            page.selectNamedValues = true;
+            page.AddAllSelectableColumns(this);
+            page.setSortParameter(IDColumn, -1);
+            if (!allRecords)
+                page.setWhereCondition(IDColumn, opEqual, targetRecordID, 1);
+            if (page.sqlSelect(this, skip, pageSize) != statusDone)
+                return statusDatabaseError;
+            const std::unique_ptr<dbDataSet> rows = page.getFullDataSet(0, -1);
+            if (!rows || rows->recordCount < 1)
+                return 0;
+            for (int row = 0; row < rows->recordCount; ++row) {
+                rows->currentRowIndex = row;
+                const int recordID = rows->currentRowID();
+                sqlQuery update;
+                for (dbColumn *field : std::as_const(fields)) {
+                    QString value;
+                    if (field->optMathTask >= taskCopyFromParent && field->optMathTask <= taskTopSubRecord) {
+                        value = field->CalculateComputedFieldForRelatedData(recordID);
+                    } else {
+                        math->Init(0);
+                        math->SetDataSourceInfo(rows->scriptDataSet(), nullptr, field->scriptField());
+                        value = expressionValue(field, *engine, &failures);
+                    }
+                    update.insertUpdateSetColumnValue(field, value);
+                }
+                if (!fields.isEmpty())
+                    update.sqlUpdateSingleRowByID(this, recordID);
+                ++done;
+                if (allRecords && progress) {
+                    progress->curProgressValue(done);
+                    progress->curProgressInfo(QStringLiteral("Calculating record# %1").arg(done));
+                }
+                if (done >= limit)
+                    return failures;
+                if (allRecords && progress && progress->retIsCanceled())
+                    return statusCancelled;
+            }
+        }
+        return failures;
+    } catch (const std::exception &ex) {
+        TraceProcedure(-procProgressRecalcComputedFieldsForAllRecords, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        return 0;
+    }
+}
+
+void RegisterRecalcProgressTask()
+{
+    RegisterProgressTask(ptRecalcComputedFields, [](ProgressReporter &progress, const ProgressTaskContext &context) {
+        if (auto *field = context.targetObject.value<dbColumn *>()) {
+            if (!field->parentTable)
+                return 0;
+            return field->parentTable->ProgressRecalcComputedFieldsForAllRecords(&progress, field);
+        }
+        if (auto *catalog = context.targetObject.value<dbTable *>())
+            return catalog->ProgressRecalcComputedFieldsForAllRecords(&progress);
+        return 0;
+    });
+}
