@@ -58,11 +58,16 @@ bool DatabaseInformation::RefreshInformation(DatabaseFigures &figures)
     figures.databaseName = currentConnection().sLocalDBName;
     figures.catalogs = QString::number(currentDatabase().GetUserTableCount());
     int fields = 0;
-    for (const dbTable *table : allTablesByID()) {
-        if (table && table->tableType == 1)
-            fields += table->dbColsByID.Count();
+    qint64 records = 0;
+    for (dbTable *table : allTablesByID()) {
+        if (!table || table->tableType != 1)
+            continue;
+        fields += table->dbColsByID.Count();
+        // Every row, whatever the user's owner restrictions on reading.
+        records += table->GetRowCount(-1);
     }
     figures.fields = QString::number(fields);
+    figures.records = QString::number(records);
     figures.files = storedFilesCount();
     figures.connections = QString::number(currentConnection().GetConnectionCount());
     figures.lastBackup = lastBackupText();

@@ -244,6 +244,10 @@ private slots:
         QFETCH(bool, staysOpen);
         setLoginSucceeded(loggedOnWithRight);
         currentUser().allowDBconfig = loggedOnWithRight;
+        if (loggedOnWithRight) {
+            currentUser().loginName = QStringLiteral("admin");
+            currentUser().realName = QStringLiteral("Administrator");
+        }
         PromptResponder responder;
         auto dialog = open(task);
         const DBConnectionControls &c = dialog->controls();
@@ -693,6 +697,9 @@ private slots:
         QCOMPARE(c.lblInfoCatalogCount->text(), QStringLiteral("2"));
         QCOMPARE(c.lblInfoFieldCount->text(), QStringLiteral("33"));
         QCOMPARE(c.lblInfoFileCount->text(), QStringLiteral("2"));
+        const MigrationFixture::TableRows rows = MigrationFixture::readAllRows();
+        QCOMPARE(c.lblInfoRecCount->text(),
+                 QString::number(rows.value(QStringLiteral("kt_projects")).size() + rows.value(QStringLiteral("kt_tasks")).size()));
         QCOMPARE(c.lblInfoConCount->text(), QStringLiteral("1"));
         QCOMPARE(c.lblInfoBackupDate->text(), QStringLiteral("None"));
         QCOMPARE(c.lblInfoCurVersion->text(), globalConstants().programVersion);

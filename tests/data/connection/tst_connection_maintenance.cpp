@@ -23,6 +23,7 @@
 #include "data/query/QueryResultCache.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "templates/DatabaseFromFile.h"
@@ -520,9 +521,19 @@ private slots:
         admin->allowDBconfig = true;
         setCurrentUser(admin);
 
+        // The record total counts every row, even where the user may read only his own.
+        const MigrationFixture::TableRows rows = MigrationFixture::readAllRows();
+        const int records = rows.value(QStringLiteral("kt_projects")).size() + rows.value(QStringLiteral("kt_tasks")).size();
+        QVERIFY(records > 2);
+        for (dbTable *table : allTablesByID()) {
+            table->authSelectOwner = true;
+            table->authSelectAnyUser = false;
+        }
+
         DatabaseFigures figures;
         figures.files = QStringLiteral("stale");
         QVERIFY(DatabaseInformation::RefreshInformation(figures));
+        QCOMPARE(figures.records, QString::number(records));
         QCOMPARE(figures.version, globalConstants().programVersion);
         QCOMPARE(figures.currentUser, admin->loginName + QStringLiteral(" (") + admin->realName + QLatin1Char(')'));
         QCOMPARE(figures.databaseName, QStringLiteral("figures.ksdb"));
@@ -549,6 +560,7 @@ private slots:
         QCOMPARE(lines.size(), 10);
         QCOMPARE(lines.last(), QString());
         QCOMPARE(lines.at(5), QStringLiteral("Files (cached): 2"));
+        QCOMPARE(lines.at(6), QStringLiteral("Total Records: ") + QString::number(records));
         QCOMPARE(lines.at(8), QStringLiteral("Last Backup On: 2024-01-05  10:11:12"));
 
         // Without the right the figures stay as they were.
