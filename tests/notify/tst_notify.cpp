@@ -108,12 +108,6 @@ class tst_notify : public QObject
     QTemporaryDir m_root;
     QString m_dataRoot;
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
     // The catalogs with the date-time field KC_Due (reminders enabled) and the date field
     // KC_Start (reminders disabled), and ann, logged on.
@@ -219,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(set.currentRowIndex, 1);   // the cursor is not moved
     }
 
-    void reminderOfAFieldAndARecord_data() { bothEngines(); }
+    void reminderOfAFieldAndARecord_data() { TestPg::addEngineRows(); }
     void reminderOfAFieldAndARecord()
     {
         QFETCH(QString, engine);
@@ -245,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(none.ID, 0);
     }
 
-    void deletingAReminder_data() { bothEngines(); }
+    void deletingAReminder_data() { TestPg::addEngineRows(); }
     void deletingAReminder()
     {
         QFETCH(QString, engine);
@@ -284,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(popups.closed.size(), 1);
     }
 
-    void dueQueue_data() { bothEngines(); }
+    void dueQueue_data() { TestPg::addEngineRows(); }
     void dueQueue()
     {
         QFETCH(QString, engine);

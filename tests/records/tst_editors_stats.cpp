@@ -236,9 +236,7 @@ private slots:
 
     void recordFunctionsFollowTheList_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     // The record functions count and sum what the list shows: its catalog, the view chosen in

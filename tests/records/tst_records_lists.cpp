@@ -164,12 +164,6 @@ class RecordsListsTest : public QObject
         return items;
     }
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 #define BUILD(fixture, engine)                                                                     \
     do {                                                                                           \
@@ -211,7 +205,7 @@ private Q_SLOTS:
 
     void pageShownForTheTotal_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     // The page asked for is pulled back to the last page when the list got shorter; the status
@@ -285,7 +279,7 @@ private Q_SLOTS:
 
     void pagesGiveTheWholeOrder_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     // The pages together are the list in the engine's order, each record once.
@@ -399,7 +393,7 @@ private Q_SLOTS:
     // compare by the registered collation, sorts by the built-in one.
     void searchConditionsInOneOrGroup_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     void searchConditionsInOneOrGroup()
@@ -463,7 +457,7 @@ private Q_SLOTS:
 
     void sortKeysAndSelectedFields_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     // The identifier ends the sort unless the user sorts by it; a computed field shown selects
@@ -578,7 +572,7 @@ private Q_SLOTS:
 
     void failuresKeepWhatIsShown_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     // A fetch that fails keeps the rows and says why; a count that fails keeps rows, pager and

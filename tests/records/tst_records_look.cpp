@@ -109,12 +109,6 @@ class RecordsLookTest : public QObject
             QVERIFY2(grid->findChild<QWidget *>(QLatin1String(name)), name);
     }
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 #define BUILD(fixture, engine)                                                                     \
     do {                                                                                           \
@@ -154,7 +148,7 @@ private Q_SLOTS:
 
     void cellsByRightAndKind_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     // A field readable only in own records stays empty in the others' rows and keeps its
@@ -197,7 +191,7 @@ private Q_SLOTS:
 
     void staleComputedCells_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     // While the catalog waits for a recalculation, computed cells over related records show

@@ -160,12 +160,6 @@ class RecordsPanelTest : public QObject
     QString m_dataRoot;
     std::vector<std::unique_ptr<dbDesObject>> m_statsBoxes;
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 #define BUILD(fixture, engine)                                                                     \
     do {                                                                                           \
@@ -864,7 +858,7 @@ private Q_SLOTS:
 
     void searchOnEngines_data()
     {
-        engineRows();
+        TestPg::addEngineRows();
     }
 
     // Text matching ignores case, "%" and "_" match themselves, users are found by their full

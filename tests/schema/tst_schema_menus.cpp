@@ -117,12 +117,6 @@ class tst_schema_menus : public QObject
 
     CatalogFixture m_db;
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 #define USE_ENGINE(engine)                                                                         \
     do {                                                                                           \
@@ -383,7 +377,7 @@ private Q_SLOTS:
 
     void createNewMenuNumbersWithinItsCombination_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // listOrder 0 becomes the next place among menus of the same parent, field and source; the
@@ -434,7 +428,7 @@ private Q_SLOTS:
 
     void updatePropertiesWritesNameAndOptions_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     void updatePropertiesWritesNameAndOptions()
@@ -527,7 +521,7 @@ private Q_SLOTS:
 
     void deleteOfAnUnstoredMenuTouchesNothing_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // Identifier 0 is every catalog's vwMenuID: a menu never stored must not take their views.
@@ -548,7 +542,7 @@ private Q_SLOTS:
 
     void reloadDataMenusOrdersByCatalogAndPlace_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     void reloadDataMenusOrdersByCatalogAndPlace()

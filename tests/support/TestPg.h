@@ -25,6 +25,9 @@ Params params();
 // reason in `error`.
 Params freshDatabase(const QString &name, QString *error = nullptr, const QString &templateName = QString());
 
+// In a _data function: the column "engine" with a row for each engine, "sqlite" and "postgres".
+void addEngineRows();
+
 } // namespace TestPg
 
 // In a test function: fails when the server is required but missing, skips otherwise.

@@ -105,9 +105,7 @@ class tst_transfer_runs : public QObject
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void init()

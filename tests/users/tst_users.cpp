@@ -103,12 +103,6 @@ class tst_users : public QObject
         return openDatabase(engine, m_dataRoot, QStringLiteral("qv_tst_users"), reuse);
     }
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -132,7 +126,7 @@ private Q_SLOTS:
 
     // ---- passwords ---------------------------------------------------------------------------
 
-    void storedPasswordsAreSaltedDigests_data() { bothEngines(); }
+    void storedPasswordsAreSaltedDigests_data() { TestPg::addEngineRows(); }
     void storedPasswordsAreSaltedDigests()
     {
         QFETCH(QString, engine);
@@ -199,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(user.verifyUserPassword(tried), expected);
     }
 
-    void passwordChangeAsksTwiceUntilTheEntriesAgree_data() { bothEngines(); }
+    void passwordChangeAsksTwiceUntilTheEntriesAgree_data() { TestPg::addEngineRows(); }
     void passwordChangeAsksTwiceUntilTheEntriesAgree()
     {
         QFETCH(QString, engine);
@@ -335,7 +329,7 @@ private Q_SLOTS:
                  QStringLiteral("2"));
     }
 
-    void sendMessageFailureLeavesNoCopy_data() { bothEngines(); }
+    void sendMessageFailureLeavesNoCopy_data() { TestPg::addEngineRows(); }
     void sendMessageFailureLeavesNoCopy()
     {
         QFETCH(QString, engine);
@@ -353,7 +347,7 @@ private Q_SLOTS:
 
     // ---- online state ------------------------------------------------------------------------
 
-    void onlineStateWrite_data() { bothEngines(); }
+    void onlineStateWrite_data() { TestPg::addEngineRows(); }
     void onlineStateWrite()
     {
         QFETCH(QString, engine);
@@ -533,7 +527,7 @@ private Q_SLOTS:
         QCOMPARE(group.getTitleName(false), QStringLiteral("Sales & Service"));
     }
 
-    void deletingAGroup_data() { bothEngines(); }
+    void deletingAGroup_data() { TestPg::addEngineRows(); }
     void deletingAGroup()
     {
         QFETCH(QString, engine);
@@ -672,7 +666,7 @@ private Q_SLOTS:
 
     // ---- the loads ---------------------------------------------------------------------------
 
-    void usersAndGroupsLoad_data() { bothEngines(); }
+    void usersAndGroupsLoad_data() { TestPg::addEngineRows(); }
     void usersAndGroupsLoad()
     {
         QFETCH(QString, engine);
@@ -716,7 +710,7 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 0);
     }
 
-    void userLoadRebindsTheCurrentUser_data() { bothEngines(); }
+    void userLoadRebindsTheCurrentUser_data() { TestPg::addEngineRows(); }
     void userLoadRebindsTheCurrentUser()
     {
         QFETCH(QString, engine);
@@ -748,7 +742,7 @@ private Q_SLOTS:
         QVERIFY(!allUsersByID().contains(QString::number(annID)));
     }
 
-    void loadsRestThoughShutdownAndRestoreThePointer_data() { bothEngines(); }
+    void loadsRestThoughShutdownAndRestoreThePointer_data() { TestPg::addEngineRows(); }
     void loadsRestThoughShutdownAndRestoreThePointer()
     {
         QFETCH(QString, engine);

@@ -191,12 +191,6 @@ class tst_users_prefs : public QObject
     QString m_dataRoot;
     LocaleValues m_savedLocale;
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
     // A new account of the open database, loaded and bound as the current user.
     static dbUser *loggedOn(const QString &login)
@@ -240,7 +234,7 @@ private Q_SLOTS:
 
     // ---- personal preferences ----------------------------------------------------------------
 
-    void userWithoutRowsGetsEveryDefault_data() { bothEngines(); }
+    void userWithoutRowsGetsEveryDefault_data() { TestPg::addEngineRows(); }
     void userWithoutRowsGetsEveryDefault()
     {
         QFETCH(QString, engine);
@@ -337,7 +331,7 @@ private Q_SLOTS:
         run(QStringLiteral("DELETE FROM KS_sysConfig WHERE configUserID=0 AND configValue='404'"));
     }
 
-    void writeInsertsThenUpdates_data() { bothEngines(); }
+    void writeInsertsThenUpdates_data() { TestPg::addEngineRows(); }
     void writeInsertsThenUpdates()
     {
         QFETCH(QString, engine);
@@ -368,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(errors.count(), 1);
     }
 
-    void twoRowsOfOneKey_data() { bothEngines(); }
+    void twoRowsOfOneKey_data() { TestPg::addEngineRows(); }
     void twoRowsOfOneKey()
     {
         QFETCH(QString, engine);
@@ -417,7 +411,7 @@ private Q_SLOTS:
 
     // ---- global preferences ------------------------------------------------------------------
 
-    void emptyConfigurationGivesEveryDefault_data() { bothEngines(); }
+    void emptyConfigurationGivesEveryDefault_data() { TestPg::addEngineRows(); }
     void emptyConfigurationGivesEveryDefault()
     {
         QFETCH(QString, engine);
@@ -550,7 +544,7 @@ private Q_SLOTS:
         QCOMPARE(globalConfig().workingHourStartsAt, 730);
     }
 
-    void globalLoadEndsWithTheCurrentUser_data() { bothEngines(); }
+    void globalLoadEndsWithTheCurrentUser_data() { TestPg::addEngineRows(); }
     void globalLoadEndsWithTheCurrentUser()
     {
         QFETCH(QString, engine);

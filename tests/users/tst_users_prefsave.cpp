@@ -94,9 +94,7 @@ private Q_SLOTS:
 
     void fullSaveWritesEveryKeyInOrder_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
     void fullSaveWritesEveryKeyInOrder()
     {

@@ -450,9 +450,7 @@ private slots:
     // logged with its markers, never its values.
     void executeBindsValues_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void executeBindsValues()

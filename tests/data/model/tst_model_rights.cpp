@@ -182,12 +182,6 @@ class tst_model_rights : public QObject
         return catalogRights(GetTableByID(catalogOf(what), false));
     }
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 #define PREPARE(engine, memberships, directives)                                                   \
     do {                                                                                           \
@@ -302,7 +296,7 @@ private Q_SLOTS:
 
     void failedDirectiveQueryDeniesRecords_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // Without its directives nothing is known of the denies among them: no catalog keeps a
@@ -356,7 +350,7 @@ private Q_SLOTS:
 
     void systemCatalogLosesRightsWithTheGroups_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     void systemCatalogLosesRightsWithTheGroups()
@@ -373,7 +367,7 @@ private Q_SLOTS:
 
     void eachResolutionTellsTheCommandBar_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // The hook runs once per resolution, also after a failed one, and the mouse pointer is back

@@ -126,12 +126,6 @@ class tst_model_rows : public QObject
     QTemporaryDir m_root;
     QString m_dataRoot;
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
     bool openEngine(const QString &engine)
     {
@@ -436,7 +430,7 @@ private Q_SLOTS:
 
     // ---- the cursor and the row reader over real selects ----------------------------------
 
-    void cursorAndRowsOverASelect_data() { bothEngines(); }
+    void cursorAndRowsOverASelect_data() { TestPg::addEngineRows(); }
 
     // One select read through the cursor and through the row reader: both turn option-list
     // and user fields into texts; only the cursor turns the computed copies.
@@ -487,7 +481,7 @@ private Q_SLOTS:
         QCOMPARE(first->columnValuesByName.value(QStringLiteral("KC_ProjectLead")).toString(), QStringLiteral("7"));
     }
 
-    void emptyAndSingleRowSelects_data() { bothEngines(); }
+    void emptyAndSingleRowSelects_data() { TestPg::addEngineRows(); }
     void emptyAndSingleRowSelects()
     {
         QFETCH(QString, engine);
@@ -522,7 +516,7 @@ private Q_SLOTS:
 
     // ---- writing a row --------------------------------------------------------------------
 
-    void newRowTakesItsOwnIdentifier_data() { bothEngines(); }
+    void newRowTakesItsOwnIdentifier_data() { TestPg::addEngineRows(); }
     void newRowTakesItsOwnIdentifier()
     {
         QFETCH(QString, engine);
@@ -544,7 +538,7 @@ private Q_SLOTS:
         QVERIFY(record.ID != one(QStringLiteral("SELECT MAX(ID) FROM KT_Tasks")).toInt());
     }
 
-    void insertRefusedByTheEngineKeepsIdentifier_data() { bothEngines(); }
+    void insertRefusedByTheEngineKeepsIdentifier_data() { TestPg::addEngineRows(); }
     void insertRefusedByTheEngineKeepsIdentifier()
     {
         QFETCH(QString, engine);
@@ -562,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM KT_Tasks")), QStringLiteral("1"));
     }
 
-    void updateTouchesOnlyItsRow_data() { bothEngines(); }
+    void updateTouchesOnlyItsRow_data() { TestPg::addEngineRows(); }
     void updateTouchesOnlyItsRow()
     {
         QFETCH(QString, engine);
@@ -581,7 +575,7 @@ private Q_SLOTS:
                  QList<QStringList>({{"41", "a"}, {"42", "changed"}, {"43", "c"}}));
     }
 
-    void emptyWriteListWritesNothing_data() { bothEngines(); }
+    void emptyWriteListWritesNothing_data() { TestPg::addEngineRows(); }
     void emptyWriteListWritesNothing()
     {
         QFETCH(QString, engine);
@@ -736,7 +730,7 @@ private Q_SLOTS:
 
     // ---- the configuration store ----------------------------------------------------------
 
-    void globalSettings_data() { bothEngines(); }
+    void globalSettings_data() { TestPg::addEngineRows(); }
     void globalSettings()
     {
         QFETCH(QString, engine);
@@ -777,7 +771,7 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
-    void settingsWithoutTheirTable_data() { bothEngines(); }
+    void settingsWithoutTheirTable_data() { TestPg::addEngineRows(); }
     void settingsWithoutTheirTable()
     {
         QFETCH(QString, engine);
@@ -797,7 +791,7 @@ private Q_SLOTS:
         QCOMPARE(trace.count(), 0);
     }
 
-    void databaseVersionRow_data() { bothEngines(); }
+    void databaseVersionRow_data() { TestPg::addEngineRows(); }
     void databaseVersionRow()
     {
         QFETCH(QString, engine);
@@ -816,7 +810,7 @@ private Q_SLOTS:
 
     // ---- option lists ----------------------------------------------------------------------
 
-    void optionListsLoadInListOrder_data() { bothEngines(); }
+    void optionListsLoadInListOrder_data() { TestPg::addEngineRows(); }
     void optionListsLoadInListOrder()
     {
         QFETCH(QString, engine);
@@ -859,7 +853,7 @@ private Q_SLOTS:
     // A row whose field is not loaded, or (on the local file, which keeps any text in a
     // number column) whose number is not a number, is left out with one report; the rest
     // loads. A second load gives the same lists and leaves the earlier entries readable.
-    void badOptionRowsAreSkippedOnce_data() { bothEngines(); }
+    void badOptionRowsAreSkippedOnce_data() { TestPg::addEngineRows(); }
     void badOptionRowsAreSkippedOnce()
     {
         QFETCH(QString, engine);

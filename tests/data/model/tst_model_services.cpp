@@ -45,12 +45,6 @@ class tst_model_services : public QObject
 
     CatalogFixture m_db;
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 #define USE_ENGINE(engine)                                                                         \
     do {                                                                                           \
@@ -136,7 +130,7 @@ private Q_SLOTS:
 
     void subFolderNeedsTheStoreFolder_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // Only one level is made: without the store folder there is no sub-folder, and the cache
@@ -155,7 +149,7 @@ private Q_SLOTS:
 
     void loginTakesTheFirstActiveAccount_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // The login name is trimmed and compared without regard to case; the account becomes the
@@ -260,7 +254,7 @@ private Q_SLOTS:
 
     void reportTemplatesListOldestChangeFirst_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     void reportTemplatesListOldestChangeFirst()

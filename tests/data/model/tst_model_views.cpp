@@ -102,12 +102,6 @@ class tst_model_views : public QObject
     int customers = 0, orders = 0;
     int name = 0, notes = 0, score = 0, ordersLink = 0, customerLink = 0;
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
     bool use(const QString &engine)
     {
@@ -163,7 +157,7 @@ private Q_SLOTS:
 
     void loadsSharedViewsAndTheUsersOwn_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // Another user's personal view is neither loaded nor are its filter items; shared views come
@@ -193,7 +187,7 @@ private Q_SLOTS:
 
     void ownersRecordTheirDefaultViews_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     void ownersRecordTheirDefaultViews()
@@ -306,7 +300,7 @@ private Q_SLOTS:
 
     void viewsOfNoUserAreProtected_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     void viewsOfNoUserAreProtected()
@@ -324,7 +318,7 @@ private Q_SLOTS:
 
     void filterItemsLoadRootFirst_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // Items come sorted by parent, equal parents in stored order; a path ends at its first 0; a
@@ -375,7 +369,7 @@ private Q_SLOTS:
 
     void viewWithoutItsOwnerIsSkipped_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     // A view whose data menu, field or catalog is gone is left out with one report; the views
@@ -408,7 +402,7 @@ private Q_SLOTS:
 
     void heldViewOutlivesAReload_data()
     {
-        bothEngines();
+        TestPg::addEngineRows();
     }
 
     void heldViewOutlivesAReload()

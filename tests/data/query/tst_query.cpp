@@ -188,11 +188,6 @@ class QueryTest : public QObject
         QVERIFY(openEngine(engine, fixture));                                                      \
     } while (false)
 
-    static void engineColumn()
-    {
-        QTest::addColumn<QString>("engine");
-    }
-
     // The rows of a select, each as its identifier and the value of one field.
     static QList<QPair<int, QString>> readRows(sqlQuery &q, const dbColumn *field)
     {
@@ -1209,9 +1204,7 @@ private Q_SLOTS:
 
     void textSortsWithoutRegardToCase_data()
     {
-        engineColumn();
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void textSortsWithoutRegardToCase()
@@ -1241,9 +1234,7 @@ private Q_SLOTS:
 
     void namedValues_data()
     {
-        engineColumn();
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void namedValues()
@@ -1276,9 +1267,7 @@ private Q_SLOTS:
 
     void singleReads_data()
     {
-        engineColumn();
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void singleReads()
@@ -1326,9 +1315,7 @@ private Q_SLOTS:
 
     void sumsAndCounts_data()
     {
-        engineColumn();
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void sumsAndCounts()

@@ -168,12 +168,6 @@ class QueryBadInputTest : public QObject
         QVERIFY2(fixture.create(&createError), qPrintable(createError));                           \
     } while (false)
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -225,7 +219,7 @@ private Q_SLOTS:
     }
 
     // Names from the model that are not plain never reach a statement, whatever the statement.
-    void namesThatAreNotPlainAreRefused_data() { bothEngines(); }
+    void namesThatAreNotPlainAreRefused_data() { TestPg::addEngineRows(); }
     void namesThatAreNotPlainAreRefused()
     {
         QFETCH(QString, engine);
@@ -369,7 +363,7 @@ private Q_SLOTS:
 
     // A condition whose operator has no text is left out by design; a search for a piece of a
     // number's text is no number itself.
-    void conditionsLeftOutOrSearchedStillWork_data() { bothEngines(); }
+    void conditionsLeftOutOrSearchedStillWork_data() { TestPg::addEngineRows(); }
     void conditionsLeftOutOrSearchedStillWork()
     {
         QFETCH(QString, engine);
@@ -455,7 +449,7 @@ private Q_SLOTS:
 
     // A Small Text holds at most 4,000 characters on both engines; the longer one is refused
     // before anything is sent, with the same message.
-    void smallTextLongerThanTheLimitIsRefused_data() { bothEngines(); }
+    void smallTextLongerThanTheLimitIsRefused_data() { TestPg::addEngineRows(); }
     void smallTextLongerThanTheLimitIsRefused()
     {
         QFETCH(QString, engine);
@@ -484,7 +478,7 @@ private Q_SLOTS:
 
     // A text cut in the middle of a character (half a surrogate pair) is stored with the
     // replacement character and can never swallow the quote that ends its literal.
-    void brokenCharactersKeepTheStatementShape_data() { bothEngines(); }
+    void brokenCharactersKeepTheStatementShape_data() { TestPg::addEngineRows(); }
     void brokenCharactersKeepTheStatementShape()
     {
         QFETCH(QString, engine);
@@ -519,7 +513,7 @@ private Q_SLOTS:
 
     // A leading byte-order mark is a character of the text: it is compared, searched and read
     // back like any other.
-    void leadingByteOrderMarkIsKept_data() { bothEngines(); }
+    void leadingByteOrderMarkIsKept_data() { TestPg::addEngineRows(); }
     void leadingByteOrderMarkIsKept()
     {
         QFETCH(QString, engine);
@@ -545,7 +539,7 @@ private Q_SLOTS:
     }
 
     // Under the Turkish character set both engines fold I with ı and İ with i.
-    void turkishCasingIsTheSameOnBothEngines_data() { bothEngines(); }
+    void turkishCasingIsTheSameOnBothEngines_data() { TestPg::addEngineRows(); }
     void turkishCasingIsTheSameOnBothEngines()
     {
         QFETCH(QString, engine);

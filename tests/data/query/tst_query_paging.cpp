@@ -140,9 +140,7 @@ private Q_SLOTS:
     // An index that the builder makes for a text field is the one a sorted page reads.
     void createdTextIndexMatchesTheSort_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void createdTextIndexMatchesTheSort()
@@ -275,9 +273,7 @@ private Q_SLOTS:
     // folds every letter on both engines.
     void accentedCapitalsSortApartButAreFound_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        TestPg::addEngineRows();
     }
 
     void accentedCapitalsSortApartButAreFound()

@@ -219,12 +219,6 @@ class QueryWritesTest : public QObject
         QVERIFY2(fixture.create(&createError), qPrintable(createError));                           \
     } while (false)
 
-    static void bothEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
 
     // A stored view of the fixture, its identifier.
     static int storeView(const QString &name, int type, int user, int table, int column, int menu, int global = 0)
@@ -340,7 +334,7 @@ private Q_SLOTS:
         }
     }
 
-    void numberTooLargeIsRefusedAndNothingIsSent_data() { bothEngines(); }
+    void numberTooLargeIsRefusedAndNothingIsSent_data() { TestPg::addEngineRows(); }
     void numberTooLargeIsRefusedAndNothingIsSent()
     {
         QFETCH(QString, engine);
@@ -398,7 +392,7 @@ private Q_SLOTS:
 
     // Neither engine takes a NUL character inside a statement's text: the literal leaves it out,
     // so that the rest of the text is stored alike on both.
-    void textWithANulCharacterIsStored_data() { bothEngines(); }
+    void textWithANulCharacterIsStored_data() { TestPg::addEngineRows(); }
     void textWithANulCharacterIsStored()
     {
         QFETCH(QString, engine);
@@ -416,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM KT_Items")), QStringLiteral("0"));
     }
 
-    void auditStamps_data() { bothEngines(); }
+    void auditStamps_data() { TestPg::addEngineRows(); }
     void auditStamps()
     {
         QFETCH(QString, engine);
@@ -599,7 +593,7 @@ private Q_SLOTS:
         }
     }
 
-    void newIdentifierWhileASecondConnectionInserts_data() { bothEngines(); }
+    void newIdentifierWhileASecondConnectionInserts_data() { TestPg::addEngineRows(); }
     void newIdentifierWhileASecondConnectionInserts()
     {
         QFETCH(QString, engine);
@@ -624,7 +618,7 @@ private Q_SLOTS:
 
     // ---- definitions ------------------------------------------------------------------
 
-    void columnOfEveryDataType_data() { bothEngines(); }
+    void columnOfEveryDataType_data() { TestPg::addEngineRows(); }
     void columnOfEveryDataType()
     {
         QFETCH(QString, engine);
@@ -695,7 +689,7 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("SELECT KC_B FROM KT_Fill ORDER BY ID")), QList<QStringList>({{filled}, {filled}}));
     }
 
-    void indexesAndDrops_data() { bothEngines(); }
+    void indexesAndDrops_data() { TestPg::addEngineRows(); }
     void indexesAndDrops()
     {
         QFETCH(QString, engine);
@@ -745,7 +739,7 @@ private Q_SLOTS:
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM Other_Rest")), QStringLiteral("0"));
     }
 
-    void directInserts_data() { bothEngines(); }
+    void directInserts_data() { TestPg::addEngineRows(); }
     void directInserts()
     {
         QFETCH(QString, engine);
@@ -776,7 +770,7 @@ private Q_SLOTS:
 
     // ---- views --------------------------------------------------------------------------
 
-    void viewCreateRenameAndLists_data() { bothEngines(); }
+    void viewCreateRenameAndLists_data() { TestPg::addEngineRows(); }
     void viewCreateRenameAndLists()
     {
         QFETCH(QString, engine);
@@ -823,7 +817,7 @@ private Q_SLOTS:
         QCOMPARE(view.getTitleName(true), QStringLiteral("All && everything"));
     }
 
-    void defaultFlagAgainstSiblings_data() { bothEngines(); }
+    void defaultFlagAgainstSiblings_data() { TestPg::addEngineRows(); }
     void defaultFlagAgainstSiblings()
     {
         QFETCH(QString, engine);
@@ -1036,7 +1030,7 @@ private Q_SLOTS:
 
     // ---- filter items -----------------------------------------------------------------
 
-    void filterSetsWrittenWhole_data() { bothEngines(); }
+    void filterSetsWrittenWhole_data() { TestPg::addEngineRows(); }
     void filterSetsWrittenWhole()
     {
         QFETCH(QString, engine);
