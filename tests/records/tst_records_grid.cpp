@@ -306,8 +306,11 @@ private Q_SLOTS:
             QVERIFY2(order.indexOf(over) > order.indexOf(h.g), name);
             QVERIFY2(h.g->geometry().contains(over->geometry()), name);
         }
-        QCOMPARE(child<QScrollBar>(grid, "vScroller")->maximum(), 100);
-        QCOMPARE(child<QScrollBar>(grid, "hScroller")->maximum(), 100);
+        // A bar runs from 0 to 100 while it can scroll; one that cannot shows no handle.
+        for (const char *name : {"hScroller", "vScroller"}) {
+            const QScrollBar *bar = child<QScrollBar>(grid, name);
+            QCOMPARE(bar->maximum(), bar->isEnabled() ? 100 : 0);
+        }
     }
 
     void controlOutsideTheRunningProgramStaysAsDesigned()

@@ -201,9 +201,8 @@ void ucDataGrid::createControls()
     vScroller = new QScrollBar(Qt::Vertical, this);
     vScroller->setObjectName(QStringLiteral("vScroller"));
     for (QScrollBar *bar : {hScroller, vScroller}) {
-        bar->setRange(0, GridScrollRules::barMaximum);
         bar->setTracking(false);
-        bar->setEnabled(false);
+        setScrollerActive(bar, false);
     }
     hScroller->resize(hScroller->width(), TwipsToPixels(barThickness));
     vScroller->resize(TwipsToPixels(barThickness), vScroller->height());

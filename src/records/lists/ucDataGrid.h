@@ -164,6 +164,9 @@ private:
     QPushButton *cmdPrevPage = nullptr;
     QPushButton *cmdNextPage = nullptr;
     QPushButton *cmdLastPage = nullptr;
+    // Switches a scroll bar on (range 0 to the bars' maximum) or off; a bar that is off shows no
+    // handle and stands at 0, so that nothing stays scrolled that the user cannot scroll back.
+    static void setScrollerActive(QScrollBar *bar, bool active);
     QScrollBar *hScroller = nullptr;
     QScrollBar *vScroller = nullptr;
     QWidget *picMask = nullptr;

@@ -30,6 +30,12 @@ enum : int {
 
 } // namespace
 
+void ucDataGrid::setScrollerActive(QScrollBar *bar, bool active)
+{
+    bar->setEnabled(active);
+    bar->setRange(0, active ? GridScrollRules::barMaximum : 0);
+}
+
 // ---- pager ----------------------------------------------------------------------------------------
 
 void ucDataGrid::RefreshPager(qint64 total)
@@ -127,10 +133,10 @@ void ucDataGrid::RefreshHorizontalScroll()
     {
         const QSignalBlocker quiet(hScroller);
         if (g->Rows() > 1 && pageStep > 0) {
-            hScroller->setEnabled(true);
+            setScrollerActive(hScroller, true);
             hScroller->setPageStep(pageStep);
         } else {
-            hScroller->setEnabled(false);
+            setScrollerActive(hScroller, false);
         }
     }
 
@@ -172,18 +178,18 @@ void ucDataGrid::RefreshVerticalScroll()
     const int rows = gridControl->Rows() - 1;
     const QSignalBlocker quiet(vScroller);
     if (rows < 1) {
-        vScroller->setEnabled(false);
+        setScrollerActive(vScroller, false);
         return;
     }
     const int V = fittingRows();
     if (V < rows) {
         const GridScrollRules::VerticalBar bar = GridScrollRules::verticalBar(rows, V, gridControl->TopRow());
-        vScroller->setEnabled(true);
+        setScrollerActive(vScroller, true);
         vScroller->setPageStep(bar.pageStep);
         vScroller->setSingleStep(bar.smallStep);
         vScroller->setValue(bar.value);
     } else {
-        vScroller->setEnabled(false);
+        setScrollerActive(vScroller, false);
     }
 }
 
