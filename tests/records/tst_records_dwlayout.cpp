@@ -225,6 +225,42 @@ private slots:
         QCOMPARE(r.calls.at(2).right, true);
     }
 
+    void placeFieldEditors()
+    {
+        // Page 1: a text field growing right beside a date field; page 2: a memo growing down.
+        L::EditorInput text = editor(1, 3000, 315, 1800);
+        text.key = 1;
+        text.optExpandRight = true;
+        L::EditorInput date = editor(20, 2500, 315, 1000);
+        date.key = 2;
+        date.posY = 900;
+        L::EditorInput memo = editor(2, 4000, 1200, 3000);
+        memo.key = 3;
+        memo.formTabOrder = 2;
+        memo.optExpandDown = true;
+        const auto p = L::PlaceFieldEditors({text, date, memo}, {900, 600, 1000}, 1, 3, 2, QSizeF(9000, 6000), 300,
+                                            0, 0);
+        QCOMPARE(p.rects.at(0), QRectF(600, 300, 9000 - 600 - 350, 315));
+        QCOMPARE(p.rects.at(1), QRectF(600, 900, 4050, 2775));
+        QCOMPARE(p.rects.at(2), QRectF(600, 300, 4375, 6000 - 300 - 300 - 350));
+        QCOMPARE(p.captions.at(0), QPointF(825, 375));
+        QCOMPARE(p.captions.at(1), QPointF(600 + 1500 - 600 - 75, 975));
+        QCOMPARE(p.contentWidth, 4975.0);
+        QCOMPARE(p.contentHeight, 3675.0);
+        QCOMPARE(p.calls.size(), 2);
+        QCOMPARE(p.calls.at(0).key, 1);
+        QCOMPARE(p.calls.at(1).key, 3);
+
+        // Placing again starts from the design values: nothing accumulates.
+        const auto again = L::PlaceFieldEditors({text, date, memo}, {900, 600, 1000}, 1, 3, 2, QSizeF(9000, 6000),
+                                                300, p.contentWidth, p.contentHeight);
+        QCOMPARE(again.rects, p.rects);
+        // Only the sizes follow the scale factor; the content size stays unscaled.
+        const auto scaled = L::PlaceFieldEditors({date}, {600}, 2, 3, 1, QSizeF(9000, 6000), 300, 0, 0);
+        QCOMPARE(scaled.rects.at(0), QRectF(600, 900, 8100, 5550));
+        QCOMPARE(scaled.contentWidth, 4650.0);
+    }
+
     void tabSlotsAndButton()
     {
         const auto p = L::PositionTabButton(QRectF(1000, 850, 9000, 6000), 1, 3, 4, 1, 500);
