@@ -647,10 +647,12 @@ private slots:
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
+        double widest = 1500;
         auto place = [&] {
             const auto p = L::PositionTabButton(QRectF(L::toTwips(panel->x()), L::toTwips(panel->y()),
                                                        L::toTwips(panel->width()), L::toTwips(panel->height())),
-                                                1, panel->tabCount(), panel->tabsPerRow(), panel->selectedTab(), 1500);
+                                                1, panel->tabCount(), panel->tabsPerRow(), panel->selectedTab(), widest);
+            panel->setTabHeight(p.headerHeight);
             button->setGeometry(L::toPixels(p.rect));
             button->setText(panel->tabCaption(panel->selectedTab()));
             button->raise();
@@ -680,9 +682,13 @@ private slots:
         QvTest::snap(&form, QStringLiteral("records"), QStringLiteral("dwlayout-tabs-second"));
 
         // A high header for captions that need two lines.
-        panel->setTabHeight(500);
-        QCOMPARE(panel->slotRect(0).height(), 33);
+        panel->setTabCaption(0, QStringLiteral("Addresses and phone numbers"));
+        widest = 2400;
         place();
+        QCOMPARE(panel->tabHeight(), 500);
+        QCOMPARE(panel->slotRect(0).height(), 33);
+        QCOMPARE(button->geometry(), QRect(172, 22, 146, 32));
+        QvTest::snap(&form, QStringLiteral("records"), QStringLiteral("dwlayout-tabs-high"));
         // Fewer tabs: the selection falls back without a click.
         panel->setTabCount(1);
         QCOMPARE(panel->selectedTab(), 0);
