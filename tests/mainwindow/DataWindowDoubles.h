@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/frmMain.h"
+#include "records/lists/RecordListController.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/dataWindowFormInterface.h"
@@ -77,7 +78,12 @@ public:
             throw std::runtime_error("rebind failed");
         return rebindResult;
     }
-    void FullReloadDataWindow() override { ++fullReloads; }
+    void FullReloadDataWindow() override
+    {
+        ++fullReloads;
+        const RecordListController *controller = RecordListController::installed();
+        reloadedByUser = controller && controller->bReloadByUser();
+    }
     int SaveRecord() override
     {
         ++saves;
@@ -119,6 +125,7 @@ public:
     int stateIconRefreshes = 0;
     int reloads = 0;
     int fullReloads = 0;
+    bool reloadedByUser = false;  // the user's Reload command ran during the last full reload
     int saves = 0;
     int saveResult = 1;
     int kills = 0;

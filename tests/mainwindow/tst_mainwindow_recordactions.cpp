@@ -545,6 +545,99 @@ private slots:
         record->modified = false;
         window->CloseAllDataTabs(true, 0);
     }
+
+    void newRecordAndReloadByObject()
+    {
+        ContactsFixture &f = contacts();
+        CallsList calls(f);
+        QList<DataWindowDouble *> made;
+        recordDataWindows(made);
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        ucToolBar *bar = window->uctToolBar();
+
+        // The desktop page: New does nothing; Reload refreshes the page.
+        window->openDesktopPage();
+        bar->CreateNewRecord();
+        QVERIFY(made.isEmpty());
+        const int reloads = bar->activeObjectReloads;
+        QTest::mouseClick(bar->button(tbReload), Qt::LeftButton);
+        QCOMPARE(bar->activeObjectReloads, reloads + 1);
+        QVERIFY(!bar->bReloadByUser());
+
+        // A list tab: New opens a new record of its catalog.
+        window->OpenNewDataTable(people(), 0);
+        QTest::mouseClick(bar->button(tbNewRecord), Qt::LeftButton);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made[0]->task, 4);
+        QCOMPARE(made[0]->table, people());
+
+        // A record whose focus is in a field editor: nothing; in the sub-list of a
+        // relationship field: a new record of the partner catalog linked to the one on screen.
+        DataWindowDouble *record = recordTab(window.get(), made, 1);
+        bar->CreateNewRecord();
+        QCOMPARE(made.size(), 2);
+        record->focusedList = calls.list;
+        bar->PopUpMenu_mnuDTCreateNewRecord();
+        QCOMPARE(made.size(), 3);
+        QCOMPARE(made[2]->task, 5);
+        QCOMPARE(made[2]->table, f.catalog(QStringLiteral("KT_Calls")));
+        QCOMPARE(made[2]->linkColumn, f.field(QStringLiteral("KT_Contacts.KC_Calls")));
+        QCOMPARE(made[2]->linkRecordID, 1);
+
+        // Reload of a record: the form page is laid out again, during the user's Reload; a
+        // related list page reloads the record and its title.
+        window->CloseAllDataTabs(true, 0);
+        record = recordTab(window.get(), made, 1);
+        QTest::mouseClick(bar->button(tbReload), Qt::LeftButton);
+        QCOMPARE(record->fullReloads, 1);
+        QVERIFY(record->reloadedByUser);
+        QVERIFY(!bar->bReloadByUser());
+        record->menuIndex = 3;
+        const int recordReloads = record->reloads;
+        window->menuItem(QStringLiteral("mnuRecReload"))->trigger();
+        QCOMPARE(record->fullReloads, 1);
+        QCOMPARE(record->reloads, recordReloads + 1);
+        QCOMPARE(record->titleRefreshes, 1);
+        // A new record has no Reload.
+        record->task = 4;
+        bar->RefreshToolbarPermissions();
+        QVERIFY(!bar->button(tbReload)->isEnabled());
+        bar->MainMenu_mnuRecReload();
+        QCOMPARE(record->reloads, recordReloads + 1);
+        record->focusedList = nullptr;
+        window->CloseAllDataTabs(true, 0);
+    }
+
+    void removeProtectionOfAListRow()
+    {
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        ucToolBar *bar = window->uctToolBar();
+        window->OpenNewDataTable(people(), 0);
+        ucDataTable *list = bar->GetActiveDataTable();
+        QVERIFY(list);
+        PromptResponder prompts;
+        // Two rows selected: nothing is asked.
+        list->gridControl()->setRow(1);
+        list->gridControl()->setRowSel(2);
+        bar->MainMenu_mnuRecRemoveProtection();
+        QVERIFY(prompts.asked().isEmpty());
+        // One row: the question; No changes nothing.
+        list->gridControl()->setRow(1);
+        prompts.answer(5);
+        bar->MainMenu_mnuRecRemoveProtection();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked()[0].message,
+                 QStringLiteral("Write protection will be removed from the selected record.\nAre you sure?"));
+        QCOMPARE(prompts.asked()[0].defaultButton, 5);
+        // Without the right: nothing.
+        contacts().ann.allowRemoveProtection = false;
+        bar->MainMenu_mnuRecRemoveProtection();
+        QCOMPARE(prompts.asked().size(), 1);
+        contacts();
+        window->CloseAllDataTabs(true, 0);
+    }
 };
 
 QV_TEST_MAIN(tst_mainwindow_recordactions)
