@@ -199,7 +199,7 @@ void ucToolBar::Enabled(bool enableStatus)
     barDisabled = !enableStatus;
     frmMain *main = mainForm();
     if (enableStatus) {
-        if (main) {
+        if (main && main->mnuSecurity() && main->mnuDatabase()) {
             main->mnuSecurity()->setEnabled(true);
             main->mnuDatabase()->setEnabled(true);
         }
@@ -208,7 +208,7 @@ void ucToolBar::Enabled(bool enableStatus)
     }
     for (QAbstractButton *button : findChildren<QAbstractButton *>())
         button->setEnabled(false);
-    if (main) {
+    if (main && main->mnuSecurity() && main->mnuDatabase()) {
         main->mnuSecurity()->setEnabled(false);
         main->mnuDatabase()->setEnabled(false);
     }
@@ -408,7 +408,7 @@ void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool 
         showMenuItem(configItem, m.dbConfigShown);
     for (const char *adminItem : {"mnuSecUsers", "mnuSecUserGroups", "mnuSecAccessRights", "mnuSecSep1"})
         showMenuItem(adminItem, m.securityAdminShown);
-    if (frmMain *main = mainForm())
+    if (frmMain *main = mainForm(); main && main->mnuSecurity())
         main->mnuSecurity()->menuAction()->setVisible(m.securityShown);
 
     // Records that open in separate windows bring their own save, activity and protection
