@@ -3,7 +3,7 @@
 // record window path, the bar switched off and on, the menus by the user's rights, the
 // rights-changed hook and the New button's width from the desktop catalogs.
 
-#include "../records/ContactsFixture.h"
+#include "CommandContacts.h"
 #include "CommandFixture.h"
 #include "DataWindowDoubles.h"
 #include "TestMain.h"
@@ -46,43 +46,16 @@ class tst_mainwindow_permissions : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_root;
-    std::unique_ptr<ContactsFixture> m_contacts;
+    CommandContacts m_contacts;
     std::unique_ptr<frmHiddenTools> m_tools;
 
-    ContactsFixture &contacts()
-    {
-        if (!m_contacts) {
-            m_contacts = std::make_unique<ContactsFixture>();
-            if (!m_contacts->build(QStringLiteral("sqlite"), m_root.path() + QStringLiteral("/data/"))) {
-                m_contacts.reset();
-                qFatal("The contacts fixture could not be built.");
-            }
-        }
-        m_contacts->ann.allowRemoveProtection = true;
-        m_contacts->ann.prefNewWinForNewDW = false;
-        m_contacts->ann.allowDBconfig = true;
-        m_contacts->ann.allowAuthControl = 2;
-        setCurrentUser(&m_contacts->ann);
-        m_contacts->grantAll();
-        for (dbTable *table : allTablesByID()) {
-            table->optDisplayOnDesktop = table->tableType == 1;
-            table->optAllowActivity = false;
-            table->authExportAnyUser = table->tableType == 1;
-            table->authActivateAnyUser = table->authActivateOwner = table->tableType == 1;
-            table->authProtectAnyUser = table->authProtectOwner = table->tableType == 1;
-        }
-        m_contacts->catalog(QStringLiteral("KT_Contacts"))->localName = QStringLiteral("Contact");
-        return *m_contacts;
-    }
+    ContactsFixture &contacts() { return m_contacts.get(false); }
 
     dbTable *people() { return contacts().catalog(QStringLiteral("KT_Contacts")); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/data/db")));
         setAppRunning(true);
         FillGlobalTables();
         m_tools = std::make_unique<frmHiddenTools>();
@@ -444,10 +417,16 @@ private slots:
         for (int i = 0; i < tbButtonCount; ++i)
             QVERIFY(bar->button(ToolbarButton(i))->geometry().right() < bar->width());
 
-        QImage shot = window->grab().toImage();
-        // The bar's buttons draw on the window's background: the first button shows its face.
-        const QRect reload = bar->button(tbReload)->geometry().translated(bar->mapTo(window.get(), QPoint(0, 0)));
-        QVERIFY(!QvTest::holdsColour(shot, QRect(reload.center(), QSize(1, 1)), QColor(255, 0, 0), 10));
+        // With captions, the enabled buttons show dark text; the disabled Save shows none.
+        const QImage shot = window->grab().toImage();
+        const auto area = [&](ToolbarButton b) {
+            return bar->button(b)->geometry().translated(bar->mapTo(window.get(), QPoint(0, 0))).adjusted(3, 3, -3, -3);
+        };
+        if (style == 4) {
+            QVERIFY(QvTest::holdsColour(shot, area(tbCopy), QColor(0, 0, 0), 60));
+            QVERIFY(QvTest::holdsColour(shot, area(tbGallery), QColor(0, 0, 0), 60));
+            QVERIFY(!QvTest::holdsColour(shot, area(tbSaveOnly), QColor(0, 0, 0), 60));
+        }
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), name);
 
         if (style == 4) {

@@ -3,7 +3,7 @@
 // protection steps, save, save and new, copy, export, print, the deletions with their
 // questions, the new reminder, the leave-unsaved question and Exit.
 
-#include "../records/ContactsFixture.h"
+#include "CommandContacts.h"
 #include "../records/RecordListHost.h"
 #include "CommandFixture.h"
 #include "DataWindowDoubles.h"
@@ -19,6 +19,7 @@
 #include "common/OneTimeTip.h"
 #include "common/TextHelpers.h"
 #include "common/TextMeasure.h"
+#include "common/Trace.h"
 #include "data/model/dataStore.h"
 #include "data/query/QueryResultCache.h"
 #include "mainwindow/RecordCommandRules.h"
@@ -45,6 +46,9 @@
 using namespace CommandFixture;
 
 namespace {
+
+// The trace number of the record grid's reload.
+constexpr int gridReloadProcedure = 13121;
 
 // A related list whose deletion and export are scripted.
 class ListDouble : public ucDataTable
@@ -99,33 +103,10 @@ class tst_mainwindow_recordactions : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_root;
-    std::unique_ptr<ContactsFixture> m_contacts;
+    CommandContacts m_contacts;
     std::unique_ptr<frmHiddenTools> m_tools;
 
-    ContactsFixture &contacts()
-    {
-        if (!m_contacts) {
-            m_contacts = std::make_unique<ContactsFixture>();
-            if (!m_contacts->build(QStringLiteral("sqlite"), m_root.path() + QStringLiteral("/data/"))) {
-                m_contacts.reset();
-                qFatal("The contacts fixture could not be built.");
-            }
-        }
-        m_contacts->ann.prefNewWinForNewDW = false;
-        m_contacts->ann.allowRemoveProtection = true;
-        setCurrentUser(&m_contacts->ann);
-        m_contacts->grantAll();
-        for (dbTable *table : allTablesByID()) {
-            table->optDisplayOnDesktop = table->tableType == 1;
-            table->authExportAnyUser = table->tableType == 1;
-            table->optAllowActivity = table->tableType == 1;
-            table->optAllowProtection = table->tableType == 1;
-            table->authActivateAnyUser = table->authActivateOwner = table->tableType == 1;
-            table->authProtectAnyUser = table->authProtectOwner = table->tableType == 1;
-        }
-        return *m_contacts;
-    }
+    ContactsFixture &contacts() { return m_contacts.get(true); }
 
     dbTable *people() { return contacts().catalog(QStringLiteral("KT_Contacts")); }
 
@@ -144,8 +125,6 @@ class tst_mainwindow_recordactions : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/data/db")));
         setAppRunning(true);
         FillGlobalTables();
         m_tools = std::make_unique<frmHiddenTools>();
@@ -384,7 +363,11 @@ private slots:
         QCOMPARE(calls.list->exports, 1);
         QTest::mouseClick(bar->button(tbCopy), Qt::LeftButton);
         QCOMPARE(recording->copySelected, 1);
+        // Print hands the list's selection over through its grid's reload, then opens the dialog.
+        clearTraceRing();
         QTest::mouseClick(bar->button(tbPrint), Qt::LeftButton);
+        const std::vector<int> entered = traceRingNumbers();
+        QVERIFY(std::find(entered.begin(), entered.end(), gridReloadProcedure) != entered.end());
         QCOMPARE(doubles.openings.size(), 2);
         QCOMPARE(doubles.openings[1].form, QStringLiteral("frmPrintSettings"));
 
@@ -433,8 +416,8 @@ private slots:
         setActiveFormHook([&window] { return window.get(); });
         ucToolBar *bar = window->uctToolBar();
         dbTable *catalog = people();
-        catalog->localName = QStringLiteral("Contact & Co");
         DataWindowDouble *record = recordTab(window.get(), made, 9);
+        catalog->localName = QStringLiteral("Contact & Co");
         record->title = QStringLiteral("A&B ") + QString(300, QLatin1Char('x'));
 
         PromptResponder prompts;
