@@ -156,6 +156,9 @@ int ucToolBar::SaveActiveDW()
         }
         frmMain *main = mainForm();
         result = main ? main->SaveDataWindow(m_activeDW) : m_activeDW->SaveRecord();
+        // The title of a separate window too.
+        if (result == 1)
+            m_activeDW->RefreshContainerTitle();
     });
     return result;
 }

@@ -49,6 +49,8 @@ namespace {
 
 // The trace number of the record grid's reload.
 constexpr int gridReloadProcedure = 13121;
+// The trace number of the new reminder.
+constexpr int reminderProcedure = 62136;
 
 // A related list whose deletion and export are scripted.
 class ListDouble : public ucDataTable
@@ -488,6 +490,25 @@ private slots:
         QCOMPARE(alarm->alrBeforeVal, 15);
         QCOMPARE(alarm->alrBeforeUnit, 3);
         QCOMPARE(alarm->alrUserID, contacts().ann.ID);
+    }
+
+    void reminderLeadTimeThatIsNoNumber()
+    {
+        contacts();
+        QCOMPARE(currentUser().WriteUserPrefToDB(QStringLiteral("RemindBeforeValue"), QStringLiteral("soon")), 1);
+        auto window = shownWindow();
+        DialogDoubles doubles({QStringLiteral("frmDBAlarmSettings")});
+        clearTraceRing();
+        window->uctToolBar()->CreateNewReminder(window.get());
+        const std::vector<int> entered = traceRingNumbers();
+        QVERIFY(std::find(entered.begin(), entered.end(), -reminderProcedure) != entered.end());
+        QVERIFY(doubles.openings.isEmpty());
+        QCOMPARE(currentUser().WriteUserPrefToDB(QStringLiteral("RemindBeforeValue"), QStringLiteral("30")), 1);
+        window->uctToolBar()->CreateNewReminder(window.get());
+        QCOMPARE(doubles.openings.size(), 1);
+        auto alarm = DialogRegistry::value<std::shared_ptr<dbAlarm>>(doubles.openings[0].handed, QStringLiteral("targetAlarm"));
+        QCOMPARE(alarm->alrBeforeVal, 30);
+        QCOMPARE(currentUser().WriteUserPrefToDB(QStringLiteral("RemindBeforeValue"), QStringLiteral("15")), 1);
     }
 
     void galleryImportAndTheLeaveQuestion()
