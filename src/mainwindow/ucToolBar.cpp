@@ -12,11 +12,11 @@
 #include "mainwindow/ucTabControl.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
-#include "schema/ModelCaches.h"
-#include "schema/dbTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/dataWindowFormInterface.h"
 #include "records/windows/dataWindowInterface.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -38,9 +38,7 @@ enum : int {
     procRefreshCurrentObjectInfo = 62101,
     procEnabled = 62113,
     procRefreshToolbarPermissions = 62102,
-    procRefreshToolbarAppearance = 62106,
-    procTVShowPopUpMenu = 62107,
-    procCatCreate = 62108
+    procRefreshToolbarAppearance = 62106
 };
 
 constexpr int scopeRowsSelected = 15;
