@@ -139,6 +139,7 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { QueryUnload(2); });
 
     setBalloonNotifier(this);
+    RecordListController::install(m_toolBar);
     loadedWindow = this;
     m_formLoading = false;
     ArrangeMainWindow();
@@ -155,7 +156,7 @@ void frmMain::createControls()
     m_central->setObjectName(QStringLiteral("frmMainClient"));
     setCentralWidget(m_central);
 
-    m_toolBar = new ucToolBar(m_central);
+    m_toolBar = ucToolBar::create(m_central);
 
     m_treePanel = new QFrame(m_central);
     m_treePanel->setObjectName(QStringLiteral("fraTreePanel"));
@@ -240,6 +241,7 @@ void frmMain::createControls()
         m_menus[i]->setObjectName(QString::fromLatin1(menuNames[i]));
         m_menus[i]->setProperty("target", QString());
     }
+    createMenuBar();
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------
@@ -394,6 +396,8 @@ void frmMain::Unload()
         loadedWindow = nullptr;
     if (balloonNotifier() == this)
         setBalloonNotifier(nullptr);
+    if (RecordListController::installed() == m_toolBar)
+        RecordListController::install(nullptr);
     StorePlacement();
     m_notifyServer->close();
     m_sysTray->hide();

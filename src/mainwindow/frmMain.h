@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPointer>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -169,6 +170,12 @@ public:
     QMenu *mnuPopUpSysTray() const { return m_menus[4]; }
     QMenu *mnuPopUpSnooze() const { return m_menus[5]; }
     QMenu *mnuPopUpDWconfig() const { return m_menus[6]; }
+    // The menu bar's four menus and an item of them by name (mnuRecNew ...), nullptr when none.
+    QMenu *mnuRecords() const { return m_barMenus[0]; }
+    QMenu *mnuSecurity() const { return m_barMenus[1]; }
+    QMenu *mnuDatabase() const { return m_barMenus[2]; }
+    QMenu *mnuHelp() const { return m_barMenus[3]; }
+    QAction *menuItem(const QString &name) const { return m_menuItems.value(name); }
     // The record list or record window of a tab identifier.
     ucDataTable *uctDataTable(int tabID) const { return m_lists.value(tabID); }
     dataWindowInterface *uctDataWindow(int tabID) const { return m_windows.value(tabID); }
@@ -185,6 +192,7 @@ protected:
 
 private:
     void createControls();
+    void createMenuBar();
     void applyPlacement();
     void setRestingInTray(bool inTray);
     void placeTwips(QWidget *control, double left, double top, double width, double height);
@@ -209,6 +217,8 @@ private:
     QTimer *m_resizeTimer = nullptr;
     QTimer *m_popupTimer = nullptr;
     QMenu *m_menus[7] = {};
+    QMenu *m_barMenus[4] = {};
+    QMap<QString, QAction *> m_menuItems;
 
     QSystemTrayIcon *m_sysTray = nullptr;
     ddeServer *m_notifyServer = nullptr;

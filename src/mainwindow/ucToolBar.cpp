@@ -4,14 +4,19 @@
 #include "common/GlobalConfig.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "data/model/AccessRightsChangedHook.h"
+#include "data/model/dbDatabase.h"
 #include "data/model/dataStore.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
+#include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/dataWindowFormInterface.h"
 #include "records/windows/dataWindowInterface.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -19,6 +24,9 @@
 #include "users/dbUser.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -30,11 +38,10 @@ enum : int {
     procRefreshCurrentObjectInfo = 62101,
     procEnabled = 62113,
     procRefreshToolbarPermissions = 62102,
-    procRefreshToolbarAppearance = 62106,
-    procTVShowPopUpMenu = 62107,
-    procCatCreate = 62108
+    procRefreshToolbarAppearance = 62106
 };
 
+constexpr int scopeRowsSelected = 15;
 constexpr int scopeRowsShown = 16;
 
 constexpr std::array<const char *, tbButtonCount> buttonNames {
@@ -54,12 +61,65 @@ dataWindowFormInterface *separateRecordWindow(const QWidget *form)
     return nullptr;
 }
 
+std::function<ucToolBar *(QWidget *)> &barFactory()
+{
+    static std::function<ucToolBar *(QWidget *)> factory;
+    return factory;
+}
+
+// The bar whose permission refresh the rights-changed hook runs.
+ucToolBar *rightsHookOwner = nullptr;
+
+ToolbarPermissions::Catalog catalogOf(const dbTable *table)
+{
+    ToolbarPermissions::Catalog catalog;
+    if (!table)
+        return catalog;
+    catalog.tableType = table->tableType;
+    catalog.authCreateAnyUser = table->authCreateAnyUser;
+    catalog.authUpdateAnyUser = table->authUpdateAnyUser;
+    catalog.authExportAnyUser = table->authExportAnyUser;
+    catalog.authExportOwner = table->authExportOwner;
+    catalog.optAllowActivity = table->optAllowActivity;
+    catalog.itemName = table->getItemName(false);
+    catalog.itemNameCaption = table->getItemName(true);
+    return catalog;
+}
+
 } // namespace
+
+ucToolBar *ucToolBar::create(QWidget *parent)
+{
+    if (barFactory()) {
+        if (ucToolBar *made = barFactory()(parent))
+            return made;
+    }
+    return new ucToolBar(parent);
+}
+
+void ucToolBar::setFactory(std::function<ucToolBar *(QWidget *)> factory)
+{
+    barFactory() = std::move(factory);
+}
 
 ucToolBar::ucToolBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("uctToolBar"));
+    m_permissions = ToolbarPermissions::initial();
     createButtons();
+    // The buttons and the record menus follow every new resolution of the user's rights.
+    rightsHookOwner = this;
+    setAccessRightsChangedHook([this] { RefreshToolbarPermissions(); });
+}
+
+ucToolBar::~ucToolBar()
+{
+    if (rightsHookOwner == this) {
+        rightsHookOwner = nullptr;
+        setAccessRightsChangedHook({});
+    }
+    if (RecordListController::installed() == this)
+        RecordListController::install(nullptr);
 }
 
 static QToolButton *newBarButton(QWidget *bar, const QString &name)
@@ -97,6 +157,8 @@ void ucToolBar::createButtons()
         setIconByKey(created, design.iconKey);
         m_buttons[i] = created;
     }
+    // The barcode button is a toggle: each click switches the barcode-reader mode.
+    m_buttons[tbBarcode]->setCheckable(true);
     // Two buttons of the control never stand on the bar.
     m_cmdDelete = newBarButton(this, QStringLiteral("cmdDelete"));
     m_cmdDelete->setText(QStringLiteral("Delete"));
@@ -106,6 +168,20 @@ void ucToolBar::createButtons()
         parked->move(0, TwipsToPixels(ToolbarLayout::parkedTop));
         parked->hide();
     }
+    connect(m_buttons[tbReload], &QToolButton::clicked, this, [this] { cmdReload_Click(); });
+    connect(m_buttons[tbNewRecord], &QToolButton::clicked, this, [this] { CreateNewRecord(); });
+    connect(m_buttons[tbSaveOnly], &QToolButton::clicked, this, [this] { cmdSaveOnly_Click(); });
+    connect(m_buttons[tbSaveAndClose], &QToolButton::clicked, this, [this] { cmdSaveAndClose_Click(); });
+    connect(m_buttons[tbSaveAndNew], &QToolButton::clicked, this, [this] { cmdSaveAndNew_Click(); });
+    connect(m_buttons[tbActControl], &QToolButton::clicked, this, [this] { cmdActControl_Click(); });
+    connect(m_buttons[tbLockControl], &QToolButton::clicked, this, [this] { cmdLockControl_Click(); });
+    connect(m_buttons[tbCopy], &QToolButton::clicked, this, [this] { cmdCopy_Click(); });
+    connect(m_buttons[tbExport], &QToolButton::clicked, this, [this] { cmdExport_Click(); });
+    connect(m_buttons[tbPrint], &QToolButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(m_buttons[tbGallery], &QToolButton::clicked, this, [this] { cmdGallery_Click(); });
+    connect(m_buttons[tbAlarmList], &QToolButton::clicked, this, [this] { cmdAlarmList_Click(); });
+    connect(m_buttons[tbMessenger], &QToolButton::clicked, this, [this] { cmdMessenger_Click(); });
+    connect(m_cmdDelete, &QToolButton::clicked, this, [this] { cmdDelete_Click(); });
 }
 
 frmMain *ucToolBar::mainForm() const
@@ -119,12 +195,48 @@ void ucToolBar::Enabled(bool enableStatus)
 {
     TraceProcedure(procEnabled);
     barDisabled = !enableStatus;
+    frmMain *main = mainForm();
     if (enableStatus) {
+        if (main && main->mnuSecurity() && main->mnuDatabase()) {
+            main->mnuSecurity()->setEnabled(true);
+            main->mnuDatabase()->setEnabled(true);
+        }
         RefreshToolbarPermissions();
         return;
     }
     for (QAbstractButton *button : findChildren<QAbstractButton *>())
         button->setEnabled(false);
+    if (main && main->mnuSecurity() && main->mnuDatabase()) {
+        main->mnuSecurity()->setEnabled(false);
+        main->mnuDatabase()->setEnabled(false);
+    }
+}
+
+QWidget *ucToolBar::ownerForm() const
+{
+    if (frmMain *main = mainForm())
+        return main;
+    return window();
+}
+
+bool ucToolBar::BarcodeActivated() const
+{
+    return m_buttons[tbBarcode]->isChecked();
+}
+
+void ucToolBar::setBarcodeActivated(bool bEnableStatus)
+{
+    m_buttons[tbBarcode]->setChecked(bEnableStatus);
+}
+
+dataWindowFormInterface *ucToolBar::activeSeparateWindow() const
+{
+    frmMain *main = mainForm();
+    QWidget *form = GetActiveForm(main);
+    if (!form || !form->isVisible())
+        return nullptr;
+    dataWindowFormInterface *separate = separateRecordWindow(form);
+    return separate && separate->dwObject() ? separate : nullptr;
 }
 
 void ucToolBar::clearObjectInfo()
@@ -163,10 +275,7 @@ void ucToolBar::RefreshCurrentObjectInfo()
         }
 
         // An active form that is not shown does not count: the main window and its tab decide.
-        QWidget *form = GetActiveForm(main);
-        if (form && !form->isVisible())
-            form = main;
-        dataWindowFormInterface *separate = separateRecordWindow(form);
+        dataWindowFormInterface *separate = activeSeparateWindow();
         dataWindowInterface *separateDW = separate ? separate->dwObject() : nullptr;
         if (separateDW) {
             currentObjectType = 5;
@@ -198,10 +307,155 @@ dataWindowInterface *ucToolBar::GetActiveDataWindow()
     return m_activeDW;
 }
 
+ToolbarPermissions::Snapshot ucToolBar::takeSnapshot() const
+{
+    ToolbarPermissions::Snapshot in;
+    in.currentObjectType = currentObjectType;
+    if (currentObjectType == 4 && m_activeDT) {
+        in.list = catalogOf(m_activeDT->listedTable());
+        in.listSelectedRows = m_activeDT->rowCount(scopeRowsSelected);
+    }
+    if (currentObjectType == 5 && m_activeDW) {
+        const dbTable *table = m_activeDW->targetTable();
+        in.window = catalogOf(table);
+        in.task = m_activeDW->currentTask();
+        in.state = m_activeDW->actStatus();
+        in.hotLocked = m_activeDW->hotLocked();
+        in.isModified = m_activeDW->isModified();
+        QWidget *focused = m_activeDW->activeObject();
+        in.focusInList = m_activeDT != nullptr;
+        in.focusInEditor = focused && !qobject_cast<ucDataTable *>(focused);
+        if (m_activeDT) {
+            in.focusList = catalogOf(m_activeDT->listedTable());
+            in.focusListIsSubList = m_activeDT->targetColumn() != nullptr;
+        }
+        for (int action = 1; action <= 5; ++action)
+            in.rowRight[action] = table && currentDatabase().checkRowAccessRight(table, action, m_activeDW->recordOwnerID());
+    }
+    const dbUser &user = currentUser();
+    in.allowRemoveProtection = user.allowRemoveProtection;
+    in.allowDBconfig = user.allowDBconfig;
+    in.allowAuthControl = user.allowAuthControl;
+    in.prefNewWinForNewDW = user.prefNewWinForNewDW;
+    return in;
+}
+
+void ucToolBar::setMenuItem(const char *name, bool enabled, const QString &caption)
+{
+    frmMain *main = mainForm();
+    QAction *item = main ? main->menuItem(QString::fromLatin1(name)) : nullptr;
+    if (!item)
+        return;
+    item->setEnabled(enabled);
+    if (!caption.isEmpty())
+        item->setText(caption);
+}
+
+void ucToolBar::showMenuItem(const char *name, bool shown)
+{
+    frmMain *main = mainForm();
+    if (QAction *item = main ? main->menuItem(QString::fromLatin1(name)) : nullptr)
+        item->setVisible(shown);
+}
+
+void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool mainPath)
+{
+    for (int i = 0; i < tbButtonCount; ++i) {
+        const ToolbarPermissions::Button &set = result.buttons[i];
+        QToolButton *target = m_buttons[i];
+        target->setEnabled(set.enabled);
+        if (!mainPath)
+            continue;
+        m_tags[i] = set.caption;
+        if (target->toolTip() != set.toolTip)
+            target->setToolTip(set.toolTip);
+        if (set.iconKey != m_permissions.buttons[i].iconKey || target->icon().isNull())
+            setIconByKey(target, set.iconKey);
+    }
+    m_permissions = result;
+    if (!mainPath)
+        return;
+
+    // The grid buttons of the sub-list that has the focus.
+    if (result.setsSubListButtons && m_activeDT && m_activeDT->ucGridObject()) {
+        ucDataGrid *grid = m_activeDT->ucGridObject();
+        if (grid->refNewSubRecButton)
+            grid->refNewSubRecButton->setEnabled(result.subListNewEnabled);
+        if (result.setsSubListInsert && grid->refInsSubRecButton)
+            grid->refInsSubRecButton->setEnabled(result.subListInsertEnabled);
+    }
+
+    const ToolbarPermissions::Menus &m = result.menus;
+    setMenuItem("mnuRecRemoveProtection", m.recRemoveProtection);
+    setMenuItem("mnuRecNew", m.recNew);
+    setMenuItem("mnuRecSave", m.recSave);
+    setMenuItem("mnuRecClose", m.recClose);
+    setMenuItem("mnuRecReload", m.recReload);
+    setMenuItem("mnuRecCopy", m.recCopy);
+    setMenuItem("mnuRecPrint", m.recPrint);
+    // The mirrored captions are shown as stored: "&&" is one ampersand.
+    setMenuItem("mnuRecActControl", m.recActControl, m.recActControlCaption);
+    setMenuItem("mnuRecLockControl", m.recLockControl, m.recLockControlCaption);
+    setMenuItem("mnuRecImport", m.recImport);
+    setMenuItem("mnuRecExport", m.recExport);
+    for (const char *shown : {"mnuRecImport", "mnuRecExport", "mnuRecSep5", "mnuDBReportManager", "mnuSecChangePassword"})
+        showMenuItem(shown, true);
+    for (const char *configItem : {"mnuDBCatalogConfig", "mnuDBInformation", "mnuDBBackupRestore", "mnuDBDatabaseConfig",
+                                   "mnuDBImportApplication", "mnuDBExportApplication", "mnuDBCreateNewDatabase",
+                                   "mnuDBSep1", "mnuDBSep2"})
+        showMenuItem(configItem, m.dbConfigShown);
+    for (const char *adminItem : {"mnuSecUsers", "mnuSecUserGroups", "mnuSecAccessRights", "mnuSecSep1"})
+        showMenuItem(adminItem, m.securityAdminShown);
+    if (frmMain *main = mainForm(); main && main->mnuSecurity())
+        main->mnuSecurity()->menuAction()->setVisible(m.securityShown);
+
+    // Records that open in separate windows bring their own save, activity and protection
+    // buttons: the bar's stand off it.
+    for (ToolbarButton recordButton : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew, tbActControl, tbLockControl})
+        m_topTwips[recordButton] = result.recordButtonsOnBar ? m_topTwips[tbReload] : ToolbarLayout::parkedTop;
+    m_topTwips[tbMessenger] = m_topTwips[tbReload];
+    m_topTwips[tbGallery] = m_topTwips[tbReload];
+}
+
 void ucToolBar::RefreshToolbarPermissions()
 {
     TraceProcedure(procRefreshToolbarPermissions);
     ++permissionRefreshes;
+    if (barDisabled)
+        return;
+    try {
+        RefreshCurrentObjectInfo();
+        if (dataWindowFormInterface *separate = activeSeparateWindow()) {
+            // The separate window has its own bar; the main bar changes only Copy, Export and
+            // Print, by the export right of the list tab selected behind it.
+            separate->RefreshToolbarPermissions();
+            const dbTable *tabCatalog = m_fmCurDT ? m_fmCurDT->listedTable() : nullptr;
+            const bool exportRight = tabCatalog && (tabCatalog->authExportAnyUser || tabCatalog->authExportOwner);
+            applyPermissions(ToolbarPermissions::separateWindow(m_permissions, m_fmCurObjectType == 4, exportRight),
+                             false);
+            return;
+        }
+        applyPermissions(ToolbarPermissions::compute(takeSnapshot(), m_permissions), true);
+        RefreshToolbarAppearance();
+        ApplyControlToolTips(this);
+    } catch (const std::exception &e) {
+        TraceProcedure(-procRefreshToolbarPermissions, 91, __LINE__, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        TraceProcedure(-procRefreshToolbarPermissions, 91, __LINE__, QStringLiteral("Unexpected failure."));
+    }
+}
+
+QStringList ucToolBar::desktopCatalogItemCaptions() const
+{
+    QStringList captions;
+    for (const dbTable *table : allTablesByID()) {
+        if (!table || (table->tableType != 1 && table->tableType != 2) || !table->optDisplayOnDesktop)
+            continue;
+        if (!table->authSelectAnyUser && !table->authSelectOwner)
+            continue;
+        captions << table->getItemName(true);
+    }
+    return captions;
 }
 
 void ucToolBar::RefreshToolbarAppearance()
@@ -221,8 +475,9 @@ void ucToolBar::RefreshToolbarAppearance()
         in.barWidth = width() * screenTwipsPerPixel;
         const QFont font = m_buttons[tbNewRecord]->font();
         in.newButtonWidth = ToolbarLayout::newButtonWidth(
-            m_tags[tbNewRecord], {},
+            m_tags[tbNewRecord], desktopCatalogItemCaptions(),
             [&font](const QString &text) { return int(GetTextWidth(text, font)); });
+        m_newButtonWidth = in.newButtonWidth;
         for (int i = 0; i < tbButtonCount; ++i) {
             in.shown[i] = m_topTwips[i] > -1;
             in.captions[i] = m_tags[i];
@@ -258,24 +513,3 @@ void ucToolBar::RefreshToolbarAppearance()
     }
 }
 
-void ucToolBar::ReloadActiveObject()
-{
-    ++activeObjectReloads;
-}
-
-void ucToolBar::TVShowPopUpMenu(QTreeWidgetItem *selNode)
-{
-    TraceProcedure(procTVShowPopUpMenu);
-    lastPopupNode = selNode;
-}
-
-void ucToolBar::PopUpMenu_mnuTvAllCatCreate()
-{
-    TraceProcedure(procCatCreate);
-    ++catalogCreateRequests;
-}
-
-void ucToolBar::ExecutePopupCommand(int code)
-{
-    lastPopupCommand = code;
-}

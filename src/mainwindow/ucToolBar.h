@@ -1,14 +1,21 @@
 #pragma once
 
 #include "mainwindow/ToolbarPermissions.h"
+#include "records/lists/RecordListController.h"
 
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
+class QAction;
+class QMenu;
 class QToolButton;
 class QTreeWidgetItem;
+class dataWindowFormInterface;
 class dataWindowInterface;
+class dbTable;
+class dbView;
 class frmMain;
 class ucDataTable;
 
@@ -18,19 +25,32 @@ class ucDataTable;
 // browser's selected tab, unless a separate record window is the application's active form.
 // Nothing about it is kept from one command to the next.
 //
-// The bar's buttons are created disabled with their design captions, tooltips and icons;
-// RefreshToolbarAppearance sizes, captions and places them for the bar's width. The
-// permissions and commands are still to come; the calls the main window makes are counted so
-// that the window's wiring can be followed.
-class ucToolBar : public QWidget
+// The bar's buttons are created disabled with their design captions, tooltips and icons. The
+// permission refresh enables and captions them and the record menus from the active object and
+// the user's rights (ToolbarPermissions); RefreshToolbarAppearance sizes, captions and places
+// them for the bar's width (ToolbarLayout). A Data menu command that mirrors a button runs only
+// while that button is enabled. The windows of other parts open through the DialogRegistry.
+//
+// The members named PopUpMenu_... and MainMenu_... that are not record commands belong to the
+// context menus, the catalog and view commands and the security and database commands; they
+// are declared here with their arguments and do nothing (or give 0) until those commands come.
+class ucToolBar : public QWidget, public RecordListController
 {
     Q_OBJECT
 
 public:
     explicit ucToolBar(QWidget *parent = nullptr);
+    ~ucToolBar() override;
 
-    // False: every button of the bar off, and the bar's permission refreshes do nothing until
-    // it is switched on again. True: on again, the buttons set anew by a permission refresh.
+    // The bar the main window makes: a plain ucToolBar, or what the factory makes (tests
+    // record the commands that reach it). An empty factory restores the plain bar.
+    static ucToolBar *create(QWidget *parent);
+    static void setFactory(std::function<ucToolBar *(QWidget *parent)> factory);
+
+    // ---- active object -------------------------------------------------------------------
+    // False: every button of the bar and the Users and Database menus off, and the bar's
+    // permission refreshes do nothing until it is switched on again. True: the two menus on,
+    // the buttons set anew by a permission refresh.
     void Enabled(bool enableStatus);
     bool isBarEnabled() const { return !barDisabled; }
 
@@ -38,7 +58,7 @@ public:
     void RefreshCurrentObjectInfo();
     // Refresh, then the active record list or window (nullptr when there is none). Both work
     // while the bar is switched off.
-    ucDataTable *GetActiveDataTable();
+    ucDataTable *GetActiveDataTable() override;
     dataWindowInterface *GetActiveDataWindow();
 
     // What the last refresh found. The fmCur members always describe the main window's
@@ -50,26 +70,151 @@ public:
 
     // The active object's type after the last refresh: 0, 3, 4 or 5.
     int currentObjectType = 0;
-    // Enables and captions the buttons from the active object and the user's rights.
-    void RefreshToolbarPermissions();
+
+    // The barcode-reader mode: the pressed-in state of cmdBarcode.
+    bool BarcodeActivated() const;
+    void setBarcodeActivated(bool bEnableStatus) override;
+    // The bar itself, whose drawing the main window switches off and on.
+    QWidget *hWnd() { return this; }
+
+    // True only while the user's Reload command runs.
+    bool bReloadByUser() const override { return m_reloadByUser; }
+
+    // ---- permissions and layout ----------------------------------------------------------
+    // Enables and captions the buttons and the record menus from the active object and the
+    // user's rights, then lays the bar out.
+    void RefreshToolbarPermissions() override;
     // Recomputes the button layout.
     void RefreshToolbarAppearance();
-    // Reloads the active object.
+
+    // ---- record actions ------------------------------------------------------------------
+    void CreateNewRecord();
+    // 1 when the active record window's record was saved, else 0.
+    int SaveActiveDW();
+    void DeleteActiveDW();
     void ReloadActiveObject();
-    // Shows the catalog tree's context menu for the node.
-    void TVShowPopUpMenu(QTreeWidgetItem *selNode);
-    // The create-catalog command.
-    void PopUpMenu_mnuTvAllCatCreate();
-    // Runs a deferred pop-up command (codes 1 to 49).
+    // A new free reminder due at the next full hour, in the reminder dialog over the owner.
+    void CreateNewReminder(QWidget *frmOwner);
+    // True to go on: nothing modified is open, or the user accepts losing the changes.
+    bool ConfirmLeaveUnsaved();
+
+    // ---- buttons and the Data menu -------------------------------------------------------
+    void cmdCopy_Click();
+    void cmdPrint_Click();
+    virtual void MainMenu_mnuRecNew();
+    virtual void MainMenu_mnuRecSave();
+    virtual void MainMenu_mnuRecClose();
+    virtual void MainMenu_mnuRecReload();
+    virtual void MainMenu_mnuRecCopy();
+    virtual void MainMenu_mnuRecPrint();
+    virtual void MainMenu_mnuRecActControl();
+    virtual void MainMenu_mnuRecLockControl();
+    virtual void MainMenu_mnuRecRemoveProtection();
+    virtual void MainMenu_mnuRecImport();
+    virtual void MainMenu_mnuRecExport();
+    virtual void MainMenu_mnuRecExitApplication();
+
+    // ---- record-list menu ----------------------------------------------------------------
+    virtual void RefreshDataTableContextMenuPermissions();
+    virtual void PopUpMenu_mnuDTCreateNewRecord();
+    virtual void PopUpMenu_mnuDTAddtoXcontent(int targetColumnID);
+    virtual void PopUpMenu_mnuDTInsertExistingRecord();
+    virtual void PopUpMenu_mnuDTRemoveSubRecords();
+    virtual void PopUpMenu_mnuDTSelectAll();
+    virtual void PopUpMenu_mnuDTCopySelected();
+    virtual void PopUpMenu_mnuDTCopyAll();
+    virtual void PopUpMenu_mnuDTExport();
+    virtual void PopUpMenu_mnuDTPrint();
+    virtual void PopUpMenu_mnuDTModifyCurrentView();
+    virtual void PopUpMenu_mnuDTManageViews();
+    virtual void PopUpMenu_mnuDTDeleteSelectedRecords();
+
+    // ---- catalog tree, field and file menus ----------------------------------------------
+    // Remembers the node and shows the tree's context menu for it.
+    virtual void TVShowPopUpMenu(QTreeWidgetItem *selNode);
+    int tvSelObjectType() const { return m_tvSelObjectType; }
+    int tvSelObjectID() const { return m_tvSelObjectID; }
+    // The tree node the catalog and view commands act on (CatalogTreeNodeType, identifier).
+    void setTreeSelection(int objectType, int objectID);
+    virtual void popUpMenu_mnuFieldCopy();
+    virtual void PopUpMenu_mnuFieldPaste();
+    virtual void PopUpMenu_mnuFieldEdit();
+    virtual void PopUpMenu_mnuFieldDeleteData();
+    virtual void PopUpMenu_mnuFieldConfigRename();
+    virtual void PopUpMenu_mnuFieldConfigProperties();
+    virtual void PopUpMenu_mnuFileEdit();
+    virtual void PopUpMenu_mnuFileAttachFileFolder(bool bAttachFolder = false);
+    virtual void PopUpMenu_mnuFileSelectFromGallery();
+    virtual void PopUpMenu_mnuFileSaveAs();
+    virtual void PopUpMenu_mnuFileOpenUploadPanel();
+    virtual void PopUpMenu_mnuFileDelete();
+
+    // ---- catalog and view commands -------------------------------------------------------
+    virtual void PopUpMenu_mnuTvAllCatCreate();
+    // 1 when a template was loaded and imported, else 0.
+    virtual int PopUpMenu_mnuTvAllCatImportTemplate();
+    virtual void PopUpMenu_mnuTvAllCatExportTemplate();
+    virtual void PopUpMenu_mnuTvAllCatRecalculate();
+    virtual void PopUpMenu_mnuTvCatProperties();
+    // 0 (or less for the designers): the catalog of the tree's node.
+    void PopUpMenu_mnuTvCatFields(int targetTableID = 0) override;
+    void PopUpMenu_mnuTvCatDesignForm(int targetTableID = 0) override;
+    virtual void PopUpMenu_mnuTvCatDesignMenu(int targetTableID = 0);
+    virtual void PopUpMenu_mnuTvCatDesignToolbar();
+    virtual void PopUpMenu_mnuTvCatRecalculate();
+    // nullptr: the catalog of the tree's node.
+    virtual void PopUpMenu_mnuTvCatDeleteRecords(dbTable *targetTable = nullptr);
+    virtual void PopUpMenu_mnuTvCatDeleteCatalog(int dropTableID = 0);
+    virtual void PopUpMenu_mnuTvCatManageViews();
+    virtual void PopUpMenu_mnuTvCatNewView();
+    virtual void PopUpMenu_mnuTvCatNewViewPrivate();
+    virtual void PopUpMenu_mnuTvCatNewViewPublic();
+    virtual void PopUpMenu_mnuTvViewModify();
+    virtual void PopUpMenu_mnuTvViewCopyNew();
+    virtual void PopUpMenu_mnuTvViewCopyNewPrivate();
+    virtual void PopUpMenu_mnuTvViewCopyNewPublic();
+    // nullptr: the view of the tree's node.
+    virtual void PopUpMenu_mnuTvViewConvert(dbView *targetView = nullptr);
+    virtual void PopUpMenu_mnuTvViewSetAsDefault();
+    virtual void PopUpMenu_mnuTvViewFilterSetting();
+    virtual void PopUpMenu_mnuTvViewDelete(dbView *targetView = nullptr);
+
+    // ---- security, database and help commands --------------------------------------------
+    virtual void MainMenu_mnuSecUsers();
+    virtual void MainMenu_mnuSecUserGroups();
+    virtual void MainMenu_mnuSecAccessRights();
+    virtual void MainMenu_mnuSecChangePassword();
+    virtual void MainMenu_mnuDBCatalogConfig();
+    virtual void MainMenu_mnuDBPreferences();
+    virtual void MainMenu_mnuDBBackupRestore();
+    virtual void MainMenu_mnuDBInformation();
+    // reqTask: the page of the maintenance dialog (30 the connection settings).
+    virtual void MainMenu_mnuDBDatabaseConfig(int reqTask);
+    virtual void MainMenu_mnuDBReportManager();
+    virtual void MainMenu_mnuDBImportApplication();
+    virtual void MainMenu_mnuDBCreateNewDatabase();
+    virtual void MainMenu_mnuHelpFeedback();
+    virtual void MainMenu_mnuHelpAbout();
+
+    // Runs a deferred pop-up command (codes 1 to 49; codes without a command do nothing).
     void ExecutePopupCommand(int code);
 
+    // ---- the bar's widgets ---------------------------------------------------------------
     // The bar's push button (cmdReload ... cmdBarcode).
     QToolButton *button(ToolbarButton which) const { return m_buttons[which]; }
+    QToolButton *cmdDelete() const { return m_cmdDelete; }
     // The button's caption text; the visible caption shows it with text only.
     QString buttonTag(ToolbarButton which) const { return m_tags[which]; }
+    // The button's tooltip as the last permission refresh set it (before it is wrapped).
+    QString buttonToolTip(ToolbarButton which) const { return m_permissions.buttons[which].toolTip; }
+    // The button's icon key as the last permission refresh set it.
+    QString buttonIconKey(ToolbarButton which) const { return m_permissions.buttons[which].iconKey; }
     // The style the last appearance refresh used: 2, 3 or 4.
     int appliedStyle() const { return m_appliedStyle; }
+    // The New button's width in twips, as the last appearance refresh measured it.
+    int newButtonWidthTwips() const { return m_newButtonWidth; }
 
+    // How often the refreshes and commands ran, for following the window's wiring.
     int permissionRefreshes = 0;
     int objectInfoRefreshes = 0;
     int appearanceRefreshes = 0;
@@ -80,7 +225,32 @@ public:
 
 private:
     frmMain *mainForm() const;
+    QWidget *ownerForm() const;
     void clearObjectInfo();
+    // The separate record window that is the active form, or nullptr.
+    dataWindowFormInterface *activeSeparateWindow() const;
+    ToolbarPermissions::Snapshot takeSnapshot() const;
+    void applyPermissions(const ToolbarPermissions::Result &result, bool mainPath);
+    void setMenuItem(const char *name, bool enabled, const QString &caption = QString());
+    void showMenuItem(const char *name, bool shown);
+    QStringList desktopCatalogItemCaptions() const;
+
+    // Click handlers.
+    void cmdReload_Click();
+    void cmdSaveOnly_Click();
+    void cmdSaveAndClose_Click();
+    void cmdSaveAndNew_Click();
+    void cmdActControl_Click();
+    void cmdLockControl_Click();
+    void cmdExport_Click();
+    void cmdGallery_Click();
+    void cmdAlarmList_Click();
+    void cmdMessenger_Click();
+    void cmdDelete_Click();
+    void DeleteSelectedRecords();
+    // Saves the active record window as save and close / save and new do: 1 saved.
+    int saveForClose(dataWindowInterface *&window);
+    bool buttonEnabled(ToolbarButton which) const;
 
     ucDataTable *m_activeDT = nullptr;
     dataWindowInterface *m_activeDW = nullptr;
@@ -89,6 +259,9 @@ private:
     ucDataTable *m_fmCurDT = nullptr;
     dataWindowInterface *m_fmCurDW = nullptr;
     bool barDisabled = false;
+    bool m_reloadByUser = false;
+    int m_tvSelObjectType = 0;
+    int m_tvSelObjectID = 0;
 
     void createButtons();
     void setIconByKey(QToolButton *target, const QString &key);
@@ -96,7 +269,9 @@ private:
     std::array<QToolButton *, tbButtonCount> m_buttons {};
     std::array<QString, tbButtonCount> m_tags {};
     std::array<int, tbButtonCount> m_topTwips {};
+    ToolbarPermissions::Result m_permissions;
     QToolButton *m_cmdDelete = nullptr;
     QToolButton *m_cmdOpenDesktop = nullptr;
     int m_appliedStyle = 4;
+    int m_newButtonWidth = 0;
 };

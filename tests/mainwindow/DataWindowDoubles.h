@@ -1,6 +1,8 @@
 #pragma once
 
 #include "mainwindow/frmMain.h"
+#include "records/lists/RecordListController.h"
+#include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/dataWindowFormInterface.h"
 #include "records/windows/dataWindowInterface.h"
@@ -24,8 +26,34 @@ public:
     int currentTask() const override { return task; }
     bool isModified() const override { return modified; }
     QString shortTitle() const override { return title; }
-    void setAddToX(dbColumn *, int recordID) override { addToXRecordID = recordID; }
+    void setAddToX(dbColumn *column, int recordID) override
+    {
+        linkColumn = column;
+        linkRecordID = recordID;
+    }
     ucDataTable *activeDT() const override { return focusedList; }
+    QWidget *activeObject() const override
+    {
+        return focusedList ? static_cast<QWidget *>(focusedList) : focusedEditor;
+    }
+    int actStatus() const override { return state; }
+    bool hotLocked() const override { return hot; }
+    int activeMenuIndex() const override { return menuIndex; }
+    dbColumn *addToXColumn() const override { return linkColumn; }
+    int addToXRecordID() const override { return linkRecordID; }
+    QList<std::pair<dbColumn *, int>> panelItemPlaces() const override { return places; }
+    // Writes as the record window does: hotLocked after the moves 1 to 2 and 2 to 3.
+    bool setActivityState(int newActState) override
+    {
+        stateWrites << newActState;
+        if (!stateWritable)
+            return false;
+        hot = (state == 1 && newActState == 2) || (state == 2 && newActState == 3);
+        state = newActState;
+        return true;
+    }
+    void CloseSelf() override { ++selfCloses; }
+    void RefreshContainerTitle() override { ++titleRefreshes; }
     void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) override
     {
         table = reqTable;
@@ -50,7 +78,12 @@ public:
             throw std::runtime_error("rebind failed");
         return rebindResult;
     }
-    void FullReloadDataWindow() override { ++fullReloads; }
+    void FullReloadDataWindow() override
+    {
+        ++fullReloads;
+        const RecordListController *controller = RecordListController::installed();
+        reloadedByUser = controller && controller->bReloadByUser();
+    }
     int SaveRecord() override
     {
         ++saves;
@@ -60,7 +93,7 @@ public:
     }
     int GetRequiredWidth() const override { return requiredWidth; }
     int GetRequiredHeigth() const override { return requiredHeight; }
-    void RefreshRecStateIcon() override {}
+    void RefreshRecStateIcon() override { ++stateIconRefreshes; }
     void SetFocusToTopMostDataControl() override {}
     void Kill() override { ++kills; }
 
@@ -77,10 +110,22 @@ public:
     int task = 0;
     bool modified = false;
     QString title;
-    int addToXRecordID = 0;
+    dbColumn *linkColumn = nullptr;
+    int linkRecordID = 0;
     ucDataTable *focusedList = nullptr;  // the related list that has the focus
+    QWidget *focusedEditor = nullptr;    // the field editor that has the focus
+    int state = 1;
+    bool hot = false;
+    bool stateWritable = true;
+    QList<int> stateWrites;
+    int menuIndex = 0;
+    QList<std::pair<dbColumn *, int>> places;
+    int selfCloses = 0;
+    int titleRefreshes = 0;
+    int stateIconRefreshes = 0;
     int reloads = 0;
     int fullReloads = 0;
+    bool reloadedByUser = false;  // the user's Reload command ran during the last full reload
     int saves = 0;
     int saveResult = 1;
     int kills = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class QWidget;
 class dbColumn;
@@ -27,6 +30,28 @@ public:
     // The sub-list or related list that has the focus, or nullptr (the focus is in a field
     // editor or nowhere in the window).
     virtual ucDataTable *activeDT() const { return nullptr; }
+    // The field editor or list that has the focus, or nullptr.
+    virtual QWidget *activeObject() const { return nullptr; }
+    // The record's activity state (0 deactivated, 1 active, 2 write-protected, 3 discarded) as
+    // read or last set by the window.
+    virtual int actStatus() const { return 1; }
+    // The window's own last state change took the record from active to write-protected or from
+    // write-protected to discarded.
+    virtual bool hotLocked() const { return false; }
+    // The data-menu item whose related list is shown; 0 while the form page is shown.
+    virtual int activeMenuIndex() const { return 0; }
+    // The link field and parent record of a new linked record.
+    virtual dbColumn *addToXColumn() const { return nullptr; }
+    virtual int addToXRecordID() const { return 0; }
+    // The fields of the window's editors, each with its place in the form: tab page x 1000 plus
+    // the editor's tab index.
+    virtual QList<std::pair<dbColumn *, int>> panelItemPlaces() const { return {}; }
+    // Writes the record's activity state; true when written.
+    virtual bool setActivityState(int newActState) { (void)newActState; return false; }
+    // Closes the tab or separate window that shows it.
+    virtual void CloseSelf() {}
+    // Shows the title and modified mark in its tab or window caption.
+    virtual void RefreshContainerTitle() {}
 
     // Prepares the window for the task and the record; lays out the form.
     virtual void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) = 0;
