@@ -39,13 +39,13 @@ bool RecordStateRules::raisesHotLock(int fromState, int toState)
     return (fromState == 1 && toState == 2) || (fromState == 2 && toState == 3);
 }
 
-bool RecordStateRules::MathDelay::tick()
+bool RecordStateRules::tickDelay(int &counter)
 {
-    if (m_count <= 0)
+    if (counter <= 0)
         return false;
-    ++m_count;
-    if (m_count <= 3)
+    ++counter;
+    if (counter <= 3)
         return false;
-    m_count = 0;
+    counter = 0;
     return true;
 }

@@ -20,18 +20,9 @@ public:
     // to take the step back: active to write-protected, write-protected to discarded.
     static bool raisesHotLock(int fromState, int toState);
 
-    // The delay of the computed-field recalculation: a change restarts it, and the third tick
-    // after the last change runs the recalculation once.
-    class MathDelay
-    {
-    public:
-        void restart() { m_count = 1; }
-        bool pending() const { return m_count > 0; }
-        // One tick of the task timer; true when the recalculation is due now.
-        bool tick();
-        int count() const { return m_count; }
-
-    private:
-        int m_count = 0;
-    };
+    // The delay of the computed-field recalculation, counted in task-timer ticks: 0 nothing is
+    // pending; a change restarts it at 1; each tick counts it up and the third tick after the
+    // last change clears it and returns true (the recalculation is due).
+    static void restartDelay(int &counter) { counter = 1; }
+    static bool tickDelay(int &counter);
 };

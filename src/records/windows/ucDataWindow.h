@@ -19,6 +19,9 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+class RecordSaveCycle;
+class RecordSaveForm;
+class ScriptRecordWindow;
 class RecordFormItem;
 class dataWindowHost;
 class dbColumn;
@@ -137,6 +140,15 @@ public:
     int SaveRecord() override;
     int CreateUpdateDBrecord();
     bool setActivityState(int newActState);
+    // The save cycle of this window (made on first use); tests reach its hooks through it.
+    RecordSaveCycle &saveCycle();
+    // The form as expressions see it: the values of its editors, unsaved edits included.
+    ScriptRecordWindow &scriptWindow();
+    // The fields whose field-menu button was asked for, in order (the field menu is not built
+    // yet; its button is only parked).
+    QList<int> fieldMenuRequests;
+    // One tick of the task timer, as its timeout runs it.
+    void runTaskTimerTick() { timerTasks_Timer(); }
 
     // ---- for hosts and tests ----------------------------------------------------------------
     // The editor (or sub-list) of a field, the caption label of a field, the page of a tab
@@ -243,6 +255,13 @@ private:
     double lTabHeaderWidth = 500;   // the widest tab caption, twips
     int lMathRefreshDelay = 0;      // computed-field delay counter of the task timer
     bool bFormHintShown = false;    // the first-show prompt of this window was decided
+    // ---- the save cycle (ucDataWindowSave.cpp) -------------------------------------------------
+    std::shared_ptr<RecordSaveForm> m_saveForm;
+    std::shared_ptr<RecordSaveCycle> m_saveCycle;
+    qint64 m_savedRetrieveTime = -1;  // the reading the save cycle was last told of
+    QString m_savedStamp;
+    // Tells the save cycle of a new reading of the record.
+    void syncSaveCycle();
 
     // ---- controls -----------------------------------------------------------------------------
     QLabel *lblTopHeader1 = nullptr;
