@@ -15,6 +15,7 @@
 #include <memory>
 
 class DataWindowPage;
+class FormTabPanel;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -65,7 +66,7 @@ public:
     QString pathTitle;                       // catalog title, " > " and the record title
     dbColumn *addToXColumn = nullptr;        // task 5: the parent catalog's relationship field
     int addToXRecordID = 0;                  // task 5: the parent record
-    QWidget *tbTabPanel = nullptr;           // the form's tab control
+    FormTabPanel *tbTabPanel = nullptr;      // the form's tab control
     KeyedCollection<RecordFormItem *> clPanelItems;  // every editor and sub-list, by field identifier
     KeyedCollection<dbMenu *> clMenuItems;           // the data menus of the side menu, by identifier
 
@@ -176,6 +177,14 @@ public:
     QList<RecordFormItem *> keyboardOrder() const;
     // The Enter move from the focused editor.
     void FocusNextEditor();
+    // The form's tabs: their number, captions (0-based), tabs per row and header height (twips),
+    // the selected tab (0-based); selecting another one reports the click with the previous tab.
+    int tabCount() const;
+    QString tabCaption(int index) const;
+    int tabsPerRow() const;
+    double tabHeaderHeight() const;
+    int selectedTab() const;
+    void selectTab(int index);
 
 signals:
     // The modified state changed.
@@ -210,17 +219,10 @@ private:
     // ---- the tab control (ucDataWindowLayout.cpp) ------------------------------------------------
     void createTabPanel();
     void clearTabPanel();
-    int tabCount() const;
     void setTabCount(int count);
-    QString tabCaption(int index) const;
     void setTabCaption(int index, const QString &caption);
-    int tabsPerRow() const;
     void setTabsPerRow(int count);
-    double tabHeaderHeight() const;
     void setTabHeaderHeight(int twips);
-    // The selected tab (0-based); selecting another one reports the click with the previous tab.
-    int selectedTab() const;
-    void selectTab(int index);
 
     // ---- ucDataWindowMenu.cpp: side menu, keyboard order, first focus ---------------------------
     void BuildSideMenu();
@@ -267,7 +269,7 @@ private:
     QLabel *lblTopHeader1 = nullptr;
     QLabel *lblTopHeader2 = nullptr;
     QLabel *picArrow = nullptr;
-    QWidget *tabPanel = nullptr;
+    FormTabPanel *tabPanel = nullptr;
     QMap<int, DataWindowPage *> contTabContent;     // by tab number (1-based)
     QFrame *contMenuButtons = nullptr;
     QMap<int, ucCommandButton *> uctSideMenu;       // 0 the form page, else by data-menu identifier
@@ -282,8 +284,4 @@ private:
     QTimer *timerTasks = nullptr;
     QMap<const QWidget *, QRectF> m_twips;          // the twips geometry given to each part
     bool m_closing = false;                          // CloseSelf ran during the current call
-    QStringList m_tabCaptions{QString()};
-    int m_selectedTab = 0;
-    int m_tabsPerRow = 1;
-    int m_tabHeaderHeight = 300;
 };
