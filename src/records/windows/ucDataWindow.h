@@ -22,7 +22,6 @@ class QPushButton;
 class QTimer;
 class RecordSaveCycle;
 class RecordSaveForm;
-class ScriptRecordWindow;
 class RecordFormItem;
 class dataWindowHost;
 class dbColumn;
@@ -143,8 +142,6 @@ public:
     bool setActivityState(int newActState);
     // The save cycle of this window (made on first use); tests reach its hooks through it.
     RecordSaveCycle &saveCycle();
-    // The form as expressions see it: the values of its editors, unsaved edits included.
-    ScriptRecordWindow &scriptWindow();
     // The fields whose field-menu button was asked for, in order (the field menu is not built
     // yet; its button is only parked).
     QList<int> fieldMenuRequests;

@@ -127,12 +127,6 @@ RecordSaveCycle &ucDataWindow::saveCycle()
     return *m_saveCycle;
 }
 
-ScriptRecordWindow &ucDataWindow::scriptWindow()
-{
-    syncSaveCycle();
-    return saveCycle().scriptWindow();
-}
-
 void ucDataWindow::syncSaveCycle()
 {
     RecordSaveCycle &cycle = saveCycle();
