@@ -610,6 +610,15 @@ private slots:
         const QRectF label = window->twipsGeometry(nameLabel);
         QCOMPARE(label.left() + label.width(), 300 + 1500 - 75.0);
         QCOMPARE(label.top(), 375.0);
+        for (int id : fx.drawingIDs())
+            QVERIFY2(window->drawing(id), qPrintable(QString::number(id)));
+        // A rectangle of border 2 at 5250, 150 of 2700 x 2100 lies inset by half its border.
+        QCOMPARE(window->twipsGeometry(window->drawing(fx.drawingIDs().at(0))), QRectF(5265, 165, 2670, 2070));
+        // Labels lie above shapes; the field captions above everything.
+        QWidget *page = window->tabPage(1);
+        const QObjectList children = page->children();
+        QVERIFY(children.indexOf(window->drawing(fx.drawingIDs().at(4))) > children.indexOf(window->drawing(fx.drawingIDs().at(3))));
+        QCOMPARE(children.last(), window->columnLabel(fx.fieldID(pf("KC_Photo"))));
 
         // Keyboard order by position, top to bottom, then left to right, whatever the tab: the
         // notes on the second tab lie where the name lies on the first and follow it.
@@ -675,6 +684,45 @@ private slots:
         QCOMPARE(window->twipsGeometry(notes).width(), narrow);
     }
 
+    // The stand-in of the editors to come keeps the stored form: typing marks it modified and
+    // back again, a picker takes a requested record, a file field a reloaded file.
+    void standInEditor()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        RecordingHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        auto *client = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        QSignalSpy changes(client, &FieldEditor::stateChange);
+        QVERIFY(client->isWritable());
+        client->textControl()->setFocus();
+        client->textControl()->selectAll();
+        QTest::keyClicks(client->textControl(), QStringLiteral("2"));
+        QCOMPARE(client->currentValue(), QStringLiteral("2"));
+        QCOMPARE(client->currentValue(true), QStringLiteral("2"));
+        QVERIFY(client->isModified);
+        QTest::keyClick(client->textControl(), Qt::Key_Backspace);
+        QTest::keyClicks(client->textControl(), QStringLiteral("1"));
+        QVERIFY(!client->isModified);
+        QCOMPARE(client->currentValue(true), QStringLiteral("Acme"));
+        QCOMPARE(changes.size(), 2);
+        client->bWaitingForXData = true;
+        client->LoadRequestedXrefData(2);
+        QVERIFY(!client->bWaitingForXData);
+        QCOMPARE(client->currentValue(), QStringLiteral("2"));
+        QVERIFY(client->isModified);
+
+        auto *photo = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Photo"))));
+        QVERIFY(photo);
+        photo->ReloadFileDataFromDB(17);
+        QCOMPARE(photo->currentFileID(), 17);
+        QVERIFY(!photo->isModified);
+        // The picture's caption lies above its box, not over it.
+        const QRectF caption = window->twipsGeometry(window->columnLabel(fx.fieldID(pf("KC_Photo"))));
+        QVERIFY(photo->twipsGeometry(photo->textControl()).top() >= caption.height());
+    }
+
     // ---- identifiers above 40000 -------------------------------------------------------------
 
     void highIdentifiers_data() { engineRows(); }
@@ -702,6 +750,8 @@ private slots:
         QVERIFY(related != subList);
         QCOMPARE(related->gridControl()->Rows() - 1, 3);
         QCOMPARE(window->panelItem(tasksField), subList);
+        for (int id : fx.drawingIDs())
+            QVERIFY(window->drawing(id));
         QCOMPARE(window->AllDataTables().size(), 3);
     }
 };

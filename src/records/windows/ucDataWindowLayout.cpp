@@ -17,6 +17,7 @@
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowGuard.h"
 #include "records/windows/DataWindowPage.h"
+#include "records/windows/FormShape.h"
 #include "records/windows/FormTabPanel.h"
 #include "records/windows/dataWindowLayout.h"
 #include "schema/dbColumn.h"
@@ -25,6 +26,7 @@
 #include "system/Environment.h"
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
+#include "ui/MarkupLabel.h"
 #include "ui/ucCommandButton.h"
 
 #include <QFrame>
@@ -126,9 +128,9 @@ void ucDataWindow::LayoutFormItems()
         lFormContentHeight = qMax(lFormContentHeight, plan.contentHeight);
 
         PlaceFieldEditors();
-        for (QWidget *shape : std::as_const(drawings)) {
-            if (qobject_cast<QLabel *>(shape))
-                shape->raise();
+        for (int id : std::as_const(drawingLabels)) {
+            if (QWidget *label = drawings.value(id))
+                label->raise();
         }
         for (QLabel *label : std::as_const(lblColumnName))
             label->raise();
@@ -353,7 +355,22 @@ void ucDataWindow::selectTab(int index)
 void ucDataWindow::CreateFormDrawing(dbDesObject *placement)
 {
     TraceProcedure(procCreateFormDrawing);
-    Q_UNUSED(placement)
+    runDataWindowStep(procCreateFormDrawing, [&] {
+        DataWindowPage *page = contTabContent.value(placement ? placement->formTabOrder : 0);
+        if (!placement || !page)
+            throw std::runtime_error("The drawing has no tab page.");
+        if (drawings.contains(placement->ID))
+            throw std::runtime_error(QStringLiteral("Design object %1 is drawn twice.").arg(placement->ID).toStdString());
+        // Types that are not drawn on a form (images and later codes) show nothing.
+        QWidget *drawing = MakeFormDrawing(*placement, page);
+        if (!drawing)
+            return;
+        drawing->setObjectName(QStringLiteral("drawing_%1").arg(placement->ID));
+        m_twips.insert(drawing, dataWindowLayout::FormDrawingBox(*placement).rect);
+        drawings.insert(placement->ID, drawing);
+        if (qobject_cast<MarkupLabel *>(drawing))
+            drawingLabels << placement->ID;
+    });
 }
 
 // ---- resizing -------------------------------------------------------------------------------------
