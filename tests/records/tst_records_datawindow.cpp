@@ -280,27 +280,31 @@ private slots:
 
     void recordTitles_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("title");
-        QTest::newRow("identifier") << QStringLiteral("ID") << QString() << QStringLiteral("Project [1]");
-        QTest::newRow("long name") << QStringLiteral("KC_Name")
-                                   << QStringLiteral("UPDATE KT_Projects SET KC_Name = '%1' WHERE ID = 1")
-                                          .arg(QString(200, QLatin1Char('x')))
-                                   << QString(150, QLatin1Char('x'));
-        QTest::newRow("ampersand") << QStringLiteral("KC_Name")
-                                   << QStringLiteral("UPDATE KT_Projects SET KC_Name = 'R&D' WHERE ID = 1")
-                                   << QStringLiteral("R&D");
-        QTest::newRow("date") << QStringLiteral("KC_Start") << QString() << QStringLiteral("<1 March 2024>");
-        QTest::newRow("no date") << QStringLiteral("KC_Start")
-                                 << QStringLiteral("UPDATE KT_Projects SET KC_Start = 0 WHERE ID = 1")
-                                 << QStringLiteral("?");
+        const QString setName = QStringLiteral("UPDATE KT_Projects SET KC_Name = '%1' WHERE ID = 1");
+        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
+            const char *e = engine == QLatin1String("sqlite") ? "sqlite" : "postgres";
+            QTest::addRow("%s identifier", e) << engine << QStringLiteral("ID") << QString() << QStringLiteral("Project [1]");
+            QTest::addRow("%s long name", e) << engine << QStringLiteral("KC_Name")
+                                             << setName.arg(QString(200, QLatin1Char('x'))) << QString(150, QLatin1Char('x'));
+            QTest::addRow("%s ampersand", e) << engine << QStringLiteral("KC_Name") << setName.arg(QStringLiteral("R&D"))
+                                             << QStringLiteral("R&D");
+            QTest::addRow("%s date", e) << engine << QStringLiteral("KC_Start") << QString()
+                                        << QStringLiteral("<1 March 2024>");
+            QTest::addRow("%s no date", e) << engine << QStringLiteral("KC_Start")
+                                           << QStringLiteral("UPDATE KT_Projects SET KC_Start = 0 WHERE ID = 1")
+                                           << QStringLiteral("?");
+        }
     }
 
     // The record title by the catalog's primary field: the identifier with the item name, a
     // text cut to 150 characters, a date in format 1 or "?".
     void recordTitles()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, primary);
         QFETCH(QString, sql);
         QFETCH(QString, title);
@@ -310,7 +314,7 @@ private slots:
             title = date.GetFormattedDateTime(1);
         }
         DataWindowFixture fx;
-        BUILD(fx, QStringLiteral("sqlite"));
+        BUILD(fx, engine);
         if (!sql.isEmpty())
             QVERIFY(CatalogBuilder::run({sql}, nullptr));
         dbTable *projects = fx.catalog(P);
@@ -514,28 +518,33 @@ private slots:
 
     void emptyFormPrompt_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("configRight");
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("fields");
         QTest::addColumn<int>("designs");
-        QTest::newRow("create fields") << true << int(ibrCustom1) << 1 << 1 << 0;
-        QTest::newRow("form designer") << true << int(ibrCustom2) << 1 << 0 << 1;
-        QTest::newRow("cancel") << true << int(ibrCustom3) << 1 << 0 << 0;
-        QTest::newRow("no right") << false << 0 << 0 << 0 << 0;
+        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
+            const char *e = engine == QLatin1String("sqlite") ? "sqlite" : "postgres";
+            QTest::addRow("%s create fields", e) << engine << true << int(ibrCustom1) << 1 << 1 << 0;
+            QTest::addRow("%s form designer", e) << engine << true << int(ibrCustom2) << 1 << 0 << 1;
+            QTest::addRow("%s cancel", e) << engine << true << int(ibrCustom3) << 1 << 0 << 0;
+            QTest::addRow("%s no right", e) << engine << false << 0 << 0 << 0 << 0;
+        }
     }
 
     // A form without editors offers, once and only to a user with the configuration right, to
     // create fields or open the form designer.
     void emptyFormPrompt()
     {
+        QFETCH(QString, engine);
         QFETCH(bool, configRight);
         QFETCH(int, answer);
         QFETCH(int, asked);
         QFETCH(int, fields);
         QFETCH(int, designs);
         DataWindowFixture fx;
-        BUILD(fx, QStringLiteral("sqlite"));
+        BUILD(fx, engine);
         fx.ann.allowDBconfig = configRight;
         dbTable *clients = fx.catalog(QStringLiteral("KT_Clients"));
         for (dbDesObject *object : clients->dbDesignItemsByID)
