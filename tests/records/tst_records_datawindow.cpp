@@ -28,6 +28,7 @@
 #include "records/lists/RecordListController.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/dataWindowHost.h"
+#include "records/windows/FormTabPanel.h"
 #include "records/windows/dataWindowLayout.h"
 #include "records/windows/ucDataWindow.h"
 #include "schema/ModelCaches.h"
@@ -691,6 +692,24 @@ private slots:
         window->resize(820, 560);
         QCoreApplication::processEvents();
         QCOMPARE(window->twipsGeometry(notes).width(), narrow);
+
+        // Lower than 2000 twips: the arrangement stays as it was.
+        QWidget *tabs = window->tbTabPanel;
+        const QRectF arranged = window->twipsGeometry(tabs);
+        window->resize(820, 120);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->twipsGeometry(tabs), arranged);
+        // Very narrow: the record title keeps a width of 1 and ends in "...".
+        window->resize(40, 560);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->twipsGeometry(window->headerLabel(2)).width(), 1.0);
+        QVERIFY(window->headerLabel(2)->text().endsWith(QStringLiteral("...")));
+        // Without a running program nothing is arranged.
+        setAppRunning(false);
+        window->resize(900, 600);
+        QCoreApplication::processEvents();
+        setAppRunning(true);
+        QCOMPARE(window->twipsGeometry(window->headerLabel(2)).width(), 1.0);
     }
 
     // The stand-in of the editors to come keeps the stored form: typing marks it modified and
