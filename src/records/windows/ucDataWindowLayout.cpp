@@ -106,9 +106,8 @@ void ucDataWindow::LayoutFormItems()
         for (int tab = 1; tab <= plan.pageCount; ++tab) {
             auto *page = new DataWindowPage(this, this);
             page->setObjectName(QStringLiteral("contTabContent_%1").arg(tab));
+            // The page shows the record window's background behind editors and drawings.
             page->setAutoFillBackground(true);
-            QPalette palette = page->palette();
-            palette.setColor(QPalette::Window, palette.color(QPalette::Base));
             page->hide();
             contTabContent.insert(tab, page);
         }
