@@ -225,6 +225,42 @@ private slots:
         QCOMPARE(r.calls.at(2).right, true);
     }
 
+    void placeFieldEditors()
+    {
+        // Page 1: a text field growing right beside a date field; page 2: a memo growing down.
+        L::EditorInput text = editor(1, 3000, 315, 1800);
+        text.key = 1;
+        text.optExpandRight = true;
+        L::EditorInput date = editor(20, 2500, 315, 1000);
+        date.key = 2;
+        date.posY = 900;
+        L::EditorInput memo = editor(2, 4000, 1200, 3000);
+        memo.key = 3;
+        memo.formTabOrder = 2;
+        memo.optExpandDown = true;
+        const auto p = L::PlaceFieldEditors({text, date, memo}, {900, 600, 1000}, 1, 3, 2, QSizeF(9000, 6000), 300,
+                                            0, 0);
+        QCOMPARE(p.rects.at(0), QRectF(600, 300, 9000 - 600 - 350, 315));
+        QCOMPARE(p.rects.at(1), QRectF(600, 900, 4050, 2775));
+        QCOMPARE(p.rects.at(2), QRectF(600, 300, 4375, 6000 - 300 - 300 - 350));
+        QCOMPARE(p.captions.at(0), QPointF(825, 375));
+        QCOMPARE(p.captions.at(1), QPointF(600 + 1500 - 600 - 75, 975));
+        QCOMPARE(p.contentWidth, 4975.0);
+        QCOMPARE(p.contentHeight, 3675.0);
+        QCOMPARE(p.calls.size(), 2);
+        QCOMPARE(p.calls.at(0).key, 1);
+        QCOMPARE(p.calls.at(1).key, 3);
+
+        // Placing again starts from the design values: nothing accumulates.
+        const auto again = L::PlaceFieldEditors({text, date, memo}, {900, 600, 1000}, 1, 3, 2, QSizeF(9000, 6000),
+                                                300, p.contentWidth, p.contentHeight);
+        QCOMPARE(again.rects, p.rects);
+        // Only the sizes follow the scale factor; the content size stays unscaled.
+        const auto scaled = L::PlaceFieldEditors({date}, {600}, 2, 3, 1, QSizeF(9000, 6000), 300, 0, 0);
+        QCOMPARE(scaled.rects.at(0), QRectF(600, 900, 8100, 5550));
+        QCOMPARE(scaled.contentWidth, 4650.0);
+    }
+
     void tabSlotsAndButton()
     {
         const auto p = L::PositionTabButton(QRectF(1000, 850, 9000, 6000), 1, 3, 4, 1, 500);
@@ -611,10 +647,12 @@ private slots:
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
+        double widest = 1500;
         auto place = [&] {
             const auto p = L::PositionTabButton(QRectF(L::toTwips(panel->x()), L::toTwips(panel->y()),
                                                        L::toTwips(panel->width()), L::toTwips(panel->height())),
-                                                1, panel->tabCount(), panel->tabsPerRow(), panel->selectedTab(), 1500);
+                                                1, panel->tabCount(), panel->tabsPerRow(), panel->selectedTab(), widest);
+            panel->setTabHeight(p.headerHeight);
             button->setGeometry(L::toPixels(p.rect));
             button->setText(panel->tabCaption(panel->selectedTab()));
             button->raise();
@@ -644,9 +682,13 @@ private slots:
         QvTest::snap(&form, QStringLiteral("records"), QStringLiteral("dwlayout-tabs-second"));
 
         // A high header for captions that need two lines.
-        panel->setTabHeight(500);
-        QCOMPARE(panel->slotRect(0).height(), 33);
+        panel->setTabCaption(0, QStringLiteral("Addresses and phone numbers"));
+        widest = 2400;
         place();
+        QCOMPARE(panel->tabHeight(), 500);
+        QCOMPARE(panel->slotRect(0).height(), 33);
+        QCOMPARE(button->geometry(), QRect(172, 22, 146, 32));
+        QvTest::snap(&form, QStringLiteral("records"), QStringLiteral("dwlayout-tabs-high"));
         // Fewer tabs: the selection falls back without a click.
         panel->setTabCount(1);
         QCOMPARE(panel->selectedTab(), 0);
