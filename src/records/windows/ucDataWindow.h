@@ -198,7 +198,6 @@ private:
     void CreateFieldEditor(dbDesObject *placement);
     void CreateFormDrawing(dbDesObject *placement);
     void PlaceFieldEditors();
-    void AutoExpandTabPage(int tabNumber);
     void PositionTabButton();
     void tabPanel_Click(int previousTab);
     void ArrangeDataWindow();

@@ -41,7 +41,6 @@ enum : int {
     procCreateFieldEditor,
     procCreateFormDrawing,
     procPlaceFieldEditors,
-    procAutoExpandTabPage,
     procPositionTabButton,
     procTabClick,
     procResize
@@ -195,51 +194,34 @@ void ucDataWindow::PlaceFieldEditors()
 {
     TraceProcedure(procPlaceFieldEditors);
     runDataWindowStep(procPlaceFieldEditors, [&] {
-        const double scale = scaleFactor();
-        const int alignment = globalConfig().formLabelAlignment;
+        QList<RecordFormItem *> items;
+        QList<dataWindowLayout::EditorInput> inputs;
+        QList<double> labelWidths;
         for (RecordFormItem *item : clPanelItems) {
             const dataWindowLayout::EditorInput input = editorInput(item);
             if (input.key == 0)
                 continue;
-            const QRectF design = dataWindowLayout::EditorDesignRect(input);
-            lFormContentWidth = qMax(lFormContentWidth, double(qRound(design.right())));
-            lFormContentHeight = qMax(lFormContentHeight, double(qRound(design.bottom())));
-            const QRectF rect = dataWindowLayout::EditorRect(input, scale);
-            placeTwips(item->formWidget(), rect);
-            if (QLabel *label = lblColumnName.value(input.key)) {
+            QLabel *label = lblColumnName.value(input.key);
+            if (label)
                 label->adjustSize();
-                const double labelWidth = dataWindowLayout::toTwips(label->width());
-                const QPointF at = dataWindowLayout::CaptionPosition(input, rect, labelWidth, alignment);
-                placeTwips(label, QRectF(at, QSizeF(labelWidth, dataWindowLayout::toTwips(label->height()))));
-            }
+            items << item;
+            inputs << input;
+            labelWidths << (label ? dataWindowLayout::toTwips(label->width()) : 0.0);
         }
-        for (int tab = 1; tab <= tabCount(); ++tab)
-            AutoExpandTabPage(tab);
-    });
-}
-
-void ucDataWindow::AutoExpandTabPage(int tabNumber)
-{
-    TraceProcedure(procAutoExpandTabPage);
-    runDataWindowStep(procAutoExpandTabPage, [&] {
-        QList<dataWindowLayout::ExpandItem> items;
-        QList<RecordFormItem *> editors;
-        for (RecordFormItem *item : clPanelItems) {
-            const dataWindowLayout::EditorInput input = editorInput(item);
-            if (input.key == 0 || input.formTabOrder != tabNumber)
-                continue;
-            items << dataWindowLayout::ExpandItem{input.key, m_twips.value(item->formWidget()), input.optExpandDown,
-                                                  input.optExpandRight};
-            editors << item;
-        }
-        if (items.isEmpty())
-            return;
+        // Every page stretches its expanding editors to the tab control's size.
         const QRectF tab = m_twips.value(tabPanel);
-        const dataWindowLayout::ExpandResult result =
-            dataWindowLayout::AutoExpandTabPage(items, tab.width(), tab.height(), tabHeaderHeight());
-        for (int i = 0; i < editors.size(); ++i)
-            placeTwips(editors.at(i)->formWidget(), result.rects.at(i));
-        for (const dataWindowLayout::ExpandCall &call : result.calls) {
+        const dataWindowLayout::EditorPlacement placed = dataWindowLayout::PlaceFieldEditors(
+            inputs, labelWidths, scaleFactor(), globalConfig().formLabelAlignment, tabCount(), tab.size(),
+            tabHeaderHeight(), lFormContentWidth, lFormContentHeight);
+        lFormContentWidth = placed.contentWidth;
+        lFormContentHeight = placed.contentHeight;
+        for (int i = 0; i < items.size(); ++i) {
+            placeTwips(items.at(i)->formWidget(), placed.rects.at(i));
+            if (QLabel *label = lblColumnName.value(inputs.at(i).key))
+                placeTwips(label, QRectF(placed.captions.at(i),
+                                         QSizeF(labelWidths.at(i), dataWindowLayout::toTwips(label->height()))));
+        }
+        for (const dataWindowLayout::ExpandCall &call : placed.calls) {
             RecordFormItem *item = panelItem(call.key);
             if (!item)
                 continue;
