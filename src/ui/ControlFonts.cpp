@@ -3,6 +3,8 @@
 #include "common/FontSource.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "schema/dbDesObject.h"
+#include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
@@ -77,4 +79,25 @@ void ApplyUserDataFont(QWidget *targetObject, int sizeClass, int step)
     font.setBold(sizeClass == 5);
     font.setItalic(false);
     targetObject->setFont(font);
+}
+
+bool ApplyDesignObjectFont(QWidget *control, const dbDesObject &object, double scale)
+{
+    if (!control)
+        return false;
+    QFont font = control->font();
+    if (!object.textFont.isEmpty())
+        font.setFamily(object.textFont);
+    if (object.textSize > 0 && scale > 0)
+        font.setPointSizeF(object.textSize * scale);
+    font.setBold(object.textBold);
+    font.setItalic(object.textItalic);
+    control->setFont(font);
+    QPalette palette = control->palette();
+    const QColor colour = ColourFromNumber(object.textColor);
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    control->setPalette(palette);
+    return true;
 }

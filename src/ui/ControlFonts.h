@@ -15,3 +15,11 @@ void CopyFont(const QFont &source, QWidget *target, bool bCopyCharset = false);
 // standard font of the size class (2 small, 3 medium, 4 large, 5 extra large), as
 // SetFontToSystemDefault of the hidden tool window gives it.
 void ApplyUserDataFont(QWidget *targetObject, int sizeClass, int step = 0);
+
+class dbDesObject;
+
+// Gives a control the text style of a design object: the face textFont, textSize times `scale`
+// points, textBold, textItalic, and textColor as its text colour. An empty face or a size of 0
+// leaves that part of the control's font as it was; the character set has no meaning for Qt
+// fonts. False when there is no control.
+bool ApplyDesignObjectFont(QWidget *control, const dbDesObject &object, double scale = 1.0);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -210,4 +211,15 @@ void CascadeFormPosition(QWidget *form, bool cascade)
     place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - form->height())));
     form->move(place);
     lastPlace = place;
+}
+
+bool IsCursorOverWindow(const QWidget *control)
+{
+    if (!control)
+        return false;
+    const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
+    const QRect onScreen(topLeft, control->size());
+    const QPoint pointer = QCursor::pos(control->screen());
+    return pointer.x() >= onScreen.left() && pointer.x() <= onScreen.left() + onScreen.width()
+           && pointer.y() >= onScreen.top() && pointer.y() <= onScreen.top() + onScreen.height();
 }

@@ -53,3 +53,7 @@ int GetGdiUsagePercent();
 // Places a new separate window: cascaded 400 twips right and down from the last window placed
 // this way when `cascade`, else centred on the screen; always within the screen.
 void CascadeFormPosition(QWidget *form, bool cascade);
+
+// True when the mouse pointer lies on the control's rectangle on the screen, edges included;
+// false when there is no control.
+bool IsCursorOverWindow(const QWidget *control);

@@ -28,6 +28,7 @@
 #include "records/lists/RecordListController.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/dataWindowHost.h"
+#include "records/windows/FormTabPanel.h"
 #include "records/windows/dataWindowLayout.h"
 #include "records/windows/ucDataWindow.h"
 #include "schema/ModelCaches.h"
@@ -280,27 +281,31 @@ private slots:
 
     void recordTitles_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("title");
-        QTest::newRow("identifier") << QStringLiteral("ID") << QString() << QStringLiteral("Project [1]");
-        QTest::newRow("long name") << QStringLiteral("KC_Name")
-                                   << QStringLiteral("UPDATE KT_Projects SET KC_Name = '%1' WHERE ID = 1")
-                                          .arg(QString(200, QLatin1Char('x')))
-                                   << QString(150, QLatin1Char('x'));
-        QTest::newRow("ampersand") << QStringLiteral("KC_Name")
-                                   << QStringLiteral("UPDATE KT_Projects SET KC_Name = 'R&D' WHERE ID = 1")
-                                   << QStringLiteral("R&D");
-        QTest::newRow("date") << QStringLiteral("KC_Start") << QString() << QStringLiteral("<1 March 2024>");
-        QTest::newRow("no date") << QStringLiteral("KC_Start")
-                                 << QStringLiteral("UPDATE KT_Projects SET KC_Start = 0 WHERE ID = 1")
-                                 << QStringLiteral("?");
+        const QString setName = QStringLiteral("UPDATE KT_Projects SET KC_Name = '%1' WHERE ID = 1");
+        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
+            const char *e = engine == QLatin1String("sqlite") ? "sqlite" : "postgres";
+            QTest::addRow("%s identifier", e) << engine << QStringLiteral("ID") << QString() << QStringLiteral("Project [1]");
+            QTest::addRow("%s long name", e) << engine << QStringLiteral("KC_Name")
+                                             << setName.arg(QString(200, QLatin1Char('x'))) << QString(150, QLatin1Char('x'));
+            QTest::addRow("%s ampersand", e) << engine << QStringLiteral("KC_Name") << setName.arg(QStringLiteral("R&D"))
+                                             << QStringLiteral("R&D");
+            QTest::addRow("%s date", e) << engine << QStringLiteral("KC_Start") << QString()
+                                        << QStringLiteral("<1 March 2024>");
+            QTest::addRow("%s no date", e) << engine << QStringLiteral("KC_Start")
+                                           << QStringLiteral("UPDATE KT_Projects SET KC_Start = 0 WHERE ID = 1")
+                                           << QStringLiteral("?");
+        }
     }
 
     // The record title by the catalog's primary field: the identifier with the item name, a
     // text cut to 150 characters, a date in format 1 or "?".
     void recordTitles()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, primary);
         QFETCH(QString, sql);
         QFETCH(QString, title);
@@ -310,7 +315,7 @@ private slots:
             title = date.GetFormattedDateTime(1);
         }
         DataWindowFixture fx;
-        BUILD(fx, QStringLiteral("sqlite"));
+        BUILD(fx, engine);
         if (!sql.isEmpty())
             QVERIFY(CatalogBuilder::run({sql}, nullptr));
         dbTable *projects = fx.catalog(P);
@@ -514,28 +519,33 @@ private slots:
 
     void emptyFormPrompt_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("configRight");
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("fields");
         QTest::addColumn<int>("designs");
-        QTest::newRow("create fields") << true << int(ibrCustom1) << 1 << 1 << 0;
-        QTest::newRow("form designer") << true << int(ibrCustom2) << 1 << 0 << 1;
-        QTest::newRow("cancel") << true << int(ibrCustom3) << 1 << 0 << 0;
-        QTest::newRow("no right") << false << 0 << 0 << 0 << 0;
+        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
+            const char *e = engine == QLatin1String("sqlite") ? "sqlite" : "postgres";
+            QTest::addRow("%s create fields", e) << engine << true << int(ibrCustom1) << 1 << 1 << 0;
+            QTest::addRow("%s form designer", e) << engine << true << int(ibrCustom2) << 1 << 0 << 1;
+            QTest::addRow("%s cancel", e) << engine << true << int(ibrCustom3) << 1 << 0 << 0;
+            QTest::addRow("%s no right", e) << engine << false << 0 << 0 << 0 << 0;
+        }
     }
 
     // A form without editors offers, once and only to a user with the configuration right, to
     // create fields or open the form designer.
     void emptyFormPrompt()
     {
+        QFETCH(QString, engine);
         QFETCH(bool, configRight);
         QFETCH(int, answer);
         QFETCH(int, asked);
         QFETCH(int, fields);
         QFETCH(int, designs);
         DataWindowFixture fx;
-        BUILD(fx, QStringLiteral("sqlite"));
+        BUILD(fx, engine);
         fx.ann.allowDBconfig = configRight;
         dbTable *clients = fx.catalog(QStringLiteral("KT_Clients"));
         for (dbDesObject *object : clients->dbDesignItemsByID)
@@ -610,6 +620,15 @@ private slots:
         const QRectF label = window->twipsGeometry(nameLabel);
         QCOMPARE(label.left() + label.width(), 300 + 1500 - 75.0);
         QCOMPARE(label.top(), 375.0);
+        for (int id : fx.drawingIDs())
+            QVERIFY2(window->drawing(id), qPrintable(QString::number(id)));
+        // A rectangle of border 2 at 5250, 150 of 2700 x 2100 lies inset by half its border.
+        QCOMPARE(window->twipsGeometry(window->drawing(fx.drawingIDs().at(0))), QRectF(5265, 165, 2670, 2070));
+        // Labels lie above shapes; the field captions above everything.
+        QWidget *page = window->tabPage(1);
+        const QObjectList children = page->children();
+        QVERIFY(children.indexOf(window->drawing(fx.drawingIDs().at(4))) > children.indexOf(window->drawing(fx.drawingIDs().at(3))));
+        QCOMPARE(children.last(), window->columnLabel(fx.fieldID(pf("KC_Photo"))));
 
         // Keyboard order by position, top to bottom, then left to right, whatever the tab: the
         // notes on the second tab lie where the name lies on the first and follow it.
@@ -673,6 +692,63 @@ private slots:
         window->resize(820, 560);
         QCoreApplication::processEvents();
         QCOMPARE(window->twipsGeometry(notes).width(), narrow);
+
+        // Lower than 2000 twips: the arrangement stays as it was.
+        QWidget *tabs = window->tbTabPanel;
+        const QRectF arranged = window->twipsGeometry(tabs);
+        window->resize(820, 120);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->twipsGeometry(tabs), arranged);
+        // Very narrow: the record title keeps a width of 1 and ends in "...".
+        window->resize(40, 560);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->twipsGeometry(window->headerLabel(2)).width(), 1.0);
+        QVERIFY(window->headerLabel(2)->text().endsWith(QStringLiteral("...")));
+        // Without a running program nothing is arranged.
+        setAppRunning(false);
+        window->resize(900, 600);
+        QCoreApplication::processEvents();
+        setAppRunning(true);
+        QCOMPARE(window->twipsGeometry(window->headerLabel(2)).width(), 1.0);
+    }
+
+    // The stand-in of the editors to come keeps the stored form: typing marks it modified and
+    // back again, a picker takes a requested record, a file field a reloaded file.
+    void standInEditor()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        RecordingHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        auto *client = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        QSignalSpy changes(client, &FieldEditor::stateChange);
+        QVERIFY(client->isWritable());
+        client->textControl()->setFocus();
+        client->textControl()->selectAll();
+        QTest::keyClicks(client->textControl(), QStringLiteral("2"));
+        QCOMPARE(client->currentValue(), QStringLiteral("2"));
+        QCOMPARE(client->currentValue(true), QStringLiteral("2"));
+        QVERIFY(client->isModified);
+        QTest::keyClick(client->textControl(), Qt::Key_Backspace);
+        QTest::keyClicks(client->textControl(), QStringLiteral("1"));
+        QVERIFY(!client->isModified);
+        QCOMPARE(client->currentValue(true), QStringLiteral("Acme"));
+        QCOMPARE(changes.size(), 2);
+        client->bWaitingForXData = true;
+        client->LoadRequestedXrefData(2);
+        QVERIFY(!client->bWaitingForXData);
+        QCOMPARE(client->currentValue(), QStringLiteral("2"));
+        QVERIFY(client->isModified);
+
+        auto *photo = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Photo"))));
+        QVERIFY(photo);
+        photo->ReloadFileDataFromDB(17);
+        QCOMPARE(photo->currentFileID(), 17);
+        QVERIFY(!photo->isModified);
+        // The picture's caption lies above its box, not over it.
+        const QRectF caption = window->twipsGeometry(window->columnLabel(fx.fieldID(pf("KC_Photo"))));
+        QVERIFY(photo->twipsGeometry(photo->textControl()).top() >= caption.height());
     }
 
     // ---- identifiers above 40000 -------------------------------------------------------------
@@ -702,6 +778,8 @@ private slots:
         QVERIFY(related != subList);
         QCOMPARE(related->gridControl()->Rows() - 1, 3);
         QCOMPARE(window->panelItem(tasksField), subList);
+        for (int id : fx.drawingIDs())
+            QVERIFY(window->drawing(id));
         QCOMPARE(window->AllDataTables().size(), 3);
     }
 };

@@ -21,6 +21,10 @@
 #include "records/editors/FieldEditor.h"
 #include "records/editors/SimpleTextBox.h"
 #include "records/editors/ucTextSimple.h"
+#include "records/lists/FindFormOfGrid.h"
+#include "records/lists/FlexGrid.h"
+#include "records/lists/RecordListWindow.h"
+#include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
 #include "schema/ModelCaches.h"
@@ -151,6 +155,17 @@ private slots:
         QVERIFY(name->isModified);
         QCOMPARE(record->activeObject, name);
         QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-main-tab"));
+
+        // The related list of a data menu finds its record window through the main window.
+        record->uctSideMenu_Click(fx.tasksMenuID());
+        ucDataTable *list = record->relatedList(fx.tasksMenuID());
+        QVERIFY(list && list->isLoaded);
+        QCOMPARE(FindDataWindowOfGrid(list->gridControl()), static_cast<RecordListWindow *>(record));
+        QCOMPARE(window->statusPanelText(), QStringLiteral("3 records found. 3 records shown."));
+        QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-main-related-list"));
+        // Back on the form the list's status text goes.
+        record->uctSideMenu_Click(0);
+        QCOMPARE(window->statusPanelText(), QString());
 
         window->OpenNewDataWindow(fx.catalog(P), 1, 6, nullptr, 0, nullptr, modal);
         QCOMPARE(selectedRecordWindow(*window), record);

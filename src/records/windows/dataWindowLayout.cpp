@@ -243,6 +243,42 @@ dataWindowLayout::ExpandResult dataWindowLayout::AutoExpandTabPage(const QList<E
     return result;
 }
 
+dataWindowLayout::EditorPlacement dataWindowLayout::PlaceFieldEditors(
+    const QList<EditorInput> &editors, const QList<double> &labelWidths, double scale, int formLabelAlignment,
+    int tabCount, const QSizeF &tabControl, double tabHeaderHeight, double contentWidth, double contentHeight)
+{
+    EditorPlacement p;
+    p.contentWidth = contentWidth;
+    p.contentHeight = contentHeight;
+    for (int i = 0; i < editors.size(); ++i) {
+        const EditorInput &e = editors.at(i);
+        const QRectF design = EditorDesignRect(e);
+        p.contentWidth = std::max(p.contentWidth, std::round(design.left() + design.width()));
+        p.contentHeight = std::max(p.contentHeight, std::round(design.top() + design.height()));
+        const QRectF placed = EditorRect(e, scale);
+        p.rects << placed;
+        p.captions << CaptionPosition(e, placed, i < labelWidths.size() ? labelWidths.at(i) : 0, formLabelAlignment);
+    }
+    for (int tab = 1; tab <= tabCount; ++tab) {
+        QList<int> onPage;
+        QList<ExpandItem> items;
+        for (int i = 0; i < editors.size(); ++i) {
+            if (editors.at(i).formTabOrder != tab)
+                continue;
+            onPage << i;
+            items << ExpandItem{editors.at(i).key, p.rects.at(i), editors.at(i).optExpandDown,
+                                editors.at(i).optExpandRight};
+        }
+        if (items.isEmpty())
+            continue;
+        const ExpandResult r = AutoExpandTabPage(items, tabControl.width(), tabControl.height(), tabHeaderHeight);
+        for (int j = 0; j < onPage.size(); ++j)
+            p.rects[onPage.at(j)] = r.rects.at(j);
+        p.calls << r.calls;
+    }
+    return p;
+}
+
 // ---- Tab header and tab button ----------------------------------------------------------------
 
 int dataWindowLayout::TabHeaderHeight(double tabControlWidth, double tabHeaderWidth, int tabsPerRow)

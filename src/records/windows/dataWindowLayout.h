@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -130,6 +131,24 @@ public:
     // unblocked editor gets its AutoExpand call even when its growth is 0.
     static ExpandResult AutoExpandTabPage(const QList<ExpandItem> &items, double tabWidth, double tabHeight,
                                           double tabHeaderHeight);
+
+    // Everything the placing of a form's editors decides, in one call. Editors in creation
+    // order, each with the width of its caption label; the tab control's size as the widget has
+    // it (scaled). Each editor gets its rectangle (size scaled) and its caption position; the
+    // content size grows by the design rectangles; then every page from 1 to tabCount runs its
+    // expand passes, whose rectangles replace the placed ones and whose AutoExpand calls are
+    // listed page by page.
+    struct EditorPlacement {
+        QList<QRectF> rects;            // in the input's order, after expanding
+        QList<QPointF> captions;        // caption label positions (from the unexpanded rectangles)
+        double contentWidth = 0;
+        double contentHeight = 0;
+        QList<ExpandCall> calls;
+    };
+    static EditorPlacement PlaceFieldEditors(const QList<EditorInput> &editors, const QList<double> &labelWidths,
+                                             double scale, int formLabelAlignment, int tabCount,
+                                             const QSizeF &tabControl, double tabHeaderHeight,
+                                             double contentWidth, double contentHeight);
 
     // ---- Tab header and tab button ----------------------------------------------------------
 

@@ -207,7 +207,6 @@ private:
     void CreateFieldEditor(dbDesObject *placement);
     void CreateFormDrawing(dbDesObject *placement);
     void PlaceFieldEditors();
-    void AutoExpandTabPage(int tabNumber);
     void PositionTabButton();
     void tabPanel_Click(int previousTab);
     void ArrangeDataWindow();
@@ -274,6 +273,7 @@ private:
     QMap<int, ucDataTable *> uctRelatedList;        // by data-menu identifier
     QMap<int, QLabel *> lblColumnName;              // by field identifier
     QMap<int, QWidget *> drawings;                  // by design-object identifier
+    QList<int> drawingLabels;                       // the label drawings, in creation order
     QList<RecordFormItem *> m_keyboardOrder;        // the editors in keyboard order
     QPushButton *cmdFieldMenu = nullptr;
     QPushButton *cmdTabButton = nullptr;

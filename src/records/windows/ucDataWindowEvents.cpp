@@ -12,9 +12,9 @@
 #include "records/lists/ucDataTable.h"
 #include "records/windows/RecordStateRules.h"
 #include "schema/dbColumn.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QPushButton>
 #include <QTimer>
 
@@ -52,12 +52,6 @@ EditorEvents eventsOf(const FieldEditor &editor)
         }
     }
     return events;
-}
-
-// True when the mouse pointer lies on the control's rectangle, edges included.
-bool cursorOver(const QWidget *control)
-{
-    return control && control->isVisible() && control->rect().contains(control->mapFromGlobal(QCursor::pos()));
 }
 
 } // namespace
@@ -116,10 +110,10 @@ void ucDataWindow::timerTasks_Timer()
             if (!widget || !field || !widget->isVisible())
                 continue;
             if (auto *options = dynamic_cast<ucOptionListBox *>(item)) {
-                if (cursorOver(options->dataControl()))
+                if (IsCursorOverWindow(options->dataControl()))
                     ShowFieldMenuButton(field->ID);
             } else if (auto *list = dynamic_cast<ucDataTable *>(item)) {
-                if (cursorOver(list->gridControl()))
+                if (IsCursorOverWindow(list->gridControl()))
                     ShowFieldMenuButton(field->ID);
             }
         }

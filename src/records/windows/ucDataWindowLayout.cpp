@@ -17,6 +17,7 @@
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowGuard.h"
 #include "records/windows/DataWindowPage.h"
+#include "records/windows/FormShape.h"
 #include "records/windows/FormTabPanel.h"
 #include "records/windows/dataWindowLayout.h"
 #include "schema/dbColumn.h"
@@ -25,6 +26,7 @@
 #include "system/Environment.h"
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
+#include "ui/MarkupLabel.h"
 #include "ui/ucCommandButton.h"
 
 #include <QFrame>
@@ -39,7 +41,6 @@ enum : int {
     procCreateFieldEditor,
     procCreateFormDrawing,
     procPlaceFieldEditors,
-    procAutoExpandTabPage,
     procPositionTabButton,
     procTabClick,
     procResize
@@ -104,9 +105,8 @@ void ucDataWindow::LayoutFormItems()
         for (int tab = 1; tab <= plan.pageCount; ++tab) {
             auto *page = new DataWindowPage(this, this);
             page->setObjectName(QStringLiteral("contTabContent_%1").arg(tab));
+            // The page shows the record window's background behind editors and drawings.
             page->setAutoFillBackground(true);
-            QPalette palette = page->palette();
-            palette.setColor(QPalette::Window, palette.color(QPalette::Base));
             page->hide();
             contTabContent.insert(tab, page);
         }
@@ -126,9 +126,9 @@ void ucDataWindow::LayoutFormItems()
         lFormContentHeight = qMax(lFormContentHeight, plan.contentHeight);
 
         PlaceFieldEditors();
-        for (QWidget *shape : std::as_const(drawings)) {
-            if (qobject_cast<QLabel *>(shape))
-                shape->raise();
+        for (int id : std::as_const(drawingLabels)) {
+            if (QWidget *label = drawings.value(id))
+                label->raise();
         }
         for (QLabel *label : std::as_const(lblColumnName))
             label->raise();
@@ -194,51 +194,34 @@ void ucDataWindow::PlaceFieldEditors()
 {
     TraceProcedure(procPlaceFieldEditors);
     runDataWindowStep(procPlaceFieldEditors, [&] {
-        const double scale = scaleFactor();
-        const int alignment = globalConfig().formLabelAlignment;
+        QList<RecordFormItem *> items;
+        QList<dataWindowLayout::EditorInput> inputs;
+        QList<double> labelWidths;
         for (RecordFormItem *item : clPanelItems) {
             const dataWindowLayout::EditorInput input = editorInput(item);
             if (input.key == 0)
                 continue;
-            const QRectF design = dataWindowLayout::EditorDesignRect(input);
-            lFormContentWidth = qMax(lFormContentWidth, double(qRound(design.right())));
-            lFormContentHeight = qMax(lFormContentHeight, double(qRound(design.bottom())));
-            const QRectF rect = dataWindowLayout::EditorRect(input, scale);
-            placeTwips(item->formWidget(), rect);
-            if (QLabel *label = lblColumnName.value(input.key)) {
+            QLabel *label = lblColumnName.value(input.key);
+            if (label)
                 label->adjustSize();
-                const double labelWidth = dataWindowLayout::toTwips(label->width());
-                const QPointF at = dataWindowLayout::CaptionPosition(input, rect, labelWidth, alignment);
-                placeTwips(label, QRectF(at, QSizeF(labelWidth, dataWindowLayout::toTwips(label->height()))));
-            }
+            items << item;
+            inputs << input;
+            labelWidths << (label ? dataWindowLayout::toTwips(label->width()) : 0.0);
         }
-        for (int tab = 1; tab <= tabCount(); ++tab)
-            AutoExpandTabPage(tab);
-    });
-}
-
-void ucDataWindow::AutoExpandTabPage(int tabNumber)
-{
-    TraceProcedure(procAutoExpandTabPage);
-    runDataWindowStep(procAutoExpandTabPage, [&] {
-        QList<dataWindowLayout::ExpandItem> items;
-        QList<RecordFormItem *> editors;
-        for (RecordFormItem *item : clPanelItems) {
-            const dataWindowLayout::EditorInput input = editorInput(item);
-            if (input.key == 0 || input.formTabOrder != tabNumber)
-                continue;
-            items << dataWindowLayout::ExpandItem{input.key, m_twips.value(item->formWidget()), input.optExpandDown,
-                                                  input.optExpandRight};
-            editors << item;
-        }
-        if (items.isEmpty())
-            return;
+        // Every page stretches its expanding editors to the tab control's size.
         const QRectF tab = m_twips.value(tabPanel);
-        const dataWindowLayout::ExpandResult result =
-            dataWindowLayout::AutoExpandTabPage(items, tab.width(), tab.height(), tabHeaderHeight());
-        for (int i = 0; i < editors.size(); ++i)
-            placeTwips(editors.at(i)->formWidget(), result.rects.at(i));
-        for (const dataWindowLayout::ExpandCall &call : result.calls) {
+        const dataWindowLayout::EditorPlacement placed = dataWindowLayout::PlaceFieldEditors(
+            inputs, labelWidths, scaleFactor(), globalConfig().formLabelAlignment, tabCount(), tab.size(),
+            tabHeaderHeight(), lFormContentWidth, lFormContentHeight);
+        lFormContentWidth = placed.contentWidth;
+        lFormContentHeight = placed.contentHeight;
+        for (int i = 0; i < items.size(); ++i) {
+            placeTwips(items.at(i)->formWidget(), placed.rects.at(i));
+            if (QLabel *label = lblColumnName.value(inputs.at(i).key))
+                placeTwips(label, QRectF(placed.captions.at(i),
+                                         QSizeF(labelWidths.at(i), dataWindowLayout::toTwips(label->height()))));
+        }
+        for (const dataWindowLayout::ExpandCall &call : placed.calls) {
             RecordFormItem *item = panelItem(call.key);
             if (!item)
                 continue;
@@ -353,7 +336,22 @@ void ucDataWindow::selectTab(int index)
 void ucDataWindow::CreateFormDrawing(dbDesObject *placement)
 {
     TraceProcedure(procCreateFormDrawing);
-    Q_UNUSED(placement)
+    runDataWindowStep(procCreateFormDrawing, [&] {
+        DataWindowPage *page = contTabContent.value(placement ? placement->formTabOrder : 0);
+        if (!placement || !page)
+            throw std::runtime_error("The drawing has no tab page.");
+        if (drawings.contains(placement->ID))
+            throw std::runtime_error(QStringLiteral("Design object %1 is drawn twice.").arg(placement->ID).toStdString());
+        // Types that are not drawn on a form (images and later codes) show nothing.
+        QWidget *drawing = MakeFormDrawing(*placement, page);
+        if (!drawing)
+            return;
+        drawing->setObjectName(QStringLiteral("drawing_%1").arg(placement->ID));
+        m_twips.insert(drawing, dataWindowLayout::FormDrawingBox(*placement).rect);
+        drawings.insert(placement->ID, drawing);
+        if (qobject_cast<MarkupLabel *>(drawing))
+            drawingLabels << placement->ID;
+    });
 }
 
 // ---- resizing -------------------------------------------------------------------------------------
