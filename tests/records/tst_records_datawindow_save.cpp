@@ -426,10 +426,14 @@ private slots:
             QCOMPARE(main.picDWicon()->toolTip(), tips.at(state));
             QvTest::snap(main.picDWicon(), QStringLiteral("records"), QStringLiteral("datawindow-state-main-") + names.at(state));
         }
-        host.mainIcon = nullptr;
         // The caption: the tab in the main window, the title of a separate window.
         window->RefreshContainerTitle();
-        QVERIFY(host.calls.contains(QStringLiteral("RefreshFormTitle")));
+        QCOMPARE(host.calls.count(QStringLiteral("RefreshTabCaption")), 1);
+        QVERIFY(!host.calls.contains(QStringLiteral("RefreshFormTitle")));
+        host.mainIcon = nullptr;
+        window->RefreshContainerTitle();
+        QCOMPARE(host.calls.count(QStringLiteral("RefreshFormTitle")), 1);
+        QCOMPARE(host.calls.count(QStringLiteral("RefreshTabCaption")), 1);
     }
 
     // ---- change notices ----------------------------------------------------------------------
