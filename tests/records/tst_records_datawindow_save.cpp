@@ -31,6 +31,7 @@
 #include "records/windows/RecordStateRules.h"
 #include "records/windows/dataWindowHost.h"
 #include "records/windows/ucDataWindow.h"
+#include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
@@ -101,7 +102,7 @@ public:
     QStringList calls;
 };
 
-constexpr int procComputedFields = 15106;
+constexpr int procLoadValues = 15105, procComputedFields = 15106;
 
 int traceCount(int procNo)
 {
@@ -491,6 +492,63 @@ private slots:
         reader->NotifyFileBox(1, 43);
         QVERIFY(!photo->isModified);
         QCOMPARE(photo->currentFileID(), 43);
+    }
+
+    // With two record pickers showing the changed record only one reload runs; the file
+    // notice passes the empty file editor before the matching one over.
+    void firstMatchesOnly()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        const int projects = fx.catalogID(P), clients = fx.catalogID(C);
+        const auto addField = [&](int table, const QString &local, const QString &name, int dataType) {
+            sqlQuery q;
+            return q.directInsertIntoSysColumns(local, name, table, dataType, 0, QString()) == 1 ? q.lastInsertedID() : 0;
+        };
+        const int sponsor = addField(projects, QStringLiteral("Sponsor"), QStringLiteral("KC_Sponsor"), 40);
+        const int sponsored = addField(clients, QStringLiteral("Sponsored"), QStringLiteral("KC_Sponsored"), 40);
+        const int plan = addField(projects, QStringLiteral("Plan"), QStringLiteral("KC_Plan"), 60);
+        QVERIFY(sponsor > 0 && sponsored > 0 && plan > 0);
+        CatalogBuilder rows;
+        QVERIFY(rows.updateRow(2, sponsor, {{QStringLiteral("xRefType"), 4}, {QStringLiteral("xTableID"), clients},
+                                            {QStringLiteral("xCounterColumnID"), sponsored},
+                                            {QStringLiteral("xDisplayColumnID"), fx.fieldID(C + QStringLiteral(".KC_Name"))}}));
+        QVERIFY(rows.updateRow(2, sponsored, {{QStringLiteral("xRefType"), 3}, {QStringLiteral("xTableID"), projects},
+                                              {QStringLiteral("xCounterColumnID"), sponsor},
+                                              {QStringLiteral("xDisplayColumnID"), fx.fieldID(pf("KC_Name"))}}));
+        for (const auto &[id, top] : {std::pair{sponsor, 2700}, std::pair{plan, 3200}}) {
+            sqlQuery q;
+            dbTable *placements = systemTableByCode(16);
+            for (const auto &value : QList<std::pair<QString, QVariant>>{
+                     {QStringLiteral("isVisible"), 1}, {QStringLiteral("formTabOrder"), 1},
+                     {QStringLiteral("formTabName"), QStringLiteral("General")}, {QStringLiteral("itemPosX"), 300},
+                     {QStringLiteral("itemPosY"), top}, {QStringLiteral("totWidth"), 4500},
+                     {QStringLiteral("totHeight"), 315}, {QStringLiteral("controlWidth"), 3000}})
+                q.insertUpdateSetColumnValByName(value.first, value.second, placements);
+            q.setWhereConditionByName(placements, QStringLiteral("desObjectID"), 1, id, 1);
+            q.setWhereConditionByName(placements, QStringLiteral("desObjectType"), 1, 2, 1);
+            QCOMPARE(q.sqlUpdate(placements), 1);
+        }
+        sqlQuery columns;
+        QCOMPARE(columns.sqlCreateColumn(P, QStringLiteral("KC_Sponsor"), 10, QStringLiteral("0"), false), 1);
+        QCOMPARE(columns.sqlCreateColumn(P, QStringLiteral("KC_Plan"), 60, QStringLiteral("0"), false), 1);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Sponsor = 1, KC_Plan = 55 WHERE ID = 1")}, nullptr));
+        QVERIFY(fx.reload());
+
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        QVERIFY(window->panelItem(sponsor));
+        auto *planBox = dynamic_cast<ucStandInBox *>(window->panelItem(plan));
+        QVERIFY(planBox);
+        const int loads = traceCount(procLoadValues);
+        window->RefreshDataWindowOnChange(fx.catalog(C), 1);
+        QCOMPARE(traceCount(procLoadValues), loads + 1);
+
+        typeInto(lineOf(*window, plan), QStringLiteral("0"));
+        QVERIFY(planBox->isModified);
+        window->NotifyFileBox(1, 550);
+        QVERIFY(!planBox->isModified);
+        QCOMPARE(planBox->currentFileID(), 550);
     }
 
     // ---- saving through the window -----------------------------------------------------------
