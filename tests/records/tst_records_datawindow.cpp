@@ -777,6 +777,11 @@ private slots:
         photo->ReloadFileDataFromDB(17);
         QCOMPARE(photo->currentFileID(), 17);
         QVERIFY(!photo->isModified);
+        // Below its one-line box the room of a date's calendar lets the mouse through.
+        auto *start = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Start"))));
+        QVERIFY(start);
+        QVERIFY(start->mask().contains(start->textControl()->geometry().center()));
+        QVERIFY(!start->mask().contains(QPoint(start->textControl()->x() + 5, start->height() - 5)));
         // The picture's caption lies above its box, not over it.
         const QRectF caption = window->twipsGeometry(window->columnLabel(fx.fieldID(pf("KC_Photo"))));
         QVERIFY(photo->twipsGeometry(photo->textControl()).top() >= caption.height());
