@@ -402,9 +402,15 @@ private slots:
         window->uctSideMenu_Click(fx.tasksMenuID());
         QCOMPARE(window->relatedList(fx.tasksMenuID()), list);
         QCOMPARE(traceCount(procReloadDataTable), 1);
-        // While a list is shown a reload refreshes only the list.
+        // While a list is shown a reload refreshes only the list; a reload after a save reads
+        // the record again and keeps the list shown.
         window->ReloadDataWindow(0, -1, false);
         QCOMPARE(traceCount(procReloadDataTable), 2);
+        const int reads = traceCount(procSingleRowDataSetByID);
+        window->ReloadDataWindow(0, -1, true);
+        QCOMPARE(traceCount(procSingleRowDataSetByID), reads + 2);
+        QCOMPARE(window->activeMenuIndex, fx.tasksMenuID());
+        QVERIFY(list->isVisible());
         QCOMPARE(window->AllDataTables().size(), 3);
     }
 
@@ -642,6 +648,31 @@ private slots:
         QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-form-page"));
     }
 
+    // A field the user may not see gets no editor, caption or page of its own; a field he may
+    // write is read only on an existing record he may not update, and writable on a new one.
+    void accessRights()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        dbTable *projects = fx.catalog(P);
+        dbColumn *budget = fx.field(pf("KC_Budget"));
+        budget->authOwner = 0;
+        budget->authAnyUser = 0;
+        projects->authUpdateOwner = false;
+        projects->authUpdateAnyUser = false;
+        RecordingHost host;
+        auto existing = openWindow(host, projects, 6, 1);
+        QCOMPARE(existing->panelItem(budget->ID), nullptr);
+        QCOMPARE(existing->columnLabel(budget->ID), nullptr);
+        RecordFormItem *name = existing->panelItem(fx.fieldID(pf("KC_Name")));
+        QVERIFY(name);
+        QVERIFY(!name->isWritable());
+        QCOMPARE(dynamic_cast<FieldEditor *>(name)->fieldAccessRight(), 1);
+        auto fresh = openWindow(host, projects, 4, 0);
+        QVERIFY(fresh->panelItem(fx.fieldID(pf("KC_Name")))->isWritable());
+        QCOMPARE(fresh->panelItem(budget->ID), nullptr);
+    }
+
     // The Enter move skips date fields and wraps after the last editor; the first focus goes to
     // the first editor that is no date.
     void focusMoves()
@@ -746,6 +777,11 @@ private slots:
         photo->ReloadFileDataFromDB(17);
         QCOMPARE(photo->currentFileID(), 17);
         QVERIFY(!photo->isModified);
+        // Below its one-line box the room of a date's calendar lets the mouse through.
+        auto *start = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Start"))));
+        QVERIFY(start);
+        QVERIFY(start->mask().contains(start->textControl()->geometry().center()));
+        QVERIFY(!start->mask().contains(QPoint(start->textControl()->x() + 5, start->height() - 5)));
         // The picture's caption lies above its box, not over it.
         const QRectF caption = window->twipsGeometry(window->columnLabel(fx.fieldID(pf("KC_Photo"))));
         QVERIFY(photo->twipsGeometry(photo->textControl()).top() >= caption.height());

@@ -73,6 +73,7 @@ void ucStandInBox::initializeItemView(int initAcsRight, int reqDispLoc)
     ApplyUserDataFont(txtData, 4, 0);
     giveInputBackground(txtData);
     placeTwips(txtData, boxLeft(), boxTop(), boxWidth(0), boxHeight);
+    setMask(txtData->geometry());
 }
 
 // A file shown as a picture carries the window's caption inside its top left corner: the box
@@ -105,6 +106,7 @@ void ucStandInBox::AutoExpand(std::optional<double> vExpRight, std::optional<dou
     if (!vExpRight)
         return;
     placeTwips(txtData, boxLeft(), boxTop(), boxWidth(*vExpRight), boxHeight);
+    setMask(txtData->geometry());
 }
 
 void ucStandInBox::Kill()

@@ -20,7 +20,9 @@ public:
     // is unchanged, else the text typed.
     QString currentValue(bool getTextValue = false) const override;
     double FieldMenuButtonPosX() const override;
-    // The text box right of the caption width, controlWidth wide and one line high.
+    // The text box right of the caption width, controlWidth wide and one line high. Only the box
+    // takes the mouse: the rest of the real editor's room (a date's calendar) lets clicks through
+    // to the form below.
     void initializeItemView(int initAcsRight, int reqDispLoc) override;
     // Widens the text box by the growth to the right.
     void AutoExpand(std::optional<double> vExpRight, std::optional<double> vExpBottom) override;
