@@ -4,6 +4,7 @@
 #include "app/frmAbout.h"
 #include "app/frmHiddenTools.h"
 #include "app/frmLogin.h"
+#include "mainwindow/RecordTabHost.h"
 #include "mainwindow/frmMain.h"
 #include "ui/frmDBConnection.h"
 
@@ -32,6 +33,8 @@ void ShellWindows::loadMainWindow(bool toTray)
     if (m_main)
         return;
     m_main = new frmMain(toTray);
+    // Records opened in the data browser's tabs show in record windows.
+    RecordTabHost::installFactory();
     QObject::connect(m_main, &frmMain::closingForGood, m_main, [] { ShutdownApplication(); });
 }
 

@@ -25,6 +25,7 @@ public:
     QString orderKey(const QString &target, bool isText, int direction) const override;
     QString indexKey(const QString &column, int storageType) const override;
     bool distinctListsOrderExpressions() const override { return true; }
+    QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString countStatement(const QString &T, const QString &F, const QString &W,
                            bool distinctRows) const override;
     QString sumStatement(const QString &R, const QString &F, const QString &W,

@@ -109,6 +109,10 @@ public:
     virtual bool distinctListsOrderExpressions() const = 0;
     // The paging tail of a select: " LIMIT r" and, for a later page, " OFFSET s".
     virtual QString pageClause(int skipCount, int reqCount) const;
+    // The tail of a select that holds the write lock of the rows it reads until the transaction
+    // ends: " FOR UPDATE" on the server; "" on the local database file, whose outermost
+    // transaction already holds the database's write lock.
+    virtual QString rowLockClause() const { return QString(); }
 
     // ---- aggregates -----------------------------------------------------------------------
     // The row count over table T with FROM text F and WHERE clause W (W may be empty).

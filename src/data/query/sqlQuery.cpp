@@ -911,7 +911,9 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
         TraceProcedure(-procSqlSelect, 91, __LINE__, QStringLiteral("No catalog for the select"));
         return 0;
     }
-    const QString sql = AssembleSelect(targetTable, skipCount, reqCount);
+    QString sql = AssembleSelect(targetTable, skipCount, reqCount);
+    if (bLockSelectedRows && !sql.isEmpty())
+        sql += m_dialect->rowLockClause();
     if (ReportRefusal(procSqlSelect, __LINE__)) {
         // Refused, never widened: no rows.
         closeResult();
@@ -922,7 +924,7 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
         return 0;
     m_lastStatement = sql;
     closeResult();
-    if (bUseCachedRecset) {
+    if (bUseCachedRecset && !bLockSelectedRows) {
         if (std::shared_ptr<const SqlResult> hit = QueryResultCache::findResult(sql)) {
             m_result = hit;
             m_resultOpen = true;
@@ -938,7 +940,7 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
     }
     m_result = asTextResult(std::move(raw));
     m_resultOpen = true;
-    if (bUseCachedRecset)
+    if (bUseCachedRecset && !bLockSelectedRows)
         QueryResultCache::addResult(sql, m_result);
     if (m_result->rowCount() == 0)
         eofStatus = true;

@@ -56,6 +56,9 @@ public:
     bool bShowHourGlassOnQuery = true;
     // A failed statement is logged but not reported.
     bool bDisableErrorReporting = false;
+    // The selects of this instance hold the write lock of the rows they read until the open
+    // transaction ends (the dialect's row lock); they never use the result cache.
+    bool bLockSelectedRows = false;
 
     // Runs the statements of this instance on another connection.
     void ConnectionObject(dbConnection *conn);

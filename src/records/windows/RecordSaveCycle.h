@@ -1,0 +1,113 @@
+#pragma once
+
+#include "script/ScriptRecordWindow.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class dbColumn;
+class dbRecord;
+class dbTable;
+class RecordSaveForm;
+
+// The save cycle of a record window: the check against changes made by others since the record
+// was read, the name parts, the uniqueness check, the values to write (per task, field right,
+// display kind and field kind), one insert or update, the parent link of a new record, the
+// recalculation of the stored row, the result message and the reminders of the date fields.
+// It reads the form through RecordSaveForm and puts every question and message to the user
+// through the prompt interface, so it runs without a window.
+//
+// A save that fails changes nothing in the window: the editors, their modified flags, the
+// record identifier and the task stay as they were. An existing record is updated in one
+// transaction that reads its modification stamp again under the row's write lock; when the
+// stamp moved since the check, nothing is written and the check, with its question, runs again.
+class RecordSaveCycle
+{
+public:
+    explicit RecordSaveCycle(RecordSaveForm &form);
+    ~RecordSaveCycle();
+    RecordSaveCycle(const RecordSaveCycle &) = delete;
+    RecordSaveCycle &operator=(const RecordSaveCycle &) = delete;
+
+    // The name parts of the last save (empty before the first).
+    QString sFirstNamePart, sLastNamePart, sFullNamePart;
+
+    // Called whenever the window has read an existing record: the time of reading (this
+    // machine's date-time as yyyymmddhhnnss) and the record's stored sysModifiedOn as read.
+    void setRetrieved(qint64 retrieveTime, const QString &modifiedOn);
+    qint64 retrieveTime() const { return m_retrieveTime; }
+    // The stored stamp a save expects to find: the one read with the record, or the one the
+    // user chose to overwrite.
+    QString expectedModifiedOn() const { return m_expectedStamp; }
+
+    // Runs the cycle: 1 when it returned 1, else 0.
+    int SaveRecord();
+    // The cycle: 1 written (or an existing record with nothing to write), 0 nothing written
+    // (refused, cancelled, refreshed, record gone, nothing to save), -3 a database error.
+    int CreateUpdateDBrecord();
+    // The value the form holds for a field: an editor's (stored form and shown text) or a
+    // composed name part, true; else false with sCurDBValue the value a new record takes (the
+    // parent record for the link field of task 5, the current user for the owner field, else
+    // the default) and sCurTextValue untouched.
+    bool GetPanelItemValue(dbColumn *reqColumn, QString &sCurDBValue, QString &sCurTextValue) const;
+    // Fills the three name parts from the name editors of the form.
+    void ComposeNameParts();
+    // True when a value that must be unique is held by another record; the user has then been
+    // told, quoting the value.
+    bool CheckUniqueValues();
+    // The value to write for a computed field, evaluated now from the form in a fresh context;
+    // "" on any failure.
+    QVariant EvaluateComputedField(dbColumn *column);
+    // The reminders of the modified date and date-time editors after a save of record recordID.
+    void UpdateFieldReminders(int recordID);
+
+    // The form as expressions see it (its values through GetPanelItemValue).
+    ScriptRecordWindow &scriptWindow() { return m_scriptWindow; }
+
+    // Test hooks: run after the check of an existing record, right before its update's
+    // transaction; and right after a new record's insert, before its parent link.
+    std::function<void()> beforeUpdateHook;
+    std::function<void()> afterInsertHook;
+
+private:
+    class FormScriptWindow : public ScriptRecordWindow
+    {
+    public:
+        explicit FormScriptWindow(RecordSaveCycle &cycle) : m_cycle(cycle) {}
+        ScriptCatalog *targetTable() const override;
+        int targetRowID() const override;
+        int currentTask() const override;
+        bool GetPanelItemValue(ScriptField *reqColumn, QString &sCurDBValue, QString &sCurTextValue) const override;
+
+    private:
+        RecordSaveCycle &m_cycle;
+    };
+
+    // The cycle without the guard against unexpected failures.
+    int runCycle();
+    // Steps 5: the fields to write into the record; the number of items that count.
+    int collectValues(dbRecord &record, int task);
+    // The update of an existing record in its transaction; *stampMoved when the stamp differs
+    // from stampAtCheck under the lock (nothing written then), *recordGone when the row is gone.
+    int writeUpdate(dbRecord &record, dbTable *table, bool checkStamp, const QString &stampAtCheck,
+                    bool *stampMoved, bool *recordGone);
+    // True when the stored stamp shows a change by someone else since the record was read.
+    bool recordChangedSince(const QString &storedStamp) const;
+    // The editor index of the field's first editor; -1 when none.
+    int editorIndexOf(const dbColumn *column) const;
+    // Messages of the cycle.
+    void showRecordNotFound() const;
+    int askRecordChanged() const;
+    void showResult(int result) const;
+
+    RecordSaveForm &m_form;
+    FormScriptWindow m_scriptWindow;
+    qint64 m_retrieveTime = 0;
+    QString m_expectedStamp;
+    QString m_saveErrorText;
+    // The values this save wrote, by field.
+    QHash<const dbColumn *, QVariant> m_written;
+};

@@ -1,0 +1,635 @@
+// The record window's own side of its record state and its saves, driven through the real
+// widgets offscreen: the modified state and its header, the record-state picture on a separate
+// window's stand-in and on the main window, the activity steps, the change notices, the editor
+// events tick by tick, and a save through the window with the "Record Changed" question.
+// Screenshots under build/screenshots/records/.
+
+#include "DataWindowFixture.h"
+#include "PromptResponder.h"
+#include "TestConnection.h"
+#include "TestMain.h"
+#include "TestPg.h"
+#include "WindowShots.h"
+
+#include "app/InitGlobals.h"
+#include "common/AppRunning.h"
+#include "common/Clock.h"
+#include "common/GlobalConfig.h"
+#include "common/LocaleValues.h"
+#include "common/ManualClock.h"
+#include "common/OneTimeTip.h"
+#include "common/PromptInterface.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/query/QueryResultCache.h"
+#include "data/query/sqlQuery.h"
+#include "mainwindow/frmMain.h"
+#include "records/editors/FieldEditor.h"
+#include "records/editors/ucOptionListBox.h"
+#include "records/editors/ucStandInBox.h"
+#include "records/windows/RecordSaveCycle.h"
+#include "records/windows/RecordStateRules.h"
+#include "records/windows/dataWindowHost.h"
+#include "records/windows/ucDataWindow.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "system/Environment.h"
+#include "ui/ControlEnvironment.h"
+#include "ui/GuiPrompt.h"
+#include "ui/ImageStore.h"
+#include "ui/WindowsColour.h"
+#include "values/DateSettings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString P = QStringLiteral("KT_Projects");
+const QString C = QStringLiteral("KT_Clients");
+
+QString pf(const char *column)
+{
+    return P + QLatin1Char('.') + QLatin1String(column);
+}
+
+// Stands for the separate record window (or, with mainWindow, for a record tab of the main
+// window): a small form with its own record-state picture.
+class TestHost : public dataWindowHost
+{
+public:
+    TestHost()
+    {
+        form.setObjectName(QStringLiteral("testHost"));
+        form.resize(160, 90);
+        icon = new QLabel(&form);
+        icon->setObjectName(QStringLiteral("picDWicon"));
+        icon->setGeometry(60, 20, 48, 48);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->hide();
+    }
+    void stateChange() override { calls << QStringLiteral("stateChange"); }
+    void focusChange() override { calls << QStringLiteral("focusChange"); }
+    void RefreshToolbarPermissions() override {}
+    void CloseSelf() override { calls << QStringLiteral("CloseSelf"); }
+    void RefreshFormTitle() override { calls << QStringLiteral("RefreshFormTitle"); }
+    void EnlargeToDataWindowOnDemand(dataWindowInterface *) override {}
+    QLabel *picDWicon() const override { return mainIcon ? mainIcon : icon; }
+    bool bIsModalForm() const override { return false; }
+    void SetStatusPanelText(const QString &) override {}
+    bool isMainWindow() const override { return mainIcon != nullptr; }
+    bool isHostEnabled() const override { return true; }
+    bool isActiveForm() const override { return true; }
+    void RefreshTabCaption() override { calls << QStringLiteral("RefreshTabCaption"); }
+    QWidget *GetTabDataObject() const override { return tabObject; }
+    void closeDataBrowserTab(bool) override { calls << QStringLiteral("closeDataBrowserTab"); }
+
+    QWidget form;
+    QLabel *icon = nullptr;
+    QLabel *mainIcon = nullptr;   // set: the host is the main window
+    QWidget *tabObject = nullptr;
+    QStringList calls;
+};
+
+constexpr int procLoadValues = 15105, procComputedFields = 15106;
+
+int traceCount(int procNo)
+{
+    const std::vector<int> numbers = traceRingNumbers();
+    return int(std::count(numbers.begin(), numbers.end(), procNo));
+}
+
+FieldEditor *editorOf(ucDataWindow &window, int fieldID)
+{
+    return dynamic_cast<FieldEditor *>(window.panelItem(fieldID));
+}
+
+QLineEdit *lineOf(ucDataWindow &window, int fieldID)
+{
+    FieldEditor *editor = editorOf(window, fieldID);
+    return editor ? editor->findChild<QLineEdit *>() : nullptr;
+}
+
+// Types into an editor's text box as the user does (the caret at the end).
+void typeInto(QLineEdit *line, const QString &text)
+{
+    line->setFocus();
+    line->end(false);
+    QTest::keyClicks(line, text);
+}
+
+} // namespace
+
+class tst_records_datawindow_save : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+    ManualClock m_clock{QDateTime(QDate(2024, 5, 6), QTime(10, 0, 0))};
+
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+
+#define BUILD(fixture, engine)                                                                     \
+    do {                                                                                           \
+        if (engine == QLatin1String("postgres"))                                                   \
+            QV_REQUIRE_PG();                                                                       \
+        QVERIFY(fixture.build(engine, m_dataRoot));                                                \
+    } while (false)
+
+    std::unique_ptr<ucDataWindow> openWindow(TestHost &host, dbTable *table, int task, int recordID)
+    {
+        auto window = std::make_unique<ucDataWindow>();
+        window->setHost(&host);
+        QObject::connect(window.get(), &ucDataWindow::stateChange, [&host] { host.stateChange(); });
+        QObject::connect(window.get(), &ucDataWindow::focusChange, [&host] { host.focusChange(); });
+        window->resize(820, 560);
+        window->InitializeDataWindow(table, task, recordID);
+        window->ReloadDataWindow(recordID, -1, false);
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+        setClock(&m_clock);
+        controlEnvironment().shownInTaskList = true;
+        setLocaleValues(LocaleValues());
+        FillGlobalTables();
+        dateSettings().dateDisplayOrder = QStringLiteral("DMY");
+        for (const char *icon : {"browse", "xicon14", "xicon14-disabled", "save1", "settings", "dtmenu",
+                                 "dw-arrow-blue-trans", "dw-arrow-red-trans", "down-arrow-red"})
+            imgIconStore16px().setImage(QLatin1String(icon),
+                                        QPixmap(QStringLiteral(":/icons/16/%1.png").arg(QLatin1String(icon))));
+        for (const char *icon : {"freeze", "document", "lock", "recycle", "warning", "critical", "info"})
+            imgIconStore32px().setImage(QLatin1String(icon),
+                                        QPixmap(QStringLiteral(":/icons/32/%1.png").arg(QLatin1String(icon))));
+    }
+
+    void cleanupTestCase() { setClock(nullptr); }
+
+    void init()
+    {
+        QueryResultCache::clear();
+        resetOneTimeTipState();
+        environmentValues().screenScaleFactor = 1.0;
+        globalConfig().formLabelAlignment = 3;
+        setAppRunning(true);
+    }
+
+    // ---- rules -----------------------------------------------------------------------------
+
+    void stateRules_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("hot");
+        QTest::newRow("0 to 1") << 0 << 1 << false;
+        QTest::newRow("2 to 1") << 2 << 1 << false;
+        QTest::newRow("1 to 2") << 1 << 2 << true;
+        QTest::newRow("2 to 3") << 2 << 3 << true;
+        QTest::newRow("1 to 3") << 1 << 3 << false;
+    }
+
+    void stateRules()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, hot);
+        QCOMPARE(RecordStateRules::raisesHotLock(from, to), hot);
+        QString key = QStringLiteral("kept"), tip = QStringLiteral("kept");
+        QVERIFY(!RecordStateRules::statePicture(7, &key, &tip));
+        QCOMPARE(key, QStringLiteral("kept"));
+        QVERIFY(RecordStateRules::statePicture(2, &key, &tip));
+        QCOMPARE(tip, QStringLiteral("This record is write protected"));
+        // A burst of changes: the third tick after the last one is due, once.
+        int delay = 0;
+        QVERIFY(!RecordStateRules::tickDelay(delay));
+        RecordStateRules::restartDelay(delay);
+        QVERIFY(!RecordStateRules::tickDelay(delay));
+        RecordStateRules::restartDelay(delay);
+        QVERIFY(!RecordStateRules::tickDelay(delay));
+        QVERIFY(!RecordStateRules::tickDelay(delay));
+        QVERIFY(RecordStateRules::tickDelay(delay));
+        QVERIFY(!RecordStateRules::tickDelay(delay));
+    }
+
+    // ---- modified state --------------------------------------------------------------------
+
+    // Changing a field and back raises stateChange twice, with the header's colours; a picture
+    // field never does.
+    void modifiedStateAndHeader()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        QSignalSpy spy(window.get(), &ucDataWindow::stateChange);
+        QVERIFY(!window->isModified());
+        QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-header-unmodified"));
+        QVERIFY(QvTest::nearColour(window->headerLabel(1)->palette().color(QPalette::WindowText), ColourFromNumber(14639161), 2));
+
+        QLineEdit *name = lineOf(*window, fx.fieldID(pf("KC_Name")));
+        QVERIFY(name);
+        typeInto(name, QStringLiteral("X"));
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(window->isModified());
+        QVERIFY(QvTest::nearColour(window->headerLabel(1)->palette().color(QPalette::WindowText), ColourFromNumber(3289840), 2));
+        QVERIFY(QvTest::nearColour(window->headerLabel(2)->palette().color(QPalette::WindowText), ColourFromNumber(3289840), 2));
+        QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-header-modified"));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(!window->isModified());
+        QCOMPARE(host.calls.count(QStringLiteral("stateChange")), 2);
+
+        // The picture field (a file field): neither modified state nor delay.
+        QLineEdit *photo = lineOf(*window, fx.fieldID(pf("KC_Photo")));
+        QVERIFY(photo);
+        for (int tick = 0; tick < 4; ++tick)
+            window->runTaskTimerTick();  // the name's pending recalculation
+        const int computedBefore = traceCount(procComputedFields);
+        typeInto(photo, QStringLiteral("7"));
+        QVERIFY(editorOf(*window, fx.fieldID(pf("KC_Photo")))->isModified);
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(!window->isModified());
+        for (int tick = 0; tick < 4; ++tick)
+            window->runTaskTimerTick();
+        QCOMPARE(traceCount(procComputedFields), computedBefore);
+    }
+
+    // ---- the task timer --------------------------------------------------------------------
+
+    // Changes closer than two ticks recalculate once, on the third tick after the last change;
+    // during the shutdown a pending recalculation does not run.
+    void delayedRecalculation()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        QLineEdit *name = lineOf(*window, fx.fieldID(pf("KC_Name")));
+        const int before = traceCount(procComputedFields);
+        typeInto(name, QStringLiteral("a"));
+        window->runTaskTimerTick();
+        typeInto(name, QStringLiteral("b"));
+        window->runTaskTimerTick();
+        typeInto(name, QStringLiteral("c"));
+        window->runTaskTimerTick();
+        window->runTaskTimerTick();
+        QCOMPARE(traceCount(procComputedFields), before);
+        window->runTaskTimerTick();
+        QCOMPARE(traceCount(procComputedFields), before + 1);
+        window->runTaskTimerTick();
+        window->runTaskTimerTick();
+        QCOMPARE(traceCount(procComputedFields), before + 1);
+
+        typeInto(name, QStringLiteral("d"));
+        setAppRunning(false);
+        for (int tick = 0; tick < 5; ++tick)
+            window->runTaskTimerTick();
+        QCOMPARE(traceCount(procComputedFields), before + 1);
+        setAppRunning(true);
+    }
+
+    // Hover polling shows the field-menu button only while the host form is active; any focus
+    // received parks the button.
+    void hoverAndFocus()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *status = dynamic_cast<ucOptionListBox *>(window->panelItem(fx.fieldID(pf("KC_Status"))));
+        QVERIFY(status && status->dataControl());
+        QWidget *list = status->dataControl();
+        QCursor::setPos(list->mapToGlobal(list->rect().center()));
+
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        window->runTaskTimerTick();
+        QVERIFY(window->fieldMenuRequests.isEmpty());
+
+        QApplication::setActiveWindow(window.get());
+        window->runTaskTimerTick();
+        QCOMPARE(window->fieldMenuRequests, QList<int>{fx.fieldID(pf("KC_Status"))});
+
+        // The focus parks the button outside the form.
+        lineOf(*window, fx.fieldID(pf("KC_Name")))->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(window->twipsGeometry(window->fieldMenuButton()).topLeft(), QPointF(-600, -600));
+        QVERIFY(host.calls.contains(QStringLiteral("focusChange")));
+    }
+
+    // ---- activity state and picture ----------------------------------------------------------
+
+    void activitySteps_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("hot");
+        QTest::newRow("0 to 1") << 0 << 1 << false;
+        QTest::newRow("2 to 1") << 2 << 1 << false;
+        QTest::newRow("1 to 2") << 1 << 2 << true;
+        QTest::newRow("2 to 3") << 2 << 3 << true;
+    }
+
+    void activitySteps()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, hot);
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->actStatus = from;
+        window->hotLocked = !hot;
+        QVERIFY(window->setActivityState(to));
+        QCOMPARE(window->hotLocked, hot);
+        QCOMPARE(window->actStatus, from);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysStatus FROM KT_Projects WHERE ID = 1")), QString::number(to));
+
+        // Without a status field nothing is written and hotLocked stays.
+        dbColumn *status = fx.catalog(P)->recStatusColumn;
+        fx.catalog(P)->recStatusColumn = nullptr;
+        window->hotLocked = true;
+        QVERIFY(!window->setActivityState(from));
+        QVERIFY(window->hotLocked);
+        fx.catalog(P)->recStatusColumn = status;
+    }
+
+    // The four pictures on the stand-in of the separate window and on the main window; in the
+    // main window only while the current tab holds a record window. Another state leaves them.
+    void recordStatePictures()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        const QStringList tips = {QStringLiteral("This record is deactivated"), QString(),
+                                  QStringLiteral("This record is write protected"),
+                                  QStringLiteral("This record has been discarded permanently")};
+        const QStringList names = {QStringLiteral("deactivated"), QStringLiteral("active"),
+                                   QStringLiteral("write-protected"), QStringLiteral("discarded")};
+        host.form.show();
+        for (int state = 0; state < 4; ++state) {
+            window->actStatus = state;
+            window->RefreshRecStateIcon();
+            QVERIFY(host.icon->isVisible());
+            QCOMPARE(host.icon->toolTip(), tips.at(state));
+            QVERIFY(!host.icon->pixmap().isNull());
+            QvTest::snap(&host.form, QStringLiteral("records"), QStringLiteral("datawindow-state-host-") + names.at(state));
+        }
+        const QPixmap discarded = host.icon->pixmap();
+        window->actStatus = 9;
+        window->RefreshRecStateIcon();
+        QCOMPARE(host.icon->toolTip(), tips.at(3));
+        QCOMPARE(host.icon->pixmap().cacheKey(), discarded.cacheKey());
+
+        frmMain main(false);
+        main.resize(900, 600);
+        main.show();
+        host.mainIcon = main.picDWicon();
+        host.tabObject = nullptr;
+        window->actStatus = 1;
+        window->RefreshRecStateIcon();
+        QVERIFY(!main.picDWicon()->isVisible());
+        host.tabObject = window.get();
+        for (int state = 0; state < 4; ++state) {
+            window->actStatus = state;
+            window->RefreshRecStateIcon();
+            QVERIFY(main.picDWicon()->isVisible());
+            QCOMPARE(main.picDWicon()->toolTip(), tips.at(state));
+            QvTest::snap(main.picDWicon(), QStringLiteral("records"), QStringLiteral("datawindow-state-main-") + names.at(state));
+        }
+        // The caption: the tab in the main window, the title of a separate window.
+        window->RefreshContainerTitle();
+        QCOMPARE(host.calls.count(QStringLiteral("RefreshTabCaption")), 1);
+        QVERIFY(!host.calls.contains(QStringLiteral("RefreshFormTitle")));
+        host.mainIcon = nullptr;
+        window->RefreshContainerTitle();
+        QCOMPARE(host.calls.count(QStringLiteral("RefreshFormTitle")), 1);
+        QCOMPARE(host.calls.count(QStringLiteral("RefreshTabCaption")), 1);
+    }
+
+    // ---- change notices ----------------------------------------------------------------------
+
+    void changeNotices_data() { engineRows(); }
+
+    // Record 0 closes an existing-record window whose record is gone, never a new-record
+    // window; a modified window is not reloaded while a waiting picker takes the new record; an
+    // unmodified one showing the record reloads once; the file notice passes an empty file
+    // editor over.
+    void changeNotices()
+    {
+        QFETCH(QString, engine);
+        DataWindowFixture fx;
+        BUILD(fx, engine);
+        TestHost host;
+        auto existing = openWindow(host, fx.catalog(P), 6, 2);
+        auto fresh = openWindow(host, fx.catalog(P), 4, 0);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DELETE FROM KT_Projects WHERE ID = 2")}, nullptr));
+        existing->RefreshDataWindowOnChange(fx.catalog(P), 0);
+        fresh->RefreshDataWindowOnChange(fx.catalog(P), 0);
+        QCOMPARE(host.calls.count(QStringLiteral("CloseSelf")), 1);
+
+        // A modified window keeps its edits; the waiting picker takes the new client.
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("!"));
+        QVERIFY(window->isModified());
+        auto *client = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        client->bWaitingForXData = true;
+        const qint64 readAt = window->recordRetrieveTime();
+        m_clock.advance(5);
+        window->RefreshDataWindowOnChange(fx.catalog(C), 2);
+        QCOMPARE(client->currentValue(), QStringLiteral("2"));
+        QCOMPARE(editorOf(*window, fx.fieldID(pf("KC_Name")))->currentValue(), QStringLiteral("Apollo!"));
+        QCOMPARE(window->recordRetrieveTime(), readAt);
+
+        // Unmodified and showing client 1: read again.
+        auto reader = openWindow(host, fx.catalog(P), 6, 1);
+        const qint64 firstRead = reader->recordRetrieveTime();
+        m_clock.advance(5);
+        reader->RefreshDataWindowOnChange(fx.catalog(C), 2);
+        QCOMPARE(reader->recordRetrieveTime(), firstRead);
+        reader->RefreshDataWindowOnChange(fx.catalog(C), 1);
+        QVERIFY(reader->recordRetrieveTime() > firstRead);
+
+        // The file notice: the empty file editor is passed over.
+        auto *photo = dynamic_cast<ucStandInBox *>(reader->panelItem(fx.fieldID(pf("KC_Photo"))));
+        QVERIFY(photo);
+        QCOMPARE(photo->currentFileID(), 0);
+        reader->NotifyFileBox(1, 0);
+        QCOMPARE(photo->currentFileID(), 0);
+        typeInto(lineOf(*reader, fx.fieldID(pf("KC_Photo"))), QStringLiteral("43"));
+        QVERIFY(photo->isModified);
+        reader->NotifyFileBox(1, 43);
+        QVERIFY(!photo->isModified);
+        QCOMPARE(photo->currentFileID(), 43);
+    }
+
+    // With two record pickers showing the changed record only one reload runs; the file
+    // notice passes the empty file editor before the matching one over.
+    void firstMatchesOnly()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        const int projects = fx.catalogID(P), clients = fx.catalogID(C);
+        const auto addField = [&](int table, const QString &local, const QString &name, int dataType) {
+            sqlQuery q;
+            return q.directInsertIntoSysColumns(local, name, table, dataType, 0, QString()) == 1 ? q.lastInsertedID() : 0;
+        };
+        const int sponsor = addField(projects, QStringLiteral("Sponsor"), QStringLiteral("KC_Sponsor"), 40);
+        const int sponsored = addField(clients, QStringLiteral("Sponsored"), QStringLiteral("KC_Sponsored"), 40);
+        const int plan = addField(projects, QStringLiteral("Plan"), QStringLiteral("KC_Plan"), 60);
+        QVERIFY(sponsor > 0 && sponsored > 0 && plan > 0);
+        CatalogBuilder rows;
+        QVERIFY(rows.updateRow(2, sponsor, {{QStringLiteral("xRefType"), 4}, {QStringLiteral("xTableID"), clients},
+                                            {QStringLiteral("xCounterColumnID"), sponsored},
+                                            {QStringLiteral("xDisplayColumnID"), fx.fieldID(C + QStringLiteral(".KC_Name"))}}));
+        QVERIFY(rows.updateRow(2, sponsored, {{QStringLiteral("xRefType"), 3}, {QStringLiteral("xTableID"), projects},
+                                              {QStringLiteral("xCounterColumnID"), sponsor},
+                                              {QStringLiteral("xDisplayColumnID"), fx.fieldID(pf("KC_Name"))}}));
+        for (const auto &[id, top] : {std::pair{sponsor, 2700}, std::pair{plan, 3200}}) {
+            sqlQuery q;
+            dbTable *placements = systemTableByCode(16);
+            for (const auto &value : QList<std::pair<QString, QVariant>>{
+                     {QStringLiteral("isVisible"), 1}, {QStringLiteral("formTabOrder"), 1},
+                     {QStringLiteral("formTabName"), QStringLiteral("General")}, {QStringLiteral("itemPosX"), 300},
+                     {QStringLiteral("itemPosY"), top}, {QStringLiteral("totWidth"), 4500},
+                     {QStringLiteral("totHeight"), 315}, {QStringLiteral("controlWidth"), 3000}})
+                q.insertUpdateSetColumnValByName(value.first, value.second, placements);
+            q.setWhereConditionByName(placements, QStringLiteral("desObjectID"), 1, id, 1);
+            q.setWhereConditionByName(placements, QStringLiteral("desObjectType"), 1, 2, 1);
+            QCOMPARE(q.sqlUpdate(placements), 1);
+        }
+        sqlQuery columns;
+        QCOMPARE(columns.sqlCreateColumn(P, QStringLiteral("KC_Sponsor"), 10, QStringLiteral("0"), false), 1);
+        QCOMPARE(columns.sqlCreateColumn(P, QStringLiteral("KC_Plan"), 60, QStringLiteral("0"), false), 1);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Sponsor = 1, KC_Plan = 55 WHERE ID = 1")}, nullptr));
+        QVERIFY(fx.reload());
+
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        QVERIFY(window->panelItem(sponsor));
+        auto *planBox = dynamic_cast<ucStandInBox *>(window->panelItem(plan));
+        QVERIFY(planBox);
+        const int loads = traceCount(procLoadValues);
+        window->RefreshDataWindowOnChange(fx.catalog(C), 1);
+        QCOMPARE(traceCount(procLoadValues), loads + 1);
+
+        typeInto(lineOf(*window, plan), QStringLiteral("0"));
+        QVERIFY(planBox->isModified);
+        window->NotifyFileBox(1, 550);
+        QVERIFY(!planBox->isModified);
+        QCOMPARE(planBox->currentFileID(), 550);
+    }
+
+    // ---- saving through the window -----------------------------------------------------------
+
+    void saveThroughTheWindow_data() { engineRows(); }
+
+    // The window's editors are what the save writes; another user's change asks "Record
+    // Changed", and "Refresh Record" reads the record again; a refused save keeps the edits.
+    void saveThroughTheWindow()
+    {
+        QFETCH(QString, engine);
+        DataWindowFixture fx;
+        BUILD(fx, engine);
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral(" II"));
+        m_clock.advance(10);
+        {
+            PromptResponder user;
+            QCOMPARE(window->SaveRecord(), 1);
+            QCOMPARE(user.asked().size(), 0);
+        }
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo II"));
+        window->ReloadDataWindow(0, -1, true);
+        QVERIFY(!window->isModified());
+
+        // Another workstation saves meanwhile.
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("I"));
+        {
+            dbConnection other;
+            TestConnection::pointAtOpenDatabase(other);
+            QCOMPARE(other.ConnectDB(false), 1);
+            sqlQuery q;
+            q.ConnectionObject(&other);
+            q.insertUpdateSetColumnValByName(QStringLiteral("KC_Name"), QStringLiteral("Artemis"), fx.catalog(P));
+            q.insertUpdateSetColumnValByName(QStringLiteral("sysModifiedOn"), QStringLiteral("20240506100005"), fx.catalog(P));
+            QCOMPARE(q.sqlUpdateSingleRowByID(fx.catalog(P), 1), 1);
+            other.DisconnectDB();
+        }
+        m_clock.advance(10);
+        GuiPrompt::install();
+        QString title;
+        QStringList buttons;
+        QvTest::whenModal([&](QDialog *dialog) {
+            title = dialog->windowTitle();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    buttons << button->text();
+            }
+            QvTest::snap(dialog, QStringLiteral("records"), QStringLiteral("datawindow-record-changed"));
+            if (auto *refresh = dialog->findChild<QPushButton *>(QStringLiteral("cmdCustom2")))
+                refresh->click();
+        });
+        const int result = window->SaveRecord();
+        setPromptInterface(nullptr);
+        QCOMPARE(title, QStringLiteral("Record Changed"));
+        QVERIFY2(buttons.contains(QStringLiteral("Proceed && Overwrite")) || buttons.contains(QStringLiteral("Proceed & Overwrite")),
+                 qPrintable(buttons.join(QLatin1Char('|'))));
+        QCOMPARE(result, 0);
+        QCOMPARE(editorOf(*window, fx.fieldID(pf("KC_Name")))->currentValue(), QStringLiteral("Artemis"));
+        QVERIFY(!window->isModified());
+
+        // A uniqueness refusal keeps the edits and the window as it was.
+        fx.field(pf("KC_Name"))->dupAction = 2;
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("X"));
+        {
+            PromptResponder user;
+            auto fresh = openWindow(host, fx.catalog(P), 4, 0);
+            typeInto(lineOf(*fresh, fx.fieldID(pf("KC_Name"))), QStringLiteral("ArtemisX"));
+            QCOMPARE(window->SaveRecord(), 1);
+            QCOMPARE(fresh->SaveRecord(), 0);
+            QCOMPARE(user.asked().last().title, QStringLiteral("Uniqueness Violation"));
+            QCOMPARE(fresh->targetRowID(), 0);
+            QCOMPARE(fresh->currentTask(), 4);
+            QVERIFY(fresh->isModified());
+            QCOMPARE(editorOf(*fresh, fx.fieldID(pf("KC_Name")))->currentValue(), QStringLiteral("ArtemisX"));
+        }
+        fx.field(pf("KC_Name"))->dupAction = 0;
+    }
+};
+
+QV_TEST_MAIN(tst_records_datawindow_save)
+#include "tst_records_datawindow_save.moc"
