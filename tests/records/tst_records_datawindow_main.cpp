@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -154,6 +155,11 @@ private slots:
         QCOMPARE(name->currentValue(), QStringLiteral("Apollo Mission"));
         QVERIFY(name->isModified);
         QCOMPARE(record->activeObject, name);
+        // The editor came forward with the focus; its caption still stands in front of it.
+        QLabel *caption = record->columnLabel(fx.fieldID(P + QStringLiteral(".KC_Name")));
+        QVERIFY(caption && caption->isVisible());
+        const QObjectList stack = caption->parentWidget()->children();
+        QVERIFY(stack.indexOf(caption) > stack.indexOf(name->formWidget()));
         QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-main-tab"));
 
         // The related list of a data menu finds its record window through the main window.

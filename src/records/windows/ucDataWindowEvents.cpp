@@ -15,6 +15,7 @@
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -81,8 +82,14 @@ void ucDataWindow::editorGotFocus(RecordFormItem *item)
 {
     TraceProcedure(procEditorGotFocus);
     try {
-        if (QWidget *widget = item ? item->formWidget() : nullptr)
+        if (QWidget *widget = item ? item->formWidget() : nullptr) {
             widget->raise();
+            // The field's caption stays in front of the raised editor, whose area takes it in.
+            if (const dbColumn *column = item->formColumn()) {
+                if (QLabel *caption = lblColumnName.value(column->ID))
+                    caption->raise();
+            }
+        }
         activeObject = item;
         // The field-menu button is parked outside the form until the mouse shows it again.
         if (cmdFieldMenu)
