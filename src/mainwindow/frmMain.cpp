@@ -1,16 +1,17 @@
 #include "mainwindow/frmMain.h"
 
 #include "common/AppRunning.h"
+#include "common/NumberHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/PopupCommand.h"
 #include "common/Trace.h"
+#include "data/model/dataStore.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
 #include "mainwindow/ucToolBar.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/RecordListWindow.h"
 #include "records/lists/ucDataTable.h"
-#include "ui/ControlFonts.h"
 #include "records/windows/dataWindowInterface.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
@@ -19,6 +20,7 @@
 #include "transfer/channel/ChannelPaths.h"
 #include "transfer/channel/ddeServer.h"
 #include "ui/ControlEnvironment.h"
+#include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -356,6 +358,26 @@ void frmMain::LinkExecute(const QString &command)
         RestoreWindow();
         ++m_restoreCount;
         emit restored();
+        return;
+    }
+    // Vespo's notices: "UploadNotify" or "DownloadNotify", "@" and the file's identifier, for the
+    // record windows in tabs (separate record windows are not told).
+    const int at = command.indexOf(QLatin1Char('@'));
+    const QString item = at < 0 ? command : command.left(at);
+    int direction = 0;
+    if (item == QLatin1String("UploadNotify"))
+        direction = 1;
+    else if (item == QLatin1String("DownloadNotify"))
+        direction = 2;
+    if (direction == 0)
+        return;
+    const int fileID = at < 0 ? 0 : LeadingWholeNumber(command.mid(at + 1));
+    for (int n = 1; n <= m_browser->tabCount(); ++n) {
+        const dataStore *info = m_browser->GetTabInfoByOrder(n);
+        if (info && info->tabObjectType == 5) {
+            if (dataWindowInterface *window = m_windows.value(info->tabObjectID))
+                window->NotifyFileBox(direction, fileID);
+        }
     }
 }
 

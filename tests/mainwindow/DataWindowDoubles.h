@@ -54,6 +54,10 @@ public:
     }
     void CloseSelf() override { ++selfCloses; }
     void RefreshContainerTitle() override { ++titleRefreshes; }
+    void NotifyFileBox(int currentTask, int lFileID) override
+    {
+        (*log) << QStringLiteral("file:%1:%2:%3").arg(title).arg(currentTask).arg(lFileID);
+    }
     void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) override
     {
         table = reqTable;

@@ -788,6 +788,46 @@ private slots:
 
     // ---- change propagation ------------------------------------------------------------------
 
+    // Vespo's notices reach the record windows of the tabs, first tab first; separate record
+    // windows and other words are not told.
+    void transferNoticesReachRecordTabs_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("told");
+        const auto both = [](int task, int file) {
+            return QStringList{QStringLiteral("file:Record 1:%1:%2").arg(task).arg(file),
+                               QStringLiteral("file:Record 2:%1:%2").arg(task).arg(file)};
+        };
+        QTest::newRow("upload") << QStringLiteral("UploadNotify@12") << both(1, 12);
+        QTest::newRow("download, letters after the digits") << QStringLiteral("DownloadNotify@7abc") << both(2, 7);
+        QTest::newRow("no identifier") << QStringLiteral("UploadNotify") << both(1, 0);
+        QTest::newRow("not a number") << QStringLiteral("DownloadNotify@x1") << both(2, 0);
+        QTest::newRow("lower case") << QStringLiteral("uploadnotify@12") << QStringList();
+        QTest::newRow("other word") << QStringLiteral("UploadNotified@12") << QStringList();
+    }
+
+    void transferNoticesReachRecordTabs()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, told);
+        ContactsFixture &f = contacts();
+        dbTable *people = f.catalog(QStringLiteral("KT_Contacts"));
+        QList<DataWindowDouble *> made;
+        recordDataWindows(made);
+        auto window = shownWindow();
+        window->ReloadTreeView();
+        bool modal = false;
+        for (int id : {1, 2})
+            window->OpenNewDataWindow(people, id, 6, nullptr, 0, nullptr, modal);
+        DataWindowFormDouble separate;
+        separate.window->title = QStringLiteral("form");
+        addDataWindowForm(&separate);
+        DataWindowDouble::sharedLog().clear();
+        window->LinkExecute(command);
+        removeDataWindowForm(&separate);
+        QCOMPARE(DataWindowDouble::sharedLog(), told);
+    }
+
     void propagationVisitsInOrder()
     {
         ContactsFixture &f = contacts();

@@ -52,6 +52,9 @@ public:
     virtual void CloseSelf() {}
     // Shows the title and modified mark in its tab or window caption.
     virtual void RefreshContainerTitle() {}
+    // A background transfer of the file ended: 1 an upload (the file editor showing it reloads
+    // it), 2 a download (it checks the download).
+    virtual void NotifyFileBox(int currentTask, int lFileID) { (void)currentTask; (void)lFileID; }
 
     // Prepares the window for the task and the record; lays out the form.
     virtual void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) = 0;

@@ -134,7 +134,7 @@ public:
     // The values the window holds for a field: its stored form and display text. False when the
     // form has no editor for it (then the field's default value).
     bool GetPanelItemValue(dbColumn *reqColumn, QString &sCurDBValue, QString &sCurTextValue) const;
-    void NotifyFileBox(int currentTask, int lFileID);
+    void NotifyFileBox(int currentTask, int lFileID) override;
     void RefreshDataWindowOnChange(dbTable *reqTable, int targetRecordID) override;
     // 1 when saved.
     int SaveRecord() override;
