@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection/SqlResult.h"
+#include "data/connection/SqlRow.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -35,6 +36,8 @@ public:
     virtual bool readsForwardOnly() const { return true; }
     // Puts back what the driver's decoding of texts lost in the rows read from q.
     virtual void completeTexts(const QSqlQuery &q, SqlResult &result) const { Q_UNUSED(q); Q_UNUSED(result); }
+    // The same for the row q stands on, read into row while the result streams.
+    virtual void completeRowTexts(const QSqlQuery &q, SqlRow &row) const { Q_UNUSED(q); Q_UNUSED(row); }
     // True when a failed COMMIT has ended the transaction on the engine (so that the COMMIT
     // cannot be tried again); false when the transaction is still open after it.
     virtual bool failedCommitEndsTransaction() const = 0;
