@@ -179,7 +179,7 @@ SqlResult dbDatabase::loadCatalogRows(dbConnection &conn)
             m_skippedRows << QStringLiteral("Catalog %1 \"%2\": not a valid database name.").arg(id).arg(dbName);
             return;
         }
-        if (allTablesByID().contains(QString::number(id))) {
+        if (allTablesByID().contains(SqlDialect::wholeNumberText(id))) {
             m_skippedRows << QStringLiteral("Catalog %1 \"%2\": the identifier is used twice.").arg(id).arg(dbName);
             return;
         }
@@ -196,7 +196,7 @@ SqlResult dbDatabase::loadCatalogRows(dbConnection &conn)
         // A later row with the same code replaces the binding of an earlier one.
         setSystemTableByCode(storedNumber(row, at.tableCode), table.get());
         m_tables.add(table);
-        allTablesByID().Add(table.get(), QString::number(id));
+        allTablesByID().Add(table.get(), SqlDialect::wholeNumberText(id));
     });
 }
 
@@ -219,8 +219,8 @@ SqlResult dbDatabase::loadFieldRows(dbConnection &conn)
             skip(QStringLiteral("the row lacks its identifier, kind or catalog."));
             return;
         }
-        dbTable *catalog = allTablesByID().value(QString::number(tableID));
-        const QString key = QString::number(id);
+        dbTable *catalog = allTablesByID().value(SqlDialect::wholeNumberText(tableID));
+        const QString key = SqlDialect::wholeNumberText(id);
         if (!catalog) {
             skip(QStringLiteral("its catalog %1 does not exist.").arg(tableID));
             return;

@@ -8,6 +8,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -107,8 +108,8 @@ void dbDatabase::ReloadDesignObjects()
             const int catalogID = row.wholeNumber(at->catalog);
             const int type = row.wholeNumber(at->type);
             const int fieldID = row.wholeNumber(at->field);
-            dbTable *catalog = catalogID > 0 ? allTablesByID().value(QString::number(catalogID)) : nullptr;
-            dbColumn *field = type == dotFieldPlacement ? allColumnsByID().value(QString::number(fieldID)) : nullptr;
+            dbTable *catalog = catalogID > 0 ? allTablesByID().value(SqlDialect::wholeNumberText(catalogID)) : nullptr;
+            dbColumn *field = type == dotFieldPlacement ? allColumnsByID().value(SqlDialect::wholeNumberText(fieldID)) : nullptr;
             if (catalogID > 0 && !catalog) {
                 skipped << QStringLiteral("Design object %1: its catalog %2 is not loaded.").arg(id).arg(catalogID);
                 return;
@@ -117,7 +118,7 @@ void dbDatabase::ReloadDesignObjects()
                 skipped << QStringLiteral("Design object %1: its field %2 is not loaded.").arg(id).arg(fieldID);
                 return;
             }
-            const QString key = QString::number(id);
+            const QString key = SqlDialect::wholeNumberText(id);
             if (allDesObjectsByID().contains(key)) {
                 skipped << QStringLiteral("Design object %1: the identifier is listed twice.").arg(id);
                 return;

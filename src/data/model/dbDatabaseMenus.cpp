@@ -8,6 +8,7 @@
 #include "common/Trace.h"
 #include "data/model/LoadReport.h"
 #include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbMenu.h"
@@ -74,8 +75,8 @@ void dbDatabase::ReloadDataMenus()
         menu->menuName = row.text(at->name);
         menu->DecodeOptionSet(row.text(at->optionSet));
 
-        const QString key = QString::number(menu->ID);
-        dbTable *parent = allTablesByID().value(QString::number(menu->parentTableID));
+        const QString key = SqlDialect::wholeNumberText(menu->ID);
+        dbTable *parent = allTablesByID().value(SqlDialect::wholeNumberText(menu->parentTableID));
         if (!numbersRead) {
             skipped.add(QStringLiteral("Data menu \"%1\": its numbers do not read.").arg(menu->menuName));
             return;

@@ -10,6 +10,7 @@
 #include "data/model/LoadReport.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -73,8 +74,8 @@ void dbDatabase::ReloadOptionLists()
         const int entryID = rows->currentRowID();
         const int fieldID = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("parentColumnID")));
         const QString number = rows->columnValueByName(QStringLiteral("optionNumValue"));
-        const QString key = QString::number(entryID);
-        dbColumn *field = allColumnsByID().value(QString::number(fieldID));
+        const QString key = SqlDialect::wholeNumberText(entryID);
+        dbColumn *field = allColumnsByID().value(SqlDialect::wholeNumberText(fieldID));
         if (!field) {
             skipped.add(QStringLiteral("Option entry %1: its field %2 is not loaded.").arg(entryID).arg(fieldID));
             continue;

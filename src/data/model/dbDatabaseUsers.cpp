@@ -9,6 +9,7 @@
 #include "common/Trace.h"
 #include "data/model/dbRecord.h"
 #include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
@@ -128,7 +129,7 @@ void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
             user->lastCheckOutTime = row.wholeNumber64(at->lastCheckOutTime);
             user->onlineStatus = row.wholeNumber(at->onlineStatus);
             m_users.add(user);
-            allUsersByID().Add(user.get(), QString::number(user->ID));
+            allUsersByID().Add(user.get(), SqlDialect::wholeNumberText(user->ID));
             if (user->ID == currentUser().ID)
                 loggedOn = user.get();
         })
@@ -169,7 +170,7 @@ void dbDatabase::ReloadAllUserGroups()
         group->ugOptionSet = row.text(at->authSettings);
         group->DecodeOptionSet();
         m_groups.add(group);
-        allUserGroupsByID().Add(group.get(), QString::number(group->ID));
+        allUserGroupsByID().Add(group.get(), SqlDialect::wholeNumberText(group->ID));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "data/query/dbFilter.h"
 #include "data/query/dbView.h"
 #include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "data/query/vwColumn.h"
 #include "schema/ModelCaches.h"
@@ -44,7 +45,7 @@ dbColumn *listedField(const QString &piece, qint64 *listedNumber = nullptr)
         return nullptr;
     if (listedNumber)
         *listedNumber = number;
-    return allColumnsByID().value(QString::number(number < 0 ? -number : number));
+    return allColumnsByID().value(SqlDialect::wholeNumberText(number < 0 ? -number : number));
 }
 
 // The shown columns and sort keys of a view from its three lists. Positions keep their place in
@@ -55,7 +56,7 @@ void fillViewColumns(dbView &view, const QString &shownList, const QString &widt
     const QStringList widths = listPieces(widthList);
     for (int i = 0; i < shown.size(); ++i) {
         dbColumn *field = listedField(shown.at(i));
-        const QString key = field ? QString::number(field->ID) : QString();
+        const QString key = field ? SqlDialect::wholeNumberText(field->ID) : QString();
         if (!field || view.vwColumnsByID.contains(key))
             continue;
         bool widthRead = i < widths.size();
@@ -71,7 +72,7 @@ void fillViewColumns(dbView &view, const QString &shownList, const QString &widt
     for (int i = 0; i < sorts.size(); ++i) {
         qint64 listed = 0;
         dbColumn *field = listedField(sorts.at(i), &listed);
-        const QString key = field ? QString::number(field->ID) : QString();
+        const QString key = field ? SqlDialect::wholeNumberText(field->ID) : QString();
         if (!field || view.sortvwColumnsByID.contains(key))
             continue;
         auto *column = new vwColumn;
@@ -188,7 +189,7 @@ void dbDatabase::ReloadTableViews()
             view->isDefault = row.flag(at->isDefault);
             // A view created by no user was installed with the system.
             view->isProtected = LoadReport::wholeNumber(row, at->createdBy, &numbersRead) == 0;
-            const QString key = QString::number(view->ID);
+            const QString key = SqlDialect::wholeNumberText(view->ID);
             // Built only for a report: most rows have none.
             const auto name = [&key, &view] { return QStringLiteral("View %1 \"%2\": ").arg(key, view->vwName); };
             if (!numbersRead) {
@@ -201,15 +202,15 @@ void dbDatabase::ReloadTableViews()
             dbColumn *ownerField = nullptr;
             dbMenu *ownerMenu = nullptr;
             dbTable *ownerCatalog = nullptr;
-            if (ownerKind == 1 && !(ownerField = allColumnsByID().value(QString::number(view->xColumnID)))) {
+            if (ownerKind == 1 && !(ownerField = allColumnsByID().value(SqlDialect::wholeNumberText(view->xColumnID)))) {
                 skipped.add(name() + QStringLiteral("its relationship field %1 is not loaded.").arg(view->xColumnID));
                 return;
             }
-            if (ownerKind == 2 && !(ownerMenu = allMenusByID().value(QString::number(view->menuID)))) {
+            if (ownerKind == 2 && !(ownerMenu = allMenusByID().value(SqlDialect::wholeNumberText(view->menuID)))) {
                 skipped.add(name() + QStringLiteral("its data menu %1 is not loaded.").arg(view->menuID));
                 return;
             }
-            if (ownerKind == 7 && !(ownerCatalog = allTablesByID().value(QString::number(view->hostTableID)))) {
+            if (ownerKind == 7 && !(ownerCatalog = allTablesByID().value(SqlDialect::wholeNumberText(view->hostTableID)))) {
                 skipped.add(name() + QStringLiteral("its catalog %1 is not loaded.").arg(view->hostTableID));
                 return;
             }
@@ -264,7 +265,7 @@ void dbDatabase::LoadAllFilterItems(LoadReport &skipped)
         bool numbersRead = true;
         const int viewID = LoadReport::wholeNumber(row, at->view, &numbersRead);
         // Items of views not loaded (other users' personal views, deleted views) are left alone.
-        dbView *view = numbersRead ? allViewsByID().value(QString::number(viewID)) : nullptr;
+        dbView *view = numbersRead ? allViewsByID().value(SqlDialect::wholeNumberText(viewID)) : nullptr;
         if (!view)
             return;
         auto item = std::make_unique<dbFilter>();
@@ -275,7 +276,7 @@ void dbDatabase::LoadAllFilterItems(LoadReport &skipped)
         item->logicType = LoadReport::wholeNumber(row, at->logicType, &numbersRead);
         item->compType = LoadReport::wholeNumber(row, at->compType, &numbersRead);
         item->compValue = row.text(at->compValue);
-        const QString key = QString::number(itemIndex);
+        const QString key = SqlDialect::wholeNumberText(itemIndex);
         const auto name = [&key, viewID] { return QStringLiteral("Filter item %1 of view %2: ").arg(key).arg(viewID); };
         if (!numbersRead || itemIndex < smallest || itemIndex > largest || parentIndex < smallest
             || parentIndex > largest) {
@@ -295,7 +296,7 @@ void dbDatabase::LoadAllFilterItems(LoadReport &skipped)
             const int fieldID = LoadReport::wholeNumber(row, at->path[k], &read);
             if (!read || fieldID <= 0)
                 break;
-            *path[k] = allColumnsByID().value(QString::number(fieldID));
+            *path[k] = allColumnsByID().value(SqlDialect::wholeNumberText(fieldID));
             if (!*path[k])
                 skipped.add(name() + QStringLiteral("its field %1 is not loaded.").arg(fieldID));
         }
