@@ -392,9 +392,10 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
         result.errorText = guardError;
         return result;
     }
-    // A streamed select is read through the engine's own interface where it has one.
-    const bool readDirectly =
-        eachRow && boundValues.isEmpty() && m_engine->readRowsDirectly(db, sql, *eachRow, &result, rowsHandedOut);
+    // A streamed select is read through the engine's own interface where it has one; not under
+    // a statement savepoint, where a failure would leave the transaction to the driver's rerun.
+    const bool readDirectly = eachRow && boundValues.isEmpty() && !guarded
+                              && m_engine->readRowsDirectly(db, sql, *eachRow, &result, rowsHandedOut);
     if (!readDirectly) {
         QSqlQuery q(db);
         q.setForwardOnly(m_engine->readsForwardOnly());

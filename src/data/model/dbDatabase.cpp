@@ -185,6 +185,10 @@ SqlResult dbDatabase::loadCatalogRows(dbConnection &conn)
         }
         auto table = std::make_shared<dbTable>();
         table->ID = id;
+        if (const int fields = m_lastFieldCounts.value(id)) {
+            table->dbColsByID.reserve(fields);
+            table->dbColsByName.reserve(fields);
+        }
         table->localName = storedText(row, at.localName);
         table->localTitleName = storedText(row, at.localTitleName);
         table->dbName = dbName;
@@ -262,6 +266,9 @@ SqlResult dbDatabase::loadFieldRows(dbConnection &conn)
         columnIDList += key + QLatin1Char('/');
     });
     m_lastFieldRowCount = rowCount;
+    m_lastFieldCounts.clear();
+    for (const dbTable *catalog : allTablesByID())
+        m_lastFieldCounts.insert(catalog->ID, catalog->dbColsByID.Count());
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "common/KeyedCollection.h"
 #include "common/ObjectLookup.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -253,6 +254,10 @@ private:
     QStringList m_skippedRows;
     QSet<int> m_skippedFieldIDs;        // field rows skipped by this load, reported once
     int m_lastFieldRowCount = 0;        // the field rows of the last load (to size the cache)
+    // The fields and design objects of each catalog in the last load, by catalog identifier:
+    // the next load sizes the catalogs' collections once instead of growing them.
+    QHash<int, int> m_lastFieldCounts;
+    QHash<int, int> m_lastDesignItemCounts;
     ObjectCache<dbTable> m_tables;      // the objects of the current load
     ObjectCache<dbColumn> m_columns;
     std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load

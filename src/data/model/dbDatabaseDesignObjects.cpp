@@ -86,8 +86,10 @@ void dbDatabase::ReloadDesignObjects()
         m_retired.push_back(object);
     m_designObjects.clear();
     allDesObjectsByID().Clear();
-    for (dbTable *catalog : allTablesByID())
+    for (dbTable *catalog : allTablesByID()) {
         catalog->dbDesignItemsByID.Clear();
+        catalog->dbDesignItemsByID.reserve(m_lastDesignItemCounts.value(catalog->ID));
+    }
 
     QStringList skipped;
     dbTable *table = systemTableByCode(16);
@@ -145,7 +147,10 @@ void dbDatabase::ReloadDesignObjects()
         TraceProcedure(-procReloadDesignObjects, 5, __LINE__,
                        QStringLiteral("Design objects left out:\n") + lines.join(QLatin1Char('\n')));
     }
-    for (dbTable *catalog : allTablesByID())
+    m_lastDesignItemCounts.clear();
+    for (dbTable *catalog : allTablesByID()) {
         catalog->RefreshFormItemZorder(nullptr, 0);
+        m_lastDesignItemCounts.insert(catalog->ID, catalog->dbDesignItemsByID.Count());
+    }
     PushPopMousePointer(-1);
 }
