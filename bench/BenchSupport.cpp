@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 
 namespace BenchSupport {
@@ -31,6 +32,34 @@ double bestOf(int runs, const std::function<void()> &work)
         timer.start();
         work();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+std::vector<BestTimes> bestOfInTurn(int rounds, const std::vector<std::function<void()>> &pieces)
+{
+    std::vector<BestTimes> best(pieces.size(), BestTimes{std::numeric_limits<double>::max(),
+                                                         std::numeric_limits<double>::max()});
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            QElapsedTimer timer;
+            const double cpuStart = threadCpuMs();
+            timer.start();
+            pieces[i]();
+            best[i].wallMs = std::min(best[i].wallMs, timer.nsecsElapsed() / 1e6);
+            best[i].cpuMs = std::min(best[i].cpuMs, threadCpuMs() - cpuStart);
+        }
     }
     return best;
 }

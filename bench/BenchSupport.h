@@ -17,6 +17,17 @@ void say(const QString &text);
 // The best time of the runs of the work, in milliseconds.
 double bestOf(int runs, const std::function<void()> &work);
 
+// The best times of a piece of work measured over several runs: the elapsed time and the
+// processor time of the calling thread (a database server's work not included), each the best of
+// its runs, in milliseconds. On a loaded machine the processor time varies far less.
+struct BestTimes {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+// Runs each piece of work once per round, the pieces in turn, for the given number of rounds,
+// so that every piece meets the same load; their best times in the order given.
+std::vector<BestTimes> bestOfInTurn(int rounds, const std::vector<std::function<void()>> &pieces);
+
 // Makes an empty local database file `fileName` with the system schema in the data folder under
 // workRoot and opens it as the program's connection. False when it cannot.
 bool openLocal(const QString &workRoot, const QString &fileName);

@@ -6,7 +6,8 @@
 // shared, 100 of the current user), 200 data menus, 50 users, 5 groups, rights directives and
 // reminders. Then times the full reload (the best of the runs) next to the bare selects of the
 // same rows through QtSql, every value read, and prints the ratio; the target is a ratio within
-// 3. Last it prints the resident memory after 1 and after 20 reloads: the objects of earlier
+// 3. The two run in turn, and the processor time of the program's thread is printed beside them
+// (steadier on a loaded machine; on the server it leaves out the server's own work). Last it prints the resident memory after 1 and after 20 reloads: the objects of earlier
 // loads stay alive until the process ends, so each reload keeps one model's memory.
 //
 //   bench_model_reload [--catalogs N] [--runs N] [--sqlite] [--postgres]
@@ -112,8 +113,11 @@ bool measure(const QString &engine, int catalogs, int runs)
             .arg(allUsersByID().Count())
             .arg(fillSeconds, 0, 'f', 1));
 
-    const double reload = bestOf(runs, [&db] { db.ReloadDatabaseObjects(); });
-    const double selects = bestOf(runs, [] { bareSelects(); });
+    // The reload and the selects in turn, so that both meet the same load of the machine.
+    const std::vector<BenchSupport::BestTimes> timed =
+        BenchSupport::bestOfInTurn(runs, {[&db] { db.ReloadDatabaseObjects(); }, [] { bareSelects(); }});
+    const double reload = timed[0].wallMs;
+    const double selects = timed[1].wallMs;
     // Where the time goes: each loader on its own, on the loaded model.
     const std::pair<const char *, std::function<void()>> loaders[] = {
         {"structures", [&db] { db.ReloadTableStructures(); }},
@@ -134,6 +138,11 @@ bool measure(const QString &engine, int catalogs, int runs)
             .arg(reload, 0, 'f', 1)
             .arg(selects, 0, 'f', 1)
             .arg(selects > 0 ? reload / selects : 0.0, 0, 'f', 2));
+    say(QStringLiteral("%1: processor time of this thread: full reload %2 ms, bare selects %3 ms, ratio %4")
+            .arg(engine, -8)
+            .arg(timed[0].cpuMs, 0, 'f', 1)
+            .arg(timed[1].cpuMs, 0, 'f', 1)
+            .arg(timed[1].cpuMs > 0 ? timed[0].cpuMs / timed[1].cpuMs : 0.0, 0, 'f', 2));
     say(QStringLiteral("%1: the loaders alone (ms): ").arg(engine, -8) + shares.join(QStringLiteral(", ")));
 
     // Memory after 20 reloads in all (the timed runs count; the loaders alone as many again).

@@ -2,6 +2,7 @@
 
 #include "common/ObjectLookup.h"
 #include "common/Trace.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/dbView.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -47,7 +48,7 @@ T *lookupInCache(const KeyedCollection<T *> &cache, const QVariant &idOrText, bo
     TraceProcedure(procNo);
     const qint64 id = LookupIdentifier(idOrText);
     if (id >= 1) {
-        if (T *found = cache.value(QString::number(id)))
+        if (T *found = cache.value(SqlDialect::wholeNumberText(id)))
             return found;
     }
     if (bCheck)

@@ -186,6 +186,17 @@ QString dbDesObject::BuildOptionSet() const
 
 void dbDesObject::DecodeDisplayFormat(const QString &sDisplayFormat)
 {
+    if (sDisplayFormat.isEmpty()) {
+        // Most objects store none: every setting reset, as the general decoding leaves them.
+        numUseThousandSep = false;
+        numUseFixedDecimals = false;
+        numDecimalCount = 0;
+        numPreText = QString();
+        numAfterText = QString();
+        maskIsActive = false;
+        maskString = QString();
+        return;
+    }
     ParseValueList(sDisplayFormat, displayFormatSeparator,
                    {&numUseThousandSep, &numUseFixedDecimals, &numDecimalCount, &numPreText, &numAfterText,
                     &maskIsActive, &maskString});
@@ -200,6 +211,17 @@ QString dbDesObject::BuildDisplayFormat() const
 
 void dbDesObject::DecodeTextStyle(const QString &sTextStyle)
 {
+    if (sTextStyle.isEmpty()) {
+        // Most objects store none: the font name is the one empty piece, the rest reset, as the
+        // general decoding leaves them.
+        textFont = QStringLiteral("");
+        textSize = 0;
+        textBold = false;
+        textItalic = false;
+        textColor = 0;
+        textCharset = 0;
+        return;
+    }
     ParseValueList(sTextStyle, textStyleSeparator,
                    {&textFont, &textSize, &textBold, &textItalic, &textColor, &textCharset});
 }

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
@@ -258,7 +259,9 @@ void dbTable::RefreshFormItemZorder(dbDesObject *targetDesObject, int reqDirecti
 
     // The visible record-form items with their sort values; the others keep their places.
     KeyedCollection<dbDesObject *> kept;
+    kept.reserve(dbDesignItemsByID.Count());
     QList<std::pair<int, dbDesObject *>> stacked;
+    stacked.reserve(dbDesignItemsByID.Count());
     for (int i = 0; i < dbDesignItemsByID.Count(); ++i) {
         dbDesObject *item = dbDesignItemsByID.at(i);
         if (item && item->displayLocation == dlRecordForm && item->isVisible) {
@@ -277,7 +280,7 @@ void dbTable::RefreshFormItemZorder(dbDesObject *targetDesObject, int reqDirecti
     int position = 0;
     for (const auto &entry : std::as_const(stacked)) {
         entry.second->optZorder = ++position;
-        kept.Add(entry.second, QString::number(entry.second->ID));
+        kept.Add(entry.second, SqlDialect::wholeNumberText(entry.second->ID));
     }
     dbDesignItemsByID = kept;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection/SqlResult.h"
+#include "data/connection/SqlRow.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -35,6 +36,23 @@ public:
     virtual bool readsForwardOnly() const { return true; }
     // Puts back what the driver's decoding of texts lost in the rows read from q.
     virtual void completeTexts(const QSqlQuery &q, SqlResult &result) const { Q_UNUSED(q); Q_UNUSED(result); }
+    // The same for the row q stands on, read into row while the result streams.
+    virtual void completeRowTexts(const QSqlQuery &q, SqlRow &row) const { Q_UNUSED(q); Q_UNUSED(row); }
+    // Reads the rows of a single select through the engine's own interface and hands each to
+    // eachRow (counted in *rowsHandedOut), the values as the driver would give them. False, with
+    // nothing handed out, when this engine has no such path, when the statement is not one
+    // select, or when it fails before its first row: the driver then runs it and reports. True
+    // when it ran; result->ok false for a failure after rows were handed out.
+    virtual bool readRowsDirectly(QSqlDatabase &db, const QString &sql, const SqlRowHandler &eachRow,
+                                  SqlResult *result, int *rowsHandedOut) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(sql);
+        Q_UNUSED(eachRow);
+        Q_UNUSED(result);
+        Q_UNUSED(rowsHandedOut);
+        return false;
+    }
     // True when a failed COMMIT has ended the transaction on the engine (so that the COMMIT
     // cannot be tried again); false when the transaction is still open after it.
     virtual bool failedCommitEndsTransaction() const = 0;

@@ -90,3 +90,23 @@ void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
         }
     }
 }
+
+void PostgresEngine::completeRowTexts(const QSqlQuery &q, SqlRow &row) const
+{
+    const QSqlResult *driverResult = q.result();
+    const QVariant handle = driverResult ? driverResult->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "pg_result*") != 0)
+        return;
+    const PGresult *raw = *static_cast<PGresult *const *>(handle.data());
+    const int r = q.at();
+    if (!raw || r < 0 || r >= PQntuples(raw) || PQnfields(raw) != row.columnCount())
+        return;
+    QVariantList &values = row.values();
+    for (int c = 0; c < row.columnCount(); ++c) {
+        QVariant &cell = values[c];
+        if (cell.typeId() != QMetaType::QString || PQgetlength(raw, r, c) < 3)
+            continue;
+        if (std::memcmp(PQgetvalue(raw, r, c), "\xEF\xBB\xBF", 3) == 0)
+            cell = QString(QChar(0xFEFF) + cell.toString());
+    }
+}

@@ -14,6 +14,10 @@ public:
     bool needsStatementSavepoints() const override { return false; }
     // A COMMIT refused for a lock leaves the transaction open, to be committed again.
     bool failedCommitEndsTransaction() const override { return false; }
+    // Steps the statement on the file's own handle: numbers without the driver's row cache,
+    // texts decoded once from the stored UTF-8.
+    bool readRowsDirectly(QSqlDatabase &db, const QString &sql, const SqlRowHandler &eachRow, SqlResult *result,
+                          int *rowsHandedOut) const override;
 
     // Points a QSQLITE database at an existing file; with readOnly the file is opened for
     // reading only. The file is never created.

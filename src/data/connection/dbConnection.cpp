@@ -376,7 +376,8 @@ int dbConnection::SaveConnectionInfo()
 
 // ---- statements ----------------------------------------------------------------------------
 
-SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundValues)
+SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow,
+                                int *rowsHandedOut)
 {
     SqlResult result;
     if (!isAlive()) {
@@ -391,7 +392,11 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
         result.errorText = guardError;
         return result;
     }
-    {
+    // A streamed select is read through the engine's own interface where it has one; not under
+    // a statement savepoint, where a failure would leave the transaction to the driver's rerun.
+    const bool readDirectly = eachRow && boundValues.isEmpty() && !guarded
+                              && m_engine->readRowsDirectly(db, sql, *eachRow, &result, rowsHandedOut);
+    if (!readDirectly) {
         QSqlQuery q(db);
         q.setForwardOnly(m_engine->readsForwardOnly());
         bool ran = false;
@@ -409,27 +414,43 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
                 const int columns = record.count();
                 for (int c = 0; c < columns; ++c)
                     result.columnNames << record.fieldName(c);
-                result.matrix.resize(columns);
-                // The server tells the row count beforehand; the local engine does not, and its
-                // columns grow by doubling.
-                if (q.size() > 0) {
-                    for (QVariantList &column : result.matrix)
-                        column.reserve(q.size());
-                }
-                QVariantList *const firstColumn = result.matrix.data();
-                while (q.next()) {
-                    for (int c = 0; c < columns; ++c) {
-                        QVariant v = q.value(c);
-                        if (v.isNull())
-                            v = QVariant();
-                        firstColumn[c].append(std::move(v));
+                if (eachRow) {
+                    // Each row is read, completed and handed out in turn; only the current one is kept.
+                    SqlRow row(result.columnNames);
+                    QVariantList &values = row.values();
+                    while (q.next()) {
+                        for (int c = 0; c < columns; ++c) {
+                            QVariant v = q.value(c);
+                            values[c] = v.isNull() ? QVariant() : std::move(v);
+                        }
+                        m_engine->completeRowTexts(q, row);
+                        if (rowsHandedOut)
+                            ++*rowsHandedOut;
+                        (*eachRow)(row);
+                    }
+                } else {
+                    result.matrix.resize(columns);
+                    // The server tells the row count beforehand; the local engine does not, and its
+                    // columns grow by doubling.
+                    if (q.size() > 0) {
+                        for (QVariantList &column : result.matrix)
+                            column.reserve(q.size());
+                    }
+                    QVariantList *const firstColumn = result.matrix.data();
+                    while (q.next()) {
+                        for (int c = 0; c < columns; ++c) {
+                            QVariant v = q.value(c);
+                            if (v.isNull())
+                                v = QVariant();
+                            firstColumn[c].append(std::move(v));
+                        }
                     }
                 }
                 if (q.lastError().isValid()) {
                     result.ok = false;
                     result.errorCode = sqliteCode(q.lastError());
                     result.errorText = q.lastError().text();
-                } else {
+                } else if (!eachRow) {
                     m_engine->completeTexts(q, result);
                 }
             } else {
@@ -467,6 +488,26 @@ bool dbConnection::probeConnectionLost()
 SqlResult dbConnection::Execute(const QString &sql, bool allowReconnect)
 {
     return Execute(sql, QVariantList(), allowReconnect);
+}
+
+SqlResult dbConnection::ExecuteRows(const QString &sql, const SqlRowHandler &eachRow, bool allowReconnect)
+{
+    TraceProcedure(procExecute);
+    int handedOut = 0;
+    SqlResult result = runOnce(sql, QVariantList(), &eachRow, &handedOut);
+    // Rows handed out cannot be taken back: a statement that broke after them is not run again.
+    if (!result.ok && result.connectionLost && allowReconnect && handedOut == 0 && m_levels.isEmpty()
+        && (dbProvider == 1 || dbProvider == 2)) {
+        if (Reconnect())
+            result = runOnce(sql, QVariantList(), &eachRow, &handedOut);
+    }
+    if (!result.ok) {
+        if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile())
+            result.errorText = notAccessibleText;
+        WriteSqlErrorLog(result.errorCode, result.errorText, sql);
+        setLastErrorText(result.errorText);
+    }
+    return result;
 }
 
 SqlResult dbConnection::Execute(const QString &sql, const QVariantList &boundValues, bool allowReconnect)

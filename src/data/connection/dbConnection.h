@@ -2,6 +2,7 @@
 
 #include "data/connection/ConnectionRoster.h"
 #include "data/connection/SqlResult.h"
+#include "data/connection/SqlRow.h"
 
 #include <QFile>
 #include <QList>
@@ -121,6 +122,11 @@ public:
     // are no literal text); the same reconnect, savepoint and log rules. Bound values are never
     // logged: the log holds the statement text with its markers.
     SqlResult Execute(const QString &sql, const QVariantList &boundValues, bool allowReconnect = true);
+    // Runs one select and hands each row to eachRow as the engine reads it, without holding the
+    // result: the result it returns has the column names but no rows. The same savepoint and
+    // log rules; the reconnect only while no row has been handed out. A failure after some rows
+    // leaves them handed out.
+    SqlResult ExecuteRows(const QString &sql, const SqlRowHandler &eachRow, bool allowReconnect = true);
     // Closes and opens the connection again; true when it is open afterwards.
     bool Reconnect();
     // The open database handle (invalid while closed), for drivers' own needs.
@@ -159,7 +165,10 @@ public:
 private:
     bool ShowDatabaseErrorDialog(const QString &description);
     void ThinOutBackupFiles(const QStringList &names, const QStringList &realNames);
-    SqlResult runOnce(const QString &sql, const QVariantList &boundValues);
+    // Runs the statement once; with eachRow the rows of a select go to it as they are read
+    // (their number added to *rowsHandedOut) instead of into the result.
+    SqlResult runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow = nullptr,
+                      int *rowsHandedOut = nullptr);
     bool runTransactionStep(const QString &sql, bool outermost);
     bool execControl(const QString &sql, QString *error);
     bool probeConnectionLost();

@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/query/StreamedRow.h"
 
 #include <cmath>
 #include <limits>
@@ -31,4 +32,16 @@ int LoadReport::wholeNumber(const QVariant &value, bool *ok)
         return 0;
     }
     return int(rounded);
+}
+
+int LoadReport::wholeNumber(const StreamedRow &row, int position, bool *ok)
+{
+    qint64 whole = 0;
+    if (!row.engineWhole(position, &whole))
+        return wholeNumber(QVariant(row.text(position)), ok);
+    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
+        *ok = false;
+        return 0;
+    }
+    return int(whole);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class StreamedRow;
+
 // What one run of a loader of stored rows left out. The loaders of the model skip a row they
 // cannot use (its owner is not loaded, its numbers do not read, its key repeats), note it here
 // and load the rest; at the end of the run the notes go out as one report.
@@ -23,6 +25,8 @@ public:
     // the even neighbour. *ok becomes false (and is left alone otherwise) when the text is not
     // a number or the number does not fit in 32 bits.
     static int wholeNumber(const QVariant &value, bool *ok);
+    // The same for a cell of a streamed row, a whole number of the engine read as it is.
+    static int wholeNumber(const StreamedRow &row, int position, bool *ok);
 
 private:
     QString m_heading;

@@ -10,6 +10,7 @@
 #include "data/model/ConfigRows.h"
 #include "data/model/dbRecord.h"
 #include "data/query/SqlDialect.h"
+#include "data/query/StreamedRow.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -40,57 +42,66 @@ constexpr int maxSkippedRowsListed = 20;
 const QString catalogRowsSql = QStringLiteral("SELECT * FROM KS_sysTables ORDER BY listOrder ASC;");
 const QString fieldRowsSql = QStringLiteral("SELECT * FROM KS_sysColumns ORDER BY parentTableID, ID;");
 
-// Reads the columns of a whole result by name, without regard to case (the server engine
-// gives lower-case names).
-class RowReader
+// A number column of a catalog or field row: the engine's whole number, else the leading number
+// of the value's text; 0 when there is none or it does not fit in 32 bits.
+int storedNumber(const StreamedRow &row, int position)
 {
-public:
-    explicit RowReader(const SqlResult &result) : m_result(result)
-    {
-        for (int i = 0; i < result.columnNames.size(); ++i)
-            m_index.insert(result.columnNames.at(i).toCaseFolded(), i);
-    }
-    int rowCount() const { return m_result.rowCount(); }
-    bool isNull(int row, const QString &column) const
-    {
-        const QVariant *value = cell(row, column);
-        return !value || !value->isValid() || value->isNull();
-    }
-    // A text column; a database null gives "".
-    QString text(int row, const QString &column) const
-    {
-        const QVariant *value = cell(row, column);
-        return value ? NullToEmpty(*value) : QString();
-    }
-    // A number column: the leading number of its text, 0 when there is none.
-    int number(int row, const QString &column) const
-    {
-        // A whole number as the engine gave it reads as its text would, without the text.
-        const QVariant *value = cell(row, column);
-        if (value && (value->typeId() == QMetaType::LongLong || value->typeId() == QMetaType::Int)) {
-            const qint64 whole = value->toLongLong();
-            return whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max() ? int(whole) : 0;
-        }
-        return LeadingWholeNumber(value ? NullToEmpty(*value) : QString());
-    }
+    qint64 whole = 0;
+    if (row.engineWhole(position, &whole))
+        return whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max() ? int(whole) : 0;
+    return LeadingWholeNumber(NullToEmpty(row.value(position)));
+}
 
-private:
-    // The cell of that row and column; nullptr outside the result.
-    const QVariant *cell(int row, const QString &column) const
+// A text column of a catalog or field row; a database null gives "".
+QString storedText(const StreamedRow &row, int position)
+{
+    return NullToEmpty(row.value(position));
+}
+
+// The positions of the columns of a catalog row, looked up once per load.
+struct CatalogColumns {
+    explicit CatalogColumns(const StreamedRow &row)
+        : id(row.position(QStringLiteral("ID"))), dbName(row.position(QStringLiteral("tableDBName"))),
+          localName(row.position(QStringLiteral("tableLocalName"))),
+          localTitleName(row.position(QStringLiteral("tableLocalNamePL"))),
+          tableType(row.position(QStringLiteral("tableType"))), optionSet(row.position(QStringLiteral("tblOptionSet"))),
+          searchColumn(row.position(QStringLiteral("searchColumnID"))),
+          searchCompType(row.position(QStringLiteral("searchCompType"))),
+          listOrder(row.position(QStringLiteral("listOrder"))), tableCode(row.position(QStringLiteral("tableCode")))
     {
-        // The loaders ask for the same few names on every row: each spelling is folded once.
-        auto at = m_bySpelling.constFind(column);
-        if (at == m_bySpelling.cend())
-            at = m_bySpelling.insert(column, m_index.value(column.toCaseFolded(), -1));
-        if (*at < 0 || *at >= m_result.matrix.size() || row < 0)
-            return nullptr;
-        const QVariantList &values = m_result.matrix.at(*at);
-        return row < values.size() ? &values.at(row) : nullptr;
     }
-    const SqlResult &m_result;
-    QHash<QString, int> m_index;
-    mutable QHash<QString, int> m_bySpelling;
+    int id, dbName, localName, localTitleName, tableType, optionSet, searchColumn, searchCompType, listOrder, tableCode;
 };
+
+// The positions of the columns of a field row.
+struct FieldColumns {
+    explicit FieldColumns(const StreamedRow &row)
+        : id(row.position(QStringLiteral("ID"))), dbName(row.position(QStringLiteral("colDBname"))),
+          tableID(row.position(QStringLiteral("parentTableID"))), columnType(row.position(QStringLiteral("columnType"))),
+          localName(row.position(QStringLiteral("colLocalName"))),
+          defaultValue(row.position(QStringLiteral("defaultValue"))), dataType(row.position(QStringLiteral("dataType"))),
+          textFilter(row.position(QStringLiteral("textFilter"))), isUnique(row.position(QStringLiteral("isUnique"))),
+          xRefType(row.position(QStringLiteral("xRefType"))), optionSet(row.position(QStringLiteral("optionSet")))
+    {
+    }
+    int id, dbName, tableID, columnType, localName, defaultValue, dataType, textFilter, isUnique, xRefType, optionSet;
+};
+
+// Streams the rows of a select through the reader, the column positions found on the first row.
+template <class Columns, class Load>
+SqlResult streamRows(dbConnection &conn, const QString &sql, Load load)
+{
+    std::optional<StreamedRow> reader;
+    std::optional<Columns> at;
+    return conn.ExecuteRows(sql, [&](const SqlRow &row) {
+        if (!reader) {
+            reader.emplace(row.columnNames());
+            at.emplace(*reader);
+        }
+        reader->setRow(&row);
+        load(*reader, *at);
+    });
+}
 
 // A whole-number identifier read from a value: the integer part of its leading number.
 int wholeIdentifier(const QVariant &value)
@@ -133,15 +144,13 @@ int dbDatabase::ReloadTableStructures()
     if ((conn.dbProvider != 1 && conn.dbProvider != 2) || !conn.isAlive())
         return failLoad(91, __LINE__, QStringLiteral("No open connection"), catalogRowsSql);
 
-    const SqlResult catalogRows = conn.Execute(catalogRowsSql);
+    const SqlResult catalogRows = loadCatalogRows(conn);
     if (!catalogRows.ok)
         return failLoad(3, __LINE__, catalogRows.errorText, catalogRowsSql);
-    loadCatalogRows(catalogRows);
 
-    const SqlResult fieldRows = conn.Execute(fieldRowsSql);
+    const SqlResult fieldRows = loadFieldRows(conn);
     if (!fieldRows.ok)
         return failLoad(3, __LINE__, fieldRows.errorText, fieldRowsSql);
-    loadFieldRows(fieldRows);
 
     bindBuiltInFields();
 
@@ -156,101 +165,111 @@ int dbDatabase::ReloadTableStructures()
     return 1;
 }
 
-void dbDatabase::loadCatalogRows(const SqlResult &rows)
+SqlResult dbDatabase::loadCatalogRows(dbConnection &conn)
 {
-    const RowReader row(rows);
-    for (int r = 0; r < row.rowCount(); ++r) {
-        const QString dbName = row.text(r, QStringLiteral("tableDBName"));
-        if (row.isNull(r, QStringLiteral("ID"))) {
+    return streamRows<CatalogColumns>(conn, catalogRowsSql, [this](const StreamedRow &row, const CatalogColumns &at) {
+        const QString dbName = storedText(row, at.dbName);
+        if (row.isNull(at.id)) {
             m_skippedRows << QStringLiteral("Catalog \"%1\": the row has no identifier.").arg(dbName);
-            continue;
+            return;
         }
-        const int id = row.number(r, QStringLiteral("ID"));
+        const int id = storedNumber(row, at.id);
         if (!SqlDialect::isPlainName(dbName)) {
             // Only names the model made reach a statement as identifiers.
             m_skippedRows << QStringLiteral("Catalog %1 \"%2\": not a valid database name.").arg(id).arg(dbName);
-            continue;
+            return;
         }
-        if (allTablesByID().contains(QString::number(id))) {
+        if (allTablesByID().contains(SqlDialect::wholeNumberText(id))) {
             m_skippedRows << QStringLiteral("Catalog %1 \"%2\": the identifier is used twice.").arg(id).arg(dbName);
-            continue;
+            return;
         }
         auto table = std::make_shared<dbTable>();
         table->ID = id;
-        table->localName = row.text(r, QStringLiteral("tableLocalName"));
-        table->localTitleName = row.text(r, QStringLiteral("tableLocalNamePL"));
+        if (const int fields = m_lastFieldCounts.value(id)) {
+            table->dbColsByID.reserve(fields);
+            table->dbColsByName.reserve(fields);
+        }
+        table->localName = storedText(row, at.localName);
+        table->localTitleName = storedText(row, at.localTitleName);
         table->dbName = dbName;
-        table->tableType = row.number(r, QStringLiteral("tableType"));
-        table->DecodeOptionSet(row.text(r, QStringLiteral("tblOptionSet")));
-        table->searchColID = row.number(r, QStringLiteral("searchColumnID"));
-        table->searchCompType = row.number(r, QStringLiteral("searchCompType"));
-        table->displayOrder = row.number(r, QStringLiteral("listOrder"));
+        table->tableType = storedNumber(row, at.tableType);
+        table->DecodeOptionSet(storedText(row, at.optionSet));
+        table->searchColID = storedNumber(row, at.searchColumn);
+        table->searchCompType = storedNumber(row, at.searchCompType);
+        table->displayOrder = storedNumber(row, at.listOrder);
         // A later row with the same code replaces the binding of an earlier one.
-        setSystemTableByCode(row.number(r, QStringLiteral("tableCode")), table.get());
+        setSystemTableByCode(storedNumber(row, at.tableCode), table.get());
         m_tables.add(table);
-        allTablesByID().Add(table.get(), QString::number(id));
-    }
+        allTablesByID().Add(table.get(), SqlDialect::wholeNumberText(id));
+    });
 }
 
-void dbDatabase::loadFieldRows(const SqlResult &rows)
+SqlResult dbDatabase::loadFieldRows(dbConnection &conn)
 {
-    const RowReader row(rows);
-    allColumnsByID().reserve(allColumnsByID().Count() + row.rowCount());
-    for (int r = 0; r < row.rowCount(); ++r) {
-        const QString dbName = row.text(r, QStringLiteral("colDBname"));
-        const int id = row.number(r, QStringLiteral("ID"));
-        const int tableID = row.number(r, QStringLiteral("parentTableID"));
+    // The fields of the last load tell how many to expect.
+    allColumnsByID().reserve(allColumnsByID().Count() + m_lastFieldRowCount);
+    int rowCount = 0;
+    const SqlResult result = streamRows<FieldColumns>(conn, fieldRowsSql, [this, &rowCount](const StreamedRow &row,
+                                                                                            const FieldColumns &at) {
+        ++rowCount;
+        const QString dbName = storedText(row, at.dbName);
+        const int id = storedNumber(row, at.id);
+        const int tableID = storedNumber(row, at.tableID);
         const auto skip = [&](const QString &why) {
             m_skippedRows << QStringLiteral("Field %1 \"%2\": %3").arg(id).arg(dbName, why);
             m_skippedFieldIDs.insert(id);
         };
-        if (row.isNull(r, QStringLiteral("ID")) || row.isNull(r, QStringLiteral("columnType"))
-            || row.isNull(r, QStringLiteral("parentTableID"))) {
+        if (row.isNull(at.id) || row.isNull(at.columnType) || row.isNull(at.tableID)) {
             skip(QStringLiteral("the row lacks its identifier, kind or catalog."));
-            continue;
+            return;
         }
-        dbTable *catalog = allTablesByID().value(QString::number(tableID));
-        const QString key = QString::number(id);
+        dbTable *catalog = allTablesByID().value(SqlDialect::wholeNumberText(tableID));
+        const QString key = SqlDialect::wholeNumberText(id);
         if (!catalog) {
             skip(QStringLiteral("its catalog %1 does not exist.").arg(tableID));
-            continue;
+            return;
         }
         if (!SqlDialect::isPlainName(dbName)) {
             skip(QStringLiteral("not a valid database name."));
-            continue;
+            return;
         }
         if (allColumnsByID().contains(key)) {
             m_skippedRows << QStringLiteral("Field %1 \"%2\": the identifier is used twice.").arg(id).arg(dbName);
-            continue;
+            return;
         }
         if (dbColumn *other = catalog->dbColsByName.value(dbName)) {
             skip(QStringLiteral("catalog \"%1\" already has the field %2 \"%3\" of that database name.")
                      .arg(catalog->dbName)
                      .arg(other->ID)
                      .arg(other->colDBname));
-            continue;
+            return;
         }
         auto column = std::make_shared<dbColumn>();
         column->ID = id;
-        column->columnType = row.number(r, QStringLiteral("columnType"));
+        column->columnType = storedNumber(row, at.columnType);
         column->tableID = tableID;
         column->parentTable = catalog;
-        column->colLocalName = row.text(r, QStringLiteral("colLocalName"));
+        column->colLocalName = storedText(row, at.localName);
         column->colDBname = dbName;
-        column->defaultValue = row.text(r, QStringLiteral("defaultValue"));
-        column->dataType = row.number(r, QStringLiteral("dataType"));
-        column->textFilter = row.number(r, QStringLiteral("textFilter"));
-        column->dupAction = row.number(r, QStringLiteral("isUnique"));
+        column->defaultValue = storedText(row, at.defaultValue);
+        column->dataType = storedNumber(row, at.dataType);
+        column->textFilter = storedNumber(row, at.textFilter);
+        column->dupAction = storedNumber(row, at.isUnique);
         if (column->dataType == 40)
-            column->xRefType = row.number(r, QStringLiteral("xRefType"));
-        column->DecodeOptionSet(row.text(r, QStringLiteral("optionSet")));
+            column->xRefType = storedNumber(row, at.xRefType);
+        column->DecodeOptionSet(storedText(row, at.optionSet));
 
         catalog->dbColsByID.Add(column.get(), key);
         catalog->dbColsByName.Add(column.get(), dbName);
         m_columns.add(column);
         allColumnsByID().Add(column.get(), key);
         columnIDList += key + QLatin1Char('/');
-    }
+    });
+    m_lastFieldRowCount = rowCount;
+    m_lastFieldCounts.clear();
+    for (const dbTable *catalog : allTablesByID())
+        m_lastFieldCounts.insert(catalog->ID, catalog->dbColsByID.Count());
+    return result;
 }
 
 void dbDatabase::bindBuiltInFields()
@@ -282,27 +301,32 @@ int dbDatabase::linkRelationshipPartners(QString *error, QString *sql)
     for (const QString &name : {QStringLiteral("xTableID"), QStringLiteral("xDisplayColumnID"),
                                 QStringLiteral("xCounterColumnID")})
         q.selFillColumnListByName(name, fieldTable);
-    if (q.sqlSelect(fieldTable) != 1) {
+    std::optional<int> xTable, xDisplay, xCounter, idAt;
+    const int status = q.sqlSelectRows(fieldTable, [&](const StreamedRow &row) {
+        if (!idAt) {
+            idAt = row.position(QStringLiteral("ID"));
+            xTable = row.position(QStringLiteral("xTableID"));
+            xDisplay = row.position(QStringLiteral("xDisplayColumnID"));
+            xCounter = row.position(QStringLiteral("xCounterColumnID"));
+        }
+        const int id = row.wholeNumber(*idAt);
+        if (m_skippedFieldIDs.contains(id))
+            return;  // already reported
+        dbColumn *field = GetColumnByID(id, false);
+        if (!field)
+            return;
+        field->xRefTable = GetTableByID(row.text(*xTable), false);
+        const int displayID = wholeIdentifier(row.text(*xDisplay));
+        if (displayID > 0)
+            field->xRefDisplayColumn = GetColumnByID(displayID, false);
+        const int counterID = wholeIdentifier(row.text(*xCounter));
+        if (counterID > 0)
+            field->xRefCounterColumn = GetColumnByID(counterID, false);
+    });
+    if (status != 1) {
         *error = lastErrorText();
         *sql = q.lastStatementText();
         return -3;
-    }
-    while (!q.eofStatus) {
-        const std::unique_ptr<dbRecord> record = q.sqlGetNextRow();
-        if (!record)
-            break;
-        if (m_skippedFieldIDs.contains(record->ID))
-            continue;  // already reported
-        dbColumn *field = GetColumnByID(record->ID, false);
-        if (!field)
-            continue;
-        field->xRefTable = GetTableByID(record->columnValuesByName.value(QStringLiteral("xTableID")), false);
-        const int displayID = wholeIdentifier(record->columnValuesByName.value(QStringLiteral("xDisplayColumnID")));
-        if (displayID > 0)
-            field->xRefDisplayColumn = GetColumnByID(displayID, false);
-        const int counterID = wholeIdentifier(record->columnValuesByName.value(QStringLiteral("xCounterColumnID")));
-        if (counterID > 0)
-            field->xRefCounterColumn = GetColumnByID(counterID, false);
     }
     return 1;
 }
@@ -317,20 +341,22 @@ int dbDatabase::linkPrimaryFields(QString *error, QString *sql)
     sqlQuery q;
     q.selFillColumnListByName(QStringLiteral("primaryColumnID"), catalogTable);
     q.selFillColumnListByName(QStringLiteral("searchColumnID"), catalogTable);
-    if (q.sqlSelect(catalogTable) != 1) {
+    std::optional<int> idAt, primaryAt;
+    const int status = q.sqlSelectRows(catalogTable, [&](const StreamedRow &row) {
+        if (!idAt) {
+            idAt = row.position(QStringLiteral("ID"));
+            primaryAt = row.position(QStringLiteral("primaryColumnID"));
+        }
+        dbTable *catalog = GetTableByID(row.wholeNumber(*idAt), false);
+        if (!catalog)
+            return;
+        const int primaryID = row.wholeNumber(*primaryAt);
+        catalog->primaryColumn = primaryID < 1 ? catalog->GetOptimumDisplayColumn() : GetColumnByID(primaryID, false);
+    });
+    if (status != 1) {
         *error = lastErrorText();
         *sql = q.lastStatementText();
         return -3;
-    }
-    while (!q.eofStatus) {
-        const std::unique_ptr<dbRecord> record = q.sqlGetNextRow();
-        if (!record)
-            break;
-        dbTable *catalog = GetTableByID(record->ID, false);
-        if (!catalog)
-            continue;
-        const int primaryID = LeadingWholeNumber(NullToEmpty(record->columnValuesByName.value(QStringLiteral("primaryColumnID"))));
-        catalog->primaryColumn = primaryID < 1 ? catalog->GetOptimumDisplayColumn() : GetColumnByID(primaryID, false);
     }
     return 1;
 }

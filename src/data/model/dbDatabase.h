@@ -3,6 +3,7 @@
 #include "common/KeyedCollection.h"
 #include "common/ObjectLookup.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ class dbView;
 class dbUser;
 class dbUserGroup;
 struct SqlResult;
+class dbConnection;
 
 // The open database held in memory. The structure load reads the catalog and field rows of
 // the system tables, makes one dbTable per catalog or system table and one dbColumn per field,
@@ -238,8 +240,10 @@ private:
 
     // Takes catalogs, fields, users and data menus out of their caches, keeping the objects alive.
     void RetireModelCaches();
-    void loadCatalogRows(const SqlResult &rows);
-    void loadFieldRows(const SqlResult &rows);
+    // Run the select of the catalog / field rows and load each row as it is read; the
+    // statement's outcome (without rows).
+    SqlResult loadCatalogRows(dbConnection &conn);
+    SqlResult loadFieldRows(dbConnection &conn);
     void bindBuiltInFields();
     int linkRelationshipPartners(QString *error, QString *sql);
     int linkPrimaryFields(QString *error, QString *sql);
@@ -249,6 +253,11 @@ private:
     QString columnIDList = QStringLiteral("/");
     QStringList m_skippedRows;
     QSet<int> m_skippedFieldIDs;        // field rows skipped by this load, reported once
+    int m_lastFieldRowCount = 0;        // the field rows of the last load (to size the cache)
+    // The fields and design objects of each catalog in the last load, by catalog identifier:
+    // the next load sizes the catalogs' collections once instead of growing them.
+    QHash<int, int> m_lastFieldCounts;
+    QHash<int, int> m_lastDesignItemCounts;
     ObjectCache<dbTable> m_tables;      // the objects of the current load
     ObjectCache<dbColumn> m_columns;
     std::vector<std::shared_ptr<dataStore>> m_optionEntries;  // the option entries of the current load

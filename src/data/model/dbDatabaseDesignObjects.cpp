@@ -7,12 +7,15 @@
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
-#include "data/model/dbDataSet.h"
+#include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
+
+#include <optional>
 
 namespace {
 
@@ -20,32 +23,51 @@ constexpr int procReloadDesignObjects = 7114;
 constexpr int maxSkippedRowsListed = 20;
 constexpr int compNotEqual = 6;
 
-// Fills a design object from the current row of the cursor; its identifier, kind, catalog and
-// field are already read.
-void readDesignObject(dbDataSet &rows, dbDesObject &object)
+// The positions of the columns of a design object row, looked up once per load.
+struct DesignObjectColumns {
+    explicit DesignObjectColumns(const StreamedRow &row)
+        : id(row.position(QStringLiteral("ID"))), catalog(row.position(QStringLiteral("desTableID"))),
+          type(row.position(QStringLiteral("desObjectType"))), field(row.position(QStringLiteral("desObjectID"))),
+          displayLocation(row.position(QStringLiteral("displayLocation"))),
+          isVisible(row.position(QStringLiteral("isVisible"))), formTabName(row.position(QStringLiteral("formTabName"))),
+          formTabOrder(row.position(QStringLiteral("formTabOrder"))), posX(row.position(QStringLiteral("itemPosX"))),
+          posY(row.position(QStringLiteral("itemPosY"))), totWidth(row.position(QStringLiteral("totWidth"))),
+          totHeight(row.position(QStringLiteral("totHeight"))), controlWidth(row.position(QStringLiteral("controlWidth"))),
+          borderWidth(row.position(QStringLiteral("borderWidth"))),
+          defaultColWidth(row.position(QStringLiteral("defaultColWidth"))),
+          foreColor(row.position(QStringLiteral("foreColor"))), backColor(row.position(QStringLiteral("backColor"))),
+          mathFormula(row.position(QStringLiteral("mathFormula"))), labelText(row.position(QStringLiteral("labelText"))),
+          displayFormat(row.position(QStringLiteral("displayFormat"))),
+          textStyle(row.position(QStringLiteral("textStyle"))), desOptionSet(row.position(QStringLiteral("desOptionSet")))
+    {
+    }
+    int id, catalog, type, field, displayLocation, isVisible, formTabName, formTabOrder, posX, posY, totWidth,
+        totHeight, controlWidth, borderWidth, defaultColWidth, foreColor, backColor, mathFormula, labelText,
+        displayFormat, textStyle, desOptionSet;
+};
+
+// Fills a design object from a row; its identifier, kind, catalog and field are already read.
+void readDesignObject(const StreamedRow &row, const DesignObjectColumns &at, dbDesObject &object)
 {
-    const auto text = [&rows](const QString &column) { return rows.columnValueByName(column); };
-    const auto whole = [&text](const QString &column) { return LeadingWholeNumber(text(column)); };
-    const auto number = [&text](const QString &column) { return float(LeadingNumber(text(column))); };
-    object.displayLocation = whole(QStringLiteral("displayLocation"));
-    object.isVisible = ParseBoolean(text(QStringLiteral("isVisible")));
-    object.formTabName = text(QStringLiteral("formTabName"));
-    object.formTabOrder = whole(QStringLiteral("formTabOrder"));
-    object.posX = number(QStringLiteral("itemPosX"));
-    object.posY = number(QStringLiteral("itemPosY"));
-    object.totWidth = number(QStringLiteral("totWidth"));
-    object.totHeight = number(QStringLiteral("totHeight"));
-    object.controlWidth = whole(QStringLiteral("controlWidth"));
-    object.borderWidth = whole(QStringLiteral("borderWidth"));
-    object.defaultColWidth = whole(QStringLiteral("defaultColWidth"));
-    object.foreColor = whole(QStringLiteral("foreColor"));
-    object.backColor = whole(QStringLiteral("backColor"));
-    object.mathFormula = text(QStringLiteral("mathFormula"));
-    object.labelText = text(QStringLiteral("labelText"));
-    object.DecodeDisplayFormat(text(QStringLiteral("displayFormat")));
-    object.DecodeTextStyle(text(QStringLiteral("textStyle")));
+    object.displayLocation = row.wholeNumber(at.displayLocation);
+    object.isVisible = row.flag(at.isVisible);
+    object.formTabName = row.text(at.formTabName);
+    object.formTabOrder = row.wholeNumber(at.formTabOrder);
+    object.posX = float(row.leadingNumber(at.posX));
+    object.posY = float(row.leadingNumber(at.posY));
+    object.totWidth = float(row.leadingNumber(at.totWidth));
+    object.totHeight = float(row.leadingNumber(at.totHeight));
+    object.controlWidth = row.wholeNumber(at.controlWidth);
+    object.borderWidth = row.wholeNumber(at.borderWidth);
+    object.defaultColWidth = row.wholeNumber(at.defaultColWidth);
+    object.foreColor = row.wholeNumber(at.foreColor);
+    object.backColor = row.wholeNumber(at.backColor);
+    object.mathFormula = row.text(at.mathFormula);
+    object.labelText = row.text(at.labelText);
+    object.DecodeDisplayFormat(row.text(at.displayFormat));
+    object.DecodeTextStyle(row.text(at.textStyle));
     // Last: the date default of a placement reads its field.
-    object.DecodeOptionSet(text(QStringLiteral("desOptionSet")));
+    object.DecodeOptionSet(row.text(at.desOptionSet));
 }
 
 } // namespace
@@ -58,12 +80,16 @@ void dbDatabase::ReloadDesignObjects()
     PushPopMousePointer(11);
 
     // Objects of an earlier load stay alive for whoever still holds them; the collections start empty.
+    // The last load tells how many objects to expect.
+    const qsizetype expected = qsizetype(m_designObjects.size());
     for (const auto &object : m_designObjects)
         m_retired.push_back(object);
     m_designObjects.clear();
     allDesObjectsByID().Clear();
-    for (dbTable *catalog : allTablesByID())
+    for (dbTable *catalog : allTablesByID()) {
         catalog->dbDesignItemsByID.Clear();
+        catalog->dbDesignItemsByID.reserve(m_lastDesignItemCounts.value(catalog->ID));
+    }
 
     QStringList skipped;
     dbTable *table = systemTableByCode(16);
@@ -74,44 +100,44 @@ void dbDatabase::ReloadDesignObjects()
         q.AddAllSelectableColumns(table);
         // Report items come with their template.
         q.setWhereConditionByName(table, QStringLiteral("displayLocation"), compNotEqual, dlReportSection, 1);
-        if (q.sqlSelect(table) == 1) {
-            const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
-            allDesObjectsByID().reserve(rows->recordCount);
-            m_designObjects.reserve(rows->recordCount);
-            for (; !rows->eofStatus; rows->moveNext()) {
-                const int id = rows->currentRowID();
-                const int catalogID = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("desTableID")));
-                const int type = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("desObjectType")));
-                const int fieldID = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("desObjectID")));
-                dbTable *catalog = catalogID > 0 ? allTablesByID().value(QString::number(catalogID)) : nullptr;
-                dbColumn *field = type == dotFieldPlacement ? allColumnsByID().value(QString::number(fieldID)) : nullptr;
-                if (catalogID > 0 && !catalog) {
-                    skipped << QStringLiteral("Design object %1: its catalog %2 is not loaded.").arg(id).arg(catalogID);
-                    continue;
-                }
-                if (type == dotFieldPlacement && !field) {
-                    skipped << QStringLiteral("Design object %1: its field %2 is not loaded.").arg(id).arg(fieldID);
-                    continue;
-                }
-                const QString key = QString::number(id);
-                if (allDesObjectsByID().contains(key)) {
-                    skipped << QStringLiteral("Design object %1: the identifier is listed twice.").arg(id);
-                    continue;
-                }
-                auto object = std::make_shared<dbDesObject>();
-                object->ID = id;
-                object->desObjectType = type;
-                object->parentTableID = catalogID;
-                object->dataObjectID = fieldID;
-                readDesignObject(*rows, *object);
-                allDesObjectsByID().Add(object.get(), key);
-                if (catalog)
-                    catalog->dbDesignItemsByID.Add(object.get(), key);
-                if (field)
-                    field->setDesignObject(object.get());
-                m_designObjects.push_back(std::move(object));
+        allDesObjectsByID().reserve(expected);
+        m_designObjects.reserve(expected);
+        std::optional<DesignObjectColumns> at;
+        q.sqlSelectRows(table, [&](const StreamedRow &row) {
+            if (!at)
+                at.emplace(row);
+            const int id = row.wholeNumber(at->id);
+            const int catalogID = row.wholeNumber(at->catalog);
+            const int type = row.wholeNumber(at->type);
+            const int fieldID = row.wholeNumber(at->field);
+            dbTable *catalog = catalogID > 0 ? allTablesByID().value(SqlDialect::wholeNumberText(catalogID)) : nullptr;
+            dbColumn *field = type == dotFieldPlacement ? allColumnsByID().value(SqlDialect::wholeNumberText(fieldID)) : nullptr;
+            if (catalogID > 0 && !catalog) {
+                skipped << QStringLiteral("Design object %1: its catalog %2 is not loaded.").arg(id).arg(catalogID);
+                return;
             }
-        }
+            if (type == dotFieldPlacement && !field) {
+                skipped << QStringLiteral("Design object %1: its field %2 is not loaded.").arg(id).arg(fieldID);
+                return;
+            }
+            const QString key = SqlDialect::wholeNumberText(id);
+            if (allDesObjectsByID().contains(key)) {
+                skipped << QStringLiteral("Design object %1: the identifier is listed twice.").arg(id);
+                return;
+            }
+            auto object = std::make_shared<dbDesObject>();
+            object->ID = id;
+            object->desObjectType = type;
+            object->parentTableID = catalogID;
+            object->dataObjectID = fieldID;
+            readDesignObject(row, *at, *object);
+            allDesObjectsByID().Add(object.get(), key);
+            if (catalog)
+                catalog->dbDesignItemsByID.Add(object.get(), key);
+            if (field)
+                field->setDesignObject(object.get());
+            m_designObjects.push_back(std::move(object));
+        });
     }
 
     if (!skipped.isEmpty()) {
@@ -121,7 +147,10 @@ void dbDatabase::ReloadDesignObjects()
         TraceProcedure(-procReloadDesignObjects, 5, __LINE__,
                        QStringLiteral("Design objects left out:\n") + lines.join(QLatin1Char('\n')));
     }
-    for (dbTable *catalog : allTablesByID())
+    m_lastDesignItemCounts.clear();
+    for (dbTable *catalog : allTablesByID()) {
         catalog->RefreshFormItemZorder(nullptr, 0);
+        m_lastDesignItemCounts.insert(catalog->ID, catalog->dbDesignItemsByID.Count());
+    }
     PushPopMousePointer(-1);
 }

@@ -7,15 +7,30 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/model/LoadReport.h"
-#include "data/model/dbRecord.h"
+#include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 
+#include <optional>
+
 namespace {
 constexpr int procReloadDataMenus = 7141;
 constexpr int codeDataMenus = 11;
+
+// The positions of the columns of a data menu row, looked up once per load.
+struct MenuColumns {
+    explicit MenuColumns(const StreamedRow &row)
+        : id(row.position(QStringLiteral("ID"))), parentTable(row.position(QStringLiteral("parentTableID"))),
+          xColumn(row.position(QStringLiteral("xColumnID"))), dataTable(row.position(QStringLiteral("dataTableID"))),
+          listOrder(row.position(QStringLiteral("listOrder"))), name(row.position(QStringLiteral("menuName"))),
+          optionSet(row.position(QStringLiteral("menuOptionSet")))
+    {
+    }
+    int id, parentTable, xColumn, dataTable, listOrder, name, optionSet;
+};
 } // namespace
 
 void dbDatabase::ReloadDataMenus()
@@ -43,46 +58,42 @@ void dbDatabase::ReloadDataMenus()
     q.AddAllSelectableColumns(table);
     q.setSortParameterByName(table, QStringLiteral("parentTableID"), 1);
     q.setSortParameterByName(table, QStringLiteral("listOrder"), 1);
-    if (q.sqlSelect(table, 0, 0) != 1) {
-        PushPopMousePointer(-1);
-        return;  // reported by the statement builder
-    }
 
     LoadReport skipped(QStringLiteral("Data menus left out:"));
-    while (!q.eofStatus) {
-        const std::unique_ptr<dbRecord> row = q.sqlGetNextRow();
-        if (!row)
-            break;
-        const auto value = [&](const char *name) { return row->columnValuesByName.value(QLatin1String(name)); };
+    std::optional<MenuColumns> at;
+    // A failed select is reported by the statement builder.
+    q.sqlSelectRows(table, [&](const StreamedRow &row) {
+        if (!at)
+            at.emplace(row);
         auto menu = std::make_shared<dbMenu>();
         bool numbersRead = true;
-        menu->ID = row->ID;
-        menu->parentTableID = LoadReport::wholeNumber(value("parentTableID"), &numbersRead);
-        menu->xColumnID = LoadReport::wholeNumber(value("xColumnID"), &numbersRead);
-        menu->dataTableID = LoadReport::wholeNumber(value("dataTableID"), &numbersRead);
-        menu->listOrder = LoadReport::wholeNumber(value("listOrder"), &numbersRead);
-        menu->menuName = NullToEmpty(value("menuName"));
-        menu->DecodeOptionSet(NullToEmpty(value("menuOptionSet")));
+        menu->ID = row.wholeNumber(at->id);
+        menu->parentTableID = LoadReport::wholeNumber(row, at->parentTable, &numbersRead);
+        menu->xColumnID = LoadReport::wholeNumber(row, at->xColumn, &numbersRead);
+        menu->dataTableID = LoadReport::wholeNumber(row, at->dataTable, &numbersRead);
+        menu->listOrder = LoadReport::wholeNumber(row, at->listOrder, &numbersRead);
+        menu->menuName = row.text(at->name);
+        menu->DecodeOptionSet(row.text(at->optionSet));
 
-        const QString key = QString::number(menu->ID);
-        dbTable *parent = allTablesByID().value(QString::number(menu->parentTableID));
+        const QString key = SqlDialect::wholeNumberText(menu->ID);
+        dbTable *parent = allTablesByID().value(SqlDialect::wholeNumberText(menu->parentTableID));
         if (!numbersRead) {
             skipped.add(QStringLiteral("Data menu \"%1\": its numbers do not read.").arg(menu->menuName));
-            continue;
+            return;
         }
         if (!parent) {
             skipped.add(QStringLiteral("Data menu %1 \"%2\": its catalog %3 is not loaded.")
                             .arg(key, menu->menuName)
                             .arg(menu->parentTableID));
-            continue;
+            return;
         }
         if (!allMenusByID().Add(menu.get(), key)) {
             skipped.add(QStringLiteral("Data menu %1 \"%2\": the identifier is used twice.").arg(key, menu->menuName));
-            continue;
+            return;
         }
         parent->dbMenusByID.Add(menu.get(), key);
         m_menus.add(menu);
-    }
+    });
     skipped.report(procReloadDataMenus, __LINE__);
     PushPopMousePointer(-1);
 }

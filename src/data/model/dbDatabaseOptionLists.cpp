@@ -9,7 +9,8 @@
 #include "common/Trace.h"
 #include "data/model/LoadReport.h"
 #include "data/model/dataStore.h"
-#include "data/model/dbDataSet.h"
+#include "data/query/SqlDialect.h"
+#include "data/query/StreamedRow.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -62,42 +63,47 @@ void dbDatabase::ReloadOptionLists()
     q.selFillColumnListByName(QStringLiteral("optionNumValue"), table);
     q.setSortParameterByName(table, QStringLiteral("parentColumnID"), 1);
     q.setSortParameterByName(table, QStringLiteral("listOrder"), 1);
-    if (q.sqlSelect(table) != 1) {
-        PushPopMousePointer(-1);
-        return;  // reported by the statement builder
-    }
 
     LoadReport skipped(QStringLiteral("Option list entries left out:"));
-    const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
-    for (; !rows->eofStatus; rows->moveNext()) {
-        const int entryID = rows->currentRowID();
-        const int fieldID = LeadingWholeNumber(rows->columnValueByName(QStringLiteral("parentColumnID")));
-        const QString number = rows->columnValueByName(QStringLiteral("optionNumValue"));
-        const QString key = QString::number(entryID);
-        dbColumn *field = allColumnsByID().value(QString::number(fieldID));
+    int idAt = -1, fieldAt = -1, numberAt = -1, valueAt = -1;
+    bool positionsFound = false;
+    // A failed select is reported by the statement builder.
+    q.sqlSelectRows(table, [&](const StreamedRow &row) {
+        if (!positionsFound) {
+            idAt = row.position(QStringLiteral("ID"));
+            fieldAt = row.position(QStringLiteral("parentColumnID"));
+            numberAt = row.position(QStringLiteral("optionNumValue"));
+            valueAt = row.position(QStringLiteral("optionValue"));
+            positionsFound = true;
+        }
+        const int entryID = row.wholeNumber(idAt);
+        const int fieldID = row.wholeNumber(fieldAt);
+        const QString number = row.text(numberAt);
+        const QString key = SqlDialect::wholeNumberText(entryID);
+        dbColumn *field = allColumnsByID().value(SqlDialect::wholeNumberText(fieldID));
         if (!field) {
             skipped.add(QStringLiteral("Option entry %1: its field %2 is not loaded.").arg(entryID).arg(fieldID));
-            continue;
+            return;
         }
         if (field->clOptionList.contains(key)) {
             skipped.add(
                 QStringLiteral("Option entry %1 of field %2: the entry is listed twice.").arg(entryID).arg(fieldID));
-            continue;
+            return;
         }
         if (!beginsWithNumber(number)) {
             skipped.add(QStringLiteral("Option entry %1 of field %2: its number \"%3\" is not a number.")
                             .arg(entryID)
                             .arg(fieldID)
                             .arg(number));
-            continue;
+            return;
         }
         auto entry = std::make_shared<dataStore>();
         entry->dataID = entryID;
-        entry->dataValue = rows->columnValueByName(QStringLiteral("optionValue"));
+        entry->dataValue = row.text(valueAt);
         entry->dataNumValue = ValDot(number);
         field->clOptionList.Add(entry.get(), key);
         m_optionEntries.push_back(std::move(entry));
-    }
+    });
 
     skipped.report(procReloadOptionLists, __LINE__);
     PushPopMousePointer(-1);

@@ -14,6 +14,7 @@
 #include "data/model/AccessRightsChangedHook.h"
 #include "data/model/LoadReport.h"
 #include "data/model/dbDataSet.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -122,6 +123,10 @@ struct WorkingCopies {
     {
         const bool groupFlags[] = {group.recRead,     group.recCreate,  group.recUpdate, group.recDelete,
                                    group.recActivate, group.recProtect, group.recImport, group.recExport};
+        tables.reserve(allTablesByID().Count());
+        tableStore.reserve(size_t(allTablesByID().Count()));
+        columns.reserve(allColumnsByID().Count());
+        columnStore.reserve(size_t(allColumnsByID().Count()));
         for (const dbTable *real : allTablesByID()) {
             if (real->tableType == 3)
                 continue;
@@ -133,7 +138,7 @@ struct WorkingCopies {
                 if (recordFlags[i].owner)
                     copy.get()->*recordFlags[i].owner = groupFlags[i];
             }
-            tables.Add(copy.get(), QString::number(copy->ID));
+            tables.Add(copy.get(), SqlDialect::wholeNumberText(copy->ID));
             tableStore.push_back(std::move(copy));
         }
         for (const dbColumn *real : allColumnsByID()) {
@@ -144,7 +149,7 @@ struct WorkingCopies {
             copy->tableID = real->tableID;
             copy->columnType = real->columnType;
             copy->ResetAuthRights(group.recRead, group.recCreate, group.recUpdate);
-            columns.Add(copy.get(), QString::number(copy->ID));
+            columns.Add(copy.get(), SqlDialect::wholeNumberText(copy->ID));
             columnStore.push_back(std::move(copy));
         }
     }
@@ -254,7 +259,7 @@ void dbDatabase::ApplyDirectives(dbDataSet &directives, const KeyedCollection<db
         // Only what the pass may change: catalogs other than system tables, fields that carry
         // rights. Anything else is left out, whatever the directive says.
         const int tableID = number("authTableID");
-        dbTable *catalog = tables.value(QString::number(tableID));
+        dbTable *catalog = tables.value(SqlDialect::wholeNumberText(tableID));
         if (!catalog || catalog->tableType == 3) {
             resolution.skip(rowID, QStringLiteral("its catalog %1 is not loaded.").arg(tableID));
             continue;
@@ -287,7 +292,7 @@ void dbDatabase::ApplyDirectives(dbDataSet &directives, const KeyedCollection<db
             continue;
         }
         const int columnID = number("authColumnID");
-        dbColumn *field = columns.value(QString::number(columnID));
+        dbColumn *field = columns.value(SqlDialect::wholeNumberText(columnID));
         if (!carriesRights(field)) {
             resolution.skip(rowID, QStringLiteral("its field %1 is not loaded or has no rights of its own.").arg(columnID));
             continue;

@@ -8,6 +8,8 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/model/dbRecord.h"
+#include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
@@ -16,6 +18,8 @@
 #include "users/dbUserGroup.h"
 #include "values/DateTimeText.h"
 #include "values/dateData.h"
+
+#include <optional>
 
 namespace {
 
@@ -52,6 +56,31 @@ QString textOf(const dbRecord &row, const QString &column)
     return NullToEmpty(row.columnValuesByName.value(column));
 }
 
+// The positions of the columns of a user row, looked up once per load.
+struct UserColumns {
+    explicit UserColumns(const StreamedRow &row)
+        : id(row.position(QStringLiteral("ID"))), loginName(row.position(QStringLiteral("loginName"))),
+          realName(row.position(QStringLiteral("realName"))), isActive(row.position(QStringLiteral("isActive"))),
+          lastLogonTime(row.position(QStringLiteral("lastLogonTime"))),
+          memberships(row.position(QStringLiteral("userGroupMemberships"))),
+          lastCheckOutTime(row.position(QStringLiteral("lastCheckOutTime"))),
+          onlineStatus(row.position(QStringLiteral("onlineStatus")))
+    {
+    }
+    int id, loginName, realName, isActive, lastLogonTime, memberships, lastCheckOutTime, onlineStatus;
+};
+
+// The positions of the columns of a user group row.
+struct GroupColumns {
+    explicit GroupColumns(const StreamedRow &row)
+        : id(row.position(QStringLiteral("ID"))), name(row.position(QStringLiteral("groupName"))),
+          isActive(row.position(QStringLiteral("userGroupIsActive"))),
+          authSettings(row.position(QStringLiteral("authSettings")))
+    {
+    }
+    int id, name, isActive, authSettings;
+};
+
 // True when the check-out time is no valid date-time or lies more than the threshold of real
 // time before now.
 bool checkOutIsStale(qint64 lastCheckOutTime, const QDateTime &now)
@@ -85,24 +114,31 @@ void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
     for (const char *column : {"loginName", "realName", "isActive", "lastLogonTime", "userGroupMemberships",
                                "lastCheckOutTime", "onlineStatus"})
         q.selFillColumnListByName(QString::fromLatin1(column), users);
-    if (q.sqlSelect(users) != 1)
+    std::optional<UserColumns> at;
+    dbUser *loggedOn = nullptr;
+    if (q.sqlSelectRows(users, [&](const StreamedRow &row) {
+            if (!at)
+                at.emplace(row);
+            auto user = std::make_shared<dbUser>();
+            user->ID = row.wholeNumber(at->id);
+            user->loginName = row.text(at->loginName);
+            user->realName = row.text(at->realName);
+            user->isActive = row.flag(at->isActive);
+            user->lastLogonTime = row.text(at->lastLogonTime);
+            user->userGroupMemberships = row.text(at->memberships);
+            user->lastCheckOutTime = row.wholeNumber64(at->lastCheckOutTime);
+            user->onlineStatus = row.wholeNumber(at->onlineStatus);
+            m_users.add(user);
+            allUsersByID().Add(user.get(), SqlDialect::wholeNumberText(user->ID));
+            if (user->ID == currentUser().ID)
+                loggedOn = user.get();
+        })
+        != 1)
         return;
-    while (const std::unique_ptr<dbRecord> row = q.sqlGetNextRow()) {
-        auto user = std::make_shared<dbUser>();
-        user->ID = row->ID;
-        user->loginName = textOf(*row, QStringLiteral("loginName"));
-        user->realName = textOf(*row, QStringLiteral("realName"));
-        user->isActive = ParseBoolean(textOf(*row, QStringLiteral("isActive")));
-        user->lastLogonTime = textOf(*row, QStringLiteral("lastLogonTime"));
-        user->userGroupMemberships = textOf(*row, QStringLiteral("userGroupMemberships"));
-        user->lastCheckOutTime = LeadingWholeNumber64(textOf(*row, QStringLiteral("lastCheckOutTime")));
-        user->onlineStatus = LeadingWholeNumber(textOf(*row, QStringLiteral("onlineStatus")));
-        m_users.add(user);
-        allUsersByID().Add(user.get(), QString::number(user->ID));
-        if (user->ID == currentUser().ID) {
-            setCurrentUser(user.get());
-            user->ReloadUserPreferences();
-        }
+    // Once every account is read: the preferences are statements of their own.
+    if (loggedOn) {
+        setCurrentUser(loggedOn);
+        loggedOn->ReloadUserPreferences();
     }
     if (autoRefreshAccessRights)
         ReloadAccessRights();
@@ -123,18 +159,19 @@ void dbDatabase::ReloadAllUserGroups()
         return;
     sqlQuery q;
     q.AddAllSelectableColumns(groups);
-    if (q.sqlSelect(groups) != 1)
-        return;
-    while (const std::unique_ptr<dbRecord> row = q.sqlGetNextRow()) {
+    std::optional<GroupColumns> at;
+    q.sqlSelectRows(groups, [&](const StreamedRow &row) {
+        if (!at)
+            at.emplace(row);
         auto group = std::make_shared<dbUserGroup>();
-        group->ID = row->ID;
-        group->groupName = textOf(*row, QStringLiteral("groupName"));
-        group->isActive = ParseBoolean(textOf(*row, QStringLiteral("userGroupIsActive")));
-        group->ugOptionSet = textOf(*row, QStringLiteral("authSettings"));
+        group->ID = row.wholeNumber(at->id);
+        group->groupName = row.text(at->name);
+        group->isActive = row.flag(at->isActive);
+        group->ugOptionSet = row.text(at->authSettings);
         group->DecodeOptionSet();
         m_groups.add(group);
-        allUserGroupsByID().Add(group.get(), QString::number(group->ID));
-    }
+        allUserGroupsByID().Add(group.get(), SqlDialect::wholeNumberText(group->ID));
+    });
 }
 
 void dbDatabase::RefreshUserStates()

@@ -7,9 +7,10 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/model/LoadReport.h"
-#include "data/model/dbRecord.h"
 #include "data/query/dbFilter.h"
 #include "data/query/dbView.h"
+#include "data/query/StreamedRow.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "data/query/vwColumn.h"
 #include "schema/ModelCaches.h"
@@ -19,6 +20,7 @@
 #include "users/CurrentUser.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -43,7 +45,7 @@ dbColumn *listedField(const QString &piece, qint64 *listedNumber = nullptr)
         return nullptr;
     if (listedNumber)
         *listedNumber = number;
-    return allColumnsByID().value(QString::number(number < 0 ? -number : number));
+    return allColumnsByID().value(SqlDialect::wholeNumberText(number < 0 ? -number : number));
 }
 
 // The shown columns and sort keys of a view from its three lists. Positions keep their place in
@@ -54,7 +56,7 @@ void fillViewColumns(dbView &view, const QString &shownList, const QString &widt
     const QStringList widths = listPieces(widthList);
     for (int i = 0; i < shown.size(); ++i) {
         dbColumn *field = listedField(shown.at(i));
-        const QString key = field ? QString::number(field->ID) : QString();
+        const QString key = field ? SqlDialect::wholeNumberText(field->ID) : QString();
         if (!field || view.vwColumnsByID.contains(key))
             continue;
         bool widthRead = i < widths.size();
@@ -70,7 +72,7 @@ void fillViewColumns(dbView &view, const QString &shownList, const QString &widt
     for (int i = 0; i < sorts.size(); ++i) {
         qint64 listed = 0;
         dbColumn *field = listedField(sorts.at(i), &listed);
-        const QString key = field ? QString::number(field->ID) : QString();
+        const QString key = field ? SqlDialect::wholeNumberText(field->ID) : QString();
         if (!field || view.sortvwColumnsByID.contains(key))
             continue;
         auto *column = new vwColumn;
@@ -81,6 +83,38 @@ void fillViewColumns(dbView &view, const QString &shownList, const QString &widt
         view.sortvwColumnsByID.Add(column, key);
     }
 }
+
+// The positions of the columns of a view row, looked up once per load.
+struct ViewColumns {
+    explicit ViewColumns(const StreamedRow &row)
+        : id(row.position(QStringLiteral("ID"))), name(row.position(QStringLiteral("viewName"))),
+          type(row.position(QStringLiteral("viewType"))), order(row.position(QStringLiteral("viewOrder"))),
+          globalView(row.position(QStringLiteral("globalViewID"))), table(row.position(QStringLiteral("vwTableID"))),
+          column(row.position(QStringLiteral("vwColumnID"))), menu(row.position(QStringLiteral("vwMenuID"))),
+          user(row.position(QStringLiteral("userID"))), isDefault(row.position(QStringLiteral("isDefault"))),
+          createdBy(row.position(QStringLiteral("sysCreatedBy"))),
+          shownList(row.position(QStringLiteral("displayColumnList"))),
+          widthList(row.position(QStringLiteral("colWidthList"))), sortList(row.position(QStringLiteral("sortColumnList")))
+    {
+    }
+    int id, name, type, order, globalView, table, column, menu, user, isDefault, createdBy, shownList, widthList,
+        sortList;
+};
+
+// The positions of the columns of a filter item row.
+struct FilterItemColumns {
+    explicit FilterItemColumns(const StreamedRow &row)
+        : view(row.position(QStringLiteral("viewID"))), item(row.position(QStringLiteral("itemID"))),
+          parent(row.position(QStringLiteral("parentID"))), isLogicOperator(row.position(QStringLiteral("isLogicOperator"))),
+          logicType(row.position(QStringLiteral("logicType"))), compType(row.position(QStringLiteral("compType"))),
+          compValue(row.position(QStringLiteral("compValue"))),
+          path{row.position(QStringLiteral("columnID1")), row.position(QStringLiteral("columnID2")),
+               row.position(QStringLiteral("columnID3")), row.position(QStringLiteral("columnID4"))}
+    {
+    }
+    int view, item, parent, isLogicOperator, logicType, compType, compValue;
+    int path[4];
+};
 
 // Records a default view on its catalog or data menu: a personal one as the user's default, a
 // shared one as the public default; the last one loaded wins.
@@ -125,83 +159,80 @@ void dbDatabase::ReloadTableViews()
 
     LoadReport skipped(QStringLiteral("Views and filter items left out:"));
     dbTable *table = systemTableByCode(codeViews);
-    sqlQuery q;
     if (!table) {
         TraceProcedure(-procReloadTableViews, 91, __LINE__, QStringLiteral("The view table is not loaded"));
     } else {
         // The shared views and the current user's own; other users' personal views stay out.
+        sqlQuery q;
         q.AddAllSelectableColumns(table);
         q.setWhereConditionByName(table, QStringLiteral("viewType"), 1, 0, 2);
         q.setWhereConditionByName(table, QStringLiteral("userID"), 1, currentUserID(), 2);
         q.setSortParameterByName(table, QStringLiteral("viewType"), 1);
         q.setSortParameterByName(table, QStringLiteral("viewOrder"), 1);
         q.setSortParameterByName(table, QStringLiteral("viewName"), 1);
-        if (q.sqlSelect(table, 0, 0) != 1)
-            q.eofStatus = true;  // reported by the statement builder
-    }
-    while (table && !q.eofStatus) {
-        const std::unique_ptr<dbRecord> row = q.sqlGetNextRow();
-        if (!row)
-            break;
-        const auto value = [&](const char *name) { return row->columnValuesByName.value(QLatin1String(name)); };
-        auto view = std::make_shared<dbView>();
-        bool numbersRead = true;
-        view->ID = row->ID;
-        view->vwName = NullToEmpty(value("viewName"));
-        view->vwType = LoadReport::wholeNumber(value("viewType"), &numbersRead);
-        view->vwOrder = LoadReport::wholeNumber(value("viewOrder"), &numbersRead);
-        view->globalViewID = LoadReport::wholeNumber(value("globalViewID"), &numbersRead);
-        view->hostTableID = LoadReport::wholeNumber(value("vwTableID"), &numbersRead);
-        view->xColumnID = LoadReport::wholeNumber(value("vwColumnID"), &numbersRead);
-        view->menuID = LoadReport::wholeNumber(value("vwMenuID"), &numbersRead);
-        view->userID = LoadReport::wholeNumber(value("userID"), &numbersRead);
-        view->isDefault = ParseBoolean(value("isDefault"));
-        // A view created by no user was installed with the system.
-        view->isProtected = LoadReport::wholeNumber(value("sysCreatedBy"), &numbersRead) == 0;
-        const QString key = QString::number(view->ID);
-        // Built only for a report: most rows have none.
-        const auto name = [&key, &view] { return QStringLiteral("View %1 \"%2\": ").arg(key, view->vwName); };
-        if (!numbersRead) {
-            skipped.add(name() + QStringLiteral("its numbers do not read."));
-            continue;
-        }
+        std::optional<ViewColumns> at;
+        // A failed select is reported by the statement builder.
+        q.sqlSelectRows(table, [&](const StreamedRow &row) {
+            if (!at)
+                at.emplace(row);
+            auto view = std::make_shared<dbView>();
+            bool numbersRead = true;
+            view->ID = row.wholeNumber(at->id);
+            view->vwName = row.text(at->name);
+            view->vwType = LoadReport::wholeNumber(row, at->type, &numbersRead);
+            view->vwOrder = LoadReport::wholeNumber(row, at->order, &numbersRead);
+            view->globalViewID = LoadReport::wholeNumber(row, at->globalView, &numbersRead);
+            view->hostTableID = LoadReport::wholeNumber(row, at->table, &numbersRead);
+            view->xColumnID = LoadReport::wholeNumber(row, at->column, &numbersRead);
+            view->menuID = LoadReport::wholeNumber(row, at->menu, &numbersRead);
+            view->userID = LoadReport::wholeNumber(row, at->user, &numbersRead);
+            view->isDefault = row.flag(at->isDefault);
+            // A view created by no user was installed with the system.
+            view->isProtected = LoadReport::wholeNumber(row, at->createdBy, &numbersRead) == 0;
+            const QString key = SqlDialect::wholeNumberText(view->ID);
+            // Built only for a report: most rows have none.
+            const auto name = [&key, &view] { return QStringLiteral("View %1 \"%2\": ").arg(key, view->vwName); };
+            if (!numbersRead) {
+                skipped.add(name() + QStringLiteral("its numbers do not read."));
+                return;
+            }
 
-        // The owner must be loaded, or the view could never be reached.
-        const int ownerKind = view->vwObjectLoc();
-        dbColumn *ownerField = nullptr;
-        dbMenu *ownerMenu = nullptr;
-        dbTable *ownerCatalog = nullptr;
-        if (ownerKind == 1 && !(ownerField = allColumnsByID().value(QString::number(view->xColumnID)))) {
-            skipped.add(name() + QStringLiteral("its relationship field %1 is not loaded.").arg(view->xColumnID));
-            continue;
-        }
-        if (ownerKind == 2 && !(ownerMenu = allMenusByID().value(QString::number(view->menuID)))) {
-            skipped.add(name() + QStringLiteral("its data menu %1 is not loaded.").arg(view->menuID));
-            continue;
-        }
-        if (ownerKind == 7 && !(ownerCatalog = allTablesByID().value(QString::number(view->hostTableID)))) {
-            skipped.add(name() + QStringLiteral("its catalog %1 is not loaded.").arg(view->hostTableID));
-            continue;
-        }
-        if (!allViewsByID().Add(view.get(), key)) {
-            skipped.add(name() + QStringLiteral("the identifier is used twice."));
-            continue;
-        }
-        m_views.add(view);
-        fillViewColumns(*view, NullToEmpty(value("displayColumnList")), NullToEmpty(value("colWidthList")),
-                        NullToEmpty(value("sortColumnList")));
+            // The owner must be loaded, or the view could never be reached.
+            const int ownerKind = view->vwObjectLoc();
+            dbColumn *ownerField = nullptr;
+            dbMenu *ownerMenu = nullptr;
+            dbTable *ownerCatalog = nullptr;
+            if (ownerKind == 1 && !(ownerField = allColumnsByID().value(SqlDialect::wholeNumberText(view->xColumnID)))) {
+                skipped.add(name() + QStringLiteral("its relationship field %1 is not loaded.").arg(view->xColumnID));
+                return;
+            }
+            if (ownerKind == 2 && !(ownerMenu = allMenusByID().value(SqlDialect::wholeNumberText(view->menuID)))) {
+                skipped.add(name() + QStringLiteral("its data menu %1 is not loaded.").arg(view->menuID));
+                return;
+            }
+            if (ownerKind == 7 && !(ownerCatalog = allTablesByID().value(SqlDialect::wholeNumberText(view->hostTableID)))) {
+                skipped.add(name() + QStringLiteral("its catalog %1 is not loaded.").arg(view->hostTableID));
+                return;
+            }
+            if (!allViewsByID().Add(view.get(), key)) {
+                skipped.add(name() + QStringLiteral("the identifier is used twice."));
+                return;
+            }
+            m_views.add(view);
+            fillViewColumns(*view, row.text(at->shownList), row.text(at->widthList), row.text(at->sortList));
 
-        if (ownerField) {
-            // The first view loaded, or the last default view.
-            if (ownerField->panelViewID == 0 || view->isDefault)
-                ownerField->panelViewID = view->ID;
-        } else if (ownerMenu) {
-            ownerMenu->dbViewsByID.Add(view.get(), key);
-            noteDefaultView(*ownerMenu, *view);
-        } else if (ownerCatalog) {
-            ownerCatalog->dbViewsByID.Add(view.get(), key);
-            noteDefaultView(*ownerCatalog, *view);
-        }
+            if (ownerField) {
+                // The first view loaded, or the last default view.
+                if (ownerField->panelViewID == 0 || view->isDefault)
+                    ownerField->panelViewID = view->ID;
+            } else if (ownerMenu) {
+                ownerMenu->dbViewsByID.Add(view.get(), key);
+                noteDefaultView(*ownerMenu, *view);
+            } else if (ownerCatalog) {
+                ownerCatalog->dbViewsByID.Add(view.get(), key);
+                noteDefaultView(*ownerCatalog, *view);
+            }
+        });
     }
 
     LoadAllFilterItems(skipped);
@@ -223,56 +254,52 @@ void dbDatabase::LoadAllFilterItems(LoadReport &skipped)
     q.AddAllSelectableColumns(table);
     q.setSortParameterByName(table, QStringLiteral("viewID"), 1);
     q.setSortParameterByName(table, QStringLiteral("parentID"), 1);
-    if (q.sqlSelect(table, 0, 0) != 1)
-        return;  // reported by the statement builder
 
     constexpr int smallest = std::numeric_limits<qint16>::min();
     constexpr int largest = std::numeric_limits<qint16>::max();
-    while (!q.eofStatus) {
-        const std::unique_ptr<dbRecord> row = q.sqlGetNextRow();
-        if (!row)
-            break;
-        const auto value = [&](const QString &name) { return row->columnValuesByName.value(name); };
+    std::optional<FilterItemColumns> at;
+    // A failed select is reported by the statement builder.
+    q.sqlSelectRows(table, [&](const StreamedRow &row) {
+        if (!at)
+            at.emplace(row);
         bool numbersRead = true;
-        const int viewID = LoadReport::wholeNumber(value(QStringLiteral("viewID")), &numbersRead);
+        const int viewID = LoadReport::wholeNumber(row, at->view, &numbersRead);
         // Items of views not loaded (other users' personal views, deleted views) are left alone.
-        dbView *view = numbersRead ? allViewsByID().value(QString::number(viewID)) : nullptr;
+        dbView *view = numbersRead ? allViewsByID().value(SqlDialect::wholeNumberText(viewID)) : nullptr;
         if (!view)
-            continue;
+            return;
         auto item = std::make_unique<dbFilter>();
         item->viewID = viewID;
-        const int itemIndex = LoadReport::wholeNumber(value(QStringLiteral("itemID")), &numbersRead);
-        const int parentIndex = LoadReport::wholeNumber(value(QStringLiteral("parentID")), &numbersRead);
-        item->isLogicOperator = ParseBoolean(value(QStringLiteral("isLogicOperator")));
-        item->logicType = LoadReport::wholeNumber(value(QStringLiteral("logicType")), &numbersRead);
-        item->compType = LoadReport::wholeNumber(value(QStringLiteral("compType")), &numbersRead);
-        item->compValue = NullToEmpty(value(QStringLiteral("compValue")));
-        const QString key = QString::number(itemIndex);
+        const int itemIndex = LoadReport::wholeNumber(row, at->item, &numbersRead);
+        const int parentIndex = LoadReport::wholeNumber(row, at->parent, &numbersRead);
+        item->isLogicOperator = row.flag(at->isLogicOperator);
+        item->logicType = LoadReport::wholeNumber(row, at->logicType, &numbersRead);
+        item->compType = LoadReport::wholeNumber(row, at->compType, &numbersRead);
+        item->compValue = row.text(at->compValue);
+        const QString key = SqlDialect::wholeNumberText(itemIndex);
         const auto name = [&key, viewID] { return QStringLiteral("Filter item %1 of view %2: ").arg(key).arg(viewID); };
         if (!numbersRead || itemIndex < smallest || itemIndex > largest || parentIndex < smallest
             || parentIndex > largest) {
             skipped.add(name() + QStringLiteral("its numbers do not read."));
-            continue;
+            return;
         }
         if (view->vwFiltersByID.contains(key)) {
             skipped.add(name() + QStringLiteral("the item number is used twice."));
-            continue;
+            return;
         }
         item->itemIndex = qint16(itemIndex);
         item->parentIndex = qint16(parentIndex);
         // The path of fields ends at the first identifier that is 0 or less.
         dbColumn **path[] = {&item->targetColumn1, &item->targetColumn2, &item->targetColumn3, &item->targetColumn4};
-        static const QString pathNames[] = {QStringLiteral("columnID1"), QStringLiteral("columnID2"),
-                                            QStringLiteral("columnID3"), QStringLiteral("columnID4")};
         for (int k = 0; k < 4; ++k) {
             bool read = true;
-            const int fieldID = LoadReport::wholeNumber(value(pathNames[k]), &read);
+            const int fieldID = LoadReport::wholeNumber(row, at->path[k], &read);
             if (!read || fieldID <= 0)
                 break;
-            *path[k] = allColumnsByID().value(QString::number(fieldID));
+            *path[k] = allColumnsByID().value(SqlDialect::wholeNumberText(fieldID));
             if (!*path[k])
                 skipped.add(name() + QStringLiteral("its field %1 is not loaded.").arg(fieldID));
         }
         view->vwFiltersByID.Add(item.release(), key);
-    }
+    });
 }

@@ -116,6 +116,11 @@ QString decimalText(double v)
 
 } // namespace
 
+QString SqlDialect::wholeNumberText(qint64 value)
+{
+    return wholeText(value);
+}
+
 QVariant SqlDialect::valueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

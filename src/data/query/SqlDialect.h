@@ -35,6 +35,9 @@ public:
     // other numbers with at most 15 significant digits, no trailing zeros, no grouping and the
     // locale's decimal symbol, bytes unchanged (as a QByteArray), anything else as its text.
     static QVariant valueText(const QVariant &value);
+    // A whole number as plain digits, as QString::number writes it; the texts of 0 to 9999 are
+    // made once and shared (the model's keys are such identifiers).
+    static QString wholeNumberText(qint64 value);
 
     // ---- definitions ----------------------------------------------------------------------
     // The engine's column type of a field's storage data type ("" for an unknown code).

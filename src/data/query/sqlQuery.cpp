@@ -18,6 +18,7 @@
 #include "data/query/SqlDialect.h"
 #include "data/query/SqliteDialect.h"
 #include "data/query/StatementNames.h"
+#include "data/query/StreamedRow.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "values/numericData.h"
@@ -263,17 +264,17 @@ void sqlQuery::setNtoNfilter(dbColumn *xColumn, int targetRowID)
 
 // ---- running ----------------------------------------------------------------------------
 
-bool sqlQuery::runStatementShowingBusy(const QString &sql, SqlResult *result)
+bool sqlQuery::runStatementShowingBusy(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow)
 {
     if (!bShowHourGlassOnQuery)
-        return runStatement(sql, result);
+        return runStatement(sql, result, eachRow);
     PushPopMousePointer(11);
-    const bool ok = runStatement(sql, result);
+    const bool ok = runStatement(sql, result, eachRow);
     PushPopMousePointer(-1);
     return ok;
 }
 
-bool sqlQuery::runStatement(const QString &sql, SqlResult *result)
+bool sqlQuery::runStatement(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow)
 {
     m_lastStatement = sql;
     if (!conTarget || !m_dialect) {
@@ -289,7 +290,7 @@ bool sqlQuery::runStatement(const QString &sql, SqlResult *result)
     const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
     const bool wasAlive = conTarget->isAlive();
     QPointer<QSqlDriver> driver = wasAlive ? conTarget->database().driver() : nullptr;
-    *result = conTarget->Execute(sql, mayReconnect);
+    *result = eachRow ? conTarget->ExecuteRows(sql, *eachRow, mayReconnect) : conTarget->Execute(sql, mayReconnect);
     if (mayReconnect && (!wasAlive || driver.isNull()))
         bRetryDone = true;
     if (result->ok)
@@ -945,6 +946,40 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
     if (m_result->rowCount() == 0)
         eofStatus = true;
     return 1;
+}
+
+int sqlQuery::sqlSelectRows(dbTable *targetTable, const std::function<void(const StreamedRow &row)> &eachRow)
+{
+    TraceProcedure(procSqlSelect);
+    defaultTable = targetTable;
+    reqRowCount = 0;
+    fetchedRowCount = 0;
+    closeResult();
+    eofStatus = true;
+    if (!m_dialect)
+        return 1;  // no dialect: nothing runs
+    if (!targetTable) {
+        TraceProcedure(-procSqlSelect, 91, __LINE__, QStringLiteral("No catalog for the select"));
+        return 0;
+    }
+    const QString sql = AssembleSelect(targetTable, 0, 0);
+    if (ReportRefusal(procSqlSelect, __LINE__))
+        return statusRefused;  // refused, never widened: no rows
+    if (sql.isEmpty())
+        return 0;
+    // The result's columns are the select list's fields, extras of the statement after them.
+    QStringList names;
+    names.reserve(clColumns.size());
+    for (const dbColumn *column : std::as_const(clColumns))
+        names << column->colDBname;
+    StreamedRow reader(names);
+    const SqlRowHandler handOut = [&reader, &eachRow](const SqlRow &row) {
+        reader.setRow(&row);
+        eachRow(reader);
+        reader.setRow(nullptr);
+    };
+    SqlResult result;
+    return runStatementShowingBusy(sql, &result, &handOut) ? 1 : -3;
 }
 
 std::unique_ptr<dbDataSet> sqlQuery::getFullDataSet(int skipCount, int reqCount)

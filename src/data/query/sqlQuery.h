@@ -2,6 +2,7 @@
 
 #include "common/KeyedCollection.h"
 #include "data/connection/SqlResult.h"
+#include "data/connection/SqlRow.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class dataStore;
@@ -20,6 +22,7 @@ class dbFilter;
 class dbRecord;
 class dbTable;
 class SqlDialect;
+class StreamedRow;
 
 // The one builder of database statements and the one place where they are run. An instance
 // serves one statement, or one select and the walk over its rows. It binds at creation to
@@ -105,6 +108,12 @@ public:
     // rows, the reason in lastErrorText()) when a condition, the filter or a name cannot be
     // written: the select is refused rather than widened.
     int sqlSelect(dbTable *targetTable, int skipCount = 0, int reqCount = 0);
+    // Assembles and runs the select of every row as sqlSelect does, and hands each row to
+    // eachRow as the engine reads it, without holding the result (the loaders of the model read
+    // this way). The row's columns are the select list (the fields' database names) in the order
+    // the statement gives them; values as stored (no named values, no result cache). Results as
+    // sqlSelect; after a failure the rows already handed out stay handed out.
+    int sqlSelectRows(dbTable *targetTable, const std::function<void(const StreamedRow &row)> &eachRow);
     // Rows skipCount + 1 on of the opened select, at most reqCount (-1 all, 0 none); closes it.
     std::unique_ptr<dbDataSet> getFullDataSet(int skipCount, int reqCount);
     // The next row of the opened select, or nullptr at its end.
@@ -263,10 +272,11 @@ private:
     QString m_lastInsertTable;
 
     // running
-    bool runStatement(const QString &sql, SqlResult *result);
+    // With eachRow the rows of a select are handed to it as they are read, not kept in result.
+    bool runStatement(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow = nullptr);
     // runStatement with the hourglass on the pointer stack while it runs, when
     // bShowHourGlassOnQuery is set (selects, row counts and row writes).
-    bool runStatementShowingBusy(const QString &sql, SqlResult *result);
+    bool runStatementShowingBusy(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow = nullptr);
     void HandleSqlError(const QString &sql, const SqlResult &result);
     void closeResult();
     dbColumn *columnOf(dbTable *table, const QString &colDBname) const;

@@ -8,12 +8,17 @@
 #include "TestPg.h"
 
 #include "common/LocaleValues.h"
+#include "common/NumberHelpers.h"
+#include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
+#include "data/model/LoadReport.h"
+#include "data/model/dbDataSet.h"
 #include "data/model/dbRecord.h"
 #include "data/query/FilterTreeText.h"
 #include "data/query/SqlDialect.h"
+#include "data/query/StreamedRow.h"
 #include "data/query/dbFilter.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
@@ -536,6 +541,58 @@ private Q_SLOTS:
         sqlQuery exact;
         exact.setWhereCondition(f.name, 1, marked, 1);
         QCOMPARE(exact.sqlGetRowCount(&f.items), 1);
+    }
+
+    // A streamed select hands out what the whole result holds: every cell's text (a leading
+    // byte-order mark kept, a null as ""), and numbers read in place as their texts read.
+    void streamedRowsReadAsTheWholeResult_data() { bothEngines(); }
+    void streamedRowsReadAsTheWholeResult()
+    {
+        QFETCH(QString, engine);
+        ItemsFixture f;
+        OPEN_FIXTURE(engine, f);
+        const QVariantList amounts = {2.5, 7, QVariant(), -0.125, 1234567.75};
+        for (int id = 1; id <= int(amounts.size()); ++id) {
+            if (!amounts.at(id - 1).isValid())
+                continue;
+            sqlQuery update;
+            update.insertUpdateSetColumnValue(f.amount, amounts.at(id - 1));
+            QCOMPARE(update.sqlUpdateSingleRowByID(&f.items, id), 1);
+        }
+        sqlQuery whole;
+        whole.AddAllSelectableColumns(&f.items);
+        QCOMPARE(whole.sqlSelect(&f.items), 1);
+        const std::unique_ptr<dbDataSet> rows = whole.getFullDataSet(0, -1);
+        QHash<int, int> rowOfID;
+        for (int r = 1; r <= rows->recordCount; ++r)
+            rowOfID.insert(rows->currentRowID(r), r);
+        QCOMPARE(rowOfID.size(), 5);
+
+        sqlQuery streamed;
+        streamed.AddAllSelectableColumns(&f.items);
+        QSet<int> seen;
+        const int status = streamed.sqlSelectRows(&f.items, [&](const StreamedRow &row) {
+            const int id = row.wholeNumber(row.position(QStringLiteral("ID")));
+            QVERIFY(rowOfID.contains(id) && !seen.contains(id));
+            seen.insert(id);
+            for (const dbColumn *column : f.items.dbColsByID) {
+                const int at = row.position(column->colDBname);
+                QVERIFY2(at >= 0, qPrintable(column->colDBname));
+                const QString text = rows->columnValueByName(column->colDBname, rowOfID.value(id));
+                QCOMPARE(row.text(at), text);
+                QCOMPARE(row.wholeNumber(at), LeadingWholeNumber(text));
+                QCOMPARE(row.wholeNumber64(at), LeadingWholeNumber64(text));
+                QCOMPARE(row.leadingNumber(at), LeadingNumber(text));
+                QCOMPARE(row.flag(at), ParseBoolean(text));
+                bool streamedRead = true, textRead = true;
+                QCOMPARE(LoadReport::wholeNumber(row, at, &streamedRead), LoadReport::wholeNumber(text, &textRead));
+                QCOMPARE(streamedRead, textRead);
+            }
+            QCOMPARE(row.text(row.position(QStringLiteral("KC_Nothing"))), QString());
+        });
+        QCOMPARE(status, 1);
+        QCOMPARE(seen.size(), 5);
+        QVERIFY(rows->columnValueByName(QStringLiteral("KC_Name"), rowOfID.value(4)).startsWith(QChar(0xFEFF)));
     }
 
     // Under the Turkish character set both engines fold I with ı and İ with i.
