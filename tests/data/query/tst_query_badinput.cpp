@@ -545,7 +545,7 @@ private Q_SLOTS:
 
     // A streamed select hands out what the whole result holds: every cell's text (a leading
     // byte-order mark kept, a null as ""), and numbers read in place as their texts read.
-    void streamedRowsReadAsTheWholeResult_data() { bothEngines(); }
+    void streamedRowsReadAsTheWholeResult_data() { TestPg::addEngineRows(); }
     void streamedRowsReadAsTheWholeResult()
     {
         QFETCH(QString, engine);
