@@ -15,6 +15,7 @@
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -81,8 +82,13 @@ void ucDataWindow::editorGotFocus(RecordFormItem *item)
 {
     TraceProcedure(procEditorGotFocus);
     try {
-        if (QWidget *widget = item ? item->formWidget() : nullptr)
+        if (QWidget *widget = item ? item->formWidget() : nullptr) {
             widget->raise();
+            // The editor's box spans its caption; the caption stays above it.
+            const dbColumn *field = item->formColumn();
+            if (QLabel *caption = field ? lblColumnName.value(field->ID) : nullptr)
+                caption->raise();
+        }
         activeObject = item;
         // The field-menu button is parked outside the form until the mouse shows it again.
         if (cmdFieldMenu)
