@@ -322,6 +322,42 @@ private slots:
         window->CloseAllDataTabs(true, 0);
     }
 
+    // A change notice reloads the list tabs that list the catalog or show a many-to-one field
+    // pointing to it, and no other.
+    void listTabsFollowChanges()
+    {
+        DataWindowFixture fx;
+        QVERIFY(build(fx));
+        auto window = shownWindow();
+        window->ReloadTreeView();
+        window->OpenNewDataTable(fx.catalog(QStringLiteral("KT_Tasks")), 0);
+        ucDataTable *tasks = shownList(*window);
+        QVERIFY(tasks);
+        const auto shows = [tasks](const QString &text) {
+            FlexGrid *grid = tasks->gridControl();
+            for (int row = 1; row < grid->Rows(); ++row) {
+                for (int col = 0; col < grid->Cols(); ++col) {
+                    if (grid->TextMatrix(row, col) == text)
+                        return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(shows(QStringLiteral("Apollo")));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Name = 'Artemis' WHERE ID = 1"),
+                                     QStringLiteral("UPDATE KT_Tasks SET KC_Title = 'Draft' WHERE ID = 1")},
+                                    nullptr));
+        // Clients: the tasks neither list nor point to them.
+        window->NotifyDataObjectsOnChange(fx.catalog(QStringLiteral("KT_Clients")), 0);
+        QVERIFY(shows(QStringLiteral("Design")));
+        // Projects: the tasks' Project field points to them.
+        window->NotifyDataObjectsOnChange(fx.catalog(P), 1);
+        QVERIFY(shows(QStringLiteral("Artemis")));
+        QVERIFY(shows(QStringLiteral("Draft")));
+        QVERIFY(!shows(QStringLiteral("Apollo")));
+        window->CloseAllDataTabs(true, 0);
+    }
+
     // A save made while a related list of the record is shown: the record counts as saved
     // (no mark, Save disabled) and the list stays shown.
     void saveWithRelatedListShown()
