@@ -102,8 +102,8 @@ void frmMain::NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID)
             if (!info)
                 return;
             if (info->tabObjectType == 4) {
-                // A list reloads on a content change through its own refresh, which comes with
-                // the list's marks and sorting; nothing to do here yet.
+                if (ucDataTable *list = m_lists.value(info->tabObjectID))
+                    list->RefreshOnContentChange(reqTable);
             } else if (info->tabObjectType == 5) {
                 if (dataWindowInterface *window = m_windows.value(info->tabObjectID))
                     window->RefreshDataWindowOnChange(reqTable, targetRecordID);

@@ -17,15 +17,18 @@
 #include "common/TextMeasure.h"
 #include "data/model/AccessRightsChangedHook.h"
 #include "data/query/QueryResultCache.h"
+#include "mainwindow/RecordTabHost.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucToolBar.h"
+#include "records/editors/FieldEditor.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
+#include "records/windows/ucDataWindow.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "ui/WindowHelpers.h"
@@ -35,7 +38,7 @@
 #include "users/dbUser.h"
 #include "values/DateSettings.h"
 
-#include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -389,6 +392,15 @@ private slots:
         QFETCH(int, widthPixels);
         QFETCH(int, style);
         QFETCH(QString, name);
+        if (style == 4) {
+            // The record tab of the last shot shows a form of six fields.
+            const QList<std::pair<const char *, double>> fields = {{"KC_Name", 300},  {"KC_City", 700},
+                                                                   {"KC_Age", 1100},  {"KC_Birthday", 1500},
+                                                                   {"KC_Category", 1900}, {"KC_Company", 2300}};
+            for (const auto &[field, top] : fields)
+                QVERIFY(contacts().placeOnForm(QStringLiteral("KT_Contacts.") + QLatin1String(field), 300, top, 5000, 3200));
+            QVERIFY(contacts().reload());
+        }
         dbTable *catalog = people();
         dbUserGroup exporters;
         exporters.ID = 90;
@@ -431,29 +443,21 @@ private slots:
 
         if (style == 4) {
             // A record tab after an edit: " *" in the caption and the Save group enabled.
-            QList<DataWindowDouble *> made;
-            recordDataWindows(made);
+            RecordTabHost::installFactory();
             bool modal = false;
             window->OpenNewDataWindow(catalog, 5, 6, nullptr, 0, nullptr, modal);
-            QCOMPARE(made.size(), 1);
-            DataWindowDouble *record = made[0];
-            record->ownerID = contacts().ann.ID;
-            record->title = ContactsFixture::contactName(5);
-            record->modified = true;
-            // The stand-in record window: one field editor on the form page.
-            record->setGeometry(window->tbDataBrowser()->hostArea()->rect());
-            record->setAutoFillBackground(true);
-            record->show();
-            auto *caption = new QLabel(QStringLiteral("Name"), record);
-            caption->setGeometry(20, 24, 80, 24);
-            caption->show();
-            auto *editor = new QLineEdit(record);
-            editor->setGeometry(100, 24, 300, 24);
-            editor->show();
-            editor->setText(record->title + QStringLiteral(" (edited)"));
-            record->focusedEditor = editor;
-            window->dataWindowStateChange();
-            window->tbDataBrowser()->RefreshTabCaption();
+            auto *record = qobject_cast<ucDataWindow *>(window->tbDataBrowser()->GetTabDataObject(0));
+            QVERIFY(record);
+            QCOMPARE(window->tbDataBrowser()->TabControl()->tabText(1), ContactsFixture::contactName(5));
+            auto *nameEditor = dynamic_cast<FieldEditor *>(record->panelItem(contacts().fieldID(QStringLiteral("KT_Contacts.KC_Name"))));
+            QVERIFY(nameEditor);
+            auto *editor = nameEditor->findChild<QLineEdit *>();
+            QVERIFY(editor);
+            QApplication::setActiveWindow(window.get());
+            QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 4, editor->height() / 2));
+            editor->end(false);
+            QTest::keyClicks(editor, QStringLiteral(" (edited)"));
+            QVERIFY(record->isModified());
             QVERIFY(window->tbDataBrowser()->TabControl()->tabText(1).endsWith(QStringLiteral(" *")));
             for (ToolbarButton b : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew})
                 QVERIFY(bar->button(b)->isEnabled());

@@ -261,3 +261,15 @@ bool ContactsFixture::build(const QString &engine, const QString &dataRoot)
     m_viewID = view.ID;
     return reload();
 }
+
+bool ContactsFixture::placeOnForm(const QString &qualifiedName, double x, double y, double totWidth, double controlWidth)
+{
+    return m_builder.updatePlacement(qualifiedName, {{QStringLiteral("isVisible"), 1},
+                                                     {QStringLiteral("formTabOrder"), 1},
+                                                     {QStringLiteral("formTabName"), QStringLiteral("General")},
+                                                     {QStringLiteral("itemPosX"), x},
+                                                     {QStringLiteral("itemPosY"), y},
+                                                     {QStringLiteral("totWidth"), totWidth},
+                                                     {QStringLiteral("totHeight"), 315},
+                                                     {QStringLiteral("controlWidth"), controlWidth}});
+}

@@ -43,6 +43,10 @@ public:
     // Every record right and field level on the three catalogs.
     void grantAll();
 
+    // Shows a field on the first tab of its catalog's form, its box at x, y (twips); takes
+    // effect with the next reload.
+    bool placeOnForm(const QString &qualifiedName, double x, double y, double totWidth, double controlWidth);
+
     dbTable *catalog(const QString &tableDBName) const;
     dbColumn *field(const QString &qualifiedName) const;
     dbMenu *staffMenu() const;

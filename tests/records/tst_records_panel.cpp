@@ -624,7 +624,7 @@ private Q_SLOTS:
         QCOMPARE(h.panel->DeleteSelectedRows(), 0);
         QCOMPARE(h.panel->AddSelectedRowsToXcontent(), 0);
         QCOMPARE(h.panel->RemoveSelectedRowsFromXcontent(), 0);
-        QCOMPARE(h.panel->RefreshOnContentChange(), 0);
+        QCOMPARE(h.panel->RefreshOnContentChange(nullptr), 0);
         QCOMPARE(h.panel->GetExportData(), QString());
 
         h.panel->Kill();

@@ -46,7 +46,8 @@ enum : int {
     procRefreshModuleObjects = 13205,
     procKill = 13206,
     procResize = 13207,
-    procArrangeToolBoxes = 13208
+    procArrangeToolBoxes = 13208,
+    procRefreshOnContentChange = 13209
 };
 
 // Colours by number (red in the low byte).
@@ -261,6 +262,27 @@ QLabel *ucDataTable::labelObject() const
 int ucDataTable::rowCount(int reqScope) const
 {
     return uctDataGrid ? uctDataGrid->rowCount(reqScope) : 0;
+}
+
+int ucDataTable::RefreshOnContentChange(dbTable *reqTable)
+{
+    TraceProcedure(procRefreshOnContentChange);
+    int result = 0;
+    guarded(procRefreshOnContentChange, [&] {
+        if (!reqTable || !uctDataGrid)
+            return;
+        bool depends = m_targetTable == reqTable;
+        for (const dbColumn *field : uctDataGrid->displayedColumns) {
+            if (depends)
+                break;
+            depends = field && field->dataType == 40 && field->xRefType == 4 && field->xRefTable == reqTable;
+        }
+        if (!depends)
+            return;
+        ReloadDataTable(1, 0);
+        result = 1;
+    });
+    return result;
 }
 
 double ucDataTable::FieldMenuButtonPosX() const

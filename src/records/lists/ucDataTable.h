@@ -120,7 +120,9 @@ public:
     virtual int DeleteSelectedRows() { return 0; }
     virtual int AddSelectedRowsToXcontent() { return 0; }
     virtual int RemoveSelectedRowsFromXcontent() { return 0; }
-    virtual int RefreshOnContentChange() { return 0; }
+    // Reloads the list after records of reqTable changed, when it lists that catalog or shows a
+    // many-to-one field pointing to it; 1 when it reloaded, else 0.
+    virtual int RefreshOnContentChange(dbTable *reqTable);
     virtual QString GetExportData() { return QString(); }
 
     // ---- RecordFormItem --------------------------------------------------------------------
