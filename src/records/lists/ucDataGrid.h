@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KeyedCollection.h"
+#include "records/lists/GridClickRules.h"
 
 #include <QList>
 #include <QString>
@@ -105,6 +106,9 @@ protected:
     virtual void HandOverRecordSet(int task, int scope, sqlQuery &statement, qint64 skip, int take);
 
     void resizeEvent(QResizeEvent *event) override;
+    // The mouse on the grid's cells: the pointer position, clicks, double-clicks and the
+    // right button.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // ---- set-up and look --------------------------------------------------------------------
@@ -142,6 +146,18 @@ private:
     void GoToPage(int page);
     void PageBoxEntered();
     int pageSize() const;
+
+    // ---- clicks on the cells and the buttons ---------------------------------------------------
+    // The pointer is over the text of a non-empty relationship cell of a data row.
+    bool IsOverLinkText(double x, double y) const;
+    GridClickRules::Pointer pointerAt(double x, double y) const;
+    void gridControl_Click();
+    void gridControl_DblClick();
+    void gridControl_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void ShowGridContextMenu(const QPoint &globalPos);
+    void cmdShowPopupMenu_Click();
+    // Opens the file of a row of the files table with the desktop.
+    void OpenFileOfRow(int fileID);
 
     // ---- own scroll bars ---------------------------------------------------------------------
     void RefreshHorizontalScroll();
