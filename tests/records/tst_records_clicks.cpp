@@ -10,6 +10,7 @@
 #include "data/query/QueryResultCache.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/GridClickRules.h"
+#include "records/lists/GridHeaderRules.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "schema/ModelCaches.h"
@@ -18,12 +19,18 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/WindowHelpers.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 using Opening = GridClickRules::Opening;
 Q_DECLARE_METATYPE(GridClickRules::Pointer)
+using SortKeys = QList<GridHeaderRules::SortKey>;
+Q_DECLARE_METATYPE(SortKeys)
 
 // What a click on the record grid means: the rules by table, and the real grid over a database
 // driven by mouse events on its cells and buttons, on both engines.
@@ -47,6 +54,21 @@ class RecordsClicksTest : public QObject
         p.x = x;
         p.y = y;
         return p;
+    }
+
+    // The pointer moved over the widget to the point, no button held (or the left one).
+    static void moveTo(QWidget *widget, QPoint point, bool leftHeld = false)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::NoButton,
+                         leftHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    // A double-click as the window system delivers it: a click, then the second press as a
+    // double-click and its release.
+    static void doubleClick(QWidget *widget, QPoint point)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+        QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
     }
 
     static void snap(QWidget *widget, const QString &name)
@@ -254,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(nameCol >= 0 && cityCol >= 0);
         snap(&h.form, QStringLiteral("clicks_list"));
 
-        QTest::mouseDClick(h.g->viewport(), Qt::LeftButton, {}, h.cellPoint(2, nameCol, 10));
+        doubleClick(h.g->viewport(), h.cellPoint(2, nameCol, 10));
         QCOMPARE(controller.opened.size(), 1);
         QCOMPARE(controller.opened.at(0).table, f.catalog(QStringLiteral("KT_Contacts")));
         QCOMPARE(controller.opened.at(0).rowID, std::abs(h.g->RowData(2).toInt()));
@@ -265,14 +287,14 @@ private Q_SLOTS:
 
         // Any column; a marked row counts like any other.
         h.g->setRowData(3, -h.g->RowData(3).toInt());
-        QTest::mouseDClick(h.g->viewport(), Qt::LeftButton, {}, h.cellPoint(3, cityCol, 30));
+        doubleClick(h.g->viewport(), h.cellPoint(3, cityCol, 30));
         QCOMPARE(controller.opened.size(), 2);
         QCOMPARE(controller.opened.at(1).rowID, -h.g->RowData(3).toInt());
 
         // The empty area under the rows.
         const QRect last = h.g->visualRect(h.g->model()->index(2, nameCol));
         QVERIFY(last.bottom() + 20 < h.g->viewport()->height());
-        QTest::mouseDClick(h.g->viewport(), Qt::LeftButton, {}, QPoint(last.left() + 10, last.bottom() + 15));
+        doubleClick(h.g->viewport(), QPoint(last.left() + 10, last.bottom() + 15));
         QCOMPARE(controller.opened.size(), 2);
         // A single click opens nothing.
         QTest::mouseClick(h.g->viewport(), Qt::LeftButton, {}, h.cellPoint(1, nameCol, 10));
@@ -319,11 +341,12 @@ private Q_SLOTS:
         QCOMPARE(h.g->Row(), 2);
 
         // A double-click on the text opens the referenced record once, not the row's record.
-        QTest::mouseDClick(h.g->viewport(), Qt::LeftButton, {}, h.cellPoint(1, companyCol, 6));
+        doubleClick(h.g->viewport(), h.cellPoint(1, companyCol, 6));
+        QCOMPARE(controller.opened.size(), 2);
         for (const auto &o : controller.opened)
             QCOMPARE(o.table, f.catalog(QStringLiteral("KT_Companies")));
         // Beside the text a double-click opens the row's record.
-        QTest::mouseDClick(h.g->viewport(), Qt::LeftButton, {}, h.cellPoint(2, companyCol, 190));
+        doubleClick(h.g->viewport(), h.cellPoint(2, companyCol, 190));
         QCOMPARE(controller.opened.last().table, f.catalog(QStringLiteral("KT_Contacts")));
         QCOMPARE(controller.opened.last().rowID, std::abs(h.g->RowData(2).toInt()));
     }
@@ -377,6 +400,136 @@ private Q_SLOTS:
         newSub->click();
         insertSub->click();
         QCOMPARE(controller.commands, QStringList({"menu", "menu", "new", "insert"}));
+    }
+    // ---- the header rules ------------------------------------------------------------------------
+
+    void headerShape_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("colLeft");
+        QTest::addColumn<int>("colWidth");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("shape");
+        // Four columns, the last the filler.
+        QTest::newRow("near a left border") << 1 << 1000 << 1000 << 1040.0 << int(GridHeaderRules::Sizing);
+        QTest::newRow("inside") << 1 << 1000 << 1000 << 1060.0 << int(GridHeaderRules::Hand);
+        QTest::newRow("near a right border") << 1 << 1000 << 1000 << 1960.0 << int(GridHeaderRules::Sizing);
+        QTest::newRow("the grid's left edge") << 0 << 0 << 1000 << 20.0 << int(GridHeaderRules::Hand);
+        QTest::newRow("the filler's left border") << 3 << 3000 << 0 << 3020.0 << int(GridHeaderRules::Sizing);
+        QTest::newRow("right of the filler") << 3 << 3000 << 0 << 3100.0 << int(GridHeaderRules::Arrow);
+    }
+
+    void headerShape()
+    {
+        QFETCH(int, col);
+        QFETCH(int, colLeft);
+        QFETCH(int, colWidth);
+        QFETCH(double, x);
+        QTEST(int(GridHeaderRules::headerShape(col, 4, colLeft, colWidth, x)), "shape");
+    }
+
+    void borderArithmetic()
+    {
+        QCOMPARE(GridHeaderRules::dividerColumn(2, 2000, 1000, 2100), 1);
+        QCOMPARE(GridHeaderRules::dividerColumn(2, 2000, 1000, 2600), 2);
+        QCOMPARE(GridHeaderRules::dividerColumn(0, 0, 1000, 20), -1);
+        QCOMPARE(GridHeaderRules::draggedWidth(900, 1000), 1);
+        QCOMPARE(GridHeaderRules::draggedWidth(1500.4, 1000), 500);
+        QVERIFY(GridHeaderRules::headerClickSorts(0, 1, 3, 4));
+        QVERIFY(!GridHeaderRules::headerClickSorts(0, 3, 3, 4));   // the filler
+        QVERIFY(!GridHeaderRules::headerClickSorts(0, 1, 1, 4));   // no data rows
+        QVERIFY(!GridHeaderRules::headerClickSorts(1, 1, 3, 4));   // a data row
+    }
+
+    void sortedByHeader_data()
+    {
+        QTest::addColumn<SortKeys>("keys");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("date");
+        QTest::addColumn<SortKeys>("expected");
+        using K = GridHeaderRules::SortKey;
+        QTest::newRow("first key reverses") << SortKeys{K{1, 1}, K{2, 1}} << 1 << false << SortKeys{K{1, -1}, K{2, 1}};
+        QTest::newRow("first date key reverses") << SortKeys{K{1, -1}} << 1 << true << SortKeys{K{1, 1}};
+        QTest::newRow("third moves to the front") << SortKeys{K{1, 1}, K{2, 1}, K{3, -1}} << 3 << false
+                                                  << SortKeys{K{3, 1}, K{1, 1}, K{2, 1}};
+        QTest::newRow("a date starts descending") << SortKeys{K{1, 1}} << 4 << true << SortKeys{K{4, -1}, K{1, 1}};
+        QTest::newRow("empty list") << SortKeys{} << 4 << false << SortKeys{K{4, 1}};
+        QTest::newRow("five stay") << SortKeys{K{1, 1}, K{2, 1}, K{3, 1}, K{4, 1}, K{5, 1}} << 6 << false
+                                   << SortKeys{K{6, 1}, K{1, 1}, K{2, 1}, K{3, 1}, K{4, 1}};
+    }
+
+    void sortedByHeader()
+    {
+        QFETCH(SortKeys, keys);
+        QFETCH(int, field);
+        QFETCH(bool, date);
+        QTEST(GridHeaderRules::sortedByHeader(keys, field, date), "expected");
+    }
+
+    void headerSortsAndSizes_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // A click on a header sorts by its field, a second reverses; dragging a border sets the
+    // width, a double-click on it fits the column.
+    void headerSortsAndSizes()
+    {
+        QFETCH(QString, engine);
+        ContactsFixture f;
+        BUILD(f, engine);
+        QVERIFY(exec(QStringLiteral("DELETE FROM KT_Contacts WHERE ID > 3")));
+        ListControllerDouble controller;
+        Hosted h(f);
+        QHeaderView *header = h.g->horizontalHeader();
+        const int ageCol = h.columnOf(f.fieldID(QStringLiteral("KT_Contacts.KC_Age")));
+        const int cityCol = h.columnOf(f.fieldID(QStringLiteral("KT_Contacts.KC_City")));
+        auto ids = [&h] {
+            QList<int> list;
+            for (int r = 1; r < h.g->Rows(); ++r)
+                list << std::abs(h.g->RowData(r).toInt());
+            return list;
+        };
+        auto middleOf = [header](int col) {
+            return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+        };
+        auto rightBorderOf = [header](int col) {
+            return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) - 1, header->height() / 2);
+        };
+
+        // Ages 21, 22, 23 for contacts 1, 2, 3.
+        moveTo(header, middleOf(ageCol));
+        QCOMPARE(header->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(header, Qt::LeftButton, {}, middleOf(ageCol));
+        QCOMPARE(ids(), (QList<int>{1, 2, 3}));
+        QTest::mouseClick(header, Qt::LeftButton, {}, middleOf(ageCol));
+        QCOMPARE(ids(), (QList<int>{3, 2, 1}));
+        QVERIFY(controller.opened.isEmpty());
+
+        // A border dragged 40 pixels to the right.
+        const int before = h.g->ColWidth(cityCol);
+        const QPoint border = rightBorderOf(cityCol);
+        moveTo(header, border);
+        QCOMPARE(header->cursor().shape(), Qt::SplitHCursor);
+        QTest::mousePress(header, Qt::LeftButton, {}, border);
+        auto *marker = h.grid->findChild<QFrame *>(QStringLiteral("picDragger"));
+        QVERIFY(marker && marker->isVisible());
+        moveTo(header, border + QPoint(40, 0), true);
+        snap(&h.form, QStringLiteral("clicks_border_drag"));
+        QTest::mouseRelease(header, Qt::LeftButton, {}, border + QPoint(40, 0));
+        QVERIFY(!marker->isVisible());
+        QVERIFY(qAbs(h.g->ColWidth(cityCol) - (before + 40 * 15)) <= 30);
+        QCOMPARE(ids(), (QList<int>{3, 2, 1}));   // the drag sorted nothing
+
+        // A double-click on the border fits the column to its texts.
+        h.g->setColWidth(cityCol, 4000);
+        const QPoint wide = rightBorderOf(cityCol);
+        moveTo(header, wide);
+        doubleClick(header, wide);
+        QVERIFY(h.g->ColWidth(cityCol) < 2000);
+        QVERIFY(h.g->ColWidth(cityCol) > 300);
+        QCOMPARE(ids(), (QList<int>{3, 2, 1}));
+        snap(&h.form, QStringLiteral("clicks_fitted"));
     }
 };
 

@@ -159,6 +159,19 @@ private:
     // Opens the file of a row of the files table with the desktop.
     void OpenFileOfRow(int fileID);
 
+    // ---- the header: sorting and column widths ------------------------------------------------
+    // Chooses the pointer over the grid at x, y: the hand over link text and over a sortable
+    // header, the sizing arrow near a header border, else the arrow.
+    void SetPointerShape(double x, double y);
+    // A press on the header: back to the first row; near a border a drag of it begins.
+    void HeaderPress();
+    void MoveBorderMarker();
+    void BorderDropped();
+    // A double-click on a header border fits the column before it to its texts.
+    void FitColumnAtBorder();
+    // A click on a field's header makes it the first sort key, or reverses it, and reloads.
+    void SortByHeader();
+
     // ---- own scroll bars ---------------------------------------------------------------------
     void RefreshHorizontalScroll();
     void RefreshVerticalScroll();
@@ -206,6 +219,9 @@ private:
     double mouseX = 0;
     double mouseY = 0;
     bool ignoreNextClick = false;
+    int pointerShape = 0;          // 0 arrow, 9 sizing, 99 hand
+    bool m_draggingBorder = false;
+    bool m_releaseEndsDoubleClick = false;
     int leftColShown = -1;
     int fillerWidth = -1;
     bool m_prepared = false;

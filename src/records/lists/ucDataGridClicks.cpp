@@ -14,6 +14,7 @@
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -71,7 +72,7 @@ bool ucDataGrid::IsOverLinkText(double x, double y) const
 
 bool ucDataGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!gridControl || watched != gridControl->viewport())
+    if (!gridControl || (watched != gridControl->viewport() && watched != gridControl->horizontalHeader()))
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
@@ -79,24 +80,48 @@ bool ucDataGrid::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
 
     auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPoint inGrid = gridControl->viewport()->mapTo(gridControl, mouse->position().toPoint());
+    auto *source = static_cast<QWidget *>(watched);
+    const QPoint inGrid = source->mapTo(gridControl, mouse->position().toPoint());
     mouseX = FlexGrid::toTwips(inGrid.x());
     mouseY = FlexGrid::toTwips(inGrid.y());
+    const bool onHeader = watched == gridControl->horizontalHeader();
 
     // A handler may open a window that drops this list: the event then goes no further.
-    QPointer<QWidget> viewport = gridControl->viewport();
-    if (type == QEvent::MouseButtonRelease) {
+    QPointer<QWidget> target = source;
+    if (type == QEvent::MouseMove) {
+        if (m_draggingBorder)
+            MoveBorderMarker();
+        else
+            SetPointerShape(mouseX, mouseY);
+    } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        SetPointerShape(mouseX, mouseY);
+        if (onHeader) {
+            HeaderPress();
+            return true;
+        }
+    } else if (type == QEvent::MouseButtonRelease) {
+        if (m_draggingBorder && mouse->button() == Qt::LeftButton) {
+            // The end of a border drag is no click.
+            BorderDropped();
+            return true;
+        }
+        // The release that ends a double-click makes no second click.
+        if (m_releaseEndsDoubleClick) {
+            m_releaseEndsDoubleClick = false;
+            return onHeader;
+        }
         if (mouse->button() == Qt::RightButton)
             gridControl_MouseUp(Qt::RightButton, mouse->globalPosition().toPoint());
         // The grid's click follows the release of either button.
-        if (viewport && (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton))
+        if (target && (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton))
             gridControl_Click();
     } else if (type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+        m_releaseEndsDoubleClick = true;
         gridControl_DblClick();
     }
-    if (!viewport)
+    if (!target)
         return true;
-    return QWidget::eventFilter(watched, event);
+    return onHeader || QWidget::eventFilter(watched, event);
 }
 
 void ucDataGrid::gridControl_Click()
@@ -106,8 +131,12 @@ void ucDataGrid::gridControl_Click()
         ignoreNextClick = false;
         return;
     }
-    if (!targetTable || !IsOverLinkText(mouseX, mouseY))
-        return;   // the header click sorts once header sorting is built
+    if (!targetTable)
+        return;
+    if (!IsOverLinkText(mouseX, mouseY)) {
+        SortByHeader();
+        return;
+    }
     const int row = gridControl->MouseRowAt(mouseY);
     const int col = gridControl->MouseColAt(mouseX);
     const int rowID = GridClickRules::recordIDOf(gridControl->RowData(row));
@@ -150,7 +179,9 @@ void ucDataGrid::gridControl_DblClick()
         OpenFileOfRow(rowID);
         break;
     case GridClickRules::Opening::Nothing:
-        break;   // on the header the border fit comes with column resizing
+        if (p.mouseRow <= 0 && pointerShape == 9)
+            FitColumnAtBorder();
+        break;
     }
 }
 
