@@ -14,6 +14,7 @@ class QToolButton;
 class QTreeWidgetItem;
 class dataWindowFormInterface;
 class dataWindowInterface;
+class dbColumn;
 class dbTable;
 class dbView;
 class frmMain;
@@ -116,9 +117,9 @@ public:
 
     // ---- record-list menu ----------------------------------------------------------------
     virtual void RefreshDataTableContextMenuPermissions();
-    virtual void PopUpMenu_mnuDTCreateNewRecord();
+    void PopUpMenu_mnuDTCreateNewRecord() override;
     virtual void PopUpMenu_mnuDTAddtoXcontent(int targetColumnID);
-    virtual void PopUpMenu_mnuDTInsertExistingRecord();
+    void PopUpMenu_mnuDTInsertExistingRecord() override;
     virtual void PopUpMenu_mnuDTRemoveSubRecords();
     virtual void PopUpMenu_mnuDTSelectAll();
     virtual void PopUpMenu_mnuDTCopySelected();
@@ -159,6 +160,10 @@ public:
     // 0 (or less for the designers): the catalog of the tree's node.
     void PopUpMenu_mnuTvCatFields(int targetTableID = 0) override;
     void PopUpMenu_mnuTvCatDesignForm(int targetTableID = 0) override;
+    // A record list opens records through the main window.
+    void OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTask, dbColumn *reqAddToXCol,
+                           int reqAddToXRecID, ucDataTable *parentDT, bool reqModalWindow) override;
+    void OpenNewMessageWindow(int targetMsgID) override;
     virtual void PopUpMenu_mnuTvCatDesignMenu(int targetTableID = 0);
     virtual void PopUpMenu_mnuTvCatDesignToolbar();
     virtual void PopUpMenu_mnuTvCatRecalculate();

@@ -654,3 +654,17 @@ void ucToolBar::MainMenu_mnuRecExitApplication()
     if (frmMain *main = mainForm())
         main->close();
 }
+
+void ucToolBar::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTask, dbColumn *reqAddToXCol,
+                                  int reqAddToXRecID, ucDataTable *parentDT, bool reqModalWindow)
+{
+    if (frmMain *main = mainForm())
+        main->OpenNewDataWindow(targetTable, targetRowID, reqTask, reqAddToXCol, reqAddToXRecID, parentDT,
+                                reqModalWindow);
+}
+
+void ucToolBar::OpenNewMessageWindow(int targetMsgID)
+{
+    if (frmMain *main = mainForm())
+        main->OpenNewMessageWindow(targetMsgID);
+}

@@ -198,12 +198,15 @@ private slots:
         QVERIFY(saveGroupDisabled(bar));
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("records-list"));
 
-        // A record opened from its row: a record tab captioned with its title, nothing to save.
+        // A record opened by a double-click on its row: a record tab captioned with its title,
+        // nothing to save.
         const int row = rowOf(list, 2);
         QVERIFY(row > 0);
-        list->gridControl()->setRow(row);
+        FlexGrid *grid = list->gridControl();
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+        QVERIFY(cell.isValid());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         bool modal = false;
-        window->OpenNewDataWindow(projects, list->gridControl()->RowData(row).toInt(), 6, nullptr, 0, nullptr, modal);
         ucDataWindow *record = shownRecord(*window);
         QVERIFY(record);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 2);

@@ -4,6 +4,8 @@
 #include "records/lists/RecordListForm.h"
 #include "records/lists/RecordListWindow.h"
 
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -42,6 +44,30 @@ public:
     ucDataTable *GetActiveDataTable() override { return active; }
     void RefreshToolbarPermissions() override { ++refreshes; }
     void setBarcodeActivated(bool on) override { barcode = on; }
+
+    void OpenNewDataWindow(dbTable *table, int rowID, int task, dbColumn *linkField, int linkID,
+                           ucDataTable *parentDT, bool modal) override
+    {
+        opened << Opened{table, rowID, task, linkField, linkID, parentDT, modal};
+    }
+    void OpenNewMessageWindow(int messageID) override { messages << messageID; }
+    void PopUpMenu_mnuDTCreateNewRecord() override { commands << QStringLiteral("new"); }
+    void PopUpMenu_mnuDTInsertExistingRecord() override { commands << QStringLiteral("insert"); }
+    void PopUpGridContextMenu(const QPoint &) override { commands << QStringLiteral("menu"); }
+
+    // A record opened through the main window.
+    struct Opened {
+        dbTable *table = nullptr;
+        int rowID = 0;
+        int task = 0;
+        dbColumn *linkField = nullptr;
+        int linkID = 0;
+        ucDataTable *parentDT = nullptr;
+        bool modal = false;
+    };
+    QList<Opened> opened;
+    QList<int> messages;
+    QStringList commands;
 
     bool reloadByUser = false;
     ucDataTable *active = nullptr;

@@ -315,6 +315,43 @@ bool FlexGrid::ColIsVisible(int col) const
            && !(horizontalHeader()->sectionSize(col) == 0 && left >= viewport()->width());
 }
 
+int FlexGrid::RowPos(int row) const
+{
+    if (row <= 0)
+        return toTwips(horizontalHeader()->geometry().top());
+    if (row >= Rows())
+        return 0;
+    return toTwips(viewport()->geometry().top() + rowViewportPosition(row - 1));
+}
+
+bool FlexGrid::RowIsVisible(int row) const
+{
+    if (row <= 0)
+        return Rows() > 0;
+    if (row >= Rows())
+        return false;
+    const int top = rowViewportPosition(row - 1);
+    return top < viewport()->height() && top + verticalHeader()->defaultSectionSize() > 0;
+}
+
+int FlexGrid::MouseRowAt(double y) const
+{
+    const int pixels = toPixels(y) - viewport()->geometry().top();
+    if (pixels < 0)
+        return 0;
+    const int row = rowAt(pixels);
+    return row < 0 ? std::max(0, Rows() - 1) : row + 1;
+}
+
+int FlexGrid::MouseColAt(double x) const
+{
+    const int pixels = toPixels(x) - viewport()->geometry().left();
+    const int col = columnAt(pixels);
+    if (col >= 0)
+        return col;
+    return pixels < 0 ? 0 : std::max(0, Cols() - 1);
+}
+
 int FlexGrid::RowHeight(int row) const
 {
     if (row == 0)

@@ -60,6 +60,14 @@ public:
     // True when some of the column is in the visible width.
     bool ColIsVisible(int col) const;
     int RowHeight(int row) const;
+    // The top of a row within the grid (the header row at the header's top).
+    int RowPos(int row) const;
+    // True when some of the row is in the visible height below the header.
+    bool RowIsVisible(int row) const;
+    // The row and the column under a point of the grid (twips): row 0 over the header, the
+    // last row below the rows; the last column right of the columns.
+    int MouseRowAt(double y) const;
+    int MouseColAt(double x) const;
     int RowHeightMin() const { return m_rowHeightMin; }
     // Rows are at least this high, and at least as high as the grid's font needs.
     void setRowHeightMin(int twips);

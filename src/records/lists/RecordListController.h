@@ -1,5 +1,8 @@
 #pragma once
 
+class QPoint;
+class dbColumn;
+class dbTable;
 class ucDataTable;
 
 // How record lists and record windows reach the command controller of the main window: whether
@@ -22,6 +25,24 @@ public:
     // A record window whose form has no fields offers them.
     virtual void PopUpMenu_mnuTvCatFields(int targetTableID = 0) { (void)targetTableID; }
     virtual void PopUpMenu_mnuTvCatDesignForm(int targetTableID = 0) { (void)targetTableID; }
+
+    // Opens a record through the main window: task 6 the record targetRowID of the catalog,
+    // 4 a new record, 5 a new record linked through reqAddToXCol to reqAddToXRecID; parentDT is
+    // the record list it was opened from, if any.
+    virtual void OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTask, dbColumn *reqAddToXCol,
+                                   int reqAddToXRecID, ucDataTable *parentDT, bool reqModalWindow)
+    {
+        (void)targetTable, (void)targetRowID, (void)reqTask, (void)reqAddToXCol, (void)reqAddToXRecID;
+        (void)parentDT, (void)reqModalWindow;
+    }
+    // Shows a stored message (a row of the messages table).
+    virtual void OpenNewMessageWindow(int targetMsgID) { (void)targetMsgID; }
+    // The sub-record buttons of a data-menu list: a new record linked to the record on screen,
+    // and linking existing records to it; both act on the active record list.
+    virtual void PopUpMenu_mnuDTCreateNewRecord() {}
+    virtual void PopUpMenu_mnuDTInsertExistingRecord() {}
+    // Pops up the record-list context menu of the active record list at the global position.
+    virtual void PopUpGridContextMenu(const QPoint &globalPos) { (void)globalPos; }
 
     // The installed controller (nullptr when none); installing nullptr removes it.
     static RecordListController *installed();

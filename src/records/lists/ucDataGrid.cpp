@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -244,6 +245,20 @@ void ucDataGrid::createControls()
     });
     connect(gridControl, &FlexGrid::Scroll, this, [this] { gridScrolled(); });
     connect(gridControl, &FlexGrid::SelChange, this, [this] { Manage_gridControl_SelChange(); });
+    gridControl->viewport()->installEventFilter(this);
+    gridControl->horizontalHeader()->installEventFilter(this);
+    gridControl->viewport()->setMouseTracking(true);
+    gridControl->horizontalHeader()->setMouseTracking(true);
+    connect(cmdShowPopupMenu, &QPushButton::clicked, this, [this] { cmdShowPopupMenu_Click(); });
+    // The sub-record buttons act on the active record list through the command controller.
+    connect(cmdNewSubRecord, &QPushButton::clicked, this, [] {
+        if (RecordListController *controller = RecordListController::installed())
+            controller->PopUpMenu_mnuDTCreateNewRecord();
+    });
+    connect(cmdInsertSubRecord, &QPushButton::clicked, this, [] {
+        if (RecordListController *controller = RecordListController::installed())
+            controller->PopUpMenu_mnuDTInsertExistingRecord();
+    });
 }
 
 void ucDataGrid::PrepareControl()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KeyedCollection.h"
+#include "records/lists/GridClickRules.h"
 
 #include <QList>
 #include <QString>
@@ -105,6 +106,9 @@ protected:
     virtual void HandOverRecordSet(int task, int scope, sqlQuery &statement, qint64 skip, int take);
 
     void resizeEvent(QResizeEvent *event) override;
+    // The mouse on the grid's cells: the pointer position, clicks, double-clicks and the
+    // right button.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // ---- set-up and look --------------------------------------------------------------------
@@ -142,6 +146,31 @@ private:
     void GoToPage(int page);
     void PageBoxEntered();
     int pageSize() const;
+
+    // ---- clicks on the cells and the buttons ---------------------------------------------------
+    // The pointer is over the text of a non-empty relationship cell of a data row.
+    bool IsOverLinkText(double x, double y) const;
+    GridClickRules::Pointer pointerAt(double x, double y) const;
+    void gridControl_Click();
+    void gridControl_DblClick();
+    void gridControl_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void ShowGridContextMenu(const QPoint &globalPos);
+    void cmdShowPopupMenu_Click();
+    // Opens the file of a row of the files table with the desktop.
+    void OpenFileOfRow(int fileID);
+
+    // ---- the header: sorting and column widths ------------------------------------------------
+    // Chooses the pointer over the grid at x, y: the hand over link text and over a sortable
+    // header, the sizing arrow near a header border, else the arrow.
+    void SetPointerShape(double x, double y);
+    // A press on the header: back to the first row; near a border a drag of it begins.
+    void HeaderPress();
+    void MoveBorderMarker();
+    void BorderDropped();
+    // A double-click on a header border fits the column before it to its texts.
+    void FitColumnAtBorder();
+    // A click on a field's header makes it the first sort key, or reverses it, and reloads.
+    void SortByHeader();
 
     // ---- own scroll bars ---------------------------------------------------------------------
     void RefreshHorizontalScroll();
@@ -190,6 +219,9 @@ private:
     double mouseX = 0;
     double mouseY = 0;
     bool ignoreNextClick = false;
+    int pointerShape = 0;          // 0 arrow, 9 sizing, 99 hand
+    bool m_draggingBorder = false;
+    bool m_releaseEndsDoubleClick = false;
     int leftColShown = -1;
     int fillerWidth = -1;
     bool m_prepared = false;
