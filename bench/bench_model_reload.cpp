@@ -40,6 +40,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace {
 
 using BenchSupport::bestOf;
@@ -84,6 +86,14 @@ double residentMegabytes()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+// The page faults of the process so far: each is a first touch of a page of memory, which the
+// objects a reload keeps alive need anew on every reload.
+long pageFaults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt + usage.ru_majflt : 0;
 }
 
 bool measure(const QString &engine, int catalogs, int runs)
@@ -144,9 +154,12 @@ bool measure(const QString &engine, int catalogs, int runs)
             .arg(timed[1].cpuMs, 0, 'f', 1)
             .arg(timed[1].cpuMs > 0 ? timed[0].cpuMs / timed[1].cpuMs : 0.0, 0, 'f', 2));
     say(QStringLiteral("%1: the loaders alone (ms): ").arg(engine, -8) + shares.join(QStringLiteral(", ")));
+    const long faultsBefore = pageFaults();
+    db.ReloadDatabaseObjects();
+    say(QStringLiteral("%1: page faults of one full reload: %2").arg(engine, -8).arg(pageFaults() - faultsBefore));
 
     // Memory after 20 reloads in all (the timed runs count; the loaders alone as many again).
-    for (int done = 1 + 2 * runs; done < 20; ++done)
+    for (int done = 2 + 2 * runs; done < 20; ++done)
         db.ReloadDatabaseObjects();
     const double rssAfterTwenty = residentMegabytes();
     say(QStringLiteral("%1: resident memory before %2 MB, after 1 reload %3 MB, after 20 reloads %4 MB, "

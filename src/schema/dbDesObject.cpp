@@ -32,6 +32,33 @@ constexpr int optionSetWidth = 20;
 const QString displayFormatSeparator = QStringLiteral("\\");
 const QString textStyleSeparator = QStringLiteral(";");
 
+// The last non-empty number and font settings decoded on this thread, with what they gave. A
+// model's objects mostly repeat a few settings: a repeat copies the decoded values, and its texts
+// share their characters with the earlier object's.
+struct DecodedDisplayFormat {
+    QString text;
+    bool useThousandSep = false;
+    bool useFixedDecimals = false;
+    int decimalCount = 0;
+    QString preText;
+    QString afterText;
+    bool maskActive = false;
+    QString mask;
+};
+
+struct DecodedTextStyle {
+    QString text;
+    QString font;
+    int size = 0;
+    bool bold = false;
+    bool italic = false;
+    int color = 0;
+    int charset = 0;
+};
+
+thread_local DecodedDisplayFormat lastDisplayFormat;
+thread_local DecodedTextStyle lastTextStyle;
+
 PrintSectionLookup &printSectionLookup()
 {
     static PrintSectionLookup lookup;
@@ -197,9 +224,20 @@ void dbDesObject::DecodeDisplayFormat(const QString &sDisplayFormat)
         maskString = QString();
         return;
     }
-    ParseValueList(sDisplayFormat, displayFormatSeparator,
-                   {&numUseThousandSep, &numUseFixedDecimals, &numDecimalCount, &numPreText, &numAfterText,
-                    &maskIsActive, &maskString});
+    DecodedDisplayFormat &last = lastDisplayFormat;
+    if (sDisplayFormat != last.text) {
+        ParseValueList(sDisplayFormat, displayFormatSeparator,
+                       {&last.useThousandSep, &last.useFixedDecimals, &last.decimalCount, &last.preText,
+                        &last.afterText, &last.maskActive, &last.mask});
+        last.text = sDisplayFormat;
+    }
+    numUseThousandSep = last.useThousandSep;
+    numUseFixedDecimals = last.useFixedDecimals;
+    numDecimalCount = last.decimalCount;
+    numPreText = last.preText;
+    numAfterText = last.afterText;
+    maskIsActive = last.maskActive;
+    maskString = last.mask;
 }
 
 QString dbDesObject::BuildDisplayFormat() const
@@ -222,8 +260,18 @@ void dbDesObject::DecodeTextStyle(const QString &sTextStyle)
         textCharset = 0;
         return;
     }
-    ParseValueList(sTextStyle, textStyleSeparator,
-                   {&textFont, &textSize, &textBold, &textItalic, &textColor, &textCharset});
+    DecodedTextStyle &last = lastTextStyle;
+    if (sTextStyle != last.text) {
+        ParseValueList(sTextStyle, textStyleSeparator,
+                       {&last.font, &last.size, &last.bold, &last.italic, &last.color, &last.charset});
+        last.text = sTextStyle;
+    }
+    textFont = last.font;
+    textSize = last.size;
+    textBold = last.bold;
+    textItalic = last.italic;
+    textColor = last.color;
+    textCharset = last.charset;
 }
 
 QString dbDesObject::BuildTextStyle() const

@@ -263,6 +263,23 @@ private slots:
         o.DecodeTextStyle(textStyle);
         QCOMPARE(::displayMembers(o), displayMembers);
         QCOMPARE(::styleMembers(o), styleMembers);
+        // The same texts again, right after and after other settings, into objects with other values.
+        for (const bool otherBetween : {false, true}) {
+            if (otherBetween) {
+                dbDesObject other;
+                other.DecodeDisplayFormat(QStringLiteral("0\\0\\9\\x\\y\\1\\z"));
+                other.DecodeTextStyle(QStringLiteral("Verdana;20;1;1;5;1"));
+            }
+            dbDesObject again;
+            again.numAfterText = QStringLiteral("old");
+            again.maskIsActive = true;
+            again.textSize = 30;
+            again.textBold = true;
+            again.DecodeDisplayFormat(displayFormat);
+            again.DecodeTextStyle(textStyle);
+            QCOMPARE(::displayMembers(again), displayMembers);
+            QCOMPARE(::styleMembers(again), styleMembers);
+        }
     }
 
     void encodingsRoundTrip()
