@@ -22,3 +22,18 @@ bool TracedRun(int procNo, Work &&work)
     }
     return false;
 }
+
+// The same, reporting an unexpected error with the given error number (and no line).
+template <typename Work>
+bool TracedRun(int procNo, int errorNo, Work &&work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &e) {
+        TraceProcedure(-procNo, errorNo, 0, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        TraceProcedure(-procNo, errorNo, 0, QStringLiteral("Unexpected failure"));
+    }
+    return false;
+}

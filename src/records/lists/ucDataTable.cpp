@@ -2,6 +2,7 @@
 
 #include "common/AppRunning.h"
 #include "common/Trace.h"
+#include "common/TracedRun.h"
 #include "data/query/dbView.h"
 #include "records/editors/FieldEditorRegistry.h"
 #include "records/editors/ucTextSimple.h"
@@ -34,6 +35,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+
+#include <utility>
 
 namespace {
 
@@ -75,15 +78,7 @@ const bool registeredAsEditor = [] {
 template <class Body>
 bool guarded(int procNo, Body body)
 {
-    try {
-        body();
-        return true;
-    } catch (const std::exception &e) {
-        TraceProcedure(-procNo, -4, 0, QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        TraceProcedure(-procNo, -4, 0, QStringLiteral("Unexpected failure"));
-    }
-    return false;
+    return TracedRun(procNo, -4, std::move(body));
 }
 
 } // namespace
