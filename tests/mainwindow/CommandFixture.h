@@ -3,6 +3,7 @@
 // What the command-controller tests share: the main window shown at a width, a user who keeps
 // records in tabs, and doubles of the dialogs the controller opens.
 
+#include "ShownMainWindow.h"
 #include "mainwindow/DialogRegistry.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucToolBar.h"
@@ -19,19 +20,7 @@
 
 namespace CommandFixture {
 
-inline std::unique_ptr<frmMain> shownWindow(int widthTwips = 19500, int heightTwips = 10500)
-{
-    EnvironmentValues &env = environmentValues();
-    env.initFormPosX = 0;
-    env.initFormPosY = 0;
-    env.initFormWidth = widthTwips;
-    env.initFormHeight = heightTwips;
-    env.initFormMaximized = false;
-    auto window = std::make_unique<frmMain>(false);
-    window->ShowMainWindow();
-    window->ArrangeMainWindow();
-    return window;
-}
+using QvTest::shownWindow;
 
 // The object names of the bar's enabled buttons, in bar order.
 inline QStringList enabledButtons(const ucToolBar *bar)

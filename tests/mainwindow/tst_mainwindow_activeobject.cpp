@@ -5,6 +5,7 @@
 #include "../records/ContactsFixture.h"
 #include "../records/RecordListHost.h"
 #include "DataWindowDoubles.h"
+#include "ShownMainWindow.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
@@ -34,19 +35,7 @@
 
 namespace {
 
-std::unique_ptr<frmMain> shownWindow()
-{
-    EnvironmentValues &env = environmentValues();
-    env.initFormPosX = 0;
-    env.initFormPosY = 0;
-    env.initFormWidth = 19500;
-    env.initFormHeight = 10500;
-    env.initFormMaximized = false;
-    auto window = std::make_unique<frmMain>(false);
-    window->ShowMainWindow();
-    window->ArrangeMainWindow();
-    return window;
-}
+using QvTest::shownWindow;
 
 // The calls of a contact as a related list (placement 1), loaded on a host of its own.
 struct CallsOfContact {

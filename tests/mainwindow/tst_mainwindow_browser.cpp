@@ -7,6 +7,7 @@
 #include "DataWindowDoubles.h"
 #include "EmptyDatabase.h"
 #include "PromptResponder.h"
+#include "ShownMainWindow.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "WindowShots.h"
@@ -80,19 +81,7 @@ struct CtrlKey {
 };
 
 // A window of the layout's test size, shown.
-std::unique_ptr<frmMain> shownWindow(int widthTwips = 19500, int heightTwips = 10500)
-{
-    EnvironmentValues &env = environmentValues();
-    env.initFormPosX = 0;
-    env.initFormPosY = 0;
-    env.initFormWidth = widthTwips;
-    env.initFormHeight = heightTwips;
-    env.initFormMaximized = false;
-    auto window = std::make_unique<frmMain>(false);
-    window->ShowMainWindow();
-    window->ArrangeMainWindow();
-    return window;
-}
+using QvTest::shownWindow;
 
 QStringList captions(const frmMain &window)
 {

@@ -1,6 +1,7 @@
 // The record command bar in the main window: its buttons as created, and the button style,
 // sizes, captions and places it takes for the window's width.
 
+#include "ShownMainWindow.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
@@ -18,19 +19,7 @@
 
 namespace {
 
-std::unique_ptr<frmMain> shownWindow(int widthTwips)
-{
-    EnvironmentValues &env = environmentValues();
-    env.initFormPosX = 0;
-    env.initFormPosY = 0;
-    env.initFormWidth = widthTwips;
-    env.initFormHeight = 7500;
-    env.initFormMaximized = false;
-    auto window = std::make_unique<frmMain>(false);
-    window->ShowMainWindow();
-    window->ArrangeMainWindow();
-    return window;
-}
+using QvTest::shownWindow;
 
 } // namespace
 
@@ -81,7 +70,7 @@ private slots:
     {
         QFETCH(int, widthTwips);
         QFETCH(int, style);
-        auto window = shownWindow(widthTwips);
+        auto window = shownWindow(widthTwips, 7500);
         ucToolBar *bar = window->uctToolBar();
         QCOMPARE(bar->appliedStyle(), style);
 

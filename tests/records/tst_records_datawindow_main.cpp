@@ -4,6 +4,7 @@
 
 #include "DataWindowFixture.h"
 #include "PromptResponder.h"
+#include "ShownMainWindow.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "WindowShots.h"
@@ -51,19 +52,7 @@ namespace {
 
 const QString P = QStringLiteral("KT_Projects");
 
-std::unique_ptr<frmMain> shownWindow()
-{
-    EnvironmentValues &env = environmentValues();
-    env.initFormPosX = 0;
-    env.initFormPosY = 0;
-    env.initFormWidth = 19500;
-    env.initFormHeight = 10500;
-    env.initFormMaximized = false;
-    auto window = std::make_unique<frmMain>(false);
-    window->ShowMainWindow();
-    window->ArrangeMainWindow();
-    return window;
-}
+using QvTest::shownWindow;
 
 ucDataWindow *selectedRecordWindow(frmMain &window)
 {
