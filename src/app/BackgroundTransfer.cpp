@@ -9,6 +9,7 @@
 #include "transfer/channel/ChannelPaths.h"
 #include "transfer/channel/ddeSender.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <csignal>
@@ -49,6 +50,17 @@ int giveOrders(const QString &topic)
     return result;
 }
 
+// Tells a running program to run again: 1 acknowledged; -1 not delivered.
+int orderAnotherRun(const QString &topic)
+{
+    DdeSenderLabel &label = lblDDE();
+    const int previousTimeout = label.linkTimeoutMs();
+    label.setLinkTimeoutMs(0);
+    const int result = label.ExecuteCommands(topic, {QStringLiteral("run")});
+    label.setLinkTimeoutMs(previousTimeout);
+    return result;
+}
+
 } // namespace
 
 int StartBackgroundTransfer(int taskType, const QString &programPath)
@@ -60,8 +72,23 @@ int StartBackgroundTransfer(int taskType, const QString &programPath)
     const QString server = VespoServerPath(taskType);
     if (server.isEmpty())
         return -1;
-    if (ddeSender::probe(server))
-        return 1;
+    if (ddeSender::probe(server)) {
+        // The running program may be past its last read of the queue: told to run again, it
+        // takes the task just queued before it ends.
+        // One that still answers without acknowledging is busy with a task and reads its
+        // commands after it: the order is given again. One that no longer answers was
+        // closing: a new one starts.
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            if (orderAnotherRun(direction.topic) == 1)
+                return 1;
+            if (!ddeSender::probe(server))
+                break;
+            if (clock.elapsed() >= ddeSender::startRetryLimitMs)
+                return 1;   // it is working; its next start takes the task
+        }
+    }
 
     const QString program = programPath.isEmpty() ? programFolder() + QStringLiteral("vespo") : programPath;
     qint64 pid = 0;

@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 constexpr int taskUpload = 1;
@@ -213,6 +215,18 @@ int bgModMain::RunDownloadTasks()
 int bgModMain::runTasks(int taskType)
 {
     int handled = -1;
+    // Settings that arrive between two tasks are set aside until the run has ended.
+    std::optional<TransferSettings> arrived;
+    const auto pause = [this, &arrived] {
+        if (!betweenTasks)
+            return;
+        const TransferSettings working = settings;
+        if (arrived)
+            settings = *arrived;
+        betweenTasks();
+        arrived = settings;
+        settings = working;
+    };
     const SqlDialect *dialect = SqlDialect::forProvider(settings.dbprovider);
     if (dialect && OpenTransferConnection() == 1) {
         TransferTaskStore store(m_connection->database(), *dialect);
@@ -234,10 +248,13 @@ int bgModMain::runTasks(int taskType)
                 else
                     DownloadTask(store, task.id, fileID);
                 ++handled;
+                pause();
             }
         }
     }
     CloseTransferConnection();
+    if (arrived)
+        settings = *arrived;
     return handled;
 }
 

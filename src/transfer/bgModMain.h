@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class dbConnection;
@@ -33,6 +34,10 @@ public:
     TransferSettings settings;
     // TransferTaskType of this process: 1 upload, 2 download; 0 until the command line was read.
     int direction = 0;
+    // Called by a run after each task, before it reads the queue again: the process object reads
+    // the commands that arrived meanwhile. Settings that arrive there count from the end of the
+    // run on; the run goes on with those it started with.
+    std::function<void()> betweenTasks;
 
     // The program: reads the task switch, takes this direction's server name and waits for
     // commands; returns the exit code when the process ends.

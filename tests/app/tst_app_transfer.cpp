@@ -168,19 +168,20 @@ private slots:
         QCOMPARE(withPrefix(logLines(upload), QStringLiteral("args ")), QStringList({"/task:upload"}));
         QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")), expectedFrames());
 
-        // While the uploader runs, a second upload request starts and sends nothing.
+        // While the uploader runs, a second upload request starts nothing and tells it to run
+        // again, so that it takes the new task even when its run has read the queue already.
         const QString again = useLog(QStringLiteral("upload-again"));
         QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
         QTest::qWait(300);
         QVERIFY(logLines(again).isEmpty());
-        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")).size(), 13);
+        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")), expectedFrames() << QStringLiteral("run"));
 
         // A download request while only the uploader runs starts the downloader.
         const QString download = useLog(QStringLiteral("download"));
         QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
         QCOMPARE(withPrefix(logLines(download), QStringLiteral("args ")), QStringList({"/task:download"}));
         QCOMPARE(withPrefix(logLines(download), QStringLiteral("frame ")), expectedFrames());
-        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")).size(), 13);
+        QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")).size(), 14);
     }
 
     void lateListenerIsStillConfigured()

@@ -1,16 +1,20 @@
 // Vespo as Quorvel meets it: the commands it takes, its start as a process (the task switch,
 // one instance per direction, a name left by a killed instance, the idle limit, "SLEEP"), and
 // whole runs of the program told by a sender as Quorvel tells it, on both engines, with the
-// notices caught by a stand-in for Quorvel's receiver; and the refusal of a peer of another user.
+// notices caught by a stand-in for Quorvel's receiver; a task queued while a run ends; and the
+// refusal of a peer of another user.
 
 #include "RecordingServer.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "TransferFixture.h"
 
+#include "app/BackgroundTransfer.h"
+#include "app/DdeSenderLabel.h"
 #include "common/CommandLine.h"
 #include "data/connection/ConnectionRoster.h"
 #include "data/connection/dbConnection.h"
+#include "system/MachineID.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/bgModMain.h"
 #include "transfer/channel/ChannelFrame.h"
@@ -512,6 +516,62 @@ private Q_SLOTS:
         QCOMPARE(m_db.taskStatus(task), 1);
         QCOMPARE(m_db.uploadStatus(file), 1);
         QCOMPARE(quorvel.received(), QStringList());
+    }
+
+    // ---- a start while a run ends -----------------------------------------------------
+
+    // A task queued after the run's last read of the queue, while the program is still
+    // listening (it holds there for a while): the start tells it to run again, and it takes
+    // the task before it ends, without a further start. Its sender either waits for the
+    // acknowledgement or gives up before the hold is over; the order is taken either way.
+    void taskQueuedAfterTheLastReadOfTheQueueIsTaken_data()
+    {
+        QTest::addColumn<int>("frameTimeoutMs");
+        QTest::newRow("acknowledged") << ddeSender::defaultFrameTimeoutMs;
+        QTest::newRow("sender gives up waiting") << 300;
+    }
+
+    void taskQueuedAfterTheLastReadOfTheQueueIsTaken()
+    {
+        QFETCH(int, frameTimeoutMs);
+        QVERIFY(m_db.use(QStringLiteral("sqlite"), QStringLiteral("qv_tst_transfer")));
+        QVERIFY(m_db.clear());
+        dbConnection &conn = currentConnection();
+        const QString previousCache = conn.sLocalCacheFolder;
+        conn.sLocalCacheFolder = TransferFixture::newCacheRoot();
+        const QString sub = QStringLiteral("005");
+        const QString first = TransferFixture::hexName(0xE01);
+        const QString second = TransferFixture::hexName(0xE02);
+        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, first, QStringLiteral(".ccb"), "one"));
+        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, second, QStringLiteral(".ccb"), "two"));
+        const int firstFile = m_db.addFile(sub, first, 1);
+        const int secondFile = m_db.addFile(sub, second, 1);
+        const int firstTask = m_db.addTask(1, MachineID(), firstFile, 1);
+        QVERIFY(firstFile && secondFile && firstTask);
+        const QString vespo = QvTest::binFolder() + QStringLiteral("/vespo");
+        constexpr int holdMs = 2500;
+
+        qputenv("QV_VESPO_HOLD_MS", QByteArray::number(holdMs));
+        const int started = StartBackgroundTransfer(1, vespo);
+        qunsetenv("QV_VESPO_HOLD_MS");
+        QCOMPARE(started, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(firstTask), 3, 10000);
+        // The run reads the queue once more, finds it empty and holds.
+        QThread::msleep(500);
+        QVERIFY(ddeSender::probe(VespoServerPath(1)));
+        const int secondTask = m_db.addTask(1, MachineID(), secondFile, 1, 20240101120001);
+        QVERIFY(secondTask);
+        lblDDE().sender().setFrameTimeoutMs(frameTimeoutMs);
+        const int toldAgain = StartBackgroundTransfer(1, vespo);
+        lblDDE().sender().setFrameTimeoutMs(ddeSender::defaultFrameTimeoutMs);
+        conn.sLocalCacheFolder = previousCache;
+        QCOMPARE(toldAgain, 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(secondTask), 3, 15000);
+        QCOMPARE(m_db.uploadStatus(secondFile), 3);
+        QCOMPARE(m_db.content(secondFile, QStringLiteral("fBinOriginal")), QByteArray("two"));
+        // The program ends after the run it was told of, leaving the direction free.
+        QTRY_VERIFY_WITH_TIMEOUT(!ddeSender::probe(VespoServerPath(1)), 15000);
     }
 
     // ---- a peer of another user --------------------------------------------------------
