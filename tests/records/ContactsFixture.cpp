@@ -73,12 +73,12 @@ QString ContactsFixture::contactName(int i)
 
 dbTable *ContactsFixture::catalog(const QString &tableDBName) const
 {
-    return allTablesByID().value(QString::number(m_builder.catalogID(tableDBName)));
+    return m_builder.catalog(tableDBName);
 }
 
 dbColumn *ContactsFixture::field(const QString &qualifiedName) const
 {
-    return allColumnsByID().value(QString::number(m_builder.fieldID(qualifiedName)));
+    return m_builder.field(qualifiedName);
 }
 
 dbMenu *ContactsFixture::staffMenu() const
@@ -93,32 +93,12 @@ dbView *ContactsFixture::contactsView() const
 
 void ContactsFixture::grantAll()
 {
-    for (const QString &name : {C, M, L}) {
-        dbTable *table = catalog(name);
-        if (!table)
-            continue;
-        for (bool *flag : {&table->authSelectAnyUser, &table->authCreateAnyUser, &table->authUpdateAnyUser,
-                           &table->authDeleteAnyUser, &table->authSelectOwner, &table->authUpdateOwner,
-                           &table->authDeleteOwner})
-            *flag = true;
-        for (dbColumn *column : table->dbColsByID) {
-            column->authOwner = 2;
-            column->authAnyUser = 2;
-        }
-    }
+    m_builder.grantAll({C, M, L});
 }
 
 bool ContactsFixture::reload()
 {
-    dbDatabase &db = currentDatabase();
-    if (db.ReloadTableStructures() != 1)
-        return fail(QStringLiteral("the structure load failed"));
-    db.ReloadOptionLists();
-    db.ReloadDesignObjects();
-    db.ReloadDataMenus();
-    db.ReloadTableViews();
-    grantAll();
-    return true;
+    return m_builder.reloadModel({C, M, L}) || fail(QStringLiteral("the structure load failed"));
 }
 
 bool ContactsFixture::build(const QString &engine, const QString &dataRoot)

@@ -57,12 +57,12 @@ bool DataWindowFixture::fail(const QString &what)
 
 dbTable *DataWindowFixture::catalog(const QString &tableDBName) const
 {
-    return allTablesByID().value(QString::number(m_builder.catalogID(tableDBName)));
+    return m_builder.catalog(tableDBName);
 }
 
 dbColumn *DataWindowFixture::field(const QString &qualifiedName) const
 {
-    return allColumnsByID().value(QString::number(m_builder.fieldID(qualifiedName)));
+    return m_builder.field(qualifiedName);
 }
 
 dbMenu *DataWindowFixture::tasksMenu() const
@@ -77,32 +77,12 @@ dbMenu *DataWindowFixture::teamMenu() const
 
 void DataWindowFixture::grantAll()
 {
-    for (const QString &name : {P, C, T}) {
-        dbTable *table = catalog(name);
-        if (!table)
-            continue;
-        for (bool *flag : {&table->authSelectAnyUser, &table->authCreateAnyUser, &table->authUpdateAnyUser,
-                           &table->authDeleteAnyUser, &table->authSelectOwner, &table->authUpdateOwner,
-                           &table->authDeleteOwner})
-            *flag = true;
-        for (dbColumn *column : table->dbColsByID) {
-            column->authOwner = 2;
-            column->authAnyUser = 2;
-        }
-    }
+    m_builder.grantAll({P, C, T});
 }
 
 bool DataWindowFixture::reload()
 {
-    dbDatabase &db = currentDatabase();
-    if (db.ReloadTableStructures() != 1)
-        return fail(QStringLiteral("the structure load failed"));
-    db.ReloadOptionLists();
-    db.ReloadDesignObjects();
-    db.ReloadDataMenus();
-    db.ReloadTableViews();
-    grantAll();
-    return true;
+    return m_builder.reloadModel({P, C, T}) || fail(QStringLiteral("the structure load failed"));
 }
 
 bool DataWindowFixture::place(const QString &field, int tab, double x, double y, double w, double h, double control,

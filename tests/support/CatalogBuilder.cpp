@@ -1,9 +1,11 @@
 #include "CatalogBuilder.h"
 
 #include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
+#include "schema/dbTable.h"
 
 namespace {
 
@@ -177,5 +179,45 @@ bool CatalogBuilder::createPhysicalTables()
                 return fail(q.lastStatementText());
         }
     }
+    return true;
+}
+
+dbTable *CatalogBuilder::catalog(const QString &tableDBName) const
+{
+    return allTablesByID().value(QString::number(catalogID(tableDBName)));
+}
+
+dbColumn *CatalogBuilder::field(const QString &qualifiedName) const
+{
+    return allColumnsByID().value(QString::number(fieldID(qualifiedName)));
+}
+
+void CatalogBuilder::grantAll(const QStringList &tableDBNames) const
+{
+    for (const QString &name : tableDBNames) {
+        dbTable *table = catalog(name);
+        if (!table)
+            continue;
+        for (bool *flag : {&table->authSelectAnyUser, &table->authCreateAnyUser, &table->authUpdateAnyUser,
+                           &table->authDeleteAnyUser, &table->authSelectOwner, &table->authUpdateOwner,
+                           &table->authDeleteOwner})
+            *flag = true;
+        for (dbColumn *column : table->dbColsByID) {
+            column->authOwner = 2;
+            column->authAnyUser = 2;
+        }
+    }
+}
+
+bool CatalogBuilder::reloadModel(const QStringList &tableDBNames) const
+{
+    dbDatabase &db = currentDatabase();
+    if (db.ReloadTableStructures() != 1)
+        return false;
+    db.ReloadOptionLists();
+    db.ReloadDesignObjects();
+    db.ReloadDataMenus();
+    db.ReloadTableViews();
+    grantAll(tableDBNames);
     return true;
 }

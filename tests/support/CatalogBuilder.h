@@ -13,6 +13,9 @@
 // relationships, computed fields with their formula in the field's placement, option items,
 // and at the end the physical tables. Catalogs and fields are named "KT_Table" and
 // "KT_Table.KC_Column"; the first failure is kept in the error text given.
+class dbColumn;
+class dbTable;
+
 class CatalogBuilder
 {
 public:
@@ -40,6 +43,14 @@ public:
     int fieldID(const QString &qualifiedName) const { return m_fieldIDs.value(qualifiedName); }
     // The identifier of an option item, by "KT_Table.KC_Column/Text".
     int optionID(const QString &fieldAndText) const { return m_optionIDs.value(fieldAndText); }
+    // The built catalog and field in the loaded model (nullptr before a load or when unknown).
+    dbTable *catalog(const QString &tableDBName) const;
+    dbColumn *field(const QString &qualifiedName) const;
+    // Every record right and field level on those catalogs of the loaded model.
+    void grantAll(const QStringList &tableDBNames) const;
+    // Loads the model (structures, option lists, design objects, data menus, views) and grants
+    // every right on those catalogs; false when the structure load failed.
+    bool reloadModel(const QStringList &tableDBNames) const;
 
     // Runs statements on the program's connection; false with the failing one in `error`.
     static bool run(const QStringList &statements, QString *error);
