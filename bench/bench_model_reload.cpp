@@ -8,9 +8,13 @@
 // same rows through QtSql, every value read, and prints the ratio; the target is a ratio within
 // 3. The two run in turn, and the processor time of the program's thread is printed beside them
 // (steadier on a loaded machine; on the server it leaves out the server's own work). Last it prints the resident memory after 1 and after 20 reloads: the objects of earlier
-// loads stay alive until the process ends, so each reload keeps one model's memory.
+// loads stay alive until the process ends, so each reload keeps one model's memory; the memory
+// each loader keeps is printed too.
 //
-//   bench_model_reload [--catalogs N] [--runs N] [--sqlite] [--postgres]
+//   bench_model_reload [--catalogs N] [--runs N] [--sqlite] [--postgres] [--small-pages]
+//
+// Like the program, it runs on large memory pages where the system has them; --small-pages
+// measures without them.
 //
 // Without an engine named, both are measured when the server is given. The server is the one
 // of the PG* environment values (PGHOST, PGPORT, PGUSER, PGPASSWORD; PGDATABASE the database to
@@ -24,6 +28,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "schema/ModelCaches.h"
+#include "system/LargeMemoryPages.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
@@ -38,8 +43,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -141,8 +148,13 @@ bool measure(const QString &engine, int catalogs, int runs)
         {"clean-up", [&db] { db.CleanUpAllMathColumns(); }},
     };
     QStringList shares;
-    for (const auto &[name, load] : loaders)
+    QStringList kept;
+    for (const auto &[name, load] : loaders) {
         shares << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(bestOf(runs, load), 0, 'f', 1);
+        const size_t before = mallinfo2().uordblks;
+        load();
+        kept << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg((double(mallinfo2().uordblks) - double(before)) / 1048576.0, 0, 'f', 2);
+    }
     say(QStringLiteral("%1: full reload %2 ms, bare selects %3 ms, ratio %4 (target within 3)")
             .arg(engine, -8)
             .arg(reload, 0, 'f', 1)
@@ -154,12 +166,14 @@ bool measure(const QString &engine, int catalogs, int runs)
             .arg(timed[1].cpuMs, 0, 'f', 1)
             .arg(timed[1].cpuMs > 0 ? timed[0].cpuMs / timed[1].cpuMs : 0.0, 0, 'f', 2));
     say(QStringLiteral("%1: the loaders alone (ms): ").arg(engine, -8) + shares.join(QStringLiteral(", ")));
+    say(QStringLiteral("%1: memory each loader keeps (MB): ").arg(engine, -8) + kept.join(QStringLiteral(", ")));
     const long faultsBefore = pageFaults();
     db.ReloadDatabaseObjects();
     say(QStringLiteral("%1: page faults of one full reload: %2").arg(engine, -8).arg(pageFaults() - faultsBefore));
 
-    // Memory after 20 reloads in all (the timed runs count; the loaders alone as many again).
-    for (int done = 2 + 2 * runs; done < 20; ++done)
+    // Memory after 20 reloads in all (the timed runs count; the loaders alone as many again, and once
+    // more for the memory each keeps).
+    for (int done = 3 + 2 * runs; done < 20; ++done)
         db.ReloadDatabaseObjects();
     const double rssAfterTwenty = residentMegabytes();
     say(QStringLiteral("%1: resident memory before %2 MB, after 1 reload %3 MB, after 20 reloads %4 MB, "
@@ -177,6 +191,12 @@ bool measure(const QString &engine, int catalogs, int runs)
 
 int main(int argc, char *argv[])
 {
+    // As the program starts: on large memory pages, unless the comparison without them is asked for.
+    const bool smallPages = std::find_if(argv + 1, argv + argc, [](const char *arg) {
+                                return std::strcmp(arg, "--small-pages") == 0;
+                            }) != argv + argc;
+    if (!smallPages)
+        LargeMemoryPages::applyAtStart(argv);
     QTemporaryDir work;
     if (!work.isValid())
         return 1;
@@ -197,6 +217,8 @@ int main(int argc, char *argv[])
         sqlite = true;
         postgres = BenchSupport::serverGiven();
     }
+    say(LargeMemoryPages::active() ? QStringLiteral("memory pages: 2 MB (the allocator's large pages)")
+                                   : QStringLiteral("memory pages: 4 KB"));
     int status = 0;
     if (sqlite && !(BenchSupport::openLocal(work.path(), QStringLiteral("reload.ksdb"))
                     && measure(QStringLiteral("sqlite"), catalogs, runs)))

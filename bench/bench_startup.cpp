@@ -20,6 +20,7 @@
 #include "data/connection/dbConnection.h"
 #include "mainwindow/frmMain.h"
 #include "system/Environment.h"
+#include "system/LargeMemoryPages.h"
 #include "system/Registry.h"
 #include "users/CurrentUser.h"
 
@@ -50,6 +51,8 @@ double emptyWindowMs()
 
 int main(int argc, char *argv[])
 {
+    // As the program starts.
+    LargeMemoryPages::applyAtStart(argv);
     QTemporaryDir work;
     BenchSupport::useFolderAsHome(work.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,6 +7,7 @@
 #include "app/StartupHooks.h"
 #include "app/TerminationSignal.h"
 #include "common/AppRunning.h"
+#include "system/LargeMemoryPages.h"
 #include "system/MediaSoundPlayer.h"
 #include "system/SoundPlayer.h"
 #include "system/SystemTime.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: the model's loads run on large memory pages.
+    LargeMemoryPages::applyAtStart(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Brasquin"));

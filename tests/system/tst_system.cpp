@@ -7,6 +7,7 @@
 #include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/IniFile.h"
+#include "system/LargeMemoryPages.h"
 #include "system/NotificationSound.h"
 #include "system/Registry.h"
 #include "system/RunAtLogon.h"
@@ -15,11 +16,18 @@
 #include "system/SoundPlayer.h"
 #include "system/SystemTime.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,6 +114,41 @@ const char *const sampleIni =
     "[application]\r\n"
     "Second=never read\r\n";
 
+// The variable a started copy of this test reads to act as the probe of the large-page start.
+const char *const largePagesProbe = "QV_TEST_LARGE_PAGES_PROBE";
+
+// The probe: starts as the program does, takes some memory in small blocks and prints whether
+// the heap is on large pages, then the environment it was left with.
+int probeLargePages(char *argv[])
+{
+    LargeMemoryPages::applyAtStart(argv);
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 100000; ++i)
+        blocks.emplace_back(new char[64]);
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    bool inHeap = false;
+    bool heapAdvised = false;
+    if (maps.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression mapping(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ "));
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            if (mapping.match(QString::fromLatin1(line)).hasMatch())
+                inHeap = line.endsWith("[heap]");
+            else if (inHeap && line.startsWith("VmFlags:") && line.contains(" hg"))
+                heapAdvised = true;
+        }
+    }
+    const char *tunables = std::getenv("GLIBC_TUNABLES");
+    std::printf("active=%d heap=%d tunables=%s marker=%d\n", LargeMemoryPages::active() ? 1 : 0,
+                heapAdvised ? 1 : 0, tunables ? tunables : "(unset)", std::getenv("QV_LARGE_PAGES_RESTART") ? 1 : 0);
+    return 0;
+}
+
+bool kernelHasLargePages()
+{
+    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return mode.open(QIODevice::ReadOnly) && !mode.readAll().contains("[never]");
+}
+
 } // namespace
 
 class TestSystem : public QObject
@@ -113,6 +156,10 @@ class TestSystem : public QObject
     Q_OBJECT
 
 private slots:
+    void largePagesStepFollowsSettingKernelAndLibrary_data();
+    void largePagesStepFollowsSettingKernelAndLibrary();
+    void largePagesRestartKeepsTheCallersSetting_data();
+    void largePagesRestartKeepsTheCallersSetting();
     void md5MatchesPublishedVectors_data();
     void md5MatchesPublishedVectors();
     void rc4MatchesPublishedVectors_data();
@@ -862,5 +909,87 @@ void TestSystem::timeCountersFollowTheClock()
     QCOMPARE(read, stamp);
 }
 
-QV_TEST_MAIN(TestSystem)
+void TestSystem::largePagesStepFollowsSettingKernelAndLibrary_data()
+{
+    QTest::addColumn<QByteArray>("tunables");  // "-": unset
+    QTest::addColumn<bool>("restarted");
+    QTest::addColumn<QByteArray>("kernelMode");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("step");
+    const QByteArray advised("always [madvise] never");
+    const int nothing = int(LargeMemoryPages::Step::Nothing);
+    const int restart = int(LargeMemoryPages::Step::Restart);
+    QTest::newRow("unset, advised") << QByteArray("-") << false << advised << 36 << restart;
+    QTest::newRow("kernel always") << QByteArray("-") << false << QByteArray("[always] madvise never") << 36 << restart;
+    QTest::newRow("other settings") << QByteArray("glibc.malloc.check=0") << false << advised << 36 << restart;
+    QTest::newRow("caller chose off") << QByteArray("glibc.malloc.hugetlb=0") << false << advised << 36 << nothing;
+    QTest::newRow("caller chose on") << QByteArray("x=1:glibc.malloc.hugetlb=1") << false << advised << 36 << nothing;
+    QTest::newRow("kernel never") << QByteArray("-") << false << QByteArray("always madvise [never]") << 36 << nothing;
+    QTest::newRow("no kernel mode") << QByteArray("-") << false << QByteArray() << 36 << nothing;
+    QTest::newRow("library without it") << QByteArray("-") << false << advised << 34 << nothing;
+    QTest::newRow("second start") << QByteArray("glibc.malloc.hugetlb=1") << true << QByteArray() << 36
+                                  << int(LargeMemoryPages::Step::Restore);
+}
+
+void TestSystem::largePagesStepFollowsSettingKernelAndLibrary()
+{
+    QFETCH(QByteArray, tunables);
+    QFETCH(bool, restarted);
+    QFETCH(QByteArray, kernelMode);
+    QFETCH(int, minor);
+    QFETCH(int, step);
+    const char *value = tunables == "-" ? nullptr : tunables.constData();
+    QCOMPARE(int(LargeMemoryPages::stepFor(value, restarted, kernelMode, 2, minor)), step);
+    if (step == int(LargeMemoryPages::Step::Restart))
+        QVERIFY(LargeMemoryPages::withLargePages(value).endsWith(value ? QByteArray(":glibc.malloc.hugetlb=1")
+                                                                      : QByteArray("glibc.malloc.hugetlb=1")));
+}
+
+// The real start: this test started again as the probe, which restarts itself onto large pages
+// and gives the environment back as the caller set it.
+void TestSystem::largePagesRestartKeepsTheCallersSetting_data()
+{
+    QTest::addColumn<QString>("tunables");  // "-": unset
+    QTest::addColumn<bool>("large");
+    QTest::newRow("unset") << QStringLiteral("-") << true;
+    QTest::newRow("other settings kept") << QStringLiteral("glibc.malloc.check=0") << true;
+    QTest::newRow("caller chose off") << QStringLiteral("glibc.malloc.hugetlb=0") << false;
+}
+
+void TestSystem::largePagesRestartKeepsTheCallersSetting()
+{
+    QFETCH(QString, tunables);
+    QFETCH(bool, large);
+    if (large && !kernelHasLargePages())
+        QSKIP("The kernel gives no large pages here");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(largePagesProbe), QStringLiteral("1"));
+    environment.remove(QStringLiteral("QV_LARGE_PAGES_RESTART"));
+    if (tunables == QLatin1String("-"))
+        environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+    else
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"), tunables);
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(probe.waitForFinished(30000));
+    const QString said = QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+    const QString expected = QStringLiteral("active=%1 heap=%1 tunables=%2 marker=0")
+                                 .arg(large ? 1 : 0)
+                                 .arg(tunables == QLatin1String("-") ? QStringLiteral("(unset)") : tunables);
+    QCOMPARE(said, expected);
+}
+
+int main(int argc, char *argv[])
+{
+    if (std::getenv(largePagesProbe))
+        return probeLargePages(argv);
+    QvTest::prepareEnvironment();
+    InstallStartupHooks();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestSystem tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_system.moc"
