@@ -14,7 +14,7 @@ public:
     // Appends an entry; false when the key is already present.
     bool Add(const T &item, const QString &key)
     {
-        const QString folded = key.toCaseFolded();
+        const QString folded = foldedKey(key);
         if (m_index.contains(folded))
             return false;
         m_index.insert(folded, int(m_items.size()));
@@ -29,11 +29,11 @@ public:
         m_keys.reserve(count);
         m_index.reserve(count);
     }
-    bool contains(const QString &key) const { return m_index.contains(key.toCaseFolded()); }
+    bool contains(const QString &key) const { return m_index.contains(foldedKey(key)); }
     // The entry of the key, or the default when there is none.
     T value(const QString &key, const T &defaultValue = T()) const
     {
-        const auto it = m_index.constFind(key.toCaseFolded());
+        const auto it = m_index.constFind(foldedKey(key));
         return it == m_index.cend() ? defaultValue : m_items.at(*it);
     }
     // The entry at a position counted from 0.
@@ -51,7 +51,7 @@ public:
     // Removes the entry of the key; false when there is none.
     bool RemoveByKey(const QString &key)
     {
-        const auto it = m_index.constFind(key.toCaseFolded());
+        const auto it = m_index.constFind(foldedKey(key));
         if (it == m_index.cend())
             return false;
         const int at = *it;
@@ -59,7 +59,7 @@ public:
         m_keys.removeAt(at);
         m_index.clear();
         for (int i = 0; i < m_keys.size(); ++i)
-            m_index.insert(m_keys.at(i).toCaseFolded(), i);
+            m_index.insert(foldedKey(m_keys.at(i)), i);
         return true;
     }
 
@@ -67,6 +67,18 @@ public:
     typename QList<T>::const_iterator end() const { return m_items.cend(); }
 
 private:
+    // The key as the index holds it. Most keys are identifiers and lower-case names: a key with
+    // no capital and nothing beyond ASCII is its own folded form and is shared as it is.
+    static QString foldedKey(const QString &key)
+    {
+        for (const QChar c : key) {
+            const char16_t u = c.unicode();
+            if (u >= u'A' && (u <= u'Z' || u >= 0x80))
+                return key.toCaseFolded();
+        }
+        return key;
+    }
+
     QList<T> m_items;
     QList<QString> m_keys;
     QHash<QString, int> m_index;
