@@ -2,6 +2,7 @@
 // a tab captioned with its title, typing into it marks nothing saved, and a record deleted
 // meanwhile closes its tab on the next reload. Screenshots under build/screenshots/records/.
 
+#include "CatalogBuilder.h"
 #include "DataWindowFixture.h"
 #include "PromptResponder.h"
 #include "ShownMainWindow.h"
@@ -164,6 +165,51 @@ private slots:
 
         window->OpenNewDataWindow(fx.catalog(P), 1, 6, nullptr, 0, nullptr, modal);
         QCOMPARE(selectedRecordWindow(*window), record);
+    }
+
+    // Only the list the user sees writes the status bar: a list tab opened writes its count,
+    // but a list tab behind the one shown and the sub-lists on a form tab not shown reload
+    // without touching it; a sub-list on the form tab shown writes its own.
+    void hiddenListsLeaveTheStatusBar()
+    {
+        DataWindowFixture fx;
+        QVERIFY(fx.build(QStringLiteral("sqlite"), m_dataRoot));
+        fx.ann.prefNewWinForNewDW = false;
+        fx.ann.prefNewTabForNewDT = true;
+        for (dbTable *table : allTablesByID())
+            table->optDisplayOnDesktop = table->tableType == 1;
+        RecordTabHost::installFactory();
+        auto window = shownWindow();
+        window->ReloadTreeView();
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        window->OpenNewDataTable(tasks, 0);
+        QCOMPARE(window->statusPanelText(), QStringLiteral("3 records found. 3 records shown."));
+
+        // The record's sub-lists lie on the "Details" tab, behind "General".
+        bool modal = false;
+        window->OpenNewDataWindow(fx.catalog(P), 1, 6, nullptr, 0, nullptr, modal);
+        ucDataWindow *record = selectedRecordWindow(*window);
+        QVERIFY(record);
+        QCOMPARE(record->selectedTab(), 0);
+        auto *taskList = dynamic_cast<ucDataTable *>(record->panelItem(fx.fieldID(P + QStringLiteral(".KC_Tasks"))));
+        QVERIFY(taskList && taskList->isLoaded);
+        QVERIFY(!taskList->isVisible());
+        QVERIFY(!window->statusPanelText().contains(QStringLiteral("found")));
+
+        // Tasks changed: the list tab behind and the sub-list out of sight reload quietly.
+        window->SetStatusPanelText(QStringLiteral("Apollo opened"));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DELETE FROM KT_Tasks WHERE ID = 3")}, nullptr));
+        window->NotifyDataObjectsOnChange(tasks, 0);
+        QCOMPARE(taskList->gridControl()->Rows() - 1, 2);
+        QCOMPARE(window->statusPanelText(), QStringLiteral("Apollo opened"));
+
+        // On the "Details" tab the sub-list is seen, and its reload writes its count.
+        record->selectTab(1);
+        QVERIFY(taskList->isVisible());
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DELETE FROM KT_Tasks WHERE ID = 2")}, nullptr));
+        window->NotifyDataObjectsOnChange(tasks, 0);
+        QCOMPARE(window->statusPanelText(), QStringLiteral("1 record found. 1 record shown."));
+        QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-main-sublist-status"));
     }
 
     void deletedRecordClosesItsTab_data() { engines_data(); }

@@ -1,6 +1,7 @@
 #include "common/AppRunning.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
+#include "WindowShots.h"
 
 #include "records/lists/FindFormOfGrid.h"
 #include "records/lists/FlexGrid.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,7 +47,8 @@ class RecordsGridTest : public QObject
 
         // Columns of the widths given (twips) and a filler, and rows 1 to n with identifiers
         // 100 + row, filled straight into the table.
-        void fill(const QList<int> &widths, int rows)
+        void fill(const QList<int> &widths, int rows) { fillTable(g, widths, rows); }
+        static void fillTable(FlexGrid *g, const QList<int> &widths, int rows)
         {
             g->setCols(int(widths.size()) + 1);
             for (int c = 0; c < widths.size(); ++c) {
@@ -404,6 +407,55 @@ private Q_SLOTS:
         QCOMPARE(h.grid->GetSelectedRecordList(), QList<int>({101, 102, 103, 104}));
     }
 
+    // Only a list in the user's sight writes the status bar: one on a hidden page (a list tab
+    // behind the one shown, a sub-list on a form tab not shown) leaves it to the list shown. A
+    // form not shown yet (a record window being loaded) counts its lists as seen, and so does
+    // the active record list (a list tab is opened hidden until its first page is in).
+    void onlyAListInSightWritesTheStatus()
+    {
+        RecordListHost form;
+        form.resize(600, 400);
+        auto *shownPage = new QWidget(&form);
+        auto *hiddenPage = new QWidget(&form);
+        QList<ucDataTable *> lists;
+        for (QWidget *page : {shownPage, hiddenPage}) {
+            page->setGeometry(0, 0, 600, 400);
+            auto *list = new ucDataTable(page);
+            list->setGeometry(0, 0, 600, 400);
+            Hosted::fillTable(list->gridControl(), {1500}, 4);
+            lists << list;
+        }
+        hiddenPage->hide();
+        form.show();
+        ucDataGrid *shown = lists.at(0)->ucGridObject();
+        ucDataGrid *hidden = lists.at(1)->ucGridObject();
+
+        QCOMPARE(hidden->SelectAllRows(), 4);
+        QVERIFY(form.statusTexts.isEmpty());
+        QCOMPARE(shown->SelectAllRows(), 4);
+        QCOMPARE(form.statusTexts, QStringList{QStringLiteral("4 rows selected")});
+
+        // The active record list writes, though its page is not shown yet.
+        {
+            ListControllerDouble controller;
+            controller.active = lists.at(1);
+            Hosted::fillTable(hidden->refGridControl, {1500}, 3);
+            hidden->SelectAllRows();
+            QCOMPARE(form.lastStatus(), QStringLiteral("3 rows selected"));
+            controller.active = lists.at(0);
+            Hosted::fillTable(hidden->refGridControl, {1500}, 2);
+            hidden->SelectAllRows();
+            QCOMPARE(form.lastStatus(), QStringLiteral("3 rows selected"));
+        }
+
+        // A form that is not shown yet: what lies on it unhidden is what the user will see.
+        RecordListHost loading;
+        auto *list = new ucDataTable(&loading);
+        Hosted::fillTable(list->gridControl(), {1500}, 5);
+        list->ucGridObject()->SelectAllRows();
+        QCOMPARE(loading.lastStatus(), QStringLiteral("5 rows selected"));
+    }
+
     void verticalBarSetsTheFirstVisibleRow()
     {
         // 21 data rows fit below the header: (height - 255 - 75) / 345 is 22.
@@ -445,6 +497,78 @@ private Q_SLOTS:
         QApplication::sendEvent(h.g->viewport(), &notch);
         QCOMPARE(h.g->TopRow(), 3);
         QCOMPARE(other.g->TopRow(), 3);
+    }
+
+    void rowsEndAtTheBars_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("fieldWidth");
+        QTest::addColumn<QString>("picture");
+        // Four fields of 3000 twips pass the grid's width; four of 1200 fit.
+        QTest::newRow("many rows, wide fields") << 60 << 3000 << QStringLiteral("grid-bars-many-wide");
+        QTest::newRow("many rows, narrow fields") << 60 << 1200 << QStringLiteral("grid-bars-many-narrow");
+        QTest::newRow("few rows, wide fields") << 3 << 3000 << QStringLiteral("grid-bars-few-wide");
+        QTest::newRow("few rows, narrow fields") << 3 << 1200 << QStringLiteral("grid-bars-few-narrow");
+    }
+
+    // The cells end at the own bars: the row that does not fit is cut at the horizontal bar,
+    // and nothing of it shows under the bar or in the margin below it; the columns end at the
+    // vertical bar. Scrolled to the end, the last row and the last field show whole.
+    void rowsEndAtTheBars()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, fieldWidth);
+        QFETCH(QString, picture);
+        // A height at which the last row in view does not fit whole.
+        Hosted h(QSize(600, 331));
+        h.fill({fieldWidth, fieldWidth, fieldWidth, fieldWidth}, rows);
+        h.relayout();
+        QScrollBar *hBar = child<QScrollBar>(h.grid, "hScroller");
+        QScrollBar *vBar = child<QScrollBar>(h.grid, "vScroller");
+        QCOMPARE(hBar->isEnabled(), fieldWidth == 3000);
+        QCOMPARE(vBar->isEnabled(), rows == 60);
+
+        const QRect cells(h.g->viewport()->mapTo(h.grid, QPoint(0, 0)), h.g->viewport()->size());
+        QVERIFY2(cells.bottom() < hBar->geometry().top(),
+                 qPrintable(QStringLiteral("cells end at %1, the bar starts at %2").arg(cells.bottom()).arg(hBar->geometry().top())));
+        QVERIFY(cells.right() < vBar->geometry().left());
+        // The last row in view reaches past the cells' end: it is the one cut at the bar.
+        if (rows == 60) {
+            int last = 1;
+            while (h.g->RowIsVisible(last + 1))
+                ++last;
+            const QRect cut = h.g->visualRect(h.g->gridModel()->index(last - 1, 0));
+            QVERIFY2(cut.bottom() > cells.height() - 1, qPrintable(QString::number(last)));
+        }
+
+        // Below the bar, down to the grid's frame, only the colour of the empty area.
+        const QImage image = h.form.grab().toImage();
+        const QPoint gridOnForm = h.g->mapTo(&h.form, QPoint(0, 0));
+        const QRect barOnForm(hBar->mapTo(&h.form, QPoint(0, 0)), hBar->size());
+        const int gridBottom = gridOnForm.y() + h.g->height() - 1 - h.g->frameWidth();
+        for (int y = barOnForm.bottom() + 1; y <= gridBottom; ++y) {
+            for (int x = barOnForm.left(); x <= barOnForm.right(); x += 7)
+                QVERIFY2(QvTest::nearColour(image.pixelColor(x, y), QColor(240, 240, 240), 4),
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+        snap(&h.form, picture);
+
+        // Scrolled to the end by the own bars: the last row and the last field show whole.
+        if (vBar->isEnabled()) {
+            vBar->setValue(vBar->maximum());
+            const QRect last = h.g->visualRect(h.g->gridModel()->index(rows - 1, 0));
+            QVERIFY(last.top() >= 0);
+            QVERIFY2(last.bottom() <= h.g->viewport()->height() - 1,
+                     qPrintable(QStringLiteral("%1 > %2").arg(last.bottom()).arg(h.g->viewport()->height() - 1)));
+        }
+        if (hBar->isEnabled()) {
+            hBar->setValue(hBar->maximum());
+            const QRect lastField = h.g->visualRect(h.g->gridModel()->index(0, 3));
+            QVERIFY(lastField.left() >= 0);
+            QVERIFY(lastField.right() <= h.g->viewport()->width() - 1);
+        }
+        if (vBar->isEnabled() || hBar->isEnabled())
+            snap(&h.form, picture + QStringLiteral("-end"));
     }
 
     void fillerReachesTheRightEdge()

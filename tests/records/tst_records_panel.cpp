@@ -600,6 +600,55 @@ private Q_SLOTS:
         QCOMPARE(h.form.toolbarRefreshes, refreshes);
     }
 
+    void reloadOnContentChange_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<bool>("reloads");
+        // The list page of contacts shows Company (many to one -> companies), not Calls or Shared.
+        QTest::newRow("page, its catalog") << QStringLiteral("page") << C << true;
+        QTest::newRow("page, a catalog a shown field points to") << QStringLiteral("page") << QStringLiteral("KT_Companies") << true;
+        QTest::newRow("page, a catalog of an unshown field") << QStringLiteral("page") << QStringLiteral("KT_Calls") << false;
+        // Contact 1's calls (one to many, Calls) and the calls shared with contact 3 (many to
+        // many, Shared) list calls, whose placed fields show Contact (many to one -> contacts).
+        QTest::newRow("calls, its catalog") << QStringLiteral("KC_Calls") << QStringLiteral("KT_Calls") << true;
+        QTest::newRow("calls, the contacts") << QStringLiteral("KC_Calls") << C << true;
+        QTest::newRow("calls, the companies") << QStringLiteral("KC_Calls") << QStringLiteral("KT_Companies") << false;
+        QTest::newRow("shared, its catalog") << QStringLiteral("KC_Shared") << QStringLiteral("KT_Calls") << true;
+        QTest::newRow("shared, the companies") << QStringLiteral("KC_Shared") << QStringLiteral("KT_Companies") << false;
+    }
+
+    // A list reloads after records of a catalog changed when it lists that catalog or shows a
+    // many-to-one field pointing to it, and only then: a sub-list does not reload for a catalog
+    // it reaches only through a field it does not show.
+    void reloadOnContentChange()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, changed);
+        QFETCH(bool, reloads);
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        Hosted h(QSize(900, 300));
+        if (list == QLatin1String("page")) {
+            h.page(f.catalog(C));
+        } else {
+            h.panel->setTargetColumn(f.field(C + QLatin1Char('.') + list));
+            h.panel->initializeDataTable(1);
+            h.panel->setXFilterRecordID(list == QLatin1String("KC_Calls") ? 1 : 3);
+            h.form.show();
+            h.panel->ReloadDataTable(1, 0);
+        }
+        FlexGrid *g = h.panel->gridControl();
+        QVERIFY(g->Rows() > 1);
+        const int first = std::abs(g->RowData(1).toInt());
+        // The first record listed goes: a reload shows it gone.
+        QVERIFY(CatalogBuilder::run(
+            {QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(h.panel->listedTable()->dbName).arg(first)}, nullptr));
+        QueryResultCache::clear();
+        QCOMPARE(h.panel->RefreshOnContentChange(f.catalog(changed)), reloads ? 1 : 0);
+        QCOMPARE(std::abs(g->RowData(1).toInt()) != first, reloads);
+    }
+
     // An error inside the reload leaves the view box answering the user; the record commands'
     // members answer nothing yet.
     void reloadErrorAndPlaceholders()

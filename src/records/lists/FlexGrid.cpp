@@ -398,10 +398,25 @@ void FlexGrid::setOverlayMargins(int rightTwips, int bottomTwips)
 
 void FlexGrid::updateGeometries()
 {
+    // Setting the margins below resizes the viewport, which asks for the geometries again.
+    if (m_updatingGeometries)
+        return;
+    m_updatingGeometries = true;
     QTableView::updateGeometries();
-    // The scroll ranges count only the part of the viewport that the overlaid bars leave free.
+    // The cells end where the strips that the overlaid bars cover begin: a row or column that
+    // does not fit is cut at the bar, never painted under it or in the margin past it. The
+    // table keeps its own left and top margins (the header).
+    const QMargins table = viewportMargins();
+    setViewportMargins(table.left(), table.top(), std::max(0, toPixels(m_rightOverlay) - frameWidth()),
+                       std::max(0, toPixels(m_bottomOverlay) - frameWidth()));
+    // The headers run along the cells, as the table placed them along its viewport: they keep
+    // their offsets within the length the cells show.
+    const QRect cells = viewport()->geometry();
+    horizontalHeader()->setGeometry(cells.left(), cells.top() - table.top(), cells.width(), table.top());
+    verticalHeader()->setGeometry(cells.left() - table.left(), cells.top(), table.left(), cells.height());
+    // The table scrolls far enough for the last row and column to show whole.
     const int rows = m_model->rowCount();
-    const int freeHeight = viewport()->height() - std::max(0, toPixels(m_bottomOverlay) - frameWidth());
+    const int freeHeight = viewport()->height();
     if (rows > 0 && freeHeight > 0) {
         int fit = 0, used = 0;
         for (int r = rows - 1; r >= 0; --r) {
@@ -413,7 +428,7 @@ void FlexGrid::updateGeometries()
         verticalScrollBar()->setRange(0, std::max(0, rows - std::max(fit, 1)));
     }
     const int cols = m_model->columnCount();
-    const int freeWidth = viewport()->width() - std::max(0, toPixels(m_rightOverlay) - frameWidth());
+    const int freeWidth = viewport()->width();
     if (cols > 0 && freeWidth > 0) {
         int fit = 0, used = 0;
         for (int c = cols - 1; c >= 0; --c) {
@@ -424,6 +439,9 @@ void FlexGrid::updateGeometries()
         }
         horizontalScrollBar()->setRange(0, std::max(0, cols - std::max(fit, 1)));
     }
+    verticalHeader()->setOffsetToSectionPosition(verticalScrollBar()->value());
+    horizontalHeader()->setOffsetToSectionPosition(horizontalScrollBar()->value());
+    m_updatingGeometries = false;
 }
 
 // ---- cells ------------------------------------------------------------------------------------

@@ -110,9 +110,9 @@ public:
     QColor ForeColorSel() const { return m_foreColorSel; }
     void setForeColorSel(const QColor &color);
 
-    // The strips at the right and the bottom of the cells that the bars laid over the grid
-    // cover, in twips: the table scrolls far enough for the last row and column to come out
-    // from under them.
+    // The strips at the right and the bottom of the grid that the bars laid over it cover, in
+    // twips: the cells end where the strips begin, and the table scrolls far enough for the
+    // last row and column to show whole.
     void setOverlayMargins(int rightTwips, int bottomTwips);
     // True while the wheel over the grid is routed elsewhere: the table then does not scroll
     // by the wheel itself.
@@ -155,6 +155,7 @@ private:
     bool m_wheelRouted = false;
     int m_rightOverlay = 0;    // twips
     int m_bottomOverlay = 0;
+    bool m_updatingGeometries = false;
     QColor m_backColor = Qt::white;
     QColor m_backColorBkg = QColor(128, 128, 128);
     QColor m_foreColorFixed = Qt::black;

@@ -432,9 +432,22 @@ RecordListForm *ucDataGrid::GetParentForm() const
     return FindFormOfGrid(this);
 }
 
+bool ucDataGrid::IsSeenOnForm(RecordListForm *form) const
+{
+    // Shown on the form: no page, tab or side-menu entry around the grid is hidden.
+    if (const auto *formWidget = dynamic_cast<const QWidget *>(form); formWidget && isVisibleTo(formWidget))
+        return true;
+    // The active record list: a list tab that is opened is kept hidden until its first page is in.
+    RecordListController *controller = RecordListController::installed();
+    ucDataTable *host = GetHostDataTable();
+    return controller && host && controller->GetActiveDataTable() == host;
+}
+
 void ucDataGrid::ShowStatusText(const QString &text) const
 {
-    if (RecordListForm *form = GetParentForm())
+    // A list that reloads out of the user's sight leaves the status bar to the list they see.
+    RecordListForm *form = GetParentForm();
+    if (form && IsSeenOnForm(form))
         form->SetStatusPanelText(text);
 }
 

@@ -120,6 +120,9 @@ private:
     // ---- the hosts ------------------------------------------------------------------------------
     ucDataTable *GetHostDataTable() const;
     RecordListForm *GetParentForm() const;
+    // The grid is in the user's sight on its form, or belongs to the active record list.
+    bool IsSeenOnForm(RecordListForm *form) const;
+    // Panel 1 of the form's status bar, written only by a grid that is seen there.
     void ShowStatusText(const QString &text) const;
 
     // ---- columns and the statement ------------------------------------------------------------
