@@ -12,13 +12,6 @@ namespace {
 // How long a probe waits for a server to accept.
 constexpr int probeTimeoutMs = 1000;
 
-// The server is not there yet, or left a name behind when it died: worth another attempt.
-bool isWorthRetrying(QLocalSocket::LocalSocketError error)
-{
-    return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError
-           || error == QLocalSocket::SocketTimeoutError;
-}
-
 } // namespace
 
 ddeSender::ddeSender() = default;
@@ -49,6 +42,12 @@ int ddeSender::execute(const QString &serverPath, const QStringList &texts)
     const int result = sender.sendAll(texts);
     sender.disconnectFrom();
     return result;
+}
+
+bool ddeSender::isWorthRetrying(QLocalSocket::LocalSocketError error)
+{
+    return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError
+           || error == QLocalSocket::SocketTimeoutError;
 }
 
 int ddeSender::fail(const QString &why)
