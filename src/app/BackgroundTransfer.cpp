@@ -79,11 +79,12 @@ int StartBackgroundTransfer(int taskType, const QString &programPath)
         return -1;
     const QString program = programPath.isEmpty() ? programFolder() + QStringLiteral("vespo") : programPath;
     PendingTransferOrders &orders = pendingOrders();
-    if (orders.isPending(taskType) || ddeSender::probe(server)) {
+    bool busy = false;
+    if (orders.isPending(server) || ddeSender::probe(server, &busy) || busy) {
         // The running program may be past its last read of the queue: told to run again, it
         // takes the task just queued before it ends. It reads the order only after the task it
         // is busy with, so the order goes on in the background.
-        orders.request(taskType, server, {program, direction.argument, ordersOfAStart()});
+        orders.request(server, {program, direction.argument, ordersOfAStart()});
         return 1;
     }
 
@@ -99,7 +100,8 @@ int StartBackgroundTransfer(int taskType, const QString &programPath)
 
 bool BackgroundTransferOrderPending(int taskType)
 {
-    return pendingOrders().isPending(taskType);
+    const QString server = VespoServerPath(taskType);
+    return !server.isEmpty() && pendingOrders().isPending(server);
 }
 
 void DropBackgroundTransferOrders()

@@ -15,7 +15,7 @@ const QString runCommand = QStringLiteral("run");
 
 } // namespace
 
-// The order of one direction while it is under way.
+// The order to one server while it is under way.
 struct PendingTransferOrders::Order {
     enum class Phase {
         Run,    // "run" to the Vespo that answers
@@ -45,9 +45,9 @@ PendingTransferOrders::~PendingTransferOrders()
     m_orders.clear();
 }
 
-void PendingTransferOrders::request(int direction, const QString &serverPath, const FreshStart &freshStart)
+void PendingTransferOrders::request(const QString &serverPath, const FreshStart &freshStart)
 {
-    std::unique_ptr<Order> &slot = m_orders[direction];
+    std::unique_ptr<Order> &slot = m_orders[serverPath];
     if (slot) {
         // The "run" under way may have been read before this request's task was queued: one
         // more follows it. A fresh start uses the settings of the latest request.
@@ -61,18 +61,18 @@ void PendingTransferOrders::request(int direction, const QString &serverPath, co
     order->freshStart = freshStart;
     order->pause.setSingleShot(true);
     connect(&order->delivery, &ChannelDelivery::finished, this,
-            [this, direction, order](ChannelDelivery::Outcome outcome) {
-                const auto found = m_orders.find(direction);
+            [this, serverPath, order](ChannelDelivery::Outcome outcome) {
+                const auto found = m_orders.find(serverPath);
                 if (found != m_orders.end() && found->second.get() == order)
-                    onFinished(direction, outcome);
+                    onFinished(serverPath, outcome);
             });
     connect(&order->pause, &QTimer::timeout, this, [this, order] { sendRun(*order); });
     sendRun(*order);
 }
 
-bool PendingTransferOrders::isPending(int direction) const
+bool PendingTransferOrders::isPending(const QString &serverPath) const
 {
-    return m_orders.find(direction) != m_orders.end();
+    return m_orders.find(serverPath) != m_orders.end();
 }
 
 void PendingTransferOrders::sendRun(Order &order)
@@ -84,11 +84,11 @@ void PendingTransferOrders::sendRun(Order &order)
     order.delivery.start(order.serverPath, {runCommand});
 }
 
-void PendingTransferOrders::startFresh(int direction)
+void PendingTransferOrders::startFresh(const QString &serverPath)
 {
-    Order &order = *m_orders.at(direction);
+    Order &order = *m_orders.at(serverPath);
     if (order.freshStarts >= maxFreshStarts) {
-        endOrder(direction);
+        endOrder(serverPath);
         return;
     }
     ++order.freshStarts;
@@ -96,33 +96,34 @@ void PendingTransferOrders::startFresh(int direction)
     order.wanted = false;
     order.pid = StartProcess(order.freshStart.program, order.freshStart.taskSwitch);
     if (order.pid <= 0) {
-        endOrder(direction);
+        endOrder(serverPath);
         return;
     }
     order.delivery.start(order.serverPath, order.freshStart.texts, ddeSender::startRetryLimitMs,
                          ddeSender::defaultFrameTimeoutMs);
 }
 
-void PendingTransferOrders::onFinished(int direction, ChannelDelivery::Outcome outcome)
+void PendingTransferOrders::onFinished(const QString &serverPath, ChannelDelivery::Outcome outcome)
 {
-    Order &order = *m_orders.at(direction);
+    Order &order = *m_orders.at(serverPath);
     if (order.phase == Order::Phase::Run) {
         switch (outcome) {
         case ChannelDelivery::Outcome::Delivered:
+            order.brokenInARow = 0;
             if (order.wanted)
                 sendRun(order);
             else
-                endOrder(direction);
+                endOrder(serverPath);
             return;
         case ChannelDelivery::Outcome::NoServer:
             // Nobody answers any more: the Vespo that ran has closed, or is closing.
-            startFresh(direction);
+            startFresh(serverPath);
             return;
         case ChannelDelivery::Outcome::Broken:
-            // The server closed before it read the order: once its name is gone, a fresh one
-            // starts.
+            // The server closed before it read the order (once its name is gone, a fresh one
+            // starts), or took no connection for a while: the order is given again.
             if (++order.brokenInARow >= maxBrokenOrders)
-                endOrder(direction);
+                endOrder(serverPath);
             else
                 order.pause.start(ddeSender::retryIntervalMs);
             return;
@@ -135,20 +136,20 @@ void PendingTransferOrders::onFinished(int direction, ChannelDelivery::Outcome o
         if (order.wanted)
             sendRun(order);
         else
-            endOrder(direction);
+            endOrder(serverPath);
         return;
     }
     // A process without its orders would hold the direction.
     EndProcess(pid);
     if (outcome == ChannelDelivery::Outcome::NoServer)
-        endOrder(direction);   // it never listened: the next request starts afresh
+        endOrder(serverPath);   // it never listened: the next request starts afresh
     else
         sendRun(order);        // another Vespo may have answered in its place
 }
 
-void PendingTransferOrders::endOrder(int direction)
+void PendingTransferOrders::endOrder(const QString &serverPath)
 {
-    const auto found = m_orders.find(direction);
+    const auto found = m_orders.find(serverPath);
     if (found == m_orders.end())
         return;
     std::shared_ptr<Order> order(std::move(found->second));
@@ -174,7 +175,7 @@ void PendingTransferOrders::stop(Order &order, bool keepToldProcess)
 
 void PendingTransferOrders::dropAll()
 {
-    auto dropped = std::make_shared<std::map<int, std::unique_ptr<Order>>>(std::move(m_orders));
+    auto dropped = std::make_shared<std::map<QString, std::unique_ptr<Order>>>(std::move(m_orders));
     m_orders.clear();
     for (auto &entry : *dropped)
         stop(*entry.second, true);

@@ -56,9 +56,8 @@ void ChannelDelivery::onTimer()
         attempt();
         break;
     case State::Connecting:
-        // A server that takes no connection is treated like one that is not there yet.
         releaseSocket(false);
-        connectionFailed(true);
+        connectionFailed(QLocalSocket::SocketTimeoutError);
         break;
     case State::AwaitingAck:
         finish(Outcome::Broken);
@@ -140,7 +139,7 @@ void ChannelDelivery::onError()
     if (m_state == State::Connecting) {
         const QLocalSocket::LocalSocketError error = m_socket->error();
         releaseSocket(true);
-        connectionFailed(ddeSender::isWorthRetrying(error));
+        connectionFailed(error);
     } else {
         onDisconnected();
     }
@@ -156,14 +155,15 @@ void ChannelDelivery::onDisconnected()
         finish(Outcome::Broken);
 }
 
-void ChannelDelivery::connectionFailed(bool worthRetrying)
+void ChannelDelivery::connectionFailed(QLocalSocket::LocalSocketError error)
 {
-    if (worthRetrying && m_clock.elapsed() + ddeSender::retryIntervalMs <= m_retryLimitMs) {
+    if (ddeSender::isWorthRetrying(error) && m_clock.elapsed() + ddeSender::retryIntervalMs <= m_retryLimitMs) {
         m_state = State::Waiting;
         m_timer.start(ddeSender::retryIntervalMs);
         return;
     }
-    finish(Outcome::NoServer);
+    // A server whose queue of new connections is full is there all the same: busy, not gone.
+    finish(error == QLocalSocket::SocketTimeoutError ? Outcome::Broken : Outcome::NoServer);
 }
 
 void ChannelDelivery::finish(Outcome outcome)

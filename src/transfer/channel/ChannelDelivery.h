@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
-class QLocalSocket;
 
 // The sending end of the command channel for a sender that must not wait: the same connection,
 // peer check, frames and acknowledgements as ddeSender, driven by the event loop of the thread
@@ -23,9 +22,11 @@ class ChannelDelivery : public QObject
 public:
     enum class Outcome {
         Delivered,  // every text was acknowledged
-        NoServer,   // no server of this user took the connection within the retry limit
-        Broken      // connected, but the connection ended (or a frame waited past its limit)
-                    // before every text was acknowledged
+        NoServer,   // nobody listens at the path (within the retry limit), or a server of
+                    // another user does
+        Broken      // a server is there but took no connection in time, or the connection
+                    // ended (or a frame waited past its limit) before every text was
+                    // acknowledged
     };
     Q_ENUM(Outcome)
 
@@ -64,7 +65,7 @@ private:
     void onReadyRead();
     void onDisconnected();
     void writeNext();
-    void connectionFailed(bool worthRetrying);
+    void connectionFailed(QLocalSocket::LocalSocketError error);
     void finish(Outcome outcome);
     void releaseSocket(bool gracefully);
 

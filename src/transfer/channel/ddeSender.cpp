@@ -21,14 +21,21 @@ ddeSender::~ddeSender()
     disconnectFrom();
 }
 
-bool ddeSender::probe(const QString &serverPath)
+bool ddeSender::probe(const QString &serverPath, bool *busy)
 {
+    if (busy)
+        *busy = false;
     if (serverPath.isEmpty())
         return false;
     QLocalSocket socket;
     socket.connectToServer(serverPath);
-    if (!socket.waitForConnected(probeTimeoutMs))
+    if (!socket.waitForConnected(probeTimeoutMs)) {
+        if (busy) {
+            *busy = socket.state() == QLocalSocket::ConnectingState
+                    || socket.error() == QLocalSocket::SocketTimeoutError;
+        }
         return false;
+    }
     const bool sameUser = PeerIsSameUser(socket.socketDescriptor());
     socket.abort();
     return sameUser;

@@ -27,8 +27,10 @@ public:
     ddeSender &operator=(const ddeSender &) = delete;
 
     // True when a server of this user answers at the path: connects and disconnects again
-    // without sending anything.
-    static bool probe(const QString &serverPath);
+    // without sending anything. busy (when given) tells a false apart: true when something
+    // listens there but took no connection within the probe's wait (its queue of new
+    // connections is full), which is a busy server, not a name left behind.
+    static bool probe(const QString &serverPath, bool *busy = nullptr);
     // Connects a fresh sender, sends the texts and disconnects; 1 when every text was
     // acknowledged. No retry: a server that is not there costs no wait.
     static int execute(const QString &serverPath, const QStringList &texts);

@@ -579,6 +579,49 @@ private Q_SLOTS:
         QCOMPARE(server.frames.load(), 2);  // the third text was never sent
     }
 
+    // A server whose queue of new connections is full takes none for a while: it is busy, not
+    // gone. Neither the probe, nor a second server on the name, nor a delivery takes it for
+    // gone (that would let a second program of the direction work beside it).
+    void serverThatTakesNoConnectionIsNotTakenForGone()
+    {
+        const QString path = freshPath();
+        const QByteArray encoded = QFile::encodeName(path);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ::strncpy(address.sun_path, encoded.constData(), sizeof address.sun_path - 1);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        // Connections that nobody accepts, until the queue is full.
+        std::vector<int> waiting;
+        for (int i = 0; i < 64; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+                ::close(fd);
+                break;
+            }
+            waiting.push_back(fd);
+        }
+        QVERIFY(!waiting.empty() && waiting.size() < 64);
+        bool busy = false;
+        const bool answered = ddeSender::probe(path, &busy);
+        ddeServer second;
+        const int listened = second.listen(path);
+        ChannelDelivery delivery;
+        QSignalSpy finished(&delivery, &ChannelDelivery::finished);
+        delivery.start(path, {QStringLiteral("run")});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        const ChannelDelivery::Outcome outcome = outcomeOf(finished);
+        for (int fd : waiting)
+            ::close(fd);
+        ::close(listener);
+        ::unlink(encoded.constData());
+        QVERIFY(!answered);
+        QVERIFY(busy);
+        QCOMPARE(listened, 0);   // the name is not taken over
+        QCOMPARE(outcome, ChannelDelivery::Outcome::Broken);
+    }
+
     // A delivery dropped after its frame was written: the receiver still takes the command.
     void droppedDeliveryLeavesAWrittenFrameWithTheReceiver()
     {
