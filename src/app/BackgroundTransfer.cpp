@@ -53,7 +53,7 @@ int giveOrders(const QString &topic)
     return result;
 }
 
-// The orders on their way, one a direction; dropped when the event loop ends.
+// The orders on their way, one a server; dropped when the event loop ends.
 PendingTransferOrders &pendingOrders()
 {
     static QPointer<PendingTransferOrders> orders;
