@@ -268,9 +268,18 @@ private slots:
 
     // A program that closes without reading the order (as one that has just decided to end):
     // a fresh one is started in the background, once the first one's name is free, and given
-    // the settings and the order to run.
+    // the settings and the order to run. A fresh one that never listens is ended, so that it
+    // does not hold the direction without orders.
+    void orderToAProgramThatClosesStartsAFreshOne_data()
+    {
+        QTest::addColumn<bool>("freshListens");
+        QTest::newRow("fresh one listens") << true;
+        QTest::newRow("fresh one never listens") << false;
+    }
+
     void orderToAProgramThatClosesStartsAFreshOne()
     {
+        QFETCH(bool, freshListens);
         const QString first = useLog(QStringLiteral("closing"));
         qputenv("QV_RECEIVER_END_ON_RUN", "1");
         QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
@@ -278,18 +287,27 @@ private slots:
         const QStringList firstPid = withPrefix(logLines(first), QStringLiteral("pid "));
         QCOMPARE(firstPid.size(), 1);
         const QString fresh = useLog(QStringLiteral("fresh"));
+        if (!freshListens)
+            qputenv("QV_RECEIVER_SILENT", "1");
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundTransferOrderPending(2), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundTransferOrderPending(2), 20000);
         QCOMPARE(withPrefix(logLines(first), QStringLiteral("frame ")), expectedFrames() << QStringLiteral("run"));
         QVERIFY(logLines(first).contains(QStringLiteral("ended")));
         QVERIFY(waitUntil([&firstPid] { return !processRuns(firstPid.first().toLongLong()); }, 3000));
         QCOMPARE(withPrefix(logLines(fresh), QStringLiteral("args ")), QStringList({"/task:download"}));
-        // It took the name: the first one no longer answered there.
-        QVERIFY(logLines(fresh).contains(QStringLiteral("listening")));
-        QCOMPARE(withPrefix(logLines(fresh), QStringLiteral("frame ")), expectedFrames());
+        if (freshListens) {
+            // It took the name: the first one no longer answered there.
+            QVERIFY(logLines(fresh).contains(QStringLiteral("listening")));
+            QCOMPARE(withPrefix(logLines(fresh), QStringLiteral("frame ")), expectedFrames());
+        } else {
+            QVERIFY(timer.elapsed() >= 9000);
+            const QStringList freshPid = withPrefix(logLines(fresh), QStringLiteral("pid "));
+            QCOMPARE(freshPid.size(), 1);
+            QVERIFY(waitUntil([&freshPid] { return !processRuns(freshPid.first().toLongLong()); }, 3000));
+        }
     }
 
     // The program ending drops an order still on its way at once; nothing is started for it.
