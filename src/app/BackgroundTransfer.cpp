@@ -5,15 +5,13 @@
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "system/MachineID.h"
+#include "transfer/PendingTransferOrders.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/channel/ChannelPaths.h"
 #include "transfer/channel/ddeSender.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-
-#include <csignal>
-#include <sys/types.h>
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -37,28 +35,35 @@ bool directionOf(int taskType, Direction *direction)
     return true;
 }
 
+// The settings of the current connection and the order to run, as a started program is told.
+QStringList ordersOfAStart()
+{
+    const dbConnection &conn = currentConnection();
+    return TransferCommandTexts(conn, MachineID(), conn.sLocalCacheFolder);
+}
+
 // Tells the started program its settings and the order to run, waiting for it to listen.
 int giveOrders(const QString &topic)
 {
     DdeSenderLabel &label = lblDDE();
     const int previousTimeout = label.linkTimeoutMs();
     label.setLinkTimeoutMs(ddeSender::startRetryLimitMs);
-    const dbConnection &conn = currentConnection();
-    const int result =
-        label.ExecuteCommands(topic, TransferCommandTexts(conn, MachineID(), conn.sLocalCacheFolder));
+    const int result = label.ExecuteCommands(topic, ordersOfAStart());
     label.setLinkTimeoutMs(previousTimeout);
     return result;
 }
 
-// Tells a running program to run again: 1 acknowledged; -1 not delivered.
-int orderAnotherRun(const QString &topic)
+// The orders on their way, one a server; dropped when the event loop ends.
+PendingTransferOrders &pendingOrders()
 {
-    DdeSenderLabel &label = lblDDE();
-    const int previousTimeout = label.linkTimeoutMs();
-    label.setLinkTimeoutMs(0);
-    const int result = label.ExecuteCommands(topic, {QStringLiteral("run")});
-    label.setLinkTimeoutMs(previousTimeout);
-    return result;
+    static QPointer<PendingTransferOrders> orders;
+    if (!orders) {
+        QCoreApplication *app = QCoreApplication::instance();
+        orders = new PendingTransferOrders(app);
+        if (app)
+            QObject::connect(app, &QCoreApplication::aboutToQuit, orders, &PendingTransferOrders::dropAll);
+    }
+    return *orders;
 }
 
 } // namespace
@@ -72,31 +77,34 @@ int StartBackgroundTransfer(int taskType, const QString &programPath)
     const QString server = VespoServerPath(taskType);
     if (server.isEmpty())
         return -1;
-    if (ddeSender::probe(server)) {
+    const QString program = programPath.isEmpty() ? programFolder() + QStringLiteral("vespo") : programPath;
+    PendingTransferOrders &orders = pendingOrders();
+    bool busy = false;
+    if (orders.isPending(server) || ddeSender::probe(server, &busy) || busy) {
         // The running program may be past its last read of the queue: told to run again, it
-        // takes the task just queued before it ends.
-        // One that still answers without acknowledging is busy with a task and reads its
-        // commands after it: the order is given again. One that no longer answers was
-        // closing: a new one starts.
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            if (orderAnotherRun(direction.topic) == 1)
-                return 1;
-            if (!ddeSender::probe(server))
-                break;
-            if (clock.elapsed() >= ddeSender::startRetryLimitMs)
-                return 1;   // it is working; its next start takes the task
-        }
+        // takes the task just queued before it ends. It reads the order only after the task it
+        // is busy with, so the order goes on in the background.
+        orders.request(server, {program, direction.argument, ordersOfAStart()});
+        return 1;
     }
 
-    const QString program = programPath.isEmpty() ? programFolder() + QStringLiteral("vespo") : programPath;
-    qint64 pid = 0;
-    if (!QProcess::startDetached(program, {direction.argument}, QString(), &pid) || pid <= 0)
+    const qint64 pid = PendingTransferOrders::StartProcess(program, direction.argument);
+    if (pid <= 0)
         return -1;
     if (giveOrders(direction.topic) == 1)
         return 1;
     // A process without its orders would hold the direction: the next request starts afresh.
-    ::kill(pid_t(pid), SIGTERM);
+    PendingTransferOrders::EndProcess(pid);
     return -1;
+}
+
+bool BackgroundTransferOrderPending(int taskType)
+{
+    const QString server = VespoServerPath(taskType);
+    return !server.isEmpty() && pendingOrders().isPending(server);
+}
+
+void DropBackgroundTransferOrders()
+{
+    pendingOrders().dropAll();
 }

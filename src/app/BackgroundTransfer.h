@@ -4,12 +4,21 @@
 
 // Starts Vespo, the background transfer program, for a direction unless it already runs there:
 // taskType 1 upload ("/task:upload"), 2 download ("/task:download"). A running Vespo answers on
-// its server of the direction; it is sent "run" again and nothing is started, so that it takes
-// the task just queued even when its run had already read the queue for the last time. When the
-// order finds its server gone (it was ending), or no Vespo runs, the program
-// (programPath, by default "vespo" in the program's folder) is started detached, so that it
-// outlives Quorvel, and is given the connection settings and the order to run through the
-// command sender lblDDE(), which waits up to 10 s for it to listen. 1 running or started and
-// told; -1 when it could not be started or told, and then the process just started is ended.
-// Nothing is shown or traced on failure: the settings carry passwords.
+// its server of the direction; nothing is started and it is told to run again in the
+// background (PendingTransferOrders), so that it takes the task just queued even when its run
+// had already read the queue for the last time, and the caller never waits for a Vespo busy
+// with a task; when its server is gone before it read the order, a fresh one is started there.
+// When no Vespo runs, the program (programPath, by default "vespo" in the program's folder) is
+// started detached, so that it outlives Quorvel, and is given the connection settings and the
+// order to run through the command sender lblDDE(), which waits up to 10 s for it to listen.
+// 1 running (the order on its way) or started and told; -1 when it could not be started or
+// told, and then the process just started is ended. Nothing is shown or traced on failure: the
+// settings carry passwords.
 int StartBackgroundTransfer(int taskType, const QString &programPath = QString());
+
+// True while an order to run again is still on its way to the Vespo of the direction.
+bool BackgroundTransferOrderPending(int taskType);
+
+// Drops the orders still on their way, waiting for nothing; the program does so itself when its
+// event loop ends. Their tasks stay queued for the next start.
+void DropBackgroundTransferOrders();

@@ -1,6 +1,8 @@
 // The start of the background transfer program for a direction: the command line, the settings
 // and the order to run over the command channel, one process a direction, the wait for a late
-// listener, the end of a process that never listens, and no password in the trace or the logs.
+// listener, the end of a process that never listens, the order to a running program that never
+// holds the caller (a busy one, one that closes meanwhile), and no password in the trace or the
+// logs.
 
 #include "TestMain.h"
 
@@ -134,11 +136,14 @@ private slots:
     {
         qunsetenv("QV_RECEIVER_DELAY_MS");
         qunsetenv("QV_RECEIVER_SILENT");
+        qunsetenv("QV_RECEIVER_BUSY_MS");
+        qunsetenv("QV_RECEIVER_END_ON_RUN");
     }
 
     // Every receiver of the test ended, so that the next test starts with no direction taken.
     void cleanup()
     {
+        DropBackgroundTransferOrders();
         for (const QString &log : std::as_const(m_logFiles)) {
             for (const QString &pid : withPrefix(logLines(log), QStringLiteral("pid ")))
                 ::kill(pid_t(pid.toLongLong()), SIGTERM);
@@ -172,7 +177,7 @@ private slots:
         // again, so that it takes the new task even when its run has read the queue already.
         const QString again = useLog(QStringLiteral("upload-again"));
         QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundTransferOrderPending(1), 5000);
         QVERIFY(logLines(again).isEmpty());
         QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")), expectedFrames() << QStringLiteral("run"));
 
@@ -231,6 +236,97 @@ private slots:
         QCOMPARE(RunStartBackgroundTransferHook(2), 1);
         setStartBackgroundTransferHook({});
         QCOMPARE(withPrefix(logLines(log), QStringLiteral("args ")), QStringList({"/task:download"}));
+    }
+
+    // A program busy with a task (it reads its commands only after it) does not hold the
+    // caller: the call returns at once and the order waits in the background until the
+    // program reads it. A further request meanwhile returns at once as well and is taken by one
+    // more "run" after the one under way. Nothing new is started.
+    void busyProgramDoesNotHoldTheCaller()
+    {
+        const QString log = useLog(QStringLiteral("busy"));
+        qputenv("QV_RECEIVER_BUSY_MS", "2500");
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        qunsetenv("QV_RECEIVER_BUSY_MS");
+        const QString again = useLog(QStringLiteral("busy-again"));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(BackgroundTransferOrderPending(1));
+        // The order has arrived and the receiver is busy with it.
+        QTRY_COMPARE_WITH_TIMEOUT(withPrefix(logLines(log), QStringLiteral("frame ")).size(), 14, 5000);
+        timer.restart();
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(BackgroundTransferOrderPending(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundTransferOrderPending(1), 15000);
+        QCOMPARE(withPrefix(logLines(log), QStringLiteral("frame ")),
+                 expectedFrames() << QStringLiteral("run") << QStringLiteral("run"));
+        QVERIFY(logLines(again).isEmpty());
+    }
+
+    // A program that closes without reading the order (as one that has just decided to end):
+    // a fresh one is started in the background, once the first one's name is free, and given
+    // the settings and the order to run. A fresh one that never listens is ended, so that it
+    // does not hold the direction without orders.
+    void orderToAProgramThatClosesStartsAFreshOne_data()
+    {
+        QTest::addColumn<bool>("freshListens");
+        QTest::newRow("fresh one listens") << true;
+        QTest::newRow("fresh one never listens") << false;
+    }
+
+    void orderToAProgramThatClosesStartsAFreshOne()
+    {
+        QFETCH(bool, freshListens);
+        const QString first = useLog(QStringLiteral("closing"));
+        qputenv("QV_RECEIVER_END_ON_RUN", "1");
+        QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
+        qunsetenv("QV_RECEIVER_END_ON_RUN");
+        const QStringList firstPid = withPrefix(logLines(first), QStringLiteral("pid "));
+        QCOMPARE(firstPid.size(), 1);
+        const QString fresh = useLog(QStringLiteral("fresh"));
+        if (!freshListens)
+            qputenv("QV_RECEIVER_SILENT", "1");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundTransferOrderPending(2), 20000);
+        QCOMPARE(withPrefix(logLines(first), QStringLiteral("frame ")), expectedFrames() << QStringLiteral("run"));
+        QVERIFY(logLines(first).contains(QStringLiteral("ended")));
+        QVERIFY(waitUntil([&firstPid] { return !processRuns(firstPid.first().toLongLong()); }, 3000));
+        QCOMPARE(withPrefix(logLines(fresh), QStringLiteral("args ")), QStringList({"/task:download"}));
+        if (freshListens) {
+            // It took the name: the first one no longer answered there.
+            QVERIFY(logLines(fresh).contains(QStringLiteral("listening")));
+            QCOMPARE(withPrefix(logLines(fresh), QStringLiteral("frame ")), expectedFrames());
+        } else {
+            QVERIFY(timer.elapsed() >= 9000);
+            const QStringList freshPid = withPrefix(logLines(fresh), QStringLiteral("pid "));
+            QCOMPARE(freshPid.size(), 1);
+            QVERIFY(waitUntil([&freshPid] { return !processRuns(freshPid.first().toLongLong()); }, 3000));
+        }
+    }
+
+    // The program ending drops an order still on its way at once; nothing is started for it.
+    void orderDroppedAtTheEndWaitsForNothing()
+    {
+        const QString log = useLog(QStringLiteral("dropped"));
+        qputenv("QV_RECEIVER_BUSY_MS", "3000");
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        qunsetenv("QV_RECEIVER_BUSY_MS");
+        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(withPrefix(logLines(log), QStringLiteral("frame ")).size(), 14, 5000);
+        const QString after = useLog(QStringLiteral("dropped-after"));
+        QElapsedTimer timer;
+        timer.start();
+        DropBackgroundTransferOrders();
+        QVERIFY(timer.elapsed() < 500);
+        QVERIFY(!BackgroundTransferOrderPending(1));
+        QTest::qWait(300);
+        QVERIFY(logLines(after).isEmpty());
     }
 
     void realVespoTakesItsOrders()

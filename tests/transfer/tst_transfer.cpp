@@ -1,8 +1,9 @@
 // Vespo as Quorvel meets it: the commands it takes, its start as a process (the task switch,
 // one instance per direction, a name left by a killed instance, the idle limit, "SLEEP"), and
 // whole runs of the program told by a sender as Quorvel tells it, on both engines, with the
-// notices caught by a stand-in for Quorvel's receiver; a task queued while a run ends; and the
-// refusal of a peer of another user.
+// notices caught by a stand-in for Quorvel's receiver; a task queued while a run ends, told
+// without holding the caller, and an order dropped at the end of Quorvel; and the refusal of a
+// peer of another user.
 
 #include "RecordingServer.h"
 #include "TestMain.h"
@@ -521,19 +522,20 @@ private Q_SLOTS:
     // ---- a start while a run ends -----------------------------------------------------
 
     // A task queued after the run's last read of the queue, while the program is still
-    // listening (it holds there for a while): the start tells it to run again, and it takes
-    // the task before it ends, without a further start. Its sender either waits for the
-    // acknowledgement or gives up before the hold is over; the order is taken either way.
+    // listening (it holds there for a while, reading no command, as during a task): the start
+    // returns at once and tells it to run again in the background, and it takes the task before
+    // it ends, without a further start. The order either waits for its acknowledgement or is
+    // dropped after it went out (as when Quorvel ends); it is taken either way.
     void taskQueuedAfterTheLastReadOfTheQueueIsTaken_data()
     {
-        QTest::addColumn<int>("frameTimeoutMs");
-        QTest::newRow("acknowledged") << ddeSender::defaultFrameTimeoutMs;
-        QTest::newRow("sender gives up waiting") << 300;
+        QTest::addColumn<bool>("senderGivesUp");
+        QTest::newRow("acknowledged") << false;
+        QTest::newRow("sender gives up waiting") << true;
     }
 
     void taskQueuedAfterTheLastReadOfTheQueueIsTaken()
     {
-        QFETCH(int, frameTimeoutMs);
+        QFETCH(bool, senderGivesUp);
         QVERIFY(m_db.use(QStringLiteral("sqlite"), QStringLiteral("qv_tst_transfer")));
         QVERIFY(m_db.clear());
         dbConnection &conn = currentConnection();
@@ -561,16 +563,73 @@ private Q_SLOTS:
         QVERIFY(ddeSender::probe(VespoServerPath(1)));
         const int secondTask = m_db.addTask(1, MachineID(), secondFile, 1, 20240101120001);
         QVERIFY(secondTask);
-        lblDDE().sender().setFrameTimeoutMs(frameTimeoutMs);
+        QElapsedTimer clock;
+        clock.start();
         const int toldAgain = StartBackgroundTransfer(1, vespo);
-        lblDDE().sender().setFrameTimeoutMs(ddeSender::defaultFrameTimeoutMs);
+        // The program reads no command while it holds: the call does not wait for it.
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         conn.sLocalCacheFolder = previousCache;
         QCOMPARE(toldAgain, 1);
+        if (senderGivesUp) {
+            QTest::qWait(300);
+            QVERIFY(ddeSender::probe(VespoServerPath(1)));   // still holding
+            DropBackgroundTransferOrders();
+        }
 
         QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(secondTask), 3, 15000);
         QCOMPARE(m_db.uploadStatus(secondFile), 3);
         QCOMPARE(m_db.content(secondFile, QStringLiteral("fBinOriginal")), QByteArray("two"));
         // The program ends after the run it was told of, leaving the direction free.
+        QTRY_VERIFY_WITH_TIMEOUT(!ddeSender::probe(VespoServerPath(1)), 15000);
+        QVERIFY(!BackgroundTransferOrderPending(1));
+    }
+
+    // Quorvel ends while its order still waits for a held program: the order is dropped at once,
+    // before it went out; the program ends without running again, the task stays queued, and
+    // the next start takes it.
+    void orderDroppedBeforeItWentOutLeavesTheTaskForTheNextStart()
+    {
+        QVERIFY(m_db.use(QStringLiteral("sqlite"), QStringLiteral("qv_tst_transfer")));
+        QVERIFY(m_db.clear());
+        dbConnection &conn = currentConnection();
+        const QString previousCache = conn.sLocalCacheFolder;
+        conn.sLocalCacheFolder = TransferFixture::newCacheRoot();
+        const QString sub = QStringLiteral("006");
+        const QString first = TransferFixture::hexName(0xF01);
+        const QString second = TransferFixture::hexName(0xF02);
+        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, first, QStringLiteral(".ccb"), "one"));
+        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, second, QStringLiteral(".ccb"), "two"));
+        const int firstFile = m_db.addFile(sub, first, 1);
+        const int secondFile = m_db.addFile(sub, second, 1);
+        const int firstTask = m_db.addTask(1, MachineID(), firstFile, 1);
+        QVERIFY(firstFile && secondFile && firstTask);
+        const QString vespo = QvTest::binFolder() + QStringLiteral("/vespo");
+
+        qputenv("QV_VESPO_HOLD_MS", "2500");
+        QCOMPARE(StartBackgroundTransfer(1, vespo), 1);
+        qunsetenv("QV_VESPO_HOLD_MS");
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(firstTask), 3, 10000);
+        // The run reads the queue once more, finds it empty and holds.
+        QThread::msleep(500);
+        QVERIFY(ddeSender::probe(VespoServerPath(1)));
+        const int secondTask = m_db.addTask(1, MachineID(), secondFile, 1, 20240101120001);
+        QVERIFY(secondTask);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(StartBackgroundTransfer(1, vespo), 1);
+        QVERIFY(BackgroundTransferOrderPending(1));
+        DropBackgroundTransferOrders();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!BackgroundTransferOrderPending(1));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!ddeSender::probe(VespoServerPath(1)), 15000);
+        QCOMPARE(m_db.taskStatus(secondTask), 1);
+        QCOMPARE(m_db.uploadStatus(secondFile), 1);
+        // The next start takes it.
+        QCOMPARE(StartBackgroundTransfer(1, vespo), 1);
+        conn.sLocalCacheFolder = previousCache;
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(secondTask), 3, 15000);
+        QCOMPARE(m_db.content(secondFile, QStringLiteral("fBinOriginal")), QByteArray("two"));
         QTRY_VERIFY_WITH_TIMEOUT(!ddeSender::probe(VespoServerPath(1)), 15000);
     }
 

@@ -12,13 +12,6 @@ namespace {
 // How long a probe waits for a server to accept.
 constexpr int probeTimeoutMs = 1000;
 
-// The server is not there yet, or left a name behind when it died: worth another attempt.
-bool isWorthRetrying(QLocalSocket::LocalSocketError error)
-{
-    return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError
-           || error == QLocalSocket::SocketTimeoutError;
-}
-
 } // namespace
 
 ddeSender::ddeSender() = default;
@@ -28,14 +21,21 @@ ddeSender::~ddeSender()
     disconnectFrom();
 }
 
-bool ddeSender::probe(const QString &serverPath)
+bool ddeSender::probe(const QString &serverPath, bool *busy)
 {
+    if (busy)
+        *busy = false;
     if (serverPath.isEmpty())
         return false;
     QLocalSocket socket;
     socket.connectToServer(serverPath);
-    if (!socket.waitForConnected(probeTimeoutMs))
+    if (!socket.waitForConnected(probeTimeoutMs)) {
+        if (busy) {
+            *busy = socket.state() == QLocalSocket::ConnectingState
+                    || socket.error() == QLocalSocket::SocketTimeoutError;
+        }
         return false;
+    }
     const bool sameUser = PeerIsSameUser(socket.socketDescriptor());
     socket.abort();
     return sameUser;
@@ -49,6 +49,12 @@ int ddeSender::execute(const QString &serverPath, const QStringList &texts)
     const int result = sender.sendAll(texts);
     sender.disconnectFrom();
     return result;
+}
+
+bool ddeSender::isWorthRetrying(QLocalSocket::LocalSocketError error)
+{
+    return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError
+           || error == QLocalSocket::SocketTimeoutError;
 }
 
 int ddeSender::fail(const QString &why)

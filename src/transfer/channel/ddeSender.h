@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QLocalSocket>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-class QLocalSocket;
 
 // The sending end of the command channel, in place of a DDE client executing commands on a
 // manual link: connects to a server's socket path (ChannelServerPath), refuses a server of any
@@ -28,11 +27,16 @@ public:
     ddeSender &operator=(const ddeSender &) = delete;
 
     // True when a server of this user answers at the path: connects and disconnects again
-    // without sending anything.
-    static bool probe(const QString &serverPath);
+    // without sending anything. busy (when given) tells a false apart: true when something
+    // listens there but took no connection within the probe's wait (its queue of new
+    // connections is full), which is a busy server, not a name left behind.
+    static bool probe(const QString &serverPath, bool *busy = nullptr);
     // Connects a fresh sender, sends the texts and disconnects; 1 when every text was
     // acknowledged. No retry: a server that is not there costs no wait.
     static int execute(const QString &serverPath, const QStringList &texts);
+    // True for a failed connection attempt worth repeating: the server is not there yet, or a
+    // server that died left its name behind.
+    static bool isWorthRetrying(QLocalSocket::LocalSocketError error);
 
     // Connects to the server; when it is not there (yet), tries again every retryIntervalMs
     // until retryLimitMs have passed (0: one attempt). A server of another user is refused.

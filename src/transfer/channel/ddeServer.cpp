@@ -50,7 +50,9 @@ int ddeServer::listen(const QString &serverPath)
     if (!nameLock.tryLock(nameLockTimeoutMs))
         return fail(QStringLiteral("The server name is locked by another program"));
     if (QFileInfo::exists(serverPath) || QFileInfo(serverPath).isSymLink()) {
-        if (ddeSender::probe(serverPath))
+        // A server too busy to take the probe is alive all the same.
+        bool busy = false;
+        if (ddeSender::probe(serverPath, &busy) || busy)
             return 0;
         // Nobody answers: a server that died left its name behind.
         QLocalServer::removeServer(serverPath);

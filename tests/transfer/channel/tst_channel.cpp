@@ -1,10 +1,12 @@
 // The command channel between the two programs: frames and their limit, acknowledgements,
 // the sender's stop at the first failure, probes, listening over a stale name, the private
-// runtime folder and the check of the peer's user.
+// runtime folder, the check of the peer's user, and the delivery that leaves its thread free
+// while the receiver is busy.
 
 #include "RecordingServer.h"
 #include "TestMain.h"
 
+#include "transfer/channel/ChannelDelivery.h"
 #include "transfer/channel/ChannelFrame.h"
 #include "transfer/channel/ChannelPaths.h"
 #include "transfer/channel/ddeSender.h"
@@ -16,6 +18,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QThread>
 #include <QtEndian>
 
@@ -103,6 +106,11 @@ bool leaveStaleName(const QString &path)
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return bound && QFileInfo::exists(path);
+}
+
+ChannelDelivery::Outcome outcomeOf(const QSignalSpy &finished)
+{
+    return finished.at(0).at(0).value<ChannelDelivery::Outcome>();
 }
 
 mode_t modeOf(const QString &path)
@@ -467,12 +475,183 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 250 && clock.elapsed() < 2000);
     }
 
+    // ---- delivery that leaves the thread free --------------------------------------------
+
+    // A receiver busy with each command does not hold the sending thread: the call returns at
+    // once, the thread's timers go on firing, and the texts arrive in order, each after the
+    // previous acknowledgement, with one report at the end.
+    void deliveryLeavesTheThreadFreeWhileTheReceiverIsBusy()
+    {
+        RecordingServer *server = listeningServer(ddeServer::AckMode::AfterHandler, 400);
+        QVERIFY(server);
+        ChannelDelivery delivery;
+        QSignalSpy finished(&delivery, &ChannelDelivery::finished);
+        const QStringList texts{QStringLiteral("init@machid=1"), QStringLiteral("run")};
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(50);
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start();
+        QElapsedTimer clock;
+        clock.start();
+        delivery.start(server->path(), texts);
+        QVERIFY(clock.elapsed() < 100);
+        QVERIFY(delivery.isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QVERIFY(clock.elapsed() >= 750);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(outcomeOf(finished), ChannelDelivery::Outcome::Delivered);
+        QCOMPARE(delivery.acknowledged(), 2);
+        QCOMPARE(server->received(), texts);
+        QVERIFY(!delivery.isActive());
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void deliveryToAMissingServerReportsAtOnce()
+    {
+        ChannelDelivery delivery;
+        QSignalSpy finished(&delivery, &ChannelDelivery::finished);
+        QElapsedTimer clock;
+        clock.start();
+        delivery.start(freshPath(), {QStringLiteral("run")});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 2000);
+        QVERIFY(clock.elapsed() < 500);
+        QCOMPARE(outcomeOf(finished), ChannelDelivery::Outcome::NoServer);
+        QCOMPARE(delivery.written(), 0);
+
+        // With a retry limit the server is tried again until it listens, or the limit is over.
+        const QString path = freshPath();
+        RecordingServer server(path, ddeServer::AckMode::AfterHandler);
+        QTimer::singleShot(300, this, [&server] { server.startListening(); });
+        clock.restart();
+        delivery.start(path, {QStringLiteral("run")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
+        QVERIFY(clock.elapsed() >= 250);
+        QCOMPARE(finished.at(1).at(0).value<ChannelDelivery::Outcome>(), ChannelDelivery::Outcome::Delivered);
+        QCOMPARE(server.received(), QStringList{QStringLiteral("run")});
+        clock.restart();
+        delivery.start(freshPath(), {QStringLiteral("run")}, 350);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 3000);
+        QVERIFY(clock.elapsed() >= 250);
+        QCOMPARE(finished.at(2).at(0).value<ChannelDelivery::Outcome>(), ChannelDelivery::Outcome::NoServer);
+    }
+
+    // A receiver that closes before it acknowledged ends the delivery there; one that keeps
+    // silent is waited for as long as the frame limit says, and without a limit until it
+    // answers or goes.
+    void deliveryStopsAtTheFirstMissingAcknowledgement_data()
+    {
+        QTest::addColumn<bool>("serverCloses");
+        QTest::addColumn<int>("frameTimeoutMs");
+        QTest::newRow("server closes, no limit") << true << 0;
+        QTest::newRow("server keeps silent, limit") << false << 400;
+        QTest::newRow("server keeps silent, no limit") << false << 0;
+    }
+
+    void deliveryStopsAtTheFirstMissingAcknowledgement()
+    {
+        QFETCH(bool, serverCloses);
+        QFETCH(int, frameTimeoutMs);
+        const QString path = freshPath();
+        StingyServerThread server(path, 1, serverCloses);
+        server.startListening();
+        ChannelDelivery delivery;
+        QSignalSpy finished(&delivery, &ChannelDelivery::finished);
+        delivery.start(path, {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}, 0,
+                       frameTimeoutMs);
+        if (!serverCloses && frameTimeoutMs == 0) {
+            QTest::qWait(800);
+            QVERIFY(finished.isEmpty());
+            QVERIFY(delivery.isActive());
+            QCOMPARE(delivery.written(), 2);
+            QCOMPARE(delivery.acknowledged(), 1);
+            delivery.drop();
+            QVERIFY(!delivery.isActive());
+            QTest::qWait(100);
+            QVERIFY(finished.isEmpty());   // a dropped delivery reports nothing
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
+            QCOMPARE(outcomeOf(finished), ChannelDelivery::Outcome::Broken);
+            QCOMPARE(delivery.acknowledged(), 1);
+        }
+        QThread::msleep(100);
+        QCOMPARE(server.frames.load(), 2);  // the third text was never sent
+    }
+
+    // A server whose queue of new connections is full takes none for a while: it is busy, not
+    // gone. Neither the probe, nor a second server on the name, nor a delivery takes it for
+    // gone (that would let a second program of the direction work beside it).
+    void serverThatTakesNoConnectionIsNotTakenForGone()
+    {
+        const QString path = freshPath();
+        const QByteArray encoded = QFile::encodeName(path);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ::strncpy(address.sun_path, encoded.constData(), sizeof address.sun_path - 1);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        // Connections that nobody accepts, until the queue is full.
+        std::vector<int> waiting;
+        for (int i = 0; i < 64; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+                ::close(fd);
+                break;
+            }
+            waiting.push_back(fd);
+        }
+        QVERIFY(!waiting.empty() && waiting.size() < 64);
+        bool busy = false;
+        const bool answered = ddeSender::probe(path, &busy);
+        ddeServer second;
+        const int listened = second.listen(path);
+        ChannelDelivery delivery;
+        QSignalSpy finished(&delivery, &ChannelDelivery::finished);
+        delivery.start(path, {QStringLiteral("run")});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        const ChannelDelivery::Outcome outcome = outcomeOf(finished);
+        for (int fd : waiting)
+            ::close(fd);
+        ::close(listener);
+        ::unlink(encoded.constData());
+        QVERIFY(!answered);
+        QVERIFY(busy);
+        QCOMPARE(listened, 0);   // the name is not taken over
+        QCOMPARE(outcome, ChannelDelivery::Outcome::Broken);
+    }
+
+    // A delivery dropped after its frame was written: the receiver still takes the command.
+    void droppedDeliveryLeavesAWrittenFrameWithTheReceiver()
+    {
+        RecordingServer *server = listeningServer(ddeServer::AckMode::AfterHandler, 600);
+        QVERIFY(server);
+        ChannelDelivery delivery;
+        QSignalSpy finished(&delivery, &ChannelDelivery::finished);
+        delivery.start(server->path(), {QStringLiteral("run")});
+        QTRY_COMPARE_WITH_TIMEOUT(delivery.written(), 1, 2000);
+        delivery.drop();
+        QTRY_COMPARE_WITH_TIMEOUT(server->handled.load(), 1, 3000);
+        QCOMPARE(server->received(), QStringList{QStringLiteral("run")});
+        QVERIFY(finished.isEmpty());
+    }
+
     // ---- the peer's user ---------------------------------------------------------------
 
     // A server of another user (a child that dropped to uid 65534 and listens with plain
-    // system calls) is refused before the first frame: it reads nothing from the sender.
+    // system calls) is refused before the first frame: it reads nothing from the sender, the
+    // blocking one or the event-driven one.
+    void senderRefusesAServerOfAnotherUser_data()
+    {
+        QTest::addColumn<bool>("eventDriven");
+        QTest::newRow("blocking") << false;
+        QTest::newRow("event-driven") << true;
+    }
+
     void senderRefusesAServerOfAnotherUser()
     {
+        QFETCH(bool, eventDriven);
         if (::geteuid() != 0)
             QSKIP("Needs to run as root to act as a second user");
         const QString folder = QvTest::homeFolder() + QStringLiteral("/other-run");
@@ -481,6 +660,7 @@ private Q_SLOTS:
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
         const QString path = folder + QStringLiteral("/vespohost-bgUploadTask");
+        QFile::remove(path);   // the name an earlier row's server left
         const QByteArray encoded = QFile::encodeName(path);
 
         int ready[2], report[2];
@@ -514,9 +694,22 @@ private Q_SLOTS:
         char listening = 0;
         QCOMPARE(::read(ready[0], &listening, 1), ssize_t(1));
         ddeSender sender;
-        const int connected = listening ? sender.connectTo(path) : 0;
-        const QString why = sender.lastError();
-        const int sent = sender.send(QStringLiteral("init@dbRemotePass=secret"));
+        int connected = -1;
+        QString why = QStringLiteral("another user");
+        int sent = -1;
+        if (eventDriven) {
+            ChannelDelivery delivery;
+            QSignalSpy finished(&delivery, &ChannelDelivery::finished);
+            if (listening)
+                delivery.start(path, {QStringLiteral("init@dbRemotePass=secret")});
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), listening ? 1 : 0, 5000);
+            if (listening && outcomeOf(finished) != ChannelDelivery::Outcome::NoServer)
+                sent = 1;
+        } else {
+            connected = listening ? sender.connectTo(path) : 0;
+            why = sender.lastError();
+            sent = sender.send(QStringLiteral("init@dbRemotePass=secret"));
+        }
         char received = 1;
         if (listening)
             (void)!::read(report[0], &received, 1);
