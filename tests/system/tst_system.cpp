@@ -974,8 +974,14 @@ void TestSystem::largePagesRestartKeepsTheCallersSetting()
     probe.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(probe.waitForFinished(30000));
     const QString said = QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
-    const QString expected = QStringLiteral("active=%1 heap=%1 tunables=%2 marker=0")
+#if defined(__SANITIZE_ADDRESS__)
+    const bool heapAdvised = false;  // the sanitizer's allocator stands in for the C library's
+#else
+    const bool heapAdvised = large;
+#endif
+    const QString expected = QStringLiteral("active=%1 heap=%2 tunables=%3 marker=0")
                                  .arg(large ? 1 : 0)
+                                 .arg(heapAdvised ? 1 : 0)
                                  .arg(tunables == QLatin1String("-") ? QStringLiteral("(unset)") : tunables);
     QCOMPARE(said, expected);
 }
