@@ -1,0 +1,542 @@
+// A new user's first hour, through the real windows: the first start without a database, the
+// new database, the login window, the main window at its first size and maximised, the catalog
+// tree, each menu of the bar, About, the status bar, minimising and closing the program. Each
+// case runs Main in a process of its own on a fresh home; the screenshots of every window and
+// state are under build/screenshots/walk/.
+
+#include "CatalogBuilder.h"
+#include "StartupFixture.h"
+#include "TestMain.h"
+#include "WindowShots.h"
+
+#include "app/Main.h"
+#include "app/ShutdownApplication.h"
+#include "app/frmAbout.h"
+#include "app/frmLogin.h"
+#include "common/AppRunning.h"
+#include "data/connection/dbConnection.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucToolBar.h"
+#include "records/editors/FieldEditor.h"
+#include "records/lists/ucDataTable.h"
+#include "records/windows/ucDataWindow.h"
+#include "records/windows/dataWindowInterface.h"
+#include "ui/GuiPrompt.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpontaneKeyEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace StartupTest;
+
+namespace {
+
+const QString area = QStringLiteral("walk");
+
+void shot(QWidget *widget, const QString &name)
+{
+    QvTest::snap(widget, area, name);
+}
+
+QPushButton *button(QWidget *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+QPushButton *defaultButton(QWidget *window)
+{
+    for (QPushButton *candidate : window->findChildren<QPushButton *>()) {
+        if (candidate->isDefault())
+            return candidate;
+    }
+    return nullptr;
+}
+
+// True when every visible child widget lies inside the window and no two visible labels or
+// buttons overlap; what is wrong goes to `fault`.
+bool laidOutCleanly(QWidget *window, QString *fault)
+{
+    QList<QWidget *> texts;
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        const auto *picture = qobject_cast<QLabel *>(child);
+        if (picture && !picture->pixmap().isNull())
+            continue;
+        if (!window->rect().contains(child->geometry())) {
+            *fault = child->objectName() + QStringLiteral(" lies outside the window");
+            return false;
+        }
+        if (qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child)) {
+            texts << child;
+        }
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            // The embossed title is one text laid over itself.
+            const auto *a = qobject_cast<QLabel *>(texts[i]);
+            const auto *b = qobject_cast<QLabel *>(texts[j]);
+            if (a && b && a->text() == b->text())
+                continue;
+            if (texts[i]->geometry().intersects(texts[j]->geometry())) {
+                *fault = texts[i]->objectName() + QStringLiteral(" overlaps ") + texts[j]->objectName();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// True when the widget is wide and tall enough for its own text.
+bool showsWholeText(QWidget *widget)
+{
+    const QSize hint = widget->sizeHint();
+    return widget->width() >= hint.width() && widget->height() >= hint.height() - 2;
+}
+
+QTreeWidgetItem *childCaptioned(QTreeWidgetItem *parent, const QString &caption)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == caption)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+// Ends the program when a test function leaves early, before the windows go with the process.
+struct ProgramEnd {
+    ~ProgramEnd()
+    {
+        if (bAppRunning())
+            ShutdownApplication();
+    }
+};
+
+// Starts the program on a new database of the template and logs the administrator on with Enter
+// in the login window; the main window or nullptr.
+frmMain *startLoggedOn()
+{
+    GuiPrompt::install();
+    if (prepareDatabase(QStringLiteral("sqlite")).isNull())
+        return nullptr;
+    drive({{loginWindow(), [](QWidget *login) {
+                QTest::keyClick(login->findChild<QLineEdit *>(QStringLiteral("txtPass")), Qt::Key_Return);
+            }}});
+    Main();
+    frmMain *main = loadedMainWindow();
+    if (main) {
+        QApplication::setActiveWindow(main);
+        QTest::qWait(100);
+    }
+    return main;
+}
+
+// Runs the loop until the program has ended or the time is up; the loop's exit status (99 on
+// time-out).
+int waitForTheEnd(frmMain *main, std::function<void()> closing)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, main, closing);
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
+    return loop.exec();
+}
+
+// A close as the window system sends it when the user clicks the window's close button.
+void closeByUser(QWidget *window)
+{
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // Straight to notify: sendEvent would clear the spontaneous mark.
+    QApplication::instance()->notify(window, &event);
+}
+
+} // namespace
+
+class tst_app_firstrun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartToTheMainWindow();
+    void loginKeys_data();
+    void loginKeys();
+    void mainWindowSizesAndTree();
+    void menusAndAbout();
+    void minimisingAndClosing();
+    void closingWithAnUnsavedRecord();
+};
+
+// The first start without a database: the missing file, the recovery question, the new database,
+// the login window empty, filled and refused, and the main window.
+void tst_app_firstrun::firstStartToTheMainWindow()
+{
+    QV_IN_OWN_PROCESS();
+    GuiPrompt::install();
+    QString missingText;
+    QString createdText;
+    QStringList recoveryButtons;
+    QString loginFocus;
+    QString loginDefault;
+    QString refusalText;
+    QString refusalDefault;
+    QString fault;
+    bool loginClean = false;
+    bool labelsWhole = false;
+    drive({
+        {titled(QStringLiteral("Missing Database File")),
+         [&](QWidget *box) {
+             missingText = box->findChild<QLabel *>(QStringLiteral("lblMessage"))
+                               ? box->findChild<QLabel *>(QStringLiteral("lblMessage"))->text()
+                               : QString();
+             shot(box, QStringLiteral("01-missing-database-file"));
+             QTest::keyClick(box, Qt::Key_Return);
+         }},
+        {titled(QStringLiteral("Connection Failure")),
+         [&](QWidget *box) {
+             for (const char *name : {"cmdCustom1", "cmdCustom2", "cmdCustom3", "cmdCustom4"}) {
+                 if (QPushButton *choice = button(box, name); choice && choice->isVisible())
+                     recoveryButtons << choice->text();
+             }
+             shot(box, QStringLiteral("02-recovery-question"));
+             press(box, "cmdCustom3");
+         }},
+        {titled(QStringLiteral("Info")),
+         [&](QWidget *box) {
+             if (auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessage")))
+                 createdText = label->text();
+             shot(box, QStringLiteral("03-new-database-created"));
+             QTest::keyClick(box, Qt::Key_Return);
+         }},
+        {loginWindow(),
+         [&](QWidget *login) {
+             QTest::qWait(50);
+             if (QWidget *focus = QApplication::focusWidget())
+                 loginFocus = focus->objectName();
+             if (QPushButton *chosen = defaultButton(login))
+                 loginDefault = chosen->objectName();
+             loginClean = laidOutCleanly(login, &fault);
+             labelsWhole = showsWholeText(login->findChild<QLabel *>(QStringLiteral("Label1")))
+                           && showsWholeText(login->findChild<QLabel *>(QStringLiteral("Label2")))
+                           && showsWholeText(login->findChild<QLabel *>(QStringLiteral("lblFormHeader")));
+             shot(login, QStringLiteral("04-login-empty"));
+             auto *pass = login->findChild<QLineEdit *>(QStringLiteral("txtPass"));
+             QTest::keyClicks(pass, QStringLiteral("wrong"));
+             shot(login, QStringLiteral("05-login-filled"));
+             QTest::keyClick(pass, Qt::Key_Return);
+         }},
+        {titled(QStringLiteral("Login failed")),
+         [&](QWidget *box) {
+             if (auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessage")))
+                 refusalText = label->text();
+             if (QPushButton *chosen = defaultButton(box))
+                 refusalDefault = chosen->objectName();
+             shot(box, QStringLiteral("06-login-wrong-password"));
+             QTest::keyClick(box, Qt::Key_Escape);
+         }},
+        {loginWindow(),
+         [&](QWidget *login) {
+             shot(login, QStringLiteral("07-login-after-refusal"));
+             auto *pass = login->findChild<QLineEdit *>(QStringLiteral("txtPass"));
+             QTest::keyClick(pass, Qt::Key_Delete);
+             QTest::keyClick(pass, Qt::Key_Return);
+         }},
+    });
+    Main();
+
+    QCOMPARE(missingText, QStringLiteral("Could not connect to database, file not found!"));
+    QCOMPARE(recoveryButtons, (QStringList{QStringLiteral("Connection Settings"), QStringLiteral("Restore From Backup"),
+                                           QStringLiteral("Create New Database"), QStringLiteral("Cancel && Exit")}));
+    QVERIFY2(createdText.startsWith(QStringLiteral("New database created successfully")), qPrintable(createdText));
+    // The name is filled in; the password is where the user types first, and Enter logs on.
+    QCOMPARE(loginFocus, QStringLiteral("txtPass"));
+    QCOMPARE(loginDefault, QStringLiteral("cmdOk"));
+    QVERIFY2(loginClean, qPrintable(fault));
+    QVERIFY(labelsWhole);
+    QCOMPARE(refusalText, QStringLiteral("Invalid username or password!"));
+    QCOMPARE(refusalDefault, QStringLiteral("cmdOK"));
+
+    QVERIFY(bLoginSucceeded());
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main && main->isVisible() && main->isActivated());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Quorvel"));
+    QCOMPARE(currentUser().loginName, QStringLiteral("admin"));
+    QTest::qWait(100);
+    shot(main, QStringLiteral("08-main-window"));
+    ShutdownApplication();
+}
+
+void tst_app_firstrun::loginKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("loggedOn");
+    QTest::newRow("Enter logs on") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape cancels and ends the program") << int(Qt::Key_Escape) << false;
+}
+
+// Enter in the login window does what OK does, Escape what Cancel does: the program ends.
+void tst_app_firstrun::loginKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, loggedOn);
+    QV_IN_OWN_PROCESS();
+    GuiPrompt::install();
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    drive({{loginWindow(), [key](QWidget *login) {
+                QTest::qWait(50);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : login, Qt::Key(key));
+            }}});
+    Main();
+    QCOMPARE(bLoginSucceeded(), loggedOn);
+    QCOMPARE(bAppRunning(), loggedOn);
+    if (loggedOn)
+        ShutdownApplication();
+}
+
+// The main window at its first size and maximised, the catalog tree expanded and a catalog
+// selected, the status bar.
+void tst_app_firstrun::mainWindowSizesAndTree()
+{
+    QV_IN_OWN_PROCESS();
+    ProgramEnd end;
+    frmMain *main = startLoggedOn();
+    QVERIFY(main);
+    shot(main, QStringLiteral("10-main-first-size"));
+    // The first size is the classic 15300 x 9750 twips, placed with its top left on the screen.
+    QCOMPARE(main->size(), QSize(1020, 650));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(main->geometry().topLeft()));
+    QWidget *central = main->centralWidget();
+    for (QWidget *part : std::initializer_list<QWidget *>{main->uctToolBar(), main->fraTreePanel(), main->tbDataBrowser(),
+                                                          main->cmdHelp()})
+        QVERIFY2(central->rect().contains(part->geometry()), qPrintable(part->objectName()));
+    for (QWidget *command : main->uctToolBar()->findChildren<QAbstractButton *>()) {
+        if (command->isVisible())
+            QVERIFY2(!QRect(command->mapTo(central, QPoint(0, 0)), command->size()).intersects(main->cmdHelp()->geometry()),
+                     qPrintable(command->objectName()));
+    }
+    QVERIFY(!main->fraTreePanel()->geometry().intersects(main->tbDataBrowser()->geometry()));
+
+    // The status bar says what the shown list holds.
+    QVERIFY(main->stsBar()->isVisible());
+    QVERIFY(!main->statusPanelText().isEmpty());
+    shot(main->stsBar(), QStringLiteral("11-status-bar"));
+
+    // The tree: every catalog expanded, then one selected opens its list.
+    QTreeWidget *tree = main->tviewData();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QVERIFY(root);
+    QCOMPARE(root->text(0), QStringLiteral("Catalogs"));
+    tree->expandAll();
+    QTest::qWait(50);
+    shot(main, QStringLiteral("12-tree-expanded"));
+    QTreeWidgetItem *files = childCaptioned(root, QStringLiteral("System Files"));
+    QVERIFY(files);
+    const QRect row = tree->visualItemRect(files);
+    QVERIFY(row.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::qWait(100);
+    QCOMPARE(tree->currentItem(), files);
+    ucTabControl *tabs = main->tbDataBrowser();
+    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("System Files"));
+    shot(main, QStringLiteral("13-tree-catalog-selected"));
+
+    // Maximised: the parts follow the window.
+    main->showMaximized();
+    QTest::qWait(200);
+    QVERIFY(main->isMaximized());
+    QVERIFY(tabs->geometry().right() > central->width() - 60);
+    QVERIFY(main->fraTreePanel()->height() > central->height() / 2);
+    shot(main, QStringLiteral("14-main-maximised"));
+    main->showNormal();
+    QTest::qWait(100);
+    ShutdownApplication();
+}
+
+// Each menu of the bar opened, what its items offer an administrator with a list shown, the
+// items that open a window today, and About.
+void tst_app_firstrun::menusAndAbout()
+{
+    QV_IN_OWN_PROCESS();
+    ProgramEnd end;
+    frmMain *main = startLoggedOn();
+    QVERIFY(main);
+    QMenuBar *bar = main->menuBar();
+    QStringList captions;
+    for (QAction *action : bar->actions()) {
+        if (action->isVisible())
+            captions << action->text();
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("Data"), QStringLiteral("Users"), QStringLiteral("Database"),
+                                    QStringLiteral("Help")}));
+
+    const QList<std::pair<QMenu *, QString>> menus = {{main->mnuRecords(), QStringLiteral("20-menu-data")},
+                                                      {main->mnuSecurity(), QStringLiteral("21-menu-users")},
+                                                      {main->mnuDatabase(), QStringLiteral("22-menu-database")},
+                                                      {main->mnuHelp(), QStringLiteral("23-menu-help")}};
+    for (const auto &[menu, name] : menus) {
+        const QRect title = bar->actionGeometry(menu->menuAction());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+        QTRY_VERIFY(menu->isVisible());
+        QTest::qWait(50);
+        shot(menu, name);
+        // Opened below its title, whole on the screen.
+        QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(menu->geometry()));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+    // A list is shown and nothing is open for editing: Save and the protection items wait.
+    const auto enabled = [main](const char *name) {
+        QAction *item = main->menuItem(QLatin1String(name));
+        return item && item->isEnabled();
+    };
+    QVERIFY(enabled("mnuRecReload"));
+    QVERIFY(enabled("mnuRecExitApplication"));
+    QVERIFY(enabled("mnuHelpAbout"));
+    QVERIFY(!enabled("mnuRecSave"));
+
+    // About: its caption, OK the default, Escape closes it.
+    frmAbout about(main);
+    about.show();
+    QTest::qWait(50);
+    QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(defaultButton(&about), button(&about, "cmdExit"));
+    QString fault;
+    QVERIFY2(laidOutCleanly(&about, &fault), qPrintable(fault));
+    for (const char *name : {"lblVersion", "lblSubHeader", "lblHomePageLink", "lblSmallPrint1", "lblSmallPrint2",
+                             "chcShowOnStartup"}) {
+        auto *part = about.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(part && (!part->isVisible() || showsWholeText(part)), name);
+    }
+    shot(&about, QStringLiteral("24-about"));
+    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(!about.isVisible());
+    ShutdownApplication();
+}
+
+// Minimised the window stays findable: in the notification area where there is one, else on the
+// task bar. The close button sends it away as the preference says; Exit ends the program.
+void tst_app_firstrun::minimisingAndClosing()
+{
+    QV_IN_OWN_PROCESS();
+    ProgramEnd end;
+    frmMain *main = startLoggedOn();
+    QVERIFY(main);
+    QVERIFY(currentUser().prefMinToTrayOnExit);
+    closeByUser(main);
+    QTest::qWait(100);
+    QVERIFY(bAppRunning());
+    QVERIFY(main->restingInTray() || main->isMinimized());
+    main->RestoreWindow();
+    QTest::qWait(100);
+    QVERIFY(main->isVisible() && !main->isMinimized());
+    shot(main, QStringLiteral("30-main-restored"));
+
+    // Exit from the Data menu ends the program.
+    QCOMPARE(waitForTheEnd(main, [main] { main->menuItem(QStringLiteral("mnuRecExitApplication"))->trigger(); }), 0);
+    QVERIFY(!bAppRunning());
+    QVERIFY(!currentConnection().isAlive());
+}
+
+// A catalog of the user's own (made here as the catalog designer stores one) with a new record
+// typed into: Exit asks whether to save; Cancel keeps the program and the record, No throws the
+// record away and ends the program.
+void tst_app_firstrun::closingWithAnUnsavedRecord()
+{
+    QV_IN_OWN_PROCESS();
+    ProgramEnd end;
+    frmMain *main = startLoggedOn();
+    QVERIFY(main);
+    main->CloseAllDataTabs(true, 0);
+    QString error;
+    CatalogBuilder builder(&error);
+    QVERIFY2(builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), QStringLiteral("KT_Contacts"))
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
+                 && builder.updatePlacement(QStringLiteral("KT_Contacts.KC_Name"),
+                                            {{QStringLiteral("isVisible"), 1}, {QStringLiteral("formTabOrder"), 1},
+                                             {QStringLiteral("formTabName"), QStringLiteral("General")},
+                                             {QStringLiteral("itemPosX"), 300}, {QStringLiteral("itemPosY"), 300},
+                                             {QStringLiteral("totWidth"), 4500}, {QStringLiteral("totHeight"), 315},
+                                             {QStringLiteral("controlWidth"), 3000}})
+                 && builder.createPhysicalTables() && builder.reloadModel({QStringLiteral("KT_Contacts")}),
+             qPrintable(error));
+    main->ReloadTreeView();
+    QTreeWidget *tree = main->tviewData();
+    QTreeWidgetItem *contacts = childCaptioned(tree->topLevelItem(0), QStringLiteral("Contacts"));
+    QVERIFY(contacts);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(contacts).center());
+    QTest::qWait(100);
+    ucTabControl *tabs = main->tbDataBrowser();
+    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("Contacts"));
+
+    // Ctrl+N opens a new record in a tab; typing marks it.
+    QAction *newRecord = main->menuItem(QStringLiteral("mnuRecNew"));
+    QVERIFY(newRecord && newRecord->isEnabled());
+    QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(100);
+    auto *record = qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0));
+    QVERIFY2(record, "Ctrl+N opens no record");
+    auto *editor = dynamic_cast<FieldEditor *>(record->panelItem(builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"))));
+    QLineEdit *name = editor ? editor->findChild<QLineEdit *>() : nullptr;
+    QVERIFY(name);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("Ada"));
+    QVERIFY(record->isModified());
+    QVERIFY(main->menuItem(QStringLiteral("mnuRecSave"))->isEnabled());
+    shot(main, QStringLiteral("40-unsaved-record"));
+
+    // Exit: the question; Cancel keeps everything.
+    QString question;
+    QStringList answers;
+    drive({{[](QWidget *) { return true; },
+            [&](QWidget *box) {
+                question = box->windowTitle();
+                for (QPushButton *choice : box->findChildren<QPushButton *>()) {
+                    if (choice->isVisible())
+                        answers << choice->text();
+                }
+                shot(box, QStringLiteral("41-exit-question"));
+                QTest::keyClick(box, Qt::Key_Escape);
+            }}});
+    main->menuItem(QStringLiteral("mnuRecExitApplication"))->trigger();
+    QTest::qWait(100);
+    QVERIFY2(!question.isEmpty(), "Exit asks nothing about the unsaved record");
+    QVERIFY(bAppRunning());
+    QVERIFY(main->isVisible());
+    QCOMPARE(tabs->GetTabDataObject(0), static_cast<QWidget *>(record));
+    QVERIFY(record->isModified());
+
+    // No: the record is thrown away, the program ends.
+    drive({{[](QWidget *) { return true; },
+            [](QWidget *box) {
+                for (QPushButton *choice : box->findChildren<QPushButton *>()) {
+                    if (choice->text().remove(QLatin1Char('&')) == QLatin1String("No"))
+                        choice->click();
+                }
+            }}});
+    QCOMPARE(waitForTheEnd(main, [main] { main->menuItem(QStringLiteral("mnuRecExitApplication"))->trigger(); }), 0);
+    QVERIFY(!bAppRunning());
+    QCOMPARE(valueOnSavedDatabase(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts")).toInt(), 0);
+}
+
+QV_TEST_MAIN(tst_app_firstrun)
+#include "tst_app_firstrun.moc"
