@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -345,8 +346,20 @@ void tst_app_firstrun::mainWindowSizesAndTree()
     QTreeWidgetItem *root = tree->topLevelItem(0);
     QVERIFY(root);
     QCOMPARE(root->text(0), QStringLiteral("Catalogs"));
-    tree->expandAll();
+    // The "*" key on the root unfolds everything below it; the views keep their pictures.
+    QTreeWidgetItem *messages = nullptr;
+    for (int i = 0; i < root->childCount() && !messages; ++i) {
+        if (root->child(i)->childCount() > 0)
+            messages = root->child(i)->child(0);
+    }
+    QVERIFY(messages);
+    const QImage viewPicture = messages->icon(0).pixmap(16).toImage();
+    tree->setCurrentItem(root);
+    QTest::keyClick(tree, Qt::Key_Asterisk);
     QTest::qWait(50);
+    for (int i = 0; i < root->childCount(); ++i)
+        QVERIFY(root->child(i)->isExpanded());
+    QCOMPARE(messages->icon(0).pixmap(16).toImage(), viewPicture);
     shot(main, QStringLiteral("12-tree-expanded"));
     QTreeWidgetItem *files = childCaptioned(root, QStringLiteral("System Files"));
     QVERIFY(files);
@@ -466,6 +479,7 @@ void tst_app_firstrun::closingWithAnUnsavedRecord()
     ProgramEnd end;
     frmMain *main = startLoggedOn();
     QVERIFY(main);
+    ucToolBar *bar = main->uctToolBar();
     main->CloseAllDataTabs(true, 0);
     QString error;
     CatalogBuilder builder(&error);
@@ -488,20 +502,27 @@ void tst_app_firstrun::closingWithAnUnsavedRecord()
     ucTabControl *tabs = main->tbDataBrowser();
     QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("Contacts"));
 
-    // Ctrl+N opens a new record in a tab; typing marks it.
+    // Ctrl+N opens a new record; with no separate record windows in the program it opens in a
+    // tab, and the bar offers Save, Save & Close and Save & New for it. Typing marks it.
     QAction *newRecord = main->menuItem(QStringLiteral("mnuRecNew"));
     QVERIFY(newRecord && newRecord->isEnabled());
     QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
     QTest::qWait(100);
     auto *record = qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0));
     QVERIFY2(record, "Ctrl+N opens no record");
+    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("New Contact"));
     auto *editor = dynamic_cast<FieldEditor *>(record->panelItem(builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"))));
     QLineEdit *name = editor ? editor->findChild<QLineEdit *>() : nullptr;
     QVERIFY(name);
     QTest::mouseClick(name, Qt::LeftButton);
     QTest::keyClicks(name, QStringLiteral("Ada"));
     QVERIFY(record->isModified());
+    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("New Contact *"));
     QVERIFY(main->menuItem(QStringLiteral("mnuRecSave"))->isEnabled());
+    for (ToolbarButton command : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew}) {
+        QVERIFY(bar->button(command)->isVisible());
+        QVERIFY(bar->button(command)->isEnabled());
+    }
     shot(main, QStringLiteral("40-unsaved-record"));
 
     // Exit: the question; Cancel keeps everything.
