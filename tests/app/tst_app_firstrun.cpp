@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +203,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QString refusalDefault;
     QString fault;
     bool loginClean = false;
+    bool createdLinesWhole = true;
     bool labelsWhole = false;
     drive({
         {titled(QStringLiteral("Missing Database File")),
@@ -223,8 +225,13 @@ void tst_app_firstrun::firstStartToTheMainWindow()
          }},
         {titled(QStringLiteral("Info")),
          [&](QWidget *box) {
-             if (auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessage")))
+             if (auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessage"))) {
                  createdText = label->text();
+                 // Each line of the text on one line of the box.
+                 const QFontMetrics metrics(label->font());
+                 for (const QString &line : createdText.split(QLatin1Char('\n')))
+                     createdLinesWhole = createdLinesWhole && metrics.horizontalAdvance(line) <= label->contentsRect().width();
+             }
              shot(box, QStringLiteral("03-new-database-created"));
              QTest::keyClick(box, Qt::Key_Return);
          }},
@@ -268,6 +275,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QCOMPARE(recoveryButtons, (QStringList{QStringLiteral("Connection Settings"), QStringLiteral("Restore From Backup"),
                                            QStringLiteral("Create New Database"), QStringLiteral("Cancel && Exit")}));
     QVERIFY2(createdText.startsWith(QStringLiteral("New database created successfully")), qPrintable(createdText));
+    QVERIFY(createdLinesWhole);
     // The name is filled in; the password is where the user types first, and Enter logs on.
     QCOMPARE(loginFocus, QStringLiteral("txtPass"));
     QCOMPARE(loginDefault, QStringLiteral("cmdOk"));
