@@ -184,6 +184,7 @@ private slots:
     void loginKeys();
     void mainWindowSizesAndTree();
     void menusAndAbout();
+    void everyMenuItemOnce();
     void minimisingAndClosing();
     void closingWithAnUnsavedRecord();
 };
@@ -204,6 +205,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QString fault;
     bool loginClean = false;
     bool createdLinesWhole = true;
+    QStringList tabOrder;
     bool labelsWhole = false;
     drive({
         {titled(QStringLiteral("Missing Database File")),
@@ -247,7 +249,17 @@ void tst_app_firstrun::firstStartToTheMainWindow()
                            && showsWholeText(login->findChild<QLabel *>(QStringLiteral("Label2")))
                            && showsWholeText(login->findChild<QLabel *>(QStringLiteral("lblFormHeader")));
              shot(login, QStringLiteral("04-login-empty"));
+             // Tab walks name, password, OK, Cancel.
+             auto *names = login->findChild<QComboBox *>(QStringLiteral("cmbUname"));
+             names->setFocus();
+             for (int i = 0; i < 3; ++i) {
+                 QWidget *focus = QApplication::focusWidget();
+                 QTest::keyClick(focus, Qt::Key_Tab);
+                 if (QApplication::focusWidget())
+                     tabOrder << QApplication::focusWidget()->objectName();
+             }
              auto *pass = login->findChild<QLineEdit *>(QStringLiteral("txtPass"));
+             pass->setFocus();
              QTest::keyClicks(pass, QStringLiteral("wrong"));
              shot(login, QStringLiteral("05-login-filled"));
              QTest::keyClick(pass, Qt::Key_Return);
@@ -279,6 +291,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     // The name is filled in; the password is where the user types first, and Enter logs on.
     QCOMPARE(loginFocus, QStringLiteral("txtPass"));
     QCOMPARE(loginDefault, QStringLiteral("cmdOk"));
+    QCOMPARE(tabOrder, (QStringList{QStringLiteral("txtPass"), QStringLiteral("cmdOk"), QStringLiteral("cmdExit")}));
     QVERIFY2(loginClean, qPrintable(fault));
     QVERIFY(labelsWhole);
     QCOMPARE(refusalText, QStringLiteral("Invalid username or password!"));
@@ -452,6 +465,49 @@ void tst_app_firstrun::menusAndAbout()
     QTest::keyClick(&about, Qt::Key_Escape);
     QVERIFY(!about.isVisible());
     ShutdownApplication();
+}
+
+// Every enabled item of the four menus chosen once, as a curious new user does: a window an item
+// opens is recorded and closed, an item that does nothing yet leaves the program as it was.
+void tst_app_firstrun::everyMenuItemOnce()
+{
+    QV_IN_OWN_PROCESS();
+    ProgramEnd end;
+    frmMain *main = startLoggedOn();
+    QVERIFY(main);
+    // Exit ends the program and Online Help opens the browser: both have their own cases.
+    const QStringList skipped = {QStringLiteral("mnuRecExitApplication"), QStringLiteral("mnuHelpOnlineHelp")};
+    QStringList opened;
+    for (QMenu *menu : {main->mnuRecords(), main->mnuSecurity(), main->mnuDatabase(), main->mnuHelp()}) {
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || skipped.contains(item->objectName()))
+                continue;
+            QList<QWidget *> before = QApplication::topLevelWidgets();
+            const QString name = item->objectName();
+            // A modal window waits in the trigger: it is taken and closed from the loop.
+            QTimer poll;
+            poll.setInterval(20);
+            connect(&poll, &QTimer::timeout, &poll, [&] {
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible() && !before.contains(window) && !qobject_cast<QMenu *>(window)) {
+                        before << window;
+                        opened << name + QLatin1Char(':') + window->windowTitle();
+                        shot(window, QStringLiteral("25-") + name);
+                        window->close();
+                    }
+                }
+            });
+            poll.start();
+            item->trigger();
+            QTest::qWait(150);
+            poll.stop();
+            QVERIFY2(bAppRunning() && main->isVisible(), qPrintable(name));
+        }
+    }
+    qInfo("Windows opened from the menus: %s", qPrintable(opened.join(QStringLiteral(", "))));
+    // The main window is as it was: the tree, a tab, the bar.
+    QVERIFY(main->tviewData()->topLevelItemCount() == 1);
+    QVERIFY(main->uctToolBar()->isEnabled());
 }
 
 // Minimised the window stays findable: in the notification area where there is one, else on the
