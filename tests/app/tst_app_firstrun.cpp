@@ -17,10 +17,12 @@
 #include "data/connection/dbConnection.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucTaskPanel.h"
 #include "mainwindow/ucToolBar.h"
 #include "records/editors/FieldEditor.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/ucDataWindow.h"
+#include "ui/WindowsColour.h"
 #include "records/windows/dataWindowInterface.h"
 #include "ui/GuiPrompt.h"
 #include "users/CurrentUser.h"
@@ -402,6 +404,20 @@ void tst_app_firstrun::mainWindowSizesAndTree()
     shot(main, QStringLiteral("14-main-maximised"));
     main->showNormal();
     QTest::qWait(100);
+
+    // The desktop page with its task panel.
+    main->openDesktopPage();
+    QTest::qWait(100);
+    QVERIFY(main->fraDesktopPage()->isVisible());
+    QVERIFY(main->uctTaskPanel()->isVisible());
+    // The page in the user's data-panel colour.
+    QTest::qWait(50);
+    const QImage page = main->fraDesktopPage()->grab().toImage();
+    const QColor panel = ColourFromNumber(currentUser().prefBackColorDataPanel);
+    QVERIFY2(QvTest::nearColour(page.pixelColor(10, 10), panel),
+             qPrintable(page.pixelColor(10, 10).name() + QLatin1Char(' ') + panel.name()));
+    QVERIFY(panel != QColor(Qt::black));
+    shot(main, QStringLiteral("15-desktop-page"));
     ShutdownApplication();
 }
 
