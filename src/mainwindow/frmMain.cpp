@@ -542,9 +542,15 @@ void frmMain::resizeEvent(QResizeEvent *event)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isVisible() && isMinimized()
-        && currentUser().prefMinToTrayOnMinimize)
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isVisible() && isMinimized() && currentUser().prefMinToTrayOnMinimize)
         MinimizeToTray();
+    // No layout runs while minimised, and a restore at the same size brings no resize: the
+    // layout runs again here.
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized())
+        m_resizeTimer->start();
 }
 
 void frmMain::ArrangeMainWindow()

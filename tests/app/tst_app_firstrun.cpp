@@ -534,6 +534,19 @@ void tst_app_firstrun::minimisingAndClosing()
     ProgramEnd end;
     frmMain *main = startLoggedOn();
     QVERIFY(main);
+    // Minimised by the user: on the task bar (sending it to the notification area is a
+    // preference that is off at first), laid out again when restored.
+    QVERIFY(!currentUser().prefMinToTrayOnMinimize);
+    main->showMinimized();
+    QTest::qWait(100);
+    QVERIFY(main->isMinimized());
+    QVERIFY(!main->restingInTray());
+    const int arranged = main->arrangeCount();
+    main->RestoreWindow();
+    QTest::qWait(200);
+    QVERIFY(!main->isMinimized() && main->isVisible());
+    QVERIFY(main->arrangeCount() > arranged);
+
     QVERIFY(currentUser().prefMinToTrayOnExit);
     closeByUser(main);
     QTest::qWait(100);
