@@ -306,6 +306,18 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QCOMPARE(currentUser().loginName, QStringLiteral("admin"));
     QTest::qWait(100);
     shot(main, QStringLiteral("08-main-window"));
+    // After the first login the About window shows for a few seconds, over the main window.
+    frmAbout *splash = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<frmAbout *>(window))
+            splash = qobject_cast<frmAbout *>(window);
+    }
+    QVERIFY(splash);
+    QVERIFY(splash->timerUnload()->isActive());
+    QCOMPARE(splash->timerUnload()->interval(), 4000);
+    QVERIFY2(main->frameGeometry().contains(splash->geometry().center(), true),
+             qPrintable(QStringLiteral("%1,%2").arg(splash->x()).arg(splash->y())));
+    shot(splash, QStringLiteral("09-about-at-start"));
     ShutdownApplication();
 }
 
