@@ -407,6 +407,23 @@ void tst_app_firstrun::mainWindowSizesAndTree()
     QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("System Files"));
     shot(main, QStringLiteral("13-tree-catalog-selected"));
 
+    // The tab's close button closes the catalog; the list before it shows again.
+    QCOMPARE(tabs->tabCount(), 2);
+    QWidget *closer = tabs->closeButton(tabs->TabControl()->currentIndex());
+    QVERIFY(closer && closer->isVisible());
+    QTest::mouseClick(closer, Qt::LeftButton, {}, closer->rect().center());
+    QTest::qWait(100);
+    QCOMPARE(tabs->tabCount(), 1);
+    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), root->child(0)->text(0));
+    shot(main, QStringLiteral("13b-tab-closed"));
+    // Closing the last tab opens the default catalog again.
+    closer = tabs->closeButton(0);
+    QVERIFY(closer);
+    QTest::mouseClick(closer, Qt::LeftButton, {}, closer->rect().center());
+    QTest::qWait(100);
+    QCOMPARE(tabs->tabCount(), 1);
+    QVERIFY(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)));
+
     // Maximised: the parts follow the window.
     main->showMaximized();
     QTest::qWait(200);
