@@ -196,6 +196,7 @@ private slots:
 void tst_app_firstrun::firstStartToTheMainWindow()
 {
     QV_IN_OWN_PROCESS();
+    ProgramEnd end;
     GuiPrompt::install();
     QString missingText;
     QString createdText;
@@ -335,6 +336,7 @@ void tst_app_firstrun::loginKeys()
     QFETCH(int, key);
     QFETCH(bool, loggedOn);
     QV_IN_OWN_PROCESS();
+    ProgramEnd end;
     GuiPrompt::install();
     QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
     drive({{loginWindow(), [key](QWidget *login) {
@@ -344,8 +346,6 @@ void tst_app_firstrun::loginKeys()
     Main();
     QCOMPARE(bLoginSucceeded(), loggedOn);
     QCOMPARE(bAppRunning(), loggedOn);
-    if (loggedOn)
-        ShutdownApplication();
 }
 
 // The main window at its first size and maximised, the catalog tree expanded and a catalog
@@ -636,7 +636,8 @@ void tst_app_firstrun::closingWithAnUnsavedRecord()
     auto *editor = dynamic_cast<FieldEditor *>(record->panelItem(builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"))));
     QLineEdit *name = editor ? editor->findChild<QLineEdit *>() : nullptr;
     QVERIFY(name);
-    QTest::mouseClick(name, Qt::LeftButton);
+    // The caret waits in the first field.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(name));
     QTest::keyClicks(name, QStringLiteral("Ada"));
     QVERIFY(record->isModified());
     QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("New Contact *"));
