@@ -175,11 +175,21 @@ void frmMain::createControls()
     QPalette treeColours = m_tree->palette();
     treeColours.setColor(QPalette::Base, Qt::white);
     m_tree->setPalette(treeColours);
-    connect(m_tree, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) {
-        item->setIcon(0, QIcon(imgIconStore16px().image(QStringLiteral("folderontv"))));
+    // Only the root and the catalogs are folders: a view's node can be expanded too (the tree's
+    // "expand all" key does it) and keeps its view picture.
+    const auto isFolder = [this](const QTreeWidgetItem *item) {
+        int type = 0;
+        int id = 0;
+        GetTVNodeData(item, type, id);
+        return type == 1 || type == 61;
+    };
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [isFolder](QTreeWidgetItem *item) {
+        if (isFolder(item))
+            item->setIcon(0, QIcon(imgIconStore16px().image(QStringLiteral("folderontv"))));
     });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) {
-        item->setIcon(0, QIcon(imgIconStore16px().image(QStringLiteral("folderoff"))));
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [isFolder](QTreeWidgetItem *item) {
+        if (isFolder(item))
+            item->setIcon(0, QIcon(imgIconStore16px().image(QStringLiteral("folderoff"))));
     });
 
     m_dragger = new QFrame(m_central);
@@ -532,9 +542,15 @@ void frmMain::resizeEvent(QResizeEvent *event)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isVisible() && isMinimized()
-        && currentUser().prefMinToTrayOnMinimize)
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isVisible() && isMinimized() && currentUser().prefMinToTrayOnMinimize)
         MinimizeToTray();
+    // No layout runs while minimised, and a restore at the same size brings no resize: the
+    // layout runs again here.
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized())
+        m_resizeTimer->start();
 }
 
 void frmMain::ArrangeMainWindow()

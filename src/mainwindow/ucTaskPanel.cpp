@@ -119,13 +119,18 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
             OpenWebAddress(window(), base + QStringLiteral("/appredirect.php?page=helpcenter"), false);
     });
 
+    setAutoFillBackground(true);
+    m_canvas->setAutoFillBackground(true);
+    applyBackground();
+}
+
+void ucTaskPanel::applyBackground()
+{
     QPalette background = palette();
     background.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataPanel));
     setPalette(background);
-    setAutoFillBackground(true);
     m_container->viewport()->setPalette(background);
     m_canvas->setPalette(background);
-    m_canvas->setAutoFillBackground(true);
 }
 
 void ucTaskPanel::layOut()
@@ -161,6 +166,8 @@ void ucTaskPanel::layOut()
 void ucTaskPanel::RefreshTaskPanelContent()
 {
     TraceProcedure(procRefreshTaskPanelContent);
+    // The panel is made before anyone logs on: the colour is the user's from here on.
+    applyBackground();
     layOut();
     m_card->show();
     const bool empty = currentDatabase().GetUserTableCount() == 0 && currentUser().allowDBconfig;

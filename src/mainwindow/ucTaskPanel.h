@@ -36,6 +36,8 @@ protected:
 
 private:
     void layOut();
+    // The logged-on user's data-panel colour behind the card.
+    void applyBackground();
 
     ucToolBar *m_toolBar;
     QScrollArea *m_container;

@@ -229,6 +229,12 @@ void ucToolBar::setBarcodeActivated(bool bEnableStatus)
     m_buttons[tbBarcode]->setChecked(bEnableStatus);
 }
 
+bool ucToolBar::recordsInSeparateWindows()
+{
+    // Without separate record windows every record opens in a tab, whatever the preference.
+    return currentUser().prefNewWinForNewDW && bool(dataWindowFormFactory());
+}
+
 dataWindowFormInterface *ucToolBar::activeSeparateWindow() const
 {
     frmMain *main = mainForm();
@@ -336,7 +342,7 @@ ToolbarPermissions::Snapshot ucToolBar::takeSnapshot() const
     in.allowRemoveProtection = user.allowRemoveProtection;
     in.allowDBconfig = user.allowDBconfig;
     in.allowAuthControl = user.allowAuthControl;
-    in.prefNewWinForNewDW = user.prefNewWinForNewDW;
+    in.prefNewWinForNewDW = recordsInSeparateWindows();
     return in;
 }
 
@@ -482,7 +488,7 @@ void ucToolBar::RefreshToolbarAppearance()
             in.shown[i] = m_topTwips[i] > -1;
             in.captions[i] = m_tags[i];
         }
-        in.prefNewWinForNewDW = currentUser().prefNewWinForNewDW;
+        in.prefNewWinForNewDW = recordsInSeparateWindows();
         in.globalExportRight = currentUser().CheckGlobalAccessRight(7);
 
         const ToolbarLayout::Result out = ToolbarLayout::compute(in);

@@ -234,6 +234,9 @@ private:
     void clearObjectInfo();
     // The separate record window that is the active form, or nullptr.
     dataWindowFormInterface *activeSeparateWindow() const;
+    // True when new records open in windows of their own: the user prefers them and the program
+    // has them; the bar then leaves the record commands to those windows.
+    static bool recordsInSeparateWindows();
     ToolbarPermissions::Snapshot takeSnapshot() const;
     void applyPermissions(const ToolbarPermissions::Result &result, bool mainPath);
     void setMenuItem(const char *name, bool enabled, const QString &caption = QString());

@@ -202,7 +202,9 @@ void frmInputBox::initializeForMessageBox(const QString &sMessage, const QString
     message->setObjectName(QStringLiteral("lblMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    message->setMinimumWidth(qMin(420, qMax(200, qRound(GetTextWidth(sMessage, message->font(), 3)) + 10)));
+    // As wide as the longest line of the text, within bounds: a message of a few long lines
+    // keeps its own line breaks instead of leaving a word alone on a wrapped line.
+    message->setMinimumWidth(qMin(600, qMax(200, qRound(GetTextWidth(sMessage, message->font(), 3)) + 10)));
     row->addWidget(message, 1);
     m_layout->addLayout(row);
 

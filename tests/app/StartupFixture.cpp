@@ -11,10 +11,15 @@
 #include "templates/SchemaCreator.h"
 #include "users/dbUser.h"
 
+#include "WindowShots.h"
+
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -206,6 +211,43 @@ ProcessResult runInOwnProcess(const QString &home, int timeoutMs)
     result.exitCode = process.exitCode();
     result.output = QString::fromLocal8Bit(process.readAll());
     return result;
+}
+
+void drive(QList<Step> steps)
+{
+    if (steps.isEmpty())
+        return;
+    const Step first = steps.takeFirst();
+    QvTest::whenModalShown(first.match, [first, steps](QWidget *window) {
+        drive(steps);
+        first.action(window);
+    });
+}
+
+std::function<bool(QWidget *)> titled(const QString &title)
+{
+    return [title](QWidget *window) { return window->windowTitle() == title; };
+}
+
+std::function<bool(QWidget *)> loginWindow()
+{
+    return [](QWidget *window) { return window->objectName() == QLatin1String("frmLogin"); };
+}
+
+void press(QWidget *window, const char *button)
+{
+    auto *target = window->findChild<QPushButton *>(QLatin1String(button));
+    QVERIFY2(target, button);
+    target->click();
+}
+
+void typeLogin(QWidget *window, const QString &name, const QString &password)
+{
+    auto *names = window->findChild<QComboBox *>(QStringLiteral("cmbUname"));
+    auto *pass = window->findChild<QLineEdit *>(QStringLiteral("txtPass"));
+    QVERIFY(names && pass);
+    names->setEditText(name);
+    pass->setText(password);
 }
 
 FakeWindows::FakeWindows()

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 #include <functional>
 #include <vector>
 
@@ -53,6 +55,22 @@ struct ProcessResult {
 // Runs the current test function (and data row) in a fresh process of this executable, on the
 // home folder given (a fresh one when empty), and waits for it.
 ProcessResult runInOwnProcess(const QString &home = QString(), int timeoutMs = 180000);
+
+// One step of a user at the screen: the modal window it waits for, and what it does there.
+struct Step {
+    std::function<bool(QWidget *)> match;
+    std::function<void(QWidget *)> action;
+};
+// Plays the steps in order: each waits for its window, the next one is armed before the action
+// runs (an action may open the next window and wait in it).
+void drive(QList<Step> steps);
+// Matches a window by its caption, and the login window.
+std::function<bool(QWidget *)> titled(const QString &title);
+std::function<bool(QWidget *)> loginWindow();
+// Clicks the push button of that name in the window (fails the test when there is none).
+void press(QWidget *window, const char *button);
+// Types a user name and a password into the login window.
+void typeLogin(QWidget *window, const QString &name, const QString &password);
 
 // Stand-in windows for the loop: they record what is asked of them; the login window logs the
 // administrator on with `password` unless a test gives it another behaviour.

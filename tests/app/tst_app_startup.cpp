@@ -59,51 +59,6 @@ namespace {
 
 const QString shotArea = QStringLiteral("startup");
 
-// One step of a user at the screen: the modal window it waits for, and what it does there.
-struct Step {
-    std::function<bool(QWidget *)> match;
-    std::function<void(QWidget *)> action;
-};
-
-// Plays the steps in order: each waits for its window, the next one is armed before the action
-// runs (an action may open the next window and wait in it).
-void drive(QList<Step> steps)
-{
-    if (steps.isEmpty())
-        return;
-    const Step first = steps.takeFirst();
-    QvTest::whenModalShown(first.match, [first, steps](QWidget *window) {
-        drive(steps);
-        first.action(window);
-    });
-}
-
-std::function<bool(QWidget *)> titled(const QString &title)
-{
-    return [title](QWidget *window) { return window->windowTitle() == title; };
-}
-
-std::function<bool(QWidget *)> loginWindow()
-{
-    return [](QWidget *window) { return window->objectName() == QLatin1String("frmLogin"); };
-}
-
-void press(QWidget *window, const char *button)
-{
-    auto *target = window->findChild<QPushButton *>(QLatin1String(button));
-    QVERIFY2(target, button);
-    target->click();
-}
-
-void typeLogin(QWidget *window, const QString &name, const QString &password)
-{
-    auto *names = window->findChild<QComboBox *>(QStringLiteral("cmbUname"));
-    auto *pass = window->findChild<QLineEdit *>(QStringLiteral("txtPass"));
-    QVERIFY(names && pass);
-    names->setEditText(name);
-    pass->setText(password);
-}
-
 QVariant adminValue(const QString &column)
 {
     return valueOnSavedDatabase(QStringLiteral("SELECT %1 FROM KS_sysUsers WHERE loginName = 'admin'").arg(column));

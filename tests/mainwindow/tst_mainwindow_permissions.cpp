@@ -235,6 +235,17 @@ private slots:
     {
         dbTable *catalog = people();
         contacts().ann.prefNewWinForNewDW = true;
+        // Without separate record windows records open in tabs: the record commands stay on the bar.
+        {
+            auto window = shownWindow();
+            setActiveFormHook([&window] { return window.get(); });
+            window->OpenNewDataTable(catalog, 0);
+            for (ToolbarButton b : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew, tbActControl, tbLockControl})
+                QVERIFY(window->uctToolBar()->button(b)->isVisible());
+            window->CloseAllDataTabs(true, 0);
+            setActiveFormHook({});
+        }
+        setDataWindowFormFactory([] { return static_cast<dataWindowFormInterface *>(nullptr); });
         auto window = shownWindow();
         setActiveFormHook([&window] { return window.get(); });
         ucToolBar *bar = window->uctToolBar();
@@ -247,6 +258,7 @@ private slots:
         for (ToolbarButton b : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew, tbActControl, tbLockControl})
             QVERIFY(bar->button(b)->isVisible());
         window->CloseAllDataTabs(true, 0);
+        setDataWindowFormFactory({});
     }
 
     void separateWindowChangesCopyExportPrintOnly()
