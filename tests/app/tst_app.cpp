@@ -45,6 +45,7 @@
 #include <memory>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
@@ -226,7 +227,18 @@ private Q_SLOTS:
         quorvel.setProgram(QvTest::binFolder() + QStringLiteral("/quorvel"));
         quorvel.start();
         QVERIFY2(quorvel.waitForStarted(10000), qPrintable(quorvel.errorString()));
-        QTest::qWait(1500);
+        // Once the program catches the signal (its start may take a while on a busy machine).
+        const auto catchesTerminate = [&quorvel] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(quorvel.processId()));
+            if (!status.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:"))
+                    return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerminate(), 20000);
         QCOMPARE(quorvel.state(), QProcess::Running);
         ::kill(pid_t(quorvel.processId()), SIGTERM);
         QVERIFY(quorvel.waitForFinished(15000));
