@@ -526,6 +526,45 @@ private Q_SLOTS:
     // returns at once and tells it to run again in the background, and it takes the task before
     // it ends, without a further start. The order either waits for its acknowledgement or is
     // dropped after it went out (as when Quorvel ends); it is taken either way.
+private:
+    // A Vespo of the upload direction, held after its last read of the queue, that has taken a
+    // first task; a second task queued meanwhile, which no run has read yet.
+    struct HeldRun {
+        QString previousCache;
+        QString vespo;
+        int secondFile = 0;
+        int secondTask = 0;
+    };
+    void startHeldRunWithSecondTask(const QString &sub, int firstName, int secondName, HeldRun &run)
+    {
+        QVERIFY(m_db.use(QStringLiteral("sqlite"), QStringLiteral("qv_tst_transfer")));
+        QVERIFY(m_db.clear());
+        dbConnection &conn = currentConnection();
+        run.previousCache = conn.sLocalCacheFolder;
+        conn.sLocalCacheFolder = TransferFixture::newCacheRoot();
+        const QString first = TransferFixture::hexName(firstName);
+        const QString second = TransferFixture::hexName(secondName);
+        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, first, QStringLiteral(".ccb"), "one"));
+        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, second, QStringLiteral(".ccb"), "two"));
+        const int firstFile = m_db.addFile(sub, first, 1);
+        run.secondFile = m_db.addFile(sub, second, 1);
+        const int firstTask = m_db.addTask(1, MachineID(), firstFile, 1);
+        QVERIFY(firstFile && run.secondFile && firstTask);
+        run.vespo = QvTest::binFolder() + QStringLiteral("/vespo");
+
+        qputenv("QV_VESPO_HOLD_MS", "2500");
+        const int started = StartBackgroundTransfer(1, run.vespo);
+        qunsetenv("QV_VESPO_HOLD_MS");
+        QCOMPARE(started, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(firstTask), 3, 10000);
+        // The run reads the queue once more, finds it empty and holds.
+        QThread::msleep(500);
+        QVERIFY(ddeSender::probe(VespoServerPath(1)));
+        run.secondTask = m_db.addTask(1, MachineID(), run.secondFile, 1, 20240101120001);
+        QVERIFY(run.secondTask);
+    }
+
+private Q_SLOTS:
     void taskQueuedAfterTheLastReadOfTheQueueIsTaken_data()
     {
         QTest::addColumn<bool>("senderGivesUp");
@@ -536,33 +575,15 @@ private Q_SLOTS:
     void taskQueuedAfterTheLastReadOfTheQueueIsTaken()
     {
         QFETCH(bool, senderGivesUp);
-        QVERIFY(m_db.use(QStringLiteral("sqlite"), QStringLiteral("qv_tst_transfer")));
-        QVERIFY(m_db.clear());
+        HeldRun run;
+        startHeldRunWithSecondTask(QStringLiteral("005"), 0xE01, 0xE02, run);
+        if (QTest::currentTestFailed())
+            return;
         dbConnection &conn = currentConnection();
-        const QString previousCache = conn.sLocalCacheFolder;
-        conn.sLocalCacheFolder = TransferFixture::newCacheRoot();
-        const QString sub = QStringLiteral("005");
-        const QString first = TransferFixture::hexName(0xE01);
-        const QString second = TransferFixture::hexName(0xE02);
-        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, first, QStringLiteral(".ccb"), "one"));
-        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, second, QStringLiteral(".ccb"), "two"));
-        const int firstFile = m_db.addFile(sub, first, 1);
-        const int secondFile = m_db.addFile(sub, second, 1);
-        const int firstTask = m_db.addTask(1, MachineID(), firstFile, 1);
-        QVERIFY(firstFile && secondFile && firstTask);
-        const QString vespo = QvTest::binFolder() + QStringLiteral("/vespo");
-        constexpr int holdMs = 2500;
-
-        qputenv("QV_VESPO_HOLD_MS", QByteArray::number(holdMs));
-        const int started = StartBackgroundTransfer(1, vespo);
-        qunsetenv("QV_VESPO_HOLD_MS");
-        QCOMPARE(started, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(firstTask), 3, 10000);
-        // The run reads the queue once more, finds it empty and holds.
-        QThread::msleep(500);
-        QVERIFY(ddeSender::probe(VespoServerPath(1)));
-        const int secondTask = m_db.addTask(1, MachineID(), secondFile, 1, 20240101120001);
-        QVERIFY(secondTask);
+        const QString &previousCache = run.previousCache;
+        const QString &vespo = run.vespo;
+        const int secondFile = run.secondFile;
+        const int secondTask = run.secondTask;
         QElapsedTimer clock;
         clock.start();
         const int toldAgain = StartBackgroundTransfer(1, vespo);
@@ -589,31 +610,15 @@ private Q_SLOTS:
     // the next start takes it.
     void orderDroppedBeforeItWentOutLeavesTheTaskForTheNextStart()
     {
-        QVERIFY(m_db.use(QStringLiteral("sqlite"), QStringLiteral("qv_tst_transfer")));
-        QVERIFY(m_db.clear());
+        HeldRun run;
+        startHeldRunWithSecondTask(QStringLiteral("006"), 0xF01, 0xF02, run);
+        if (QTest::currentTestFailed())
+            return;
         dbConnection &conn = currentConnection();
-        const QString previousCache = conn.sLocalCacheFolder;
-        conn.sLocalCacheFolder = TransferFixture::newCacheRoot();
-        const QString sub = QStringLiteral("006");
-        const QString first = TransferFixture::hexName(0xF01);
-        const QString second = TransferFixture::hexName(0xF02);
-        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, first, QStringLiteral(".ccb"), "one"));
-        QVERIFY(TransferFixture::writeCacheFile(conn.sLocalCacheFolder, sub, second, QStringLiteral(".ccb"), "two"));
-        const int firstFile = m_db.addFile(sub, first, 1);
-        const int secondFile = m_db.addFile(sub, second, 1);
-        const int firstTask = m_db.addTask(1, MachineID(), firstFile, 1);
-        QVERIFY(firstFile && secondFile && firstTask);
-        const QString vespo = QvTest::binFolder() + QStringLiteral("/vespo");
-
-        qputenv("QV_VESPO_HOLD_MS", "2500");
-        QCOMPARE(StartBackgroundTransfer(1, vespo), 1);
-        qunsetenv("QV_VESPO_HOLD_MS");
-        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(firstTask), 3, 10000);
-        // The run reads the queue once more, finds it empty and holds.
-        QThread::msleep(500);
-        QVERIFY(ddeSender::probe(VespoServerPath(1)));
-        const int secondTask = m_db.addTask(1, MachineID(), secondFile, 1, 20240101120001);
-        QVERIFY(secondTask);
+        const QString &previousCache = run.previousCache;
+        const QString &vespo = run.vespo;
+        const int secondFile = run.secondFile;
+        const int secondTask = run.secondTask;
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(StartBackgroundTransfer(1, vespo), 1);
