@@ -579,17 +579,12 @@ private Q_SLOTS:
         startHeldRunWithSecondTask(QStringLiteral("005"), 0xE01, 0xE02, run);
         if (QTest::currentTestFailed())
             return;
-        dbConnection &conn = currentConnection();
-        const QString &previousCache = run.previousCache;
-        const QString &vespo = run.vespo;
-        const int secondFile = run.secondFile;
-        const int secondTask = run.secondTask;
         QElapsedTimer clock;
         clock.start();
-        const int toldAgain = StartBackgroundTransfer(1, vespo);
+        const int toldAgain = StartBackgroundTransfer(1, run.vespo);
         // The program reads no command while it holds: the call does not wait for it.
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        conn.sLocalCacheFolder = previousCache;
+        currentConnection().sLocalCacheFolder = run.previousCache;
         QCOMPARE(toldAgain, 1);
         if (senderGivesUp) {
             QTest::qWait(300);
@@ -597,9 +592,9 @@ private Q_SLOTS:
             DropBackgroundTransferOrders();
         }
 
-        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(secondTask), 3, 15000);
-        QCOMPARE(m_db.uploadStatus(secondFile), 3);
-        QCOMPARE(m_db.content(secondFile, QStringLiteral("fBinOriginal")), QByteArray("two"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(run.secondTask), 3, 15000);
+        QCOMPARE(m_db.uploadStatus(run.secondFile), 3);
+        QCOMPARE(m_db.content(run.secondFile, QStringLiteral("fBinOriginal")), QByteArray("two"));
         // The program ends after the run it was told of, leaving the direction free.
         QTRY_VERIFY_WITH_TIMEOUT(!ddeSender::probe(VespoServerPath(1)), 15000);
         QVERIFY(!BackgroundTransferOrderPending(1));
@@ -614,27 +609,22 @@ private Q_SLOTS:
         startHeldRunWithSecondTask(QStringLiteral("006"), 0xF01, 0xF02, run);
         if (QTest::currentTestFailed())
             return;
-        dbConnection &conn = currentConnection();
-        const QString &previousCache = run.previousCache;
-        const QString &vespo = run.vespo;
-        const int secondFile = run.secondFile;
-        const int secondTask = run.secondTask;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(StartBackgroundTransfer(1, vespo), 1);
+        QCOMPARE(StartBackgroundTransfer(1, run.vespo), 1);
         QVERIFY(BackgroundTransferOrderPending(1));
         DropBackgroundTransferOrders();
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!BackgroundTransferOrderPending(1));
 
         QTRY_VERIFY_WITH_TIMEOUT(!ddeSender::probe(VespoServerPath(1)), 15000);
-        QCOMPARE(m_db.taskStatus(secondTask), 1);
-        QCOMPARE(m_db.uploadStatus(secondFile), 1);
+        QCOMPARE(m_db.taskStatus(run.secondTask), 1);
+        QCOMPARE(m_db.uploadStatus(run.secondFile), 1);
         // The next start takes it.
-        QCOMPARE(StartBackgroundTransfer(1, vespo), 1);
-        conn.sLocalCacheFolder = previousCache;
-        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(secondTask), 3, 15000);
-        QCOMPARE(m_db.content(secondFile, QStringLiteral("fBinOriginal")), QByteArray("two"));
+        QCOMPARE(StartBackgroundTransfer(1, run.vespo), 1);
+        currentConnection().sLocalCacheFolder = run.previousCache;
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.taskStatus(run.secondTask), 3, 15000);
+        QCOMPARE(m_db.content(run.secondFile, QStringLiteral("fBinOriginal")), QByteArray("two"));
         QTRY_VERIFY_WITH_TIMEOUT(!ddeSender::probe(VespoServerPath(1)), 15000);
     }
 
