@@ -177,11 +177,13 @@ void DBConnectionControls::buildBackupPage(QWidget *page)
     lvBackups->setColumnWidth(2, TwipsToPixels(5700 - 2400));
     cmdSelectRestoreFolder = pictureButton(backups, "cmdSelectRestoreFolder", 240, 3570);
 
+    // Wide enough for "Restore Selected" with a margin on either side in the fonts here.
+    constexpr int backupButtonWidth = 1755;
     cmdCreateBackup = place(new QPushButton(QStringLiteral("&Backup Now!"), backups), "cmdCreateBackup", 6100, 360,
-                            1620, buttonHeight);
+                            backupButtonWidth, buttonHeight);
     uctQuickTips5 = place(new ucQuickTip(page), "uctQuickTips5", groupWidth + 170, 480, quickTipSize, quickTipSize);
     cmdRestoreBackup = place(new QPushButton(QStringLiteral("&Restore Selected"), backups), "cmdRestoreBackup", 6100,
-                             900, 1620, buttonHeight);
+                             900, backupButtonWidth, buttonHeight);
     uctQuickTips3 = place(new ucQuickTip(page), "uctQuickTips3", groupWidth + 170, 1020, quickTipSize, quickTipSize);
 
     QGroupBox *maintenance = group(page, "fraMaintenance", QStringLiteral("Maintenance"), 4230, 840);

@@ -1,6 +1,7 @@
 #include "ui/frmErrorReport.h"
 
 #include "common/Trace.h"
+#include "ui/TwipsConversion.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -74,6 +75,10 @@ frmErrorReport::frmErrorReport(const PromptRequest &request, QWidget *parent)
     for (int i = 0; i < 2; ++i) {
         auto *button = new QPushButton(captions.at(i), this);
         button->setObjectName(QStringLiteral("cmdCustom%1").arg(i + 1));
+        // The style's own width leaves the caption touching the frame; keep a margin beside it.
+        QString shown = captions.at(i);
+        shown.replace(QLatin1String("&&"), QLatin1String("&"));
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(shown) + 2 * TwipsToPixels(180));
         button->setAutoDefault(false);
         const int code = ibrCustom1 + i;
         const int defaultCode = request.defaultButton == ibrCustom1 ? int(ibrCustom1) : int(ibrCustom2);

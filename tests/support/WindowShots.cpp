@@ -1,9 +1,16 @@
 #include "WindowShots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +55,53 @@ void whenModalShown(std::function<bool(QWidget *)> match, std::function<void(QWi
         }
     });
     timer->start();
+}
+
+namespace {
+
+// The caption as drawn: the mnemonic marks are not shown, a doubled one shows as one.
+QString shownText(QString text)
+{
+    text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0xE000), QLatin1Char('&'));
+    return text;
+}
+
+} // namespace
+
+QStringList cutCaptions(const QWidget *window, int buttonMargin)
+{
+    QStringList cut;
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *widget : children) {
+        if (!widget->isVisibleTo(window) || widget->objectName().isEmpty())
+            continue;
+        const QFontMetrics metrics(widget->font());
+        if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            if (button->text().isEmpty())
+                continue;
+            // A small picture-sized button ("?") keeps a smaller margin.
+            int room = button->contentsRect().width() - 2 * qMin(buttonMargin, button->width() / 6);
+            if (!button->icon().isNull())
+                room -= button->iconSize().width() + 4;
+            if (metrics.horizontalAdvance(shownText(button->text())) > room)
+                cut << button->objectName();
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            auto *box = static_cast<QAbstractButton *>(widget);
+            if (!box->text().isEmpty() && box->width() < box->sizeHint().width())
+                cut << box->objectName();
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText
+                || Qt::mightBeRichText(label->text()) || label->text().contains(QLatin1Char('\n')))
+                continue;
+            const QString text = label->buddy() ? shownText(label->text()) : label->text();
+            const int room = label->contentsRect().width() - 2 * label->margin() - 2 * qMax(0, label->indent());
+            if (metrics.horizontalAdvance(text) > room + 1)
+                cut << label->objectName();
+        }
+    }
+    return cut;
 }
 
 bool nearColour(const QColor &a, const QColor &b, int tolerance)

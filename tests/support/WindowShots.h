@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,11 @@ void whenModal(std::function<void(QDialog *)> action);
 // test then fails on what did not happen).
 void whenModalShown(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> action,
                     int timeoutMs = 20000);
+
+// Names of the shown buttons, check boxes and one-line labels of the window whose caption does
+// not fit their width in the font they use (a button keeps `buttonMargin` pixels on either side
+// of its caption, less on a small one). Empty when every caption can be read whole.
+QStringList cutCaptions(const QWidget *window, int buttonMargin = 6);
 
 // True when each of red, green and blue differ by no more than the tolerance.
 bool nearColour(const QColor &a, const QColor &b, int tolerance = 24);

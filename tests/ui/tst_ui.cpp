@@ -585,6 +585,10 @@ void TestUi::errorReport()
         auto *check = dialog->findChild<QCheckBox *>("chkConfirm");
         QCOMPARE(check->text(), QStringLiteral("Send anonymous bug report"));
         QCOMPARE(check->isChecked(), initiallyChecked);
+        // Both buttons keep a margin beside their captions and stay inside the window.
+        QCOMPARE(QvTest::cutCaptions(dialog), QStringList());
+        QVERIFY(dialog->rect().contains(ignore->geometry()));
+        QVERIFY(dialog->rect().contains(dialog->findChild<QPushButton *>("cmdCustom2")->geometry()));
         snap(dialog, QStringLiteral("error-report-") + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
         QString action = how;
         if (action.startsWith(QLatin1String("untick+"))) {

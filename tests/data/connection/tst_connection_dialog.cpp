@@ -10,6 +10,7 @@
 #include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 
 #include "app/frmHiddenTools.h"
 #include "common/ConnectAndLoginHook.h"
@@ -575,6 +576,9 @@ private slots:
         QCOMPARE(c.lvBackups->topLevelItem(0)->text(1), QStringLiteral("office"));
         QVERIFY(!c.cmdRestoreBackup->isEnabled());
         c.lvBackups->topLevelItem(0)->setSelected(true);
+        // Both buttons beside the list show their captions whole, with room to spare.
+        QCOMPARE(QvTest::cutCaptions(dialog.get()), QStringList());
+        QVERIFY(c.cmdRestoreBackup->geometry().right() < c.cmdRestoreBackup->parentWidget()->width() - 2);
         snap(dialog.get(), QStringLiteral("backup"));
 
         // Another folder is listed until the next backup.
