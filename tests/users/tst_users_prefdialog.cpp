@@ -2,6 +2,7 @@
 #include "PrefDialogFixture.h"
 #include "PromptResponder.h"
 #include "UsersFixture.h"
+#include "WindowShots.h"
 
 #include "common/FileHelpers.h"
 #include "data/connection/dbConnection.h"
@@ -141,6 +142,7 @@ private Q_SLOTS:
             QCOMPARE(shown, expected);
             QCOMPARE(dialog.controls().uctQuickTips2->isVisible(), key == 7);
             QVERIFY(!dialog.controls().fraMessenger->isVisible());
+            QVERIFY2(QvTest::cutCaptions(&dialog).isEmpty(), qPrintable(QvTest::cutCaptions(&dialog).join(QLatin1Char(' '))));
             snap(&dialog, picture);
         }
         // The backup page with backups off shows the warning instead of the details.

@@ -260,8 +260,14 @@ private slots:
         // The page in front is enabled, the others are not.
         for (QWidget *page : c.pages())
             QCOMPARE(page->isEnabled(), page == c.ssTabStrip->currentWidget());
-        if (staysOpen && (task == 30 || task == 31 || task == 32) && loggedOnWithRight == (task == 32))
+        if (staysOpen && (task == 30 || task == 31 || task == 32) && loggedOnWithRight == (task == 32)) {
+            // Every caption of the page in front can be read whole; the data folder button
+            // shortens a long path in its middle on purpose.
+            QStringList cut = QvTest::cutCaptions(dialog.get());
+            cut.removeAll(QStringLiteral("cmdShowDataFolder"));
+            QCOMPARE(cut, QStringList());
             snap(dialog.get(), QStringLiteral("task%1").arg(task));
+        }
         QCOMPARE(responder.unexpected(), 0);
     }
 
