@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
+
 class dbConnection;
 
 // What differs between the two database engines as far as the connection goes: how a
@@ -36,8 +38,10 @@ public:
     virtual bool readsForwardOnly() const { return true; }
     // Puts back what the driver's decoding of texts lost in the rows read from q.
     virtual void completeTexts(const QSqlQuery &q, SqlResult &result) const { Q_UNUSED(q); Q_UNUSED(result); }
-    // The same for the row q stands on, read into row while the result streams.
-    virtual void completeRowTexts(const QSqlQuery &q, SqlRow &row) const { Q_UNUSED(q); Q_UNUSED(row); }
+    // The cells of the row q stands on, for a select streamed through the driver (columns
+    // wide), each read when it is asked for: as driverValue() gives it, with what completeTexts()
+    // puts back. Valid while q is.
+    virtual std::unique_ptr<SqlRow::Cells> driverCells(const QSqlQuery &q, int columns) const;
     // Reads the rows of a single select through the engine's own interface and hands each to
     // eachRow (counted in *rowsHandedOut), the values as the driver would give them. False, with
     // nothing handed out, when this engine has no such path, when the statement is not one
@@ -56,4 +60,8 @@ public:
     // True when a failed COMMIT has ended the transaction on the engine (so that the COMMIT
     // cannot be tried again); false when the transaction is still open after it.
     virtual bool failedCommitEndsTransaction() const = 0;
+
+    // The value of a column of the row q stands on, as a result holds it: a database null as an
+    // invalid QVariant.
+    static QVariant driverValue(const QSqlQuery &q, int column);
 };

@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <limits>
 
 int PostgresEngine::portFromText(const QString &text)
 {
@@ -70,43 +71,73 @@ bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
     return true;
 }
 
-void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
+namespace {
+
+// The client library's result behind the driver's, or nullptr where the driver has none.
+const PGresult *rawResult(const QSqlQuery &q)
 {
     const QSqlResult *driverResult = q.result();
     const QVariant handle = driverResult ? driverResult->handle() : QVariant();
     if (!handle.isValid() || std::strcmp(handle.typeName(), "pg_result*") != 0)
+        return nullptr;
+    return *static_cast<PGresult *const *>(handle.data());
+}
+
+// Puts back the byte-order mark that the driver's decoding dropped from a text cell.
+void completeText(const PGresult *raw, int row, int column, QVariant &cell)
+{
+    if (cell.typeId() != QMetaType::QString || PQgetlength(raw, row, column) < 3)
         return;
-    const PGresult *raw = *static_cast<PGresult *const *>(handle.data());
+    if (std::memcmp(PQgetvalue(raw, row, column), "\xEF\xBB\xBF", 3) == 0)
+        cell = QString(QChar(0xFEFF) + cell.toString());
+}
+
+// The cells of the row a driver's query stands on, each completed as it is read.
+class CompletedCells : public SqlRow::Cells
+{
+public:
+    CompletedCells(const QSqlQuery &q, int columns) : m_query(q), m_columns(columns) {}
+
+    QVariant cell(int column) const override
+    {
+        QVariant value = ConnectionEngine::driverValue(m_query, column);
+        if (value.typeId() != QMetaType::QString)
+            return value;
+        // The driver's result is looked up once a row: it holds every row of the result.
+        const int r = m_query.at();
+        if (r != m_rawRow) {
+            m_rawRow = r;
+            m_raw = rawResult(m_query);
+            if (m_raw && (r < 0 || r >= PQntuples(m_raw) || PQnfields(m_raw) != m_columns))
+                m_raw = nullptr;
+        }
+        if (m_raw)
+            completeText(m_raw, r, column, value);
+        return value;
+    }
+
+private:
+    const QSqlQuery &m_query;
+    const int m_columns;
+    mutable int m_rawRow = std::numeric_limits<int>::min();  // none looked up yet
+    mutable const PGresult *m_raw = nullptr;
+};
+
+} // namespace
+
+void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
+{
+    const PGresult *raw = rawResult(q);
     if (!raw || PQntuples(raw) != result.rowCount() || PQnfields(raw) != result.columnCount())
         return;
     for (int c = 0; c < result.columnCount(); ++c) {
         QVariantList &column = result.matrix[c];
-        for (int r = 0; r < column.size(); ++r) {
-            QVariant &cell = column[r];
-            if (cell.typeId() != QMetaType::QString || PQgetlength(raw, r, c) < 3)
-                continue;
-            if (std::memcmp(PQgetvalue(raw, r, c), "\xEF\xBB\xBF", 3) == 0)
-                cell = QString(QChar(0xFEFF) + cell.toString());
-        }
+        for (int r = 0; r < column.size(); ++r)
+            completeText(raw, r, c, column[r]);
     }
 }
 
-void PostgresEngine::completeRowTexts(const QSqlQuery &q, SqlRow &row) const
+std::unique_ptr<SqlRow::Cells> PostgresEngine::driverCells(const QSqlQuery &q, int columns) const
 {
-    const QSqlResult *driverResult = q.result();
-    const QVariant handle = driverResult ? driverResult->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "pg_result*") != 0)
-        return;
-    const PGresult *raw = *static_cast<PGresult *const *>(handle.data());
-    const int r = q.at();
-    if (!raw || r < 0 || r >= PQntuples(raw) || PQnfields(raw) != row.columnCount())
-        return;
-    QVariantList &values = row.values();
-    for (int c = 0; c < row.columnCount(); ++c) {
-        QVariant &cell = values[c];
-        if (cell.typeId() != QMetaType::QString || PQgetlength(raw, r, c) < 3)
-            continue;
-        if (std::memcmp(PQgetvalue(raw, r, c), "\xEF\xBB\xBF", 3) == 0)
-            cell = QString(QChar(0xFEFF) + cell.toString());
-    }
+    return std::make_unique<CompletedCells>(q, columns);
 }

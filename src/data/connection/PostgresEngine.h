@@ -19,7 +19,7 @@ public:
     // The driver decodes texts with a conversion that drops a leading byte-order mark: it is
     // put back from the raw bytes of the result.
     void completeTexts(const QSqlQuery &q, SqlResult &result) const override;
-    void completeRowTexts(const QSqlQuery &q, SqlRow &row) const override;
+    std::unique_ptr<SqlRow::Cells> driverCells(const QSqlQuery &q, int columns) const override;
     // The server ends a transaction whose COMMIT fails.
     bool failedCommitEndsTransaction() const override { return true; }
 

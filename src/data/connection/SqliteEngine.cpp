@@ -48,6 +48,17 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     }
 }
 
+// The cells of the row a statement stands on, as the driver would give them.
+class StatementCells : public SqlRow::Cells
+{
+public:
+    explicit StatementCells(sqlite3_stmt *statement) : m_statement(statement) {}
+    QVariant cell(int column) const override { return columnValue(m_statement, column); }
+
+private:
+    sqlite3_stmt *const m_statement;
+};
+
 } // namespace
 
 bool SqliteEngine::readRowsDirectly(QSqlDatabase &db, const QString &sql, const SqlRowHandler &eachRow,
@@ -83,13 +94,12 @@ bool SqliteEngine::readRowsDirectly(QSqlDatabase &db, const QString &sql, const 
         QString name = QString::fromUtf8(sqlite3_column_name(statement, c)).remove(QLatin1Char('"'));
         names << name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
     }
-    SqlRow row(names);
-    QVariantList &values = row.values();
+    const StatementCells cells(statement);
+    SqlRow row(names, cells);
     int handedOut = 0;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c)
-            values[c] = columnValue(statement, c);
+        row.nextRow();
         ++handedOut;
         if (rowsHandedOut)
             ++*rowsHandedOut;

@@ -415,15 +415,11 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
                 for (int c = 0; c < columns; ++c)
                     result.columnNames << record.fieldName(c);
                 if (eachRow) {
-                    // Each row is read, completed and handed out in turn; only the current one is kept.
-                    SqlRow row(result.columnNames);
-                    QVariantList &values = row.values();
+                    // Each row is handed out in turn, its cells read from the driver as they are asked for.
+                    const std::unique_ptr<SqlRow::Cells> cells = m_engine->driverCells(q, columns);
+                    SqlRow row(result.columnNames, *cells);
                     while (q.next()) {
-                        for (int c = 0; c < columns; ++c) {
-                            QVariant v = q.value(c);
-                            values[c] = v.isNull() ? QVariant() : std::move(v);
-                        }
-                        m_engine->completeRowTexts(q, row);
+                        row.nextRow();
                         if (rowsHandedOut)
                             ++*rowsHandedOut;
                         (*eachRow)(row);

@@ -595,6 +595,64 @@ private Q_SLOTS:
         QVERIFY(rows->columnValueByName(QStringLiteral("KC_Name"), rowOfID.value(4)).startsWith(QChar(0xFEFF)));
     }
 
+    // A streamed row takes each cell from the engine when it is first read: cells read last
+    // column first, twice, or only in some rows give that row's value in the whole result (a
+    // leading byte-order mark kept), never one that an earlier row left behind.
+    void streamedCellsReadLateOrSkipped_data() { TestPg::addEngineRows(); }
+    void streamedCellsReadLateOrSkipped()
+    {
+        QFETCH(QString, engine);
+        ItemsFixture f;
+        OPEN_FIXTURE(engine, f);
+        const QVariantList amounts = {QVariant(), 7, 2.5, QVariant(), -0.125};
+        for (int id = 1; id <= int(amounts.size()); ++id) {
+            if (!amounts.at(id - 1).isValid())
+                continue;
+            sqlQuery update;
+            update.insertUpdateSetColumnValue(f.amount, amounts.at(id - 1));
+            QCOMPARE(update.sqlUpdateSingleRowByID(&f.items, id), 1);
+        }
+        sqlQuery whole;
+        whole.AddAllSelectableColumns(&f.items);
+        QCOMPARE(whole.sqlSelect(&f.items), 1);
+        const std::unique_ptr<dbDataSet> rows = whole.getFullDataSet(0, -1);
+        QHash<int, int> rowOfID;
+        for (int r = 1; r <= rows->recordCount; ++r)
+            rowOfID.insert(rows->currentRowID(r), r);
+        QStringList names;
+        for (const dbColumn *column : f.items.dbColsByID)
+            names << column->colDBname;
+
+        sqlQuery streamed;
+        streamed.AddAllSelectableColumns(&f.items);
+        int rowNumber = 0;
+        QSet<int> seen;
+        bool markRead = false;
+        const int status = streamed.sqlSelectRows(&f.items, [&](const StreamedRow &row) {
+            ++rowNumber;
+            // Each row skips every third column, another third in each row, and reads the rest
+            // from the last column on, the identifier after them; the name (one of them starts
+            // with a byte-order mark) is read in every row.
+            QHash<QString, QString> texts;
+            for (qsizetype i = names.size() - 1; i >= 0; --i) {
+                if ((i + rowNumber) % 3 != 0 || names.at(i) == f.name->colDBname)
+                    texts.insert(names.at(i), row.text(row.position(names.at(i))));
+            }
+            const int id = row.wholeNumber(row.position(QStringLiteral("ID")));
+            QVERIFY(rowOfID.contains(id) && !seen.contains(id));
+            seen.insert(id);
+            for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+                const QString expected = rows->columnValueByName(it.key(), rowOfID.value(id));
+                QCOMPARE(it.value(), expected);
+                QCOMPARE(row.text(row.position(it.key())), expected);
+                markRead = markRead || expected.startsWith(QChar(0xFEFF));
+            }
+        });
+        QCOMPARE(status, 1);
+        QCOMPARE(seen.size(), 5);
+        QVERIFY(markRead);
+    }
+
     // Under the Turkish character set both engines fold I with ı and İ with i.
     void turkishCasingIsTheSameOnBothEngines_data() { TestPg::addEngineRows(); }
     void turkishCasingIsTheSameOnBothEngines()
