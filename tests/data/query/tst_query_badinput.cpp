@@ -155,6 +155,26 @@ int scalar(const QString &sql)
     return currentConnection().Execute(sql).value(0, 0).toInt();
 }
 
+// Stores the amounts in the fixture's rows by identifier (an invalid one leaves the row as it
+// is), then reads every row whole, with each identifier's row number.
+void readWholeResult(ItemsFixture &f, const QVariantList &amounts, std::unique_ptr<dbDataSet> &rows,
+                     QHash<int, int> &rowOfID)
+{
+    for (int id = 1; id <= int(amounts.size()); ++id) {
+        if (!amounts.at(id - 1).isValid())
+            continue;
+        sqlQuery update;
+        update.insertUpdateSetColumnValue(f.amount, amounts.at(id - 1));
+        QCOMPARE(update.sqlUpdateSingleRowByID(&f.items, id), 1);
+    }
+    sqlQuery whole;
+    whole.AddAllSelectableColumns(&f.items);
+    QCOMPARE(whole.sqlSelect(&f.items), 1);
+    rows = whole.getFullDataSet(0, -1);
+    for (int r = 1; r <= rows->recordCount; ++r)
+        rowOfID.insert(rows->currentRowID(r), r);
+}
+
 } // namespace
 
 class QueryBadInputTest : public QObject
@@ -551,21 +571,11 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         ItemsFixture f;
         OPEN_FIXTURE(engine, f);
-        const QVariantList amounts = {2.5, 7, QVariant(), -0.125, 1234567.75};
-        for (int id = 1; id <= int(amounts.size()); ++id) {
-            if (!amounts.at(id - 1).isValid())
-                continue;
-            sqlQuery update;
-            update.insertUpdateSetColumnValue(f.amount, amounts.at(id - 1));
-            QCOMPARE(update.sqlUpdateSingleRowByID(&f.items, id), 1);
-        }
-        sqlQuery whole;
-        whole.AddAllSelectableColumns(&f.items);
-        QCOMPARE(whole.sqlSelect(&f.items), 1);
-        const std::unique_ptr<dbDataSet> rows = whole.getFullDataSet(0, -1);
+        std::unique_ptr<dbDataSet> rows;
         QHash<int, int> rowOfID;
-        for (int r = 1; r <= rows->recordCount; ++r)
-            rowOfID.insert(rows->currentRowID(r), r);
+        readWholeResult(f, {2.5, 7, QVariant(), -0.125, 1234567.75}, rows, rowOfID);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(rowOfID.size(), 5);
 
         sqlQuery streamed;
@@ -604,21 +614,11 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         ItemsFixture f;
         OPEN_FIXTURE(engine, f);
-        const QVariantList amounts = {QVariant(), 7, 2.5, QVariant(), -0.125};
-        for (int id = 1; id <= int(amounts.size()); ++id) {
-            if (!amounts.at(id - 1).isValid())
-                continue;
-            sqlQuery update;
-            update.insertUpdateSetColumnValue(f.amount, amounts.at(id - 1));
-            QCOMPARE(update.sqlUpdateSingleRowByID(&f.items, id), 1);
-        }
-        sqlQuery whole;
-        whole.AddAllSelectableColumns(&f.items);
-        QCOMPARE(whole.sqlSelect(&f.items), 1);
-        const std::unique_ptr<dbDataSet> rows = whole.getFullDataSet(0, -1);
+        std::unique_ptr<dbDataSet> rows;
         QHash<int, int> rowOfID;
-        for (int r = 1; r <= rows->recordCount; ++r)
-            rowOfID.insert(rows->currentRowID(r), r);
+        readWholeResult(f, {QVariant(), 7, 2.5, QVariant(), -0.125}, rows, rowOfID);
+        if (QTest::currentTestFailed())
+            return;
         QStringList names;
         for (const dbColumn *column : f.items.dbColsByID)
             names << column->colDBname;
