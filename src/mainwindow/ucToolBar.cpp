@@ -313,6 +313,27 @@ dataWindowInterface *ucToolBar::GetActiveDataWindow()
     return m_activeDW;
 }
 
+void ucToolBar::HandOverToForm(const QString &formName, const QHash<QString, std::any> &values)
+{
+    m_handedOver.insert(formName, values);
+}
+
+DialogRegistry::Outcome ucToolBar::OpenFormWithHandOver(const QString &formName, QWidget *owner,
+                                                        const DialogRegistry::Values &handed, bool modal)
+{
+    // The kept values (and the statement their request holds) live until the dialog was opened.
+    DialogRegistry::Values values = m_handedOver.take(formName);
+    for (auto it = handed.cbegin(); it != handed.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return DialogRegistry::open(formName, owner, values, modal);
+}
+
+void ucToolBar::NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID)
+{
+    if (frmMain *main = mainForm())
+        main->NotifyDataObjectsOnChange(reqTable, targetRecordID);
+}
+
 ToolbarPermissions::Snapshot ucToolBar::takeSnapshot() const
 {
     ToolbarPermissions::Snapshot in;

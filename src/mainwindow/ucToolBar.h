@@ -2,6 +2,7 @@
 
 #include "mainwindow/ToolbarPermissions.h"
 #include "records/lists/RecordListController.h"
+#include "ui/DialogRegistry.h"
 
 #include <QWidget>
 
@@ -60,7 +61,7 @@ public:
     // Refresh, then the active record list or window (nullptr when there is none). Both work
     // while the bar is switched off.
     ucDataTable *GetActiveDataTable() override;
-    dataWindowInterface *GetActiveDataWindow();
+    dataWindowInterface *GetActiveDataWindow() override;
 
     // What the last refresh found. The fmCur members always describe the main window's
     // selected tab, also while a separate record window is the active object.
@@ -204,6 +205,17 @@ public:
     // Runs a deferred pop-up command (codes 1 to 49; codes without a command do nothing).
     void ExecutePopupCommand(int code);
 
+    // ---- what record lists hand over -------------------------------------------------------
+    // Keeps the values a record list hands to the next opening of the form (a later hand-over
+    // to the same form replaces them).
+    void HandOverToForm(const QString &formName, const QHash<QString, std::any> &values) override;
+    // Opens the form through the dialog registry with the values kept for it added to those
+    // handed (handed values win), then drops the kept ones.
+    DialogRegistry::Outcome OpenFormWithHandOver(const QString &formName, QWidget *owner,
+                                                 const DialogRegistry::Values &handed = {}, bool modal = true);
+    // Tells the main window that records of the catalog changed.
+    void NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID) override;
+
     // ---- the bar's widgets ---------------------------------------------------------------
     // The bar's push button (cmdReload ... cmdBarcode).
     QToolButton *button(ToolbarButton which) const { return m_buttons[which]; }
@@ -270,6 +282,7 @@ private:
     bool m_reloadByUser = false;
     int m_tvSelObjectType = 0;
     int m_tvSelObjectID = 0;
+    QHash<QString, DialogRegistry::Values> m_handedOver;   // by form name
 
     void createButtons();
     void setIconByKey(QToolButton *target, const QString &key);

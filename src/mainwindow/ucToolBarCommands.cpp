@@ -468,9 +468,10 @@ void ucToolBar::cmdExport_Click()
 {
     TraceProcedure(procButtonClick);
     guarded(procButtonClick, [this] {
+        // The list hands its statement over for the dialog's opening.
         if (ucDataTable *list = GetActiveDataTable())
-            list->GetExportData();
-        DialogRegistry::open(QStringLiteral("frmExport"), ownerForm());
+            list->GetExportData(scopeSelected);
+        OpenFormWithHandOver(QStringLiteral("frmExport"), ownerForm());
     });
 }
 
@@ -486,7 +487,7 @@ void ucToolBar::cmdPrint_Click()
             // The list hands its selected records to the print dialog.
             if (ucDataGrid *grid = m_activeDT->ucGridObject())
                 grid->ReloadDataGridContent(taskPrint, scopeSelected);
-            DialogRegistry::open(QStringLiteral("frmPrintSettings"), ownerForm());
+            OpenFormWithHandOver(QStringLiteral("frmPrintSettings"), ownerForm());
             return;
         }
         if (currentObjectType != 5 || !m_activeDW || !m_activeDW->targetTable())
@@ -499,8 +500,7 @@ void ucToolBar::cmdPrint_Click()
         request->dtTargetDW = m_activeDW->widget();
         request->dtSelRecList = {m_activeDW->targetRowID()};
         request->dtQuery = query.get();
-        DialogRegistry::open(QStringLiteral("frmPrintSettings"), ownerForm(),
-                             {{QStringLiteral("dsPrintData"), request}});
+        OpenFormWithHandOver(QStringLiteral("frmPrintSettings"), ownerForm(), {{QStringLiteral("dsPrintData"), request}});
     });
 }
 

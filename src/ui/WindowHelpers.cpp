@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -134,10 +137,58 @@ std::function<QWidget *()> &activeFormHook()
     return hook;
 }
 
+// Follows the Home and End keys through the application's key events: the window system
+// cannot be asked for keys that are no modifiers.
+class HeldKeys : public QObject
+{
+public:
+    static HeldKeys *instance()
+    {
+        static QPointer<HeldKeys> keys;
+        if (!keys && QCoreApplication::instance()) {
+            keys = new HeldKeys(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(keys);
+        }
+        return keys;
+    }
+
+    bool held(int key) const { return m_held.contains(key); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) {
+                if (event->type() == QEvent::KeyPress)
+                    m_held.insert(key->key());
+                else if (!key->isAutoRepeat())
+                    m_held.remove(key->key());
+            }
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            // A key let go in another program is never seen here.
+            m_held.clear();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+    QSet<int> m_held;
+};
+
 } // namespace
 
 bool IsKeyPressed(int keyCode)
 {
+    HeldKeys *keys = HeldKeys::instance();
     if (keyPressedHook())
         return keyPressedHook()(keyCode);
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
@@ -146,6 +197,10 @@ bool IsKeyPressed(int keyCode)
         return modifiers.testFlag(Qt::ShiftModifier);
     case 17:
         return modifiers.testFlag(Qt::ControlModifier);
+    case 35:
+        return keys && keys->held(Qt::Key_End);
+    case 36:
+        return keys && keys->held(Qt::Key_Home);
     default:
         return false;
     }

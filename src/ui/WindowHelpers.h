@@ -31,8 +31,11 @@ void ApplyControlToolTips(QWidget *form);
 // / 2, each next control at the previous one's right edge plus the gap.
 void CenterButtonRow(int width, int top, const QList<QWidget *> &controls);
 
-// Whether a key is held now: 16 Shift and 17 Ctrl from the keyboard modifiers. Tests replace
-// the answer with setKeyPressedHook (an empty hook restores the real keyboard).
+// Whether a key is held now: 16 Shift and 17 Ctrl from the keyboard modifiers; 35 End and 36
+// Home from the presses and releases of those keys that the application has seen since the
+// first call (which starts watching them; the keys count as released when the application
+// loses the focus). Other keys: false. Tests replace the answer with setKeyPressedHook (an
+// empty hook restores the real keyboard).
 bool IsKeyPressed(int keyCode);
 void setKeyPressedHook(std::function<bool(int keyCode)> hook);
 

@@ -62,14 +62,15 @@ public:
         ++deletions;
         return deleteResult;
     }
-    QString GetExportData() override
+    void GetExportData(int reqScope) override
     {
         ++exports;
-        return QString();
+        exportScope = reqScope;
     }
     int deleteResult = 0;
     int deletions = 0;
     int exports = 0;
+    int exportScope = 0;
 };
 
 // The calls of contact 1 on a host of their own, as the focused list of a record window.
@@ -363,6 +364,7 @@ private slots:
         DialogDoubles doubles({QStringLiteral("frmExport"), QStringLiteral("frmPrintSettings")});
         QTest::mouseClick(bar->button(tbExport), Qt::LeftButton);
         QCOMPARE(calls.list->exports, 1);
+        QCOMPARE(calls.list->exportScope, 15);
         QTest::mouseClick(bar->button(tbCopy), Qt::LeftButton);
         QCOMPARE(recording->copySelected, 1);
         // Print hands the list's selection over through its grid's reload, then opens the dialog.

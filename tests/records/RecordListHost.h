@@ -4,11 +4,14 @@
 #include "records/lists/RecordListForm.h"
 #include "records/lists/RecordListWindow.h"
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <any>
 
 // A form that holds record lists, as the main window and the separate record window do: it
 // keeps the status texts and counts the command-bar refreshes; with `recordWindow` set its lists
@@ -54,6 +57,12 @@ public:
     void PopUpMenu_mnuDTCreateNewRecord() override { commands << QStringLiteral("new"); }
     void PopUpMenu_mnuDTInsertExistingRecord() override { commands << QStringLiteral("insert"); }
     void PopUpGridContextMenu(const QPoint &) override { commands << QStringLiteral("menu"); }
+    dataWindowInterface *GetActiveDataWindow() override { return activeWindow; }
+    void HandOverToForm(const QString &form, const QHash<QString, std::any> &values) override
+    {
+        handedOver << HandOver{form, values};
+    }
+    void NotifyDataObjectsOnChange(dbTable *table, int recordID) override { notices << Notice{table, recordID}; }
 
     // A record opened through the main window.
     struct Opened {
@@ -65,9 +74,22 @@ public:
         ucDataTable *parentDT = nullptr;
         bool modal = false;
     };
+    // Values handed over to the next opening of a form.
+    struct HandOver {
+        QString form;
+        QHash<QString, std::any> values;
+    };
+    // A change told to the main window.
+    struct Notice {
+        dbTable *table = nullptr;
+        int recordID = 0;
+    };
     QList<Opened> opened;
     QList<int> messages;
     QStringList commands;
+    QList<HandOver> handedOver;
+    QList<Notice> notices;
+    dataWindowInterface *activeWindow = nullptr;
 
     bool reloadByUser = false;
     ucDataTable *active = nullptr;

@@ -8,6 +8,8 @@
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
+#include "data/query/dbView.h"
+#include "data/query/vwColumn.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/GridClickRules.h"
 #include "records/lists/GridHeaderRules.h"
@@ -530,6 +532,106 @@ private Q_SLOTS:
         QVERIFY(h.g->ColWidth(cityCol) > 300);
         QCOMPARE(ids(), (QList<int>{3, 2, 1}));
         snap(&h.form, QStringLiteral("clicks_fitted"));
+    }
+
+    void headerClicks_data()
+    {
+        QTest::addColumn<QString>("field");      // the header clicked; "filler" right of the fields
+        QTest::addColumn<int>("dataType");       // 0: the field's own
+        QTest::addColumn<bool>("emptyGrid");
+        QTest::addColumn<QList<int>>("directions");   // after each click; empty: no sort, no reload
+        QTest::newRow("a date: descending, then ascending") << "KC_Birthday" << 0 << false << QList<int>{-1, 1};
+        QTest::newRow("a date and time starts descending") << "KC_Met" << 0 << false << QList<int>{-1};
+        QTest::newRow("a time starts ascending") << "KC_Age" << 21 << false << QList<int>{1, -1};
+        QTest::newRow("a number starts ascending") << "KC_Age" << 0 << false << QList<int>{1};
+        QTest::newRow("the filler") << "filler" << 0 << false << QList<int>{};
+        QTest::newRow("an empty grid's header") << "KC_Birthday" << 0 << true << QList<int>{};
+    }
+
+    // Clicks on the real header of page 2: a field's first click sorts by its type's starting
+    // direction, the next reverses it; the page stays, and the saved view keeps its sort keys
+    // and widths. The filler and an empty grid's header neither sort nor reload.
+    void headerClicks()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, dataType);
+        QFETCH(bool, emptyGrid);
+        QFETCH(QList<int>, directions);
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        if (emptyGrid)
+            QVERIFY(exec(QStringLiteral("DELETE FROM KT_Contacts")));
+        ListControllerDouble controller;
+        Hosted h(f);
+        controller.active = h.table;
+        dbView *view = f.contactsView();
+        const QString savedView = CatalogBuilder::value(
+            QStringLiteral("SELECT sortColumnList || '|' || colWidthList FROM KS_sysViews WHERE ID = %1").arg(view->ID));
+        QVERIFY(!savedView.isEmpty());
+        const int viewKeys = view->sortvwColumnsByID.Count();
+        if (!emptyGrid) {
+            auto *next = h.grid->findChild<QPushButton *>(QStringLiteral("cmdNextPage"));
+            next->click();
+            QCOMPARE(h.grid->pageShown(), 2);
+        }
+        // Narrow columns leave room for the filler.
+        for (int c = 0; c < h.g->Cols() - 1; ++c)
+            h.g->setColWidth(c, 500);
+        QHeaderView *header = h.g->horizontalHeader();
+        const QString column = QStringLiteral("KT_Contacts.") + field;
+        dbColumn *sorted = field == QLatin1String("filler") ? nullptr : f.field(column);
+        const int col = sorted ? h.columnOf(sorted->ID) : h.g->Cols() - 1;
+        QVERIFY(col >= 0);
+        const int savedType = sorted ? sorted->dataType : 0;
+        if (sorted && dataType > 0)
+            sorted->dataType = dataType;
+        const QPoint at = sorted ? QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                                          header->height() / 2)
+                                 : QPoint(header->width() - 10, header->height() / 2);
+        QVERIFY(!sorted || header->sectionSize(col) > 20);
+        const QList<int> before = [&h] {
+            QList<int> list;
+            for (int r = 1; r < h.g->Rows(); ++r)
+                list << std::abs(h.g->RowData(r).toInt());
+            return list;
+        }();
+
+        const int clicks = directions.isEmpty() ? 2 : int(directions.size());
+        for (int i = 0; i < clicks; ++i) {
+            // A reload writes the status text anew.
+            const int statuses = int(h.form.statusTexts.size());
+            moveTo(header, at);
+            QTest::mouseClick(header, Qt::LeftButton, {}, at);
+            QCOMPARE(int(h.form.statusTexts.size()) > statuses, !directions.isEmpty());
+            QList<int> ids;
+            for (int r = 1; r < h.g->Rows(); ++r)
+                ids << std::abs(h.g->RowData(r).toInt());
+            if (directions.isEmpty()) {
+                QCOMPARE(ids, before);
+                continue;
+            }
+            QCOMPARE(h.grid->pageShown(), 2);
+            QCOMPARE(h.g->Rows(), 101);
+            // The page's rows in the field's stored order, that direction.
+            QStringList stored;
+            for (int id : ids)
+                stored << CatalogBuilder::value(QStringLiteral("SELECT %1 FROM KT_Contacts WHERE ID = %2").arg(field).arg(id));
+            for (int r = 1; r < stored.size(); ++r) {
+                const qint64 a = stored.at(r - 1).toLongLong(), b = stored.at(r).toLongLong();
+                QVERIFY2(directions.at(i) > 0 ? a <= b : a >= b,
+                         qPrintable(QStringLiteral("click %1, rows %2-%3: %4, %5").arg(i + 1).arg(r).arg(r + 1).arg(a).arg(b)));
+            }
+            QVERIFY(stored.first() != stored.last());
+        }
+        if (sorted)
+            sorted->dataType = savedType;
+        // The view is as it was saved.
+        QCOMPARE(view->sortvwColumnsByID.Count(), viewKeys);
+        QCOMPARE(CatalogBuilder::value(
+                     QStringLiteral("SELECT sortColumnList || '|' || colWidthList FROM KS_sysViews WHERE ID = %1").arg(view->ID)),
+                 savedView);
+        for (const vwColumn *shown : view->vwColumnsByID)
+            QCOMPARE(shown->columnWidth, 1200);
     }
 };
 

@@ -649,8 +649,8 @@ private Q_SLOTS:
         QCOMPARE(std::abs(g->RowData(1).toInt()) != first, reloads);
     }
 
-    // An error inside the reload leaves the view box answering the user; the record commands'
-    // members answer nothing yet.
+    // An error inside the reload leaves the view box answering the user; a released panel's
+    // record commands do nothing.
     void reloadErrorAndPlaceholders()
     {
         ContactsFixture f;
@@ -670,16 +670,19 @@ private Q_SLOTS:
         QCOMPARE(h.panel->selectedView(), viewNamed(QStringLiteral("Shared two")));
         QCOMPARE(h.form.toolbarRefreshes, refreshes + 1);
 
-        QCOMPARE(h.panel->DeleteSelectedRows(), 0);
-        QCOMPARE(h.panel->AddSelectedRowsToXcontent(), 0);
-        QCOMPARE(h.panel->RemoveSelectedRowsFromXcontent(), 0);
         QCOMPARE(h.panel->RefreshOnContentChange(nullptr), 0);
-        QCOMPARE(h.panel->GetExportData(), QString());
 
         h.panel->Kill();
         QVERIFY(!h.panel->listedTable());
         QVERIFY(!h.panel->selectedView());
         QVERIFY(h.panel->statsBoxes().isEmpty());
+        // A released panel deletes, links and hands over nothing.
+        QCOMPARE(h.panel->DeleteSelectedRows(), 0);
+        QCOMPARE(h.panel->AddSelectedRowsToXcontent(1, f.field(QStringLiteral("KT_Companies.KC_Contacts"))), 0);
+        QCOMPARE(h.panel->RemoveSelectedRowsFromXcontent(1), 0);
+        h.panel->GetExportData(15);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts")),
+                 QString::number(ContactsFixture::contactCount));
     }
 
     // ---- search ---------------------------------------------------------------------------------

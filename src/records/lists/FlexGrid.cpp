@@ -4,6 +4,9 @@
 #include "ui/TwipsConversion.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -99,6 +102,23 @@ private:
     FlexGrid *m_grid;
 };
 
+// Tells the grid before its current cell moves, whoever moves it.
+class FlexGridSelection : public QItemSelectionModel
+{
+public:
+    FlexGridSelection(QAbstractItemModel *model, FlexGrid *grid) : QItemSelectionModel(model, grid), m_grid(grid) {}
+
+    void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (index != currentIndex())
+            emit m_grid->LeaveCell();
+        QItemSelectionModel::setCurrentIndex(index, command);
+    }
+
+private:
+    FlexGrid *m_grid;
+};
+
 } // namespace
 
 FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
@@ -106,6 +126,9 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
     m_model = new RecordGridModel(this);
     setHorizontalHeader(new FlexGridHeader(this));
     setModel(m_model);
+    QItemSelectionModel *plain = selectionModel();
+    setSelectionModel(new FlexGridSelection(m_model, this));
+    delete plain;
     setItemDelegate(new FlexGridDelegate(this));
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -133,6 +156,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::Scroll);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FlexGrid::SelChange);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &FlexGrid::SelChange);
+    connect(this, &FlexGrid::SelChange, this, [this] { ++m_selChanges; });
 }
 
 int FlexGrid::toPixels(double twips)
@@ -593,4 +617,66 @@ void FlexGrid::wheelEvent(QWheelEvent *event)
         return;
     }
     QTableView::wheelEvent(event);
+}
+
+// ---- the user's actions ---------------------------------------------------------------------
+
+void FlexGrid::mousePressEvent(QMouseEvent *event)
+{
+    const int changesBefore = m_selChanges;
+    asUserInput([&] { QTableView::mousePressEvent(event); });
+    // A click on a cell is a selection, also of the row that was selected already.
+    if (event->button() == Qt::LeftButton && m_selChanges == changesBefore
+        && indexAt(event->position().toPoint()).isValid()) {
+        emit LeaveCell();
+        asUserInput([&] { emit SelChange(); });
+    }
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    asUserInput([&] { QTableView::mouseMoveEvent(event); });
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    asUserInput([&] { QTableView::mouseReleaseEvent(event); });
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    asUserInput([&] { QTableView::mouseDoubleClickEvent(event); });
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent *event)
+{
+    // Selecting every row is the record grid's own answer to Ctrl+A (on the key's release).
+    if (event == QKeySequence::SelectAll) {
+        event->accept();
+        return;
+    }
+    asUserInput([&] { QTableView::keyPressEvent(event); });
+}
+
+void FlexGrid::keyboardSearch(const QString &search)
+{
+    // Typed letters do not jump to a row.
+    Q_UNUSED(search);
+}
+
+QItemSelectionModel::SelectionFlags FlexGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // Ctrl with the mouse neither toggles nor extends: it selects as a plain click does, and the
+    // record grid marks the rows.
+    if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                  || event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+        if (modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::ShiftModifier)) {
+            const QMouseEvent plain(mouse->type(), mouse->position(), mouse->scenePosition(), mouse->globalPosition(),
+                                    mouse->button(), mouse->buttons(), modifiers & ~Qt::ControlModifier);
+            return QTableView::selectionCommand(index, &plain);
+        }
+    }
+    return QTableView::selectionCommand(index, event);
 }

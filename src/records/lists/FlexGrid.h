@@ -96,6 +96,9 @@ public:
     bool Redraw() const { return m_redraw; }
     // Off: nothing is painted until it is switched on again, which repaints the grid.
     void setRedraw(bool on);
+    // True while the table handles the user's mouse or key action on it: a selection change
+    // then is the user's, not one made by code.
+    bool handlingUserInput() const { return m_userInput > 0; }
 
     QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor &color);
@@ -126,11 +129,25 @@ public:
 signals:
     // The table scrolled itself (keys, wheel, selection): its first row or column changed.
     void Scroll();
-    // The selection or the current row changed.
+    // The selection or the current row changed; a click on a cell counts as a change even
+    // when the row was selected already.
     void SelChange();
+    // The current cell is about to move (Row and RowSel are still the old ones); a click on the
+    // current cell tells it too, before its SelChange.
+    void LeaveCell();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    // The user's actions on the table; Ctrl with a click selects like a plain click (the record
+    // grid marks rows itself), Ctrl+A and typed letters select nothing here.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyboardSearch(const QString &search) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void updateGeometries() override;
     void changeEvent(QEvent *event) override;
 
@@ -145,6 +162,14 @@ private:
     void applyPalette();
     void applyRowHeight();
     int dataRowsRangeEnd(bool lower) const;
+    // Runs the base handler of a user's action, counting it as user input.
+    template <class Handler>
+    void asUserInput(Handler handler)
+    {
+        ++m_userInput;
+        handler();
+        --m_userInput;
+    }
 
     RecordGridModel *m_model = nullptr;
     int m_col = 0;
@@ -153,6 +178,8 @@ private:
     int m_highLight = 1;
     bool m_redraw = true;
     bool m_wheelRouted = false;
+    int m_userInput = 0;
+    int m_selChanges = 0;      // SelChange signals so far
     int m_rightOverlay = 0;    // twips
     int m_bottomOverlay = 0;
     bool m_updatingGeometries = false;

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+
+#include <any>
+
 class QPoint;
+class dataWindowInterface;
 class dbColumn;
 class dbTable;
 class ucDataTable;
 
 // How record lists and record windows reach the command controller of the main window: whether
 // the user's Reload command is running, the active record list, the refresh of the command bar,
-// the barcode flag and the catalog commands a record window offers. The main window installs the controller; while none is installed the lists read False
-// and nothing.
+// the barcode flag, the catalog commands a record window offers, the dialogs a list hands its
+// records to and the change notice. The main window installs the controller; while none is
+// installed the lists read False and nothing.
 class RecordListController
 {
 public:
@@ -43,6 +50,18 @@ public:
     virtual void PopUpMenu_mnuDTInsertExistingRecord() {}
     // Pops up the record-list context menu of the active record list at the global position.
     virtual void PopUpGridContextMenu(const QPoint &globalPos) { (void)globalPos; }
+    // The active record window, if any.
+    virtual dataWindowInterface *GetActiveDataWindow() { return nullptr; }
+    // A record list hands values over to the next opening of a dialog (formName as the dialog
+    // registry knows it, values as it takes them): the controller keeps them and adds them to
+    // that opening, a later hand-over to the same form replacing them.
+    virtual void HandOverToForm(const QString &formName, const QHash<QString, std::any> &values)
+    {
+        (void)formName, (void)values;
+    }
+    // Records of the catalog were changed (0: any record): the lists and windows that show
+    // them are told through the main window.
+    virtual void NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID) { (void)reqTable, (void)targetRecordID; }
 
     // The installed controller (nullptr when none); installing nullptr removes it.
     static RecordListController *installed();

@@ -6,6 +6,7 @@
 #include "common/NumberHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
+#include "common/TracedRun.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
@@ -22,6 +23,7 @@
 #include "records/lists/RecordListController.h"
 #include "records/lists/RecordListForm.h"
 #include "records/lists/ucDataTable.h"
+#include "records/windows/dataWindowInterface.h"
 #include "schema/FieldValueText.h"
 #include "schema/dbColumn.h"
 #include "schema/ModelCaches.h"
@@ -32,6 +34,7 @@
 #include "script/scriptMath.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/TwipsConversion.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowHooks.h"
 #include "users/CurrentUser.h"
 
@@ -66,7 +69,8 @@ enum : int {
     procRecalculateStale = 13139,
     procHandOver = 13131,
     procSelectedRecordList = 13132,
-    procEnter = 13133
+    procEnter = 13133,
+    procPrepareGridContextMenu = 13157
 };
 
 // The sizes the parts keep as designed, in twips.
@@ -244,7 +248,9 @@ void ucDataGrid::createControls()
         vScrollerMoved();
     });
     connect(gridControl, &FlexGrid::Scroll, this, [this] { gridScrolled(); });
-    connect(gridControl, &FlexGrid::SelChange, this, [this] { Manage_gridControl_SelChange(); });
+    connect(gridControl, &FlexGrid::SelChange, this, [this] { gridControl_SelChange(); });
+    connect(gridControl, &FlexGrid::LeaveCell, this, [this] { gridControl_LeaveCell(); });
+    gridControl->installEventFilter(this);
     gridControl->viewport()->installEventFilter(this);
     gridControl->horizontalHeader()->installEventFilter(this);
     gridControl->viewport()->setMouseTracking(true);
@@ -280,6 +286,8 @@ void ucDataGrid::PrepareControl()
         gridControl->viewport()->installEventFilter(new WheelRecorder(gridControl));
     }
     InitScriptControl(gridScriptControl, gridMathObject);
+    // Starts following Home and End, which the handling of a selection change asks for.
+    IsKeyPressed(36);
     m_prepared = true;
 }
 
@@ -320,6 +328,8 @@ int ucDataGrid::rowCount(int reqScope) const
         return 0;
     switch (reqScope) {
     case 15:
+        if (const int marked = CountMarkedRows(); marked > 0)
+            return marked;
         return std::abs(gridControl->Row() - gridControl->RowSel()) + 1;
     case 16:
         return rows - 1;
@@ -339,6 +349,7 @@ int ucDataGrid::SelectAllRows()
     FlexGrid *g = gridControl;
     if (g->Rows() <= 1)
         return 0;
+    ClearRowMarks();
     g->setCol(0);
     g->setRow(1);
     g->setRowSel(g->Rows() - 1);
@@ -356,6 +367,13 @@ QList<int> ucDataGrid::GetSelectedRecordList() const
     const FlexGrid *g = gridControl;
     if (g->Rows() <= 1)
         return ids;
+    for (int row = 1; row < g->Rows(); ++row) {
+        const int id = g->RowData(row).toInt();
+        if (id < 0)
+            ids << -id;
+    }
+    if (!ids.isEmpty())
+        return ids;
     const int low = std::min(g->Row(), g->RowSel());
     const int high = std::max(g->Row(), g->RowSel());
     for (int row = low; row <= high; ++row)
@@ -363,13 +381,12 @@ QList<int> ucDataGrid::GetSelectedRecordList() const
     return ids;
 }
 
-void ucDataGrid::Manage_gridControl_SelChange() {}
-
 void ucDataGrid::RemoveAllRows()
 {
     TraceProcedure(procRemoveAllRows);
     gridControl->setRows(1);
     gridControl->setHighLight(0);
+    m_unmarkedColours.clear();
 }
 
 void ucDataGrid::setActivityState(int newActState)
@@ -406,14 +423,63 @@ void ucDataGrid::Kill()
     setEnabled(false);
 }
 
+void ucDataGrid::PrepareGridContextMenu(QMenu *gridMenu)
+{
+    TraceProcedure(procPrepareGridContextMenu);
+    Q_UNUSED(gridMenu);
+}
+
+namespace {
+
+// A record-list request that owns the statement it hands over.
+struct HandedRequest {
+    std::shared_ptr<sqlQuery> statement;
+    dataStore request;
+};
+
+} // namespace
+
 void ucDataGrid::HandOverRecordSet(int task, int scope, sqlQuery &statement, qint64 skip, int take)
 {
     TraceProcedure(procHandOver);
-    Q_UNUSED(task);
-    Q_UNUSED(scope);
-    Q_UNUSED(statement);
-    Q_UNUSED(skip);
-    Q_UNUSED(take);
+    TracedRun(procHandOver, [&] {
+        auto holder = std::make_shared<HandedRequest>();
+        // The statement the reload built lives as long as the request; another one is only lent.
+        if (m_handOverStatement.get() == &statement)
+            holder->statement = m_handOverStatement;
+        std::shared_ptr<dataStore> request(holder, &holder->request);
+        if (gridControl->Rows() > 1 && scope == 15) {
+            request->dtQuerySkipCount = int(skip);
+            request->dtQueryReqCount = take;
+            request->dtSelRecList = GetSelectedRecordList();
+        }
+        request->dtObjectType = 4;
+        RecordListController *controller = RecordListController::installed();
+        dataWindowInterface *window = controller ? controller->GetActiveDataWindow() : nullptr;
+        request->dtTargetDW = window ? window->widget() : nullptr;
+        request->dtTargetDT = GetHostDataTable();
+        request->dtQuery = &statement;
+        request->dtDispColumnList = displayedColumns;
+        request->dtScope = scope;
+        switch (task) {
+        case 22:
+            if (controller) {
+                controller->HandOverToForm(QStringLiteral("frmExport"),
+                                           {{QStringLiteral("targetTable"), targetTable},
+                                            {QStringLiteral("dsExportData"), request}});
+            }
+            break;
+        case 25:
+            if (controller)
+                controller->HandOverToForm(QStringLiteral("frmPrintSettings"), {{QStringLiteral("dsPrintData"), request}});
+            break;
+        case 27:
+            targetTable->CopyRecordsToClipboard(*request);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 // ---- the hosts ----------------------------------------------------------------------------------
@@ -653,7 +719,9 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     currentPage = page.currentPage;
 
     if (currentTask == 22 || currentTask == 25 || currentTask == 27) {
-        HandOverRecordSet(currentTask, reqScope, *q, page.skip, page.take);
+        m_handOverStatement = std::move(q);
+        HandOverRecordSet(currentTask, reqScope, *m_handOverStatement, page.skip, page.take);
+        m_handOverStatement.reset();
         return;
     }
 

@@ -3,6 +3,8 @@
 #include "common/KeyedCollection.h"
 #include "records/lists/GridClickRules.h"
 
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -14,6 +16,7 @@ class FlexGrid;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class RecordListForm;
@@ -60,12 +63,12 @@ public:
     // The fields shown, in grid-column order (set by the grid itself).
     QList<dbColumn *> displayedColumns;
 
-    // RecordScope 15: the rows of the contiguous selection; 16: the data rows; else 0. 0
-    // without data rows.
+    // RecordScope 15: the marked rows when any row is marked, else the rows of the contiguous
+    // selection; 16: the data rows; else 0. 0 without data rows.
     int rowCount(int reqScope) const;
     QLabel *labelObject() const;
-    // Selects every data row and shows how many in the status bar of the form that holds the
-    // grid; the number selected, 0 (and nothing changes) without data rows.
+    // Clears the row marks, selects every data row and shows how many in the status bar of the
+    // form that holds the grid; the number selected, 0 (and nothing changes) without data rows.
     int SelectAllRows();
     // Binds the grid to its placement and view: 1 a sub-list field (the records related through
     // targetColumn), 2 a data-menu list (targetMenu; with a relationship field both sub-record
@@ -77,11 +80,17 @@ public:
     // and the fields shown to the new objects of the same identifiers; 1, or -4 when one of
     // them is gone.
     int RefreshModuleObjects();
-    // The record identifiers of the selected rows, top down.
+    // The record identifiers of the selected records, top down, always positive: the marked
+    // rows when any row is marked, else the rows of the contiguous selection.
     QList<int> GetSelectedRecordList() const;
-    // Row marks and the deferred handling of a selection change come with the row-mark
-    // handling; until then a selection change needs nothing of the grid.
+    // The deferred handling of the user's selection change (run by the command controller on
+    // the active record list): with Ctrl held (and neither Home nor End) rows are marked or
+    // unmarked, otherwise every mark is cleared; the status bar then shows "n rows selected"
+    // for two or more selected records, else nothing.
     void Manage_gridControl_SelChange();
+    // Fits the record-list menu of the main window to this grid before it pops up; the items
+    // are found by their object names.
+    void PrepareGridContextMenu(QMenu *gridMenu);
     // Only the header row stays; the selection is not highlighted.
     void RemoveAllRows();
     // The look of the parent record's state: 0 deactivated and 3 discarded grey the header and
@@ -102,7 +111,10 @@ public:
 
 protected:
     // Receives the statement of a hand-over task after the paging step, with the scope and the
-    // rows of the page shown; the grid's rows, pager and status stay as they were.
+    // rows of the page shown, and passes the record-list request to its receiver: 27 copies the
+    // records to the clipboard at once, 22 and 25 hand the request to the command controller
+    // for the export ("frmExport") and print ("frmPrintSettings") dialogs; the request keeps
+    // the statement alive. The grid's rows, pager and status stay as they were.
     virtual void HandOverRecordSet(int task, int scope, sqlQuery &statement, qint64 skip, int take);
 
     void resizeEvent(QResizeEvent *event) override;
@@ -175,6 +187,20 @@ private:
     // A click on a field's header makes it the first sort key, or reverses it, and reloads.
     void SortByHeader();
 
+    // ---- row marks and selection -----------------------------------------------------------------
+    // A selection change made by the user is handled later, on the active record list.
+    void gridControl_SelChange();
+    void gridControl_LeaveCell();
+    void gridControl_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+    // Marks the block of rows, or unmarks a single marked row (the current row then moves to
+    // the first row still marked, else to the last data row). A block is cut to the data rows.
+    void MarkRows(int firstRow, int rowCount);
+    void ClearRowMarks();
+    int CountMarkedRows() const;
+    // Paints a row as marked (the selection colour of the moment) or gives its cells back the
+    // colours they had before it was marked.
+    void PaintRowMark(int row, bool marked);
+
     // ---- own scroll bars ---------------------------------------------------------------------
     void RefreshHorizontalScroll();
     void RefreshVerticalScroll();
@@ -218,6 +244,11 @@ private:
     std::unique_ptr<scriptMath> gridMathObject;
     int lastSelStart = 0;
     int lastSelCount = 0;
+    // The cell colours of marked rows from before they were marked (a computed cell may be
+    // coloured as out of date); emptied with the rows.
+    QHash<int, QList<QColor>> m_unmarkedColours;
+    // The statement of a hand-over while HandOverRecordSet runs.
+    std::shared_ptr<sqlQuery> m_handOverStatement;
     int resizeColumn = 0;
     double mouseX = 0;
     double mouseY = 0;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -72,6 +73,12 @@ bool ucDataGrid::IsOverLinkText(double x, double y) const
 
 bool ucDataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (gridControl && watched == gridControl && event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat())
+            gridControl_KeyUp(key->key(), key->modifiers());
+        return QWidget::eventFilter(watched, event);
+    }
     if (!gridControl || (watched != gridControl->viewport() && watched != gridControl->horizontalHeader()))
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();

@@ -116,14 +116,25 @@ public:
     // The search as the status bar describes it; empty while no search is active.
     virtual QString GetSelectedFilterDescription() const;
 
-    // ---- deleting, linking and export (filled by the list's record commands) ----------------
-    virtual int DeleteSelectedRows() { return 0; }
-    virtual int AddSelectedRowsToXcontent() { return 0; }
-    virtual int RemoveSelectedRowsFromXcontent() { return 0; }
+    // ---- deleting, linking and export of the selected records --------------------------------
+    // Deletes the selected records the user may delete (not write-protected or discarded, the
+    // owner as the delete rights allow) in one transaction: the number deleted; 0 when nothing
+    // is selected, and after a failure, which rolls everything back and says so. Then the
+    // search is cleared, the grid reloaded and the statistics boxes recalculated.
+    virtual int DeleteSelectedRows();
+    // Links the selected records to the record targetRecordID through the relationship field
+    // targetXColumn, stopping at the first that fails (the links made stay), and tells the
+    // main window: the number linked; 0 without a selection, with no notice.
+    virtual int AddSelectedRowsToXcontent(int targetRecordID, dbColumn *targetXColumn);
+    // Unlinks the selected records from the record targetRecordID through the list's own
+    // relationship field, as linking does.
+    virtual int RemoveSelectedRowsFromXcontent(int targetRecordID);
     // Reloads the list after records of reqTable changed, when it lists that catalog or shows a
     // many-to-one field pointing to it; 1 when it reloaded, else 0.
     virtual int RefreshOnContentChange(dbTable *reqTable);
-    virtual QString GetExportData() { return QString(); }
+    // Hands the list's statement over for the export dialog (RecordScope 15 selected, 16 all,
+    // 17 the current query).
+    virtual void GetExportData(int reqScope);
 
     // ---- RecordFormItem --------------------------------------------------------------------
     QWidget *formWidget() override { return this; }
