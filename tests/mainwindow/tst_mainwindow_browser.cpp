@@ -900,7 +900,8 @@ private slots:
         QCOMPARE(shutdown.count(), 0);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 2);
         currentUser().prefMinToTrayOnExit = false;
-        window->RestoreWindow();
+        setLoginSucceeded(true);
+        QCOMPARE(window->Restore(), 1);
         // A close from code asks for the modified record; Cancel keeps the program running.
         PromptResponder prompts;
         prompts.answer(3);
