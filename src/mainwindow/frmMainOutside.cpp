@@ -210,7 +210,11 @@ void frmMain::LinkExecute(const QString &command)
     // here is reported and its handling ends.
     TracedRun(procLinkExecute, [&] {
         if (command.compare(QLatin1String("RESTORE"), Qt::CaseInsensitive) == 0) {
+            // The login a restore may show runs an event loop, in which the program can end.
+            const QPointer<frmMain> self(this);
             Restore();
+            if (!self)
+                return;
             ++m_restoreCount;
             emit restored();
             return;
@@ -302,7 +306,7 @@ void frmMain::mnuSnoozeCustomClick()
 {
     TraceProcedure(procSnoozeCustom);
     TracedRun(procSnoozeCustom, [&] {
-        QMenu *menu = mnuPopUpSnooze();
+        const QPointer<QMenu> menu = mnuPopUpSnooze();
         dbAlarm *alarm = GetAlarmByID(menu->property("target").toString(), false);
         if (!alarm)
             return;
@@ -310,7 +314,8 @@ void frmMain::mnuSnoozeCustomClick()
         const std::shared_ptr<dbAlarm> handed(alarm, [](dbAlarm *) {});
         DialogRegistry::open(reminderSettingsForm, this, {{QStringLiteral("targetAlarm"), handed}});
         // Whatever the user did in the dialog, the reminder's pop-up closes.
-        menu->setProperty("target", QString());
+        if (menu)
+            menu->setProperty("target", QString());
     });
 }
 
