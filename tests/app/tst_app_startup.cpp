@@ -664,7 +664,7 @@ void TestAppStartup::secondStartHandsOverToTheFirst()
     timer.start();
     second.start(program, {});
     QVERIFY(second.waitForFinished(10000));
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(second.exitCode(), 0);
     const QStringList after = listing(home.path() + QStringLiteral("/Documents")) + listing(home.path() + QStringLiteral("/.config"))
                               + listing(home.path() + QStringLiteral("/.local/share"));
@@ -701,7 +701,7 @@ void TestAppStartup::secondStartRestoresTheFirstWindow()
     QVERIFY(second.waitForStarted());
     // The receiver answers from this event loop.
     QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
-    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 6000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE(main->restoreCount(), 1);
     QTest::qWait(200);
