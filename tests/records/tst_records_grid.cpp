@@ -382,8 +382,10 @@ private Q_SLOTS:
         QCOMPARE(h.grid->rowCount(16), 5);
         QCOMPARE(h.grid->rowCount(17), 0);
         QCOMPARE(h.grid->GetSelectedRecordList(), QList<int>({102, 103, 104}));
-        g->setRowData(3, -103);   // a marked row
-        QCOMPARE(h.grid->GetSelectedRecordList(), QList<int>({102, 103, 104}));
+        g->setRowData(3, -103);   // a marked row: the marks are the selection
+        QCOMPARE(h.grid->GetSelectedRecordList(), QList<int>({103}));
+        QCOMPARE(h.grid->rowCount(15), 1);
+        g->setRowData(3, 103);
         g->setCellAlignment(1, 0, 7);
         QCOMPARE(g->CellAlignment(1, 0), 7);
         QCOMPARE(g->gridModel()->data(g->gridModel()->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
