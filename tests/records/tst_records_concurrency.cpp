@@ -11,6 +11,7 @@
 #include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
@@ -228,6 +229,8 @@ private slots:
             QCOMPARE(projectValue("sysModifiedBy"), QStringLiteral("8"));
             QCOMPARE(editorOf(window, fx.fieldID(pf("KC_Name")))->currentValue(), bobsName);
             QVERIFY(!window.isModified());
+            if (engine == QLatin1String("sqlite") && Change(change) == Change::SameSecond)
+                QvTest::snap(&window, QStringLiteral("records"), QStringLiteral("concurrency-refreshed"));
         } else {
             QCOMPARE(result, 1);
             QCOMPARE(projectValue("KC_Name"), QStringLiteral("Apollo II"));
