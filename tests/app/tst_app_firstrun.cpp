@@ -205,6 +205,8 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QString loginDefault;
     QString refusalText;
     QString refusalDefault;
+    QRect loginFrame;
+    QRect refusalFrame;
     QString fault;
     bool loginClean = false;
     bool createdLinesWhole = true;
@@ -263,6 +265,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
              }
              auto *pass = login->findChild<QLineEdit *>(QStringLiteral("txtPass"));
              pass->setFocus();
+             loginFrame = login->frameGeometry();
              QTest::keyClicks(pass, QStringLiteral("wrong"));
              shot(login, QStringLiteral("05-login-filled"));
              QTest::keyClick(pass, Qt::Key_Return);
@@ -273,6 +276,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
                  refusalText = label->text();
              if (QPushButton *chosen = defaultButton(box))
                  refusalDefault = chosen->objectName();
+             refusalFrame = box->frameGeometry();
              shot(box, QStringLiteral("06-login-wrong-password"));
              QTest::keyClick(box, Qt::Key_Escape);
          }},
@@ -299,6 +303,10 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QVERIFY(labelsWhole);
     QCOMPARE(refusalText, QStringLiteral("Invalid username or password!"));
     QCOMPARE(refusalDefault, QStringLiteral("cmdOK"));
+    // The refusal leaves the name and password it is about in sight.
+    QVERIFY2(refusalFrame.isValid() && !refusalFrame.intersects(loginFrame),
+             qPrintable(QStringLiteral("%1,%2 over %3,%4").arg(refusalFrame.x()).arg(refusalFrame.y())
+                            .arg(loginFrame.x()).arg(loginFrame.y())));
 
     QVERIFY(bLoginSucceeded());
     frmMain *main = loadedMainWindow();
