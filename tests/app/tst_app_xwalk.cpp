@@ -196,7 +196,7 @@ bool placeOnForm(CatalogBuilder &builder, const QString &field, int top)
     return builder.updatePlacement(field, {{QStringLiteral("isVisible"), 1}, {QStringLiteral("formTabOrder"), 1},
                                            {QStringLiteral("formTabName"), QStringLiteral("General")},
                                            {QStringLiteral("itemPosX"), 300}, {QStringLiteral("itemPosY"), top},
-                                           {QStringLiteral("totWidth"), 4500}, {QStringLiteral("totHeight"), 315},
+                                           {QStringLiteral("totWidth"), 4500}, {QStringLiteral("totHeight"), 375},
                                            {QStringLiteral("controlWidth"), 3000}});
 }
 
@@ -332,8 +332,8 @@ void tst_app_xwalk::localRoad()
                  && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
                  && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2)
                  && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Name"), 300)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_City"), 700)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Kind"), 1100)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_City"), 750)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Kind"), 1200)
                  && builder.createPhysicalTables() && buildContacts(builder, &error)
                  && builder.reloadModel({QStringLiteral("KT_Contacts")}),
              qPrintable(error));
