@@ -379,10 +379,7 @@ void tst_app_firstrun::mainWindowSizesAndTree()
     }
     QVERIFY(!main->fraTreePanel()->geometry().intersects(main->tbDataBrowser()->geometry()));
 
-    // The status bar says what the shown list holds.
     QVERIFY(main->stsBar()->isVisible());
-    QVERIFY(!main->statusPanelText().isEmpty());
-    shot(main->stsBar(), QStringLiteral("11-status-bar"));
 
     // The tree: every catalog expanded, then one selected opens its list.
     QTreeWidget *tree = main->tviewData();
@@ -413,24 +410,24 @@ void tst_app_firstrun::mainWindowSizesAndTree()
     QCOMPARE(tree->currentItem(), files);
     ucTabControl *tabs = main->tbDataBrowser();
     QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("System Files"));
+    QVERIFY(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)));
     shot(main, QStringLiteral("13-tree-catalog-selected"));
+    // The status bar says what the shown list holds.
+    QVERIFY(!main->statusPanelText().isEmpty());
+    shot(main->stsBar(), QStringLiteral("11-status-bar"));
 
-    // The tab's close button closes the catalog; the list before it shows again.
-    QCOMPARE(tabs->tabCount(), 2);
+    // The list took the desktop page's place. Its close button closes the catalog, and as the
+    // last tab it brings the desktop page with its card back (the database holds no catalog of
+    // the user's own).
+    QCOMPARE(tabs->tabCount(), 1);
     QWidget *closer = tabs->closeButton(tabs->TabControl()->currentIndex());
     QVERIFY(closer && closer->isVisible());
     QTest::mouseClick(closer, Qt::LeftButton, {}, closer->rect().center());
     QTest::qWait(100);
     QCOMPARE(tabs->tabCount(), 1);
-    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), root->child(0)->text(0));
+    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("Startup"));
+    QVERIFY(main->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
     shot(main, QStringLiteral("13b-tab-closed"));
-    // Closing the last tab opens the default catalog again.
-    closer = tabs->closeButton(0);
-    QVERIFY(closer);
-    QTest::mouseClick(closer, Qt::LeftButton, {}, closer->rect().center());
-    QTest::qWait(100);
-    QCOMPARE(tabs->tabCount(), 1);
-    QVERIFY(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)));
 
     // Maximised: the parts follow the window.
     main->showMaximized();
