@@ -27,6 +27,7 @@
 #include "data/model/dbDatabase.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucTaskPanel.h"
 #include "records/lists/ucDataTable.h"
 #include "mainwindow/ucToolBar.h"
 #include "system/Environment.h"
@@ -235,16 +236,15 @@ void TestAppStartup::firstStartMakesTheDatabaseAndLogsOn()
     QTest::qWait(50);
     snap(main, shotArea, QStringLiteral("main-window"));
     // The new database's window: the catalog tree lists the system catalogs with records of
-    // their own, and the first of them is open as a record list.
+    // their own; with no catalog of the user's own the desktop page opens, with the card that
+    // starts the first one.
     QCOMPARE(main->tviewData()->topLevelItemCount(), 1);
     QTreeWidgetItem *root = main->tviewData()->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("Catalogs"));
     QVERIFY(root->childCount() >= 1);
     QCOMPARE(main->tbDataBrowser()->tabCount(), 1);
-    QCOMPARE(main->tbDataBrowser()->TabControl()->tabText(0), root->child(0)->text(0));
-    QVERIFY(root->child(0)->isExpanded());
-    auto *list = qobject_cast<ucDataTable *>(main->tbDataBrowser()->GetTabDataObject(0));
-    QVERIFY(list && list->isLoaded && list->isVisible());
+    QCOMPARE(main->tbDataBrowser()->TabControl()->tabText(0), QStringLiteral("Startup"));
+    QVERIFY(main->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
     QVERIFY(main->uctToolBar()->isEnabled());
 
     QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 1);
