@@ -73,13 +73,17 @@ bool ucDataGrid::IsOverLinkText(double x, double y) const
 
 bool ucDataGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (gridControl && watched == gridControl && event->type() == QEvent::KeyRelease) {
+    if (!gridControl)
+        return QWidget::eventFilter(watched, event);
+    if (watched == gridControl && event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat())
             gridControl_KeyUp(key->key(), key->modifiers());
         return QWidget::eventFilter(watched, event);
     }
-    if (!gridControl || (watched != gridControl->viewport() && watched != gridControl->horizontalHeader()))
+    QHeaderView *header = gridControl->horizontalHeader();
+    const bool onHeader = watched == header || watched == header->viewport();
+    if (!onHeader && watched != gridControl->viewport())
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
@@ -91,7 +95,6 @@ bool ucDataGrid::eventFilter(QObject *watched, QEvent *event)
     const QPoint inGrid = source->mapTo(gridControl, mouse->position().toPoint());
     mouseX = FlexGrid::toTwips(inGrid.x());
     mouseY = FlexGrid::toTwips(inGrid.y());
-    const bool onHeader = watched == gridControl->horizontalHeader();
 
     // A handler may open a window that drops this list: the event then goes no further.
     QPointer<QWidget> target = source;
