@@ -59,6 +59,8 @@ const QString listSeparator = QStringLiteral(",");
 // The start of a stored password in the argon2id form.
 constexpr const char *argon2Prefix = "$argon2id$";
 
+int verificationsRun = 0;
+
 bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
@@ -389,6 +391,7 @@ bool dbUser::VerifyStoredPassword(const QString &password, const QString &stored
     if (stored.startsWith(QLatin1String(argon2Prefix))) {
         const QByteArray form = stored.toLatin1();
         const QByteArray bytes = password.toUtf8();
+        ++verificationsRun;
         return sodiumReady() && crypto_pwhash_str_verify(form.constData(), bytes.constData(), quint64(bytes.size())) == 0;
     }
     // The old form costs what the new one does, so that its accounts cannot be told by time.
@@ -412,7 +415,13 @@ void dbUser::VerifyAgainstFixedForm(const QString &password)
         return;
     const QByteArray form = fixedForm.toLatin1();
     const QByteArray bytes = password.toUtf8();
+    ++verificationsRun;
     (void)crypto_pwhash_str_verify(form.constData(), bytes.constData(), quint64(bytes.size()));
+}
+
+int dbUser::passwordVerifications()
+{
+    return verificationsRun;
 }
 
 QString dbUser::StoredPasswordForm(const QString &password, const QString &salt)

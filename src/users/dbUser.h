@@ -122,6 +122,8 @@ public:
     // Runs a verification against a fixed form made once per run, for a name without an
     // account: a refusal then takes as long as for a known name.
     static void VerifyAgainstFixedForm(const QString &password);
+    // The argon2id verifications run so far in this run (each logon check runs exactly one).
+    static int passwordVerifications();
     // The old stored form, still accepted at logon: the MD5 digest of the UTF-8 bytes of
     // password and salt as 32 upper-case hexadecimal digits, ":", the salt.
     static QString StoredPasswordForm(const QString &password, const QString &salt);
