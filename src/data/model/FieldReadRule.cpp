@@ -163,9 +163,10 @@ public:
         result.anyUser = field->authAnyUser;
         if (field->dataType != typeComputed)
             return result;
-        // A formula that reads itself, round about, reads nothing readable.
+        // A formula that reads itself, round about: what the rest of the round reads narrows it
+        // where that is walked.
         if (m_visiting.contains(field->ID))
-            return {};
+            return result;
         m_visiting.insert(field->ID);
         narrowByFormula(field, result);
         m_visiting.remove(field->ID);
@@ -220,7 +221,7 @@ private:
                 narrowTo(result, across(field->GetMathXrefReferenceColumn()));
             return;
         }
-        const FormulaReads &reads = readsOf(field);
+        const FormulaReads reads = readsOf(field);  // a copy: the walk below parses more
         if (!reads.understood) {
             // Any field of the catalog may be read.
             for (const dbColumn *other : catalog->dbColsByID) {
@@ -290,9 +291,9 @@ bool FieldReadRule::restrictToReadableRecords(sqlQuery &q, dbTable *catalog)
         return false;
     if (dbColumn *owner = catalog->recOwnerColumn) {
         if (catalog->authSelectOwner && !catalog->authSelectAnyUser)
-            q.setWhereCondition(owner, opEqual, currentUser().ID, 1);
+            q.setWhereCondition(owner, opEqual, currentUserID(), 1);
         else if (!catalog->authSelectOwner && catalog->authSelectAnyUser)
-            q.setWhereCondition(owner, opNotEqual, currentUser().ID, 1);
+            q.setWhereCondition(owner, opNotEqual, currentUserID(), 1);
     }
     return true;
 }
@@ -305,7 +306,7 @@ bool FieldReadRule::restrictToRowsReading(sqlQuery &q, const dbColumn *field)
     dbColumn *owner = field && field->parentTable ? field->parentTable->recOwnerColumn : nullptr;
     if (rows == NoRows || !owner)
         return false;
-    q.setWhereCondition(owner, rows == OwnRows ? opEqual : opNotEqual, currentUser().ID, 1);
+    q.setWhereCondition(owner, rows == OwnRows ? opEqual : opNotEqual, currentUserID(), 1);
     return true;
 }
 

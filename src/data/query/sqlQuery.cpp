@@ -23,7 +23,6 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
-#include "users/dbUser.h"
 #include "values/numericData.h"
 
 #include <QFileInfo>
@@ -379,7 +378,7 @@ QString sqlQuery::readableOnly(const QString &text, const dbColumn *column, cons
     QString test;
     if (rows != FieldReadRule::NoRows && owner) {
         const QString ownerRef = alias.isEmpty() ? ownRef(owner) : alias + QLatin1Char('.') + owner->colDBname;
-        test = SqlDialect::ownerTest(ownerRef, currentUser().ID, rows == FieldReadRule::OwnRows);
+        test = SqlDialect::ownerTest(ownerRef, currentUserID(), rows == FieldReadRule::OwnRows);
     }
     return SqlDialect::onlyInRecords(text, test);
 }
@@ -762,7 +761,7 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
                 continue;
             if (rows != FieldReadRule::AllRows)
                 target = SqlDialect::valueInRecords(
-                    target, SqlDialect::ownerTest(ownRef(owner), currentUser().ID, rows == FieldReadRule::OwnRows));
+                    target, SqlDialect::ownerTest(ownRef(owner), currentUserID(), rows == FieldReadRule::OwnRows));
         }
         keys << m_dialect->orderKey(target, isText, key->sortDirection);
         m_orderExpressions << m_dialect->sortExpression(target, isText);
