@@ -53,13 +53,20 @@ QString f(const QString &table, const char *column)
     return table + QLatin1Char('.') + QLatin1String(column);
 }
 
-// The other user's values changed (each change undoes itself when run again).
-const QStringList changeHidden = {
-    QStringLiteral("UPDATE KT_Staff SET KC_Salary = 5000 - KC_Salary, KC_Age = 100 - KC_Age, "
-                   "KC_AgeNext = 102 - KC_AgeNext, KC_Note = CASE WHEN KC_Note = '' THEN 'filled' "
-                   "WHEN KC_Note = 'filled' THEN '' ELSE KC_Note END WHERE sysOwnerID = 8"),
-    QStringLiteral("UPDATE KT_Pay SET KC_Amount = 500 - KC_Amount WHERE sysOwnerID = 8"),
-};
+// The statements that change the other user's values of a field (each undoes itself when run
+// again): a computed field's stored value moves with the age it reads.
+QStringList changeOthers(const QString &column)
+{
+    const QString staffChange = QStringLiteral("UPDATE KT_Staff SET %1 WHERE sysOwnerID = 8");
+    if (column == QLatin1String("KC_Salary"))
+        return {staffChange.arg(QStringLiteral("KC_Salary = 5000 - KC_Salary"))};
+    if (column == QLatin1String("KC_Age"))
+        return {staffChange.arg(QStringLiteral("KC_Age = 100 - KC_Age, KC_AgeNext = 102 - KC_AgeNext"))};
+    if (column == QLatin1String("KC_Note"))
+        return {staffChange.arg(QStringLiteral("KC_Note = CASE WHEN KC_Note = '' THEN 'filled' "
+                                               "WHEN KC_Note = 'filled' THEN '' ELSE KC_Note END"))};
+    return {QStringLiteral("UPDATE KT_Pay SET KC_Amount = 500 - KC_Amount WHERE sysOwnerID = 8")};
+}
 
 } // namespace
 
@@ -221,15 +228,22 @@ class tst_records_rights : public QObject
         return true;
     }
 
-    // Flips every value the user may not read (and for a catalog of own records only, a record of
-    // the other user that is there or not).
-    bool flipHidden(const QString &kind, bool on)
+    // Flips every value the user may not read: the field's values in the other user's records,
+    // and for a catalog of own records only every value of them and a record of the other user
+    // that is there or not.
+    bool flipHidden(const QString &kind, const dbColumn *tested, bool on)
     {
-        QStringList rows = changeHidden;
-        if (kind == QLatin1String("catalog own-only")) {
+        QStringList rows;
+        if (kind != QLatin1String("catalog own-only")) {
+            rows = changeOthers(tested->colDBname);
+        } else if (tested->parentTable == staff()) {
+            for (const char *column : {"KC_Salary", "KC_Age", "KC_Note"})
+                rows << changeOthers(QLatin1String(column));
             rows << (on ? QStringLiteral("INSERT INTO KT_Staff (KC_Name, KC_Salary, KC_Age, KC_AgeNext, KC_Note, sysStatus, "
                                          "sysOwnerID) VALUES ('Extra', 4321, 44, 45, 'x', 1, 8)")
                         : QStringLiteral("DELETE FROM KT_Staff WHERE KC_Name = 'Extra'"));
+        } else {
+            rows << changeOthers(tested->colDBname);
             rows << (on ? QStringLiteral("INSERT INTO KT_Pay (KC_Amount, KC_Member, sysStatus, sysOwnerID) VALUES (999, 1, 1, 8)")
                         : QStringLiteral("DELETE FROM KT_Pay WHERE KC_Amount = 999"));
         }
@@ -268,14 +282,16 @@ class tst_records_rights : public QObject
             fields->setCurrentIndex(at);
             modes->setCurrentIndex(modes->findData(1));
             text->setText(probe);
-            panel->RunListSearch(false);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
             return listed();
         }
         if (path == QLatin1String("Any Field")) {
             fields->setCurrentIndex(0);
             modes->setCurrentIndex(modes->findData(1));
             text->setText(probe);
-            panel->RunListSearch(false);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
             return listed();
         }
         if (path == QLatin1String("view sort key") || path == QLatin1String("view filter"))
@@ -355,6 +371,9 @@ private slots:
     {
         setAppRunning(true);
         controlEnvironment().shownInTaskList = true;
+        globalConfig().maxRecordsPerPage = 100;  // every record on one page
+        globalConfig().sysRecalcGlobal = false;
+        globalConfig().sysRecalcGridData = false;
         QVERIFY(m_root.isValid());
         QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/data/db")));
     }
@@ -441,9 +460,9 @@ private slots:
                                   : QStringLiteral("%1").arg((4 * 37) % 101 * 10 + 0.5);
         dbColumn *searched = path == QLatin1String("computed field stored") ? field(S, "KC_AgeNext") : tested;
         const QString before = runPath(path, searched, probe);
-        QVERIFY2(flipHidden(kind, true), qPrintable(m_error));
+        QVERIFY2(flipHidden(kind, tested, true), qPrintable(m_error));
         const QString after = runPath(path, searched, probe);
-        QVERIFY2(flipHidden(kind, false), qPrintable(m_error));
+        QVERIFY2(flipHidden(kind, tested, false), qPrintable(m_error));
         QCOMPARE(after, before);
     }
 
@@ -464,8 +483,12 @@ private slots:
         QCOMPARE(currentDatabase().checkColumnAccessRight(ageNext, me), 1);
         QCOMPARE(currentDatabase().checkColumnAccessRight(ageNext, other), 0);
         const QString shown = runPath(QStringLiteral("computed field shown"), field(S, "KC_Age"), QString());
-        QVERIFY2(shown.contains(QStringLiteral("1=") + QString::number(20 + 7 % 30 + 1)), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("2=,")), qPrintable(shown));
+        QHash<QString, QString> cellOf;
+        for (const QString &cell : shown.split(QLatin1Char(',')))
+            cellOf.insert(cell.section(QLatin1Char('='), 0, 0), cell.section(QLatin1Char('='), 1));
+        QVERIFY2(cellOf.size() == staffRecords, qPrintable(shown));
+        QVERIFY2(cellOf.value(QStringLiteral("1")).startsWith(QStringLiteral("28")), qPrintable(shown));
+        QCOMPARE(cellOf.value(QStringLiteral("2")), QString());
         // Own records match a search on the owner-only field.
         QVERIFY2(giveRights(QStringLiteral("field owner-only"), QStringLiteral("user"), field(S, "KC_Salary")),
                  qPrintable(m_error));
