@@ -104,6 +104,19 @@ SecretService *&installedService()
 }
 
 bool lastInService = false;
+// Set once the secret service did not answer: it is not asked again in this run (each question
+// could wait for it), until another service is installed.
+bool serviceSilent = false;
+
+SecretService::Result ask(const std::function<SecretService::Result(SecretService &)> &call)
+{
+    if (serviceSilent)
+        return SecretService::Unavailable;
+    const SecretService::Result result = call(secretService());
+    if (result == SecretService::Unavailable)
+        serviceSilent = true;
+    return result;
+}
 
 QString keyOf(const QString &branch, const QString &valueName)
 {
@@ -121,6 +134,7 @@ SecretService &secretService()
 void setSecretService(SecretService *service)
 {
     installedService() = service;
+    serviceSilent = false;
 }
 
 bool lastSecretInSecretService()
@@ -132,7 +146,8 @@ QString GetSecretSetting(const QString &valueName, const QString &branch, const 
 {
     TraceProcedure(procGetSecretSetting);
     QString value;
-    if (secretService().read(keyOf(branch, valueName), &value) == SecretService::Done && !value.isEmpty()) {
+    if (ask([&](SecretService &s) { return s.read(keyOf(branch, valueName), &value); }) == SecretService::Done
+        && !value.isEmpty()) {
         lastInService = true;
         return value;
     }
@@ -145,11 +160,11 @@ int SaveSecretSetting(const QString &valueName, const QString &value, const QStr
     TraceProcedure(procSaveSecretSetting);
     const QString key = keyOf(branch, valueName);
     if (value.isEmpty()) {
-        const SecretService::Result removed = secretService().remove(key);
+        const SecretService::Result removed = ask([&](SecretService &s) { return s.remove(key); });
         lastInService = removed == SecretService::Done;
         return DeleteRegistrySetting(valueName, branch);
     }
-    if (secretService().write(key, value) == SecretService::Done) {
+    if (ask([&](SecretService &s) { return s.write(key, value); }) == SecretService::Done) {
         lastInService = true;
         // The copy kept the old way goes; a value left there would outlive the one in the service.
         if (DeleteRegistrySetting(valueName, branch) != 1)

@@ -258,7 +258,7 @@ int SaveUserPreferences(const PreferenceValues &values, PreferenceStore &store)
         write.pref("defaultUser", environmentValues().RememberUID ? currentUser().loginName : QString());
         if (!environmentValues().RememberPass) {
             write.pref("defaultPass", QString());
-            write.note(SaveSecretSetting(QStringLiteral("defaultPass"), QString(), QStringLiteral("Pref"), 0));
+            secretService().remove(QStringLiteral("Pref/defaultPass"));
         }
     } catch (const std::exception &error) {
         return unexpected(procSaveUserPreferences, __LINE__, QString::fromLocal8Bit(error.what()));

@@ -168,7 +168,9 @@ private slots:
     // The desktop's secret service through a keyring of this test's own.
     void secretServiceKeepsTheSecret()
     {
+        setSecretService(nullptr);
         m_skipReason = startKeyring();
+        setSecretService(nullptr);  // asked afresh now that it answers
         if (!m_skipReason.isEmpty())
             QSKIP(qPrintable(m_skipReason));
         QCOMPARE(SaveSecretSetting(pass, QStringLiteral("kept in the keyring"), pref, 32), 1);
