@@ -1,5 +1,6 @@
 #include "app/StartupHooks.h"
 
+#include "app/DialogRegistrations.h"
 #include "app/GlobalConfigLoader.h"
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
@@ -32,4 +33,5 @@ void InstallStartupHooks()
         LoadGlobalConfig();
         LoadRegistryPrefs();
     });
+    RegisterAllDialogs();
 }

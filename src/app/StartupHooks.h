@@ -4,7 +4,7 @@
 // (the tests do the same): errors of the trace go to the error reporter; the error reporter,
 // the one-time hints and the folder picker read the user's settings; the folders above the
 // data floor register their deletion steps, the report templates give design objects their
-// sections, expressions count and sum records through the model, and the preferences dialog
-// reloads the stored settings through the configuration loaders. Each call installs the same
-// hooks again.
+// sections, expressions count and sum records through the model, the preferences dialog
+// reloads the stored settings through the configuration loaders, and every window opened by
+// form name is registered (RegisterAllDialogs). Each call installs the same hooks again.
 void InstallStartupHooks();

@@ -11,7 +11,7 @@
 #include "common/TracedRun.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
-#include "mainwindow/DialogRegistry.h"
+#include "ui/DialogRegistry.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucToolBar.h"
 #include "notify/AlarmLookup.h"

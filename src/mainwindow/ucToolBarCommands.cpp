@@ -12,7 +12,7 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
-#include "mainwindow/DialogRegistry.h"
+#include "ui/DialogRegistry.h"
 #include "mainwindow/RecordCommandRules.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"

@@ -58,6 +58,22 @@ bool SelectListItemsByKey(QListWidget *list, const QVariant &value)
                [&](int row) { list->setCurrentRow(row); });
 }
 
+int FindListIndexByKey(const QComboBox *list, const QVariant &value)
+{
+    for (int row = 0; list && row < list->count(); ++row)
+        if (keyMatches(list->itemData(row), value))
+            return row;
+    return -1;
+}
+
+int FindListIndexByKey(const QListWidget *list, const QVariant &value)
+{
+    for (int row = 0; list && row < list->count(); ++row)
+        if (keyMatches(list->item(row)->data(Qt::UserRole), value))
+            return row;
+    return -1;
+}
+
 QVariant SelectedItemData(const QComboBox *list)
 {
     const int row = list ? list->currentIndex() : -1;

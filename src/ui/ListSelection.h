@@ -19,5 +19,10 @@ bool SelectListItemByText(QListWidget *list, const QString &text);
 bool SelectListItemsByKey(QComboBox *list, const QVariant &value);
 bool SelectListItemsByKey(QListWidget *list, const QVariant &value);
 
+// The index of the first row whose row value (item data) equals the value, compared as trimmed
+// text without regard to case; -1 when none does. The selection is left as it is.
+int FindListIndexByKey(const QComboBox *list, const QVariant &value);
+int FindListIndexByKey(const QListWidget *list, const QVariant &value);
+
 // The row value (item data) of the selected row; invalid when no row is selected.
 QVariant SelectedItemData(const QComboBox *list);

@@ -4,7 +4,7 @@
 // records in tabs, and doubles of the dialogs the controller opens.
 
 #include "ShownMainWindow.h"
-#include "mainwindow/DialogRegistry.h"
+#include "ui/DialogRegistry.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucToolBar.h"
 #include "system/Environment.h"

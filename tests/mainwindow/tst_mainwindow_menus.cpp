@@ -9,7 +9,7 @@
 #include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
 #include "common/PopupCommand.h"
-#include "mainwindow/DialogRegistry.h"
+#include "ui/DialogRegistry.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucToolBar.h"
 #include "system/Registry.h"

@@ -53,6 +53,11 @@ private Q_SLOTS:
         }
         combo.setCurrentIndex(3);
         list.setCurrentRow(3);
+        if (byKey) {   // finding leaves the selection alone
+            QCOMPARE(FindListIndexByKey(&combo, wanted), row);
+            QCOMPARE(FindListIndexByKey(&list, wanted), row);
+            QCOMPARE(combo.currentIndex(), 3);
+        }
         QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
         const bool comboFound = byKey ? SelectListItemsByKey(&combo, wanted)
                                       : SelectListItemByText(&combo, wanted.toString());

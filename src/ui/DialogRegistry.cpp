@@ -1,4 +1,4 @@
-#include "mainwindow/DialogRegistry.h"
+#include "ui/DialogRegistry.h"
 
 #include "common/Trace.h"
 
