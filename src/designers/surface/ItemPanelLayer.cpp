@@ -1,5 +1,7 @@
 #include "designers/surface/ItemPanelLayer.h"
 
+#include <QPainter>
+
 void ItemPanelLayer::clear()
 {
     if (!m_image.isNull())
@@ -15,7 +17,12 @@ void ItemPanelLayer::changed()
 
 void ItemPanelLayer::resize(const QSize &pixels)
 {
-    m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    m_image.fill(Qt::transparent);
+    QImage resized(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    if (!m_image.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = resized;
     changed();
 }

@@ -8,8 +8,8 @@
 // The drawing surface behind the items of a design canvas (the canvas's getPicPanel): the report
 // designer draws its margin lines, section limits and page-column dividers on it, in the
 // canvas's pixels, with a QPainter on image() followed by changed(). What is drawn stays until
-// clear() ("clear persistent drawing", which a resize step of the canvas does) or until the
-// canvas changes its size, which starts the layer empty at the new size.
+// clear() ("clear persistent drawing", which a resize step of the canvas does); when the canvas
+// changes its size the layer keeps its drawing at the top left and is transparent elsewhere.
 class ItemPanelLayer
 {
 public:
@@ -19,7 +19,7 @@ public:
     void clear();
     // Shows what was drawn on the layer.
     void changed();
-    // An empty layer of that size in pixels.
+    // The layer at that size in pixels, its drawing kept.
     void resize(const QSize &pixels);
     // The canvas repaints itself through it.
     void setRepaint(std::function<void()> repaint) { m_repaint = std::move(repaint); }

@@ -378,16 +378,21 @@ void ucItemImage::paintField(QPainter &p, const QWidget *canvas) const
         QRect text = box.adjusted(4, 1, -2, -1);
         if (activeDataBox() == PreviewBox::LongText) {
             const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, canvas);
+            // A style places a scroll bar's parts from its own origin: paint it there.
+            const QRect place(box.right() - bar - 1, box.top() + 2, bar, std::max(box.height() - 4, 1));
             QStyleOptionSlider slider;
             slider.initFrom(canvas);
             slider.orientation = Qt::Vertical;
-            slider.rect = QRect(box.right() - bar - 1, box.top() + 2, bar, std::max(box.height() - 4, 1));
+            slider.rect = QRect(QPoint(0, 0), place.size());
             slider.minimum = 0;
             slider.maximum = 0;
             slider.state = QStyle::State_Enabled;
             slider.subControls = QStyle::SC_All;
+            p.save();
+            p.translate(place.topLeft());
             style->drawComplexControl(QStyle::CC_ScrollBar, &slider, &p, canvas);
-            text.setRight(slider.rect.left() - 2);
+            p.restore();
+            text.setRight(place.left() - 2);
         }
         if (!m_parts.sampleText.isEmpty()) {
             p.setPen(palette.color(QPalette::Text));
@@ -399,11 +404,14 @@ void ucItemImage::paintField(QPainter &p, const QWidget *canvas) const
     case PreviewBox::ComboBox: {
         QStyleOptionComboBox combo;
         combo.initFrom(canvas);
-        combo.rect = box;
+        combo.rect = QRect(QPoint(0, 0), box.size());
         combo.state = QStyle::State_Enabled;
         combo.editable = false;
         combo.frame = true;
+        p.save();
+        p.translate(box.topLeft());
         style->drawComplexControl(QStyle::CC_ComboBox, &combo, &p, canvas);
+        p.restore();
         break;
     }
     case PreviewBox::CheckBox: {
@@ -451,13 +459,16 @@ void ucItemImage::paintField(QPainter &p, const QWidget *canvas) const
     if (!m_parts.captionShown)
         return;
     // The caption stands as the record window shows it (it may reach left of the item), in the
-    // record window's caption font; on another host at the caption's own place.
+    // record window's caption font; a field the record window shows no editor for, and a field on
+    // another host, at the caption's own place.
     QRectF caption = m_parts.caption;
     QFont font = canvas->font();
     if (currentTask == hostFormDesigner) {
-        caption = QRectF(ItemPreviewLayout::FormCaptionPlace(m_parts, globalConfig().formLabelAlignment),
-                         QSizeF(m_parts.captionTextWidth, m_parts.caption.height()));
         font = UserDataFont(canvas->font(), 4);
+        const QPointF at = activeDataBox() != PreviewBox::None
+                               ? ItemPreviewLayout::FormCaptionPlace(m_parts, globalConfig().formLabelAlignment)
+                               : m_parts.caption.topLeft();
+        caption = QRectF(at, QSizeF(m_parts.captionTextWidth, m_parts.caption.height()));
     }
     p.save();
     p.setFont(font);

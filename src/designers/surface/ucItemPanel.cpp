@@ -90,6 +90,14 @@ void ucItemPanel::setPreviewMeasurer(std::shared_ptr<PreviewMeasurer> measurer)
         m_measurer = std::move(measurer);
 }
 
+ItemPanelLayer &ucItemPanel::getPicPanel()
+{
+    // A hidden canvas learns its new size only when it is shown.
+    if (m_layer.image().size() != size())
+        m_layer.resize(size());
+    return m_layer;
+}
+
 ucItemImage *ucItemPanel::SelectedObject() const
 {
     return selectedItemIndex > 0 ? m_items.value(selectedItemIndex) : nullptr;
@@ -203,8 +211,9 @@ void ucItemPanel::SelectFormItem(int desObjectID)
 void ucItemPanel::UnselectAllFormItems()
 {
     TraceProcedure(procUnselectAllFormItems);
+    const QList<SurfaceItem> items = surfaceItems();
     for (ucItemImage *item : clFormItems) {
-        const int n = SurfaceGeometry::FindItemIndex(surfaceItems(), item->designObjectID);
+        const int n = SurfaceGeometry::FindItemIndex(items, item->designObjectID);
         if (ucItemResizer *frame = m_frames.value(n))
             frame->setVisible(false);
     }

@@ -71,8 +71,9 @@ public:
 
     // ---- Public members ------------------------------------------------------------------------
 
-    // The drawing surface behind the items (the report designer's margin lines).
-    ItemPanelLayer &getPicPanel() { return m_layer; }
+    // The drawing surface behind the items (the report designer's margin lines), as large as the
+    // canvas is.
+    ItemPanelLayer &getPicPanel();
     // The selected item, nullptr when none.
     ucItemImage *SelectedObject() const;
     // The canvas's mouse pointer code (0 default, 2 cross while the report designer pastes a style).

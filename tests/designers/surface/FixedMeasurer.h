@@ -11,10 +11,11 @@ class FixedMeasurer : public PreviewMeasurer
 public:
     static constexpr double charWidth = 75;
     static constexpr double lineHeight = 240;
+    double captionExtra = 0;   // added to every caption's width
 
     QSizeF CaptionSize(const QString &caption) const override
     {
-        return QSizeF(caption.size() * charWidth, lineHeight);
+        return QSizeF(caption.size() * charWidth + captionExtra, lineHeight);
     }
     QSizeF MarkupSize(const dbDesObject &object, const QString &, double textScale) const override
     {

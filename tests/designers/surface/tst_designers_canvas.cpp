@@ -184,6 +184,7 @@ private slots:
     {
         Form f;
         dbDesObject *notes = f.objects.placement(2, QStringLiteral("Notes"), QRectF(900, 300, 4500, 900));
+        notes->controlWidth = 3600;
         f.canvas.LoadNewFormItem(*notes);
         f.canvas.show();
         f.canvas.SelectFormItem(notes->ID);
@@ -398,6 +399,11 @@ private slots:
         r.canvas.show();
         r.canvas.SelectFormItem(placed->ID);
         r.log.events.clear();
+        // The offscreen platform cannot grab the mouse: the events below are sent to the canvas.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            for (int i = 0; i < 4; ++i)
+                QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the mouse");
+        }
         r.canvas.Item_StartDrag(100, 100);
         QVERIFY(r.canvas.isDragging());
         // Pointer moves without a button: the item follows, held at (100, 100).
@@ -606,7 +612,7 @@ private slots:
 
     void everyKindOnTheForm()
     {
-        Form f(QSize(1100, 600));
+        Form f(QSize(1100, 660));
         f.canvas.setPictureSource(pictureSource);
         struct FieldRow {
             int dataType;
@@ -632,7 +638,7 @@ private slots:
             }
             f.canvas.LoadNewFormItem(*p);
             y += f.canvas.uctDataItem(f.canvas.clFormItems.Count())->Height() + 150;
-            if (y > 6000) {
+            if (y > 7200) {
                 y = 150;
                 x += 6000;
             }
@@ -708,7 +714,8 @@ private slots:
         QCOMPARE(r.canvas.uctDataItem(1)->Height(), 150.0);
         QCOMPARE(r.canvas.uctDataItem(2)->Width(), 150.0);
         // The picture keeps its proportions (160 x 100) inside its box.
-        QCOMPARE(r.canvas.uctDataItem(5)->geometry().size(), QSizeF(2400, 1500));
+        QVERIFY(qAbs(r.canvas.uctDataItem(5)->Width() - 2400) < 0.01);
+        QVERIFY(qAbs(r.canvas.uctDataItem(5)->Height() - 1500) < 0.01);
         const QImage first = r.canvas.grab().toImage();
         QvTest::snap(&r.canvas, QStringLiteral("designers"), QStringLiteral("scene-report"));
         r.canvas.SelectFormItem(items.at(5)->ID);

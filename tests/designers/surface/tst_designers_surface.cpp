@@ -4,6 +4,7 @@
 
 #include "common/LocaleValues.h"
 #include "common/ManualClock.h"
+#include "common/TextHelpers.h"
 #include "designers/surface/ItemPreviewLayout.h"
 #include "designers/surface/ResizeFrameGeometry.h"
 #include "designers/surface/SurfaceDragRules.h"
@@ -358,7 +359,7 @@ private slots:
         QFETCH(bool, aligns);
         // Far apart vertically, so only the left edges can meet.
         const QList<SurfaceItem> items{item(1, 22, QRectF(0, 0, 500, 500)),
-                                       item(2, 22, QRectF(otherLeft, 5000, 700, 700))};
+                                       item(2, 22, QRectF(otherLeft, 5000, 3000, 700))};
         const SnapResult r = SurfaceSnapping::SnapToObjects(items, 1, 1000, 0, hostReportDesigner, true);
         QCOMPARE(r.foundX, aligns);
         QCOMPARE(r.x, aligns ? RoundTwips(otherLeft) : 1000.0);
@@ -669,11 +670,13 @@ private slots:
         QCOMPARE(p.caption, QRectF(15, 75, 1125, 240));
         QCOMPARE(p.box, QRectF(1125, 15, 2175, 330));
 
-        const auto shortName = field(1, QStringLiteral("Name"));   // "Name:" 375 wide -> 450
+        const auto shortName = field(1, QStringLiteral("Name"));   // "Name:" fitted to 400 -> 450
         dbDesObject n = object(2);
-        p = ItemPreviewLayout::Build(n, shortName.get(), formContext(), measure);
+        FixedMeasurer wider;
+        wider.captionExtra = 25;
+        p = ItemPreviewLayout::Build(n, shortName.get(), formContext(), wider);
         QCOMPARE(p.caption.width(), 450.0);
-        QCOMPARE(p.captionTextWidth, 375.0);
+        QCOMPARE(p.captionTextWidth, 400.0);
 
         // A stored controlWidth is rounded down to the grid on the form, kept on a report (grid 1);
         // a stored totWidth up.
