@@ -221,9 +221,10 @@ void BuildGrid(PreviewParts &p, dbDesObject &o, const PreviewContext &ctx, const
         p.gridColumns.clear();
         p.gridHeaders.clear();
         for (int i = 0; i < n; ++i) {
-            const double stored = i < ctx.gridWidths.size() ? ctx.gridWidths.at(i) : 0;
-            // A grid without a stored width shares its width equally until it is first sized.
-            const double share = o.totWidth > 0 ? stored / double(o.totWidth) : 1.0 / n;
+            // A grid without a size, or a field without a stored width, takes an equal share.
+            const double share = o.totWidth > 0 && i < ctx.gridWidths.size()
+                                     ? ctx.gridWidths.at(i) / double(o.totWidth)
+                                     : 1.0 / n;
             p.gridColumns << RoundTwips(share * p.box.width());
             p.gridHeaders << QString();
         }

@@ -64,6 +64,7 @@ int StoredFilePicture(int fileID, QImage &picture, int &width, int &height)
 ucItemImage::ucItemImage(ucItemPanel *panel)
     : QObject(panel)
     , m_panel(panel)
+    , m_emptyColumn(std::make_unique<dbColumn>())
 {
 }
 
@@ -84,8 +85,6 @@ dbColumn *ucItemImage::columnObject() const
     const dbDesObject *object = designObject();
     if (object && object->desObjectType == dotFieldPlacement)
         return object->columnObject();
-    if (!m_emptyColumn)
-        const_cast<ucItemImage *>(this)->m_emptyColumn = std::make_unique<dbColumn>();
     return m_emptyColumn.get();
 }
 

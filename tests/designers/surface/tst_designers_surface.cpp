@@ -869,6 +869,25 @@ private slots:
         QCOMPARE(f.caption, f.box);
     }
 
+    void reportTextsFollowTheZoom()
+    {
+        // A label of the report designer at zoom 1.5 is measured, and drawn, at 1.5 times its size;
+        // on the record form the zoom does not apply.
+        dbDesObject label = object(26);
+        label.labelText = QStringLiteral("Total");
+        PreviewContext report = formContext(1);
+        report.hostKind = hostReportDesigner;
+        report.textScale = 1.5;
+        const PreviewParts zoomed = ItemPreviewLayout::Build(label, nullptr, report, measure);
+        QCOMPARE(zoomed.textScale, 1.5);
+        QCOMPARE(zoomed.defaultWidth, 5 * 75 * 1.5 + 60);
+        dbDesObject same = object(26);
+        same.labelText = QStringLiteral("Total");
+        PreviewContext form = formContext();
+        form.textScale = 1.5;
+        QCOMPARE(ItemPreviewLayout::Build(same, nullptr, form, measure).textScale, 1.0);
+    }
+
     void noDataBoxNoLayout()
     {
         dbDesObject o = object(2);
