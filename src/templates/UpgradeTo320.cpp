@@ -85,16 +85,24 @@ bool UpgradeTo320::numberCatalogs()
 // values reached and the step goes on.
 bool UpgradeTo320::storeComputedFields()
 {
-    const QList<dbColumn *> fields = allColumnsByID().items();
-    for (dbColumn *field : fields) {
-        if (!m_step.ok())
+    // The field rows are read from the database itself: a row the model could not load (a name
+    // that is no plain identifier) fails the step instead of being left without its column.
+    const SqlResult rows = m_step.select(
+        QStringLiteral("SELECT KS_sysColumns.ID,KS_sysTables.tableDBName,KS_sysColumns.colDBname FROM KS_sysColumns "
+                       "LEFT JOIN KS_sysTables ON KS_sysColumns.parentTableID=KS_sysTables.ID "
+                       "WHERE KS_sysColumns.dataType=%1 ORDER BY KS_sysColumns.ID")
+            .arg(computedField));
+    for (int row = 0; m_step.ok() && row < rows.rowCount(); ++row) {
+        const QString id = rows.value(0, row).toString();
+        const QString table = rows.value(1, row).toString();
+        const QString column = rows.value(2, row).toString();
+        if (!m_step.requirePlainName(table, __LINE__) || !m_step.requirePlainName(column, __LINE__))
             return false;
-        if (field->dataType != computedField)
-            continue;
-        if (!field->parentTable)
+        const dbColumn *field = allColumnsByID().value(id);
+        if (!field || !field->parentTable)
             return m_step.fail(statusUnexpected, __LINE__,
-                               QStringLiteral("The computed field %1 has no catalog").arg(field->ID));
-        m_step.addColumn(field->parentTable->dbName, field->colDBname, field->dbDataType());
+                               QStringLiteral("The computed field %1 of %2 was not loaded").arg(id, table));
+        m_step.addColumn(table, column, field->dbDataType());
     }
     const QList<dbTable *> catalogs = allTablesByID().items();
     for (dbTable *catalog : catalogs) {

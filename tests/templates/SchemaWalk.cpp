@@ -192,8 +192,9 @@ QStringList described(const QList<SystemTableDef> &tables, int provider, bool ki
         lines << catalogLine(t.dbName, QString::number(kindIsCode ? t.code : t.tableType),
                              kindIsCode ? QStringLiteral("-") : QString::number(t.code), t.localName, t.localNamePL);
         for (const SystemColumnDef &c : t.columns) {
-            // Binary data is the only nullable kind of column; the key is NOT NULL by itself.
-            const bool notNull = c.name == QLatin1String("ID") || c.physicalType() != 61;
+            // Binary data is the only nullable kind of column. The key is NOT NULL by itself; the
+            // local file's row identifier key is reported without the constraint.
+            const bool notNull = c.name == QLatin1String("ID") ? provider != 1 : c.physicalType() != 61;
             QString type = reportedTypeName(provider, dialect->columnType(c.physicalType()));
             lines << columnLine(t.dbName, c.name, type, notNull ? QStringLiteral("1") : QStringLiteral("0"),
                                 fieldText(QString::number(c.dataType), QString::number(c.kind), c.title),

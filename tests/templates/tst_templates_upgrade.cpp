@@ -192,9 +192,13 @@ QList<Check> checksAfterStepFrom(const QString &version)
              "c.colDBname IN ('sysStatus', 'sysOwnerID') ORDER BY d.displayLocation",
              "sysOwnerID|1|0|2000\nsysStatus|3|0|2000"},
             {"one placement per field of kinds 0 to 3, none for kind 4",
-             "SELECT c.columnType, COUNT(d.ID) FROM KS_sysColumns c LEFT JOIN KS_sysDesignObjects d ON d.desObjectID=c.ID "
-             "AND d.desObjectType=2 GROUP BY c.columnType ORDER BY c.columnType",
-             "0|13\n1|6\n3|53\n4|0"},
+             "SELECT c.columnType, COUNT(DISTINCT c.ID), COUNT(d.ID) FROM KS_sysColumns c LEFT JOIN KS_sysDesignObjects d "
+             "ON d.desObjectID=c.ID AND d.desObjectType=2 WHERE c.columnType<4 GROUP BY c.columnType ORDER BY c.columnType",
+             "0|11|11\n1|6|6\n3|51|51"},
+            {"no placement for a field of kind 4",
+             "SELECT COUNT(*) FROM KS_sysColumns c, KS_sysDesignObjects d WHERE d.desObjectID=c.ID AND d.desObjectType=2 "
+             "AND c.columnType=4",
+             "0"},
             {"two tool-box entries per catalog of kind 1 or 2",
              "SELECT t.tableType, COUNT(*) FROM KS_sysDesignObjects d, KS_sysTables t WHERE d.desTableID=t.ID AND "
              "d.desObjectType IN (31, 32) AND d.desObjectID=t.ID GROUP BY t.tableType ORDER BY t.tableType",
@@ -275,8 +279,8 @@ QList<Check> checksAfterStepFrom(const QString &version)
             {"report field items without a field removed, the others kept",
              "SELECT ID, desObjectType FROM KS_sysDesignObjects WHERE displayLocation=10 ORDER BY ID", "901|86\n904|26"},
             {"the new field rows",
-             "SELECT colDBname, dataType, columnType, sysCreatedBy FROM KS_sysColumns WHERE colDBname IN ('listOrder', "
-             "'menuOptionSet', 'repPaperWidth', 'repPaperHeight', 'optionNumValue') ORDER BY ID",
+             "SELECT colDBname, dataType, columnType, sysCreatedBy FROM KS_sysColumns WHERE sysCreatedOn > 20200101120000 "
+             "ORDER BY ID",
              "listOrder|10|4|0\nmenuOptionSet|1|4|0\nrepPaperWidth|10|4|0\nrepPaperHeight|10|4|0\noptionNumValue|11|4|0"},
         };
     return {
