@@ -104,7 +104,9 @@ QString masked(const QString &column, const QVariant &value)
         && v != QLatin1String("0"))
         return QStringLiteral("<time>");
     if (column.compare(QLatin1String("loginPassword"), Qt::CaseInsensitive) == 0) {
-        static const QRegularExpression stored(QStringLiteral("^[0-9A-F]{32}:[0-9A-F]{16}$"));
+        // The argon2id form, or the older MD5 form a stored fixture still holds (both log on).
+        static const QRegularExpression stored(QStringLiteral(
+            "^(\\$argon2id\\$v=19\\$m=65536,t=2,p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}|[0-9A-F]{32}:[0-9A-F]{16})$"));
         return stored.match(v).hasMatch() ? QStringLiteral("<hash>") : QStringLiteral("<bad form: ") + v + QLatin1Char('>');
     }
     return v;

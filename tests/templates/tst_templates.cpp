@@ -183,11 +183,10 @@ private Q_SLOTS:
         QCOMPARE(text(admin, 1), QStringLiteral("1"));
         QCOMPARE(text(admin, 2), text(group, 0));
         const QString stored = text(admin, 3);
-        QCOMPARE(stored.size(), 49);
-        const QString salt = stored.mid(33);
+        QVERIFY2(stored.startsWith(QLatin1String("$argon2id$")), qPrintable(stored));
         const QString password = provider == 2 ? pgAdminPassword : QString();
-        QCOMPARE(stored, dbUser::StoredPasswordForm(password, salt));
-        QCOMPARE(stored.left(32), GetMD5Hex(password + salt));
+        QVERIFY(dbUser::VerifyStoredPassword(password, stored));
+        QVERIFY(!dbUser::VerifyStoredPassword(password + QLatin1Char('x'), stored));
 
         // The four system views, each listing fields of its own catalog with a width apiece.
         const SqlResult views = run(QStringLiteral("SELECT v.viewName, t.tableCode, v.displayColumnList, v.colWidthList, v.sysCreatedBy, "
