@@ -155,8 +155,9 @@ private Q_SLOTS:
         // Date-times are 64-bit integers, decimals floating point, on both engines.
         const auto typeOf = [&walked](const QString &column) {
             for (const QString &line : walked) {
+                // The type may hold a blank ("double precision"): it ends at " notnull=".
                 if (line.startsWith(column + QLatin1Char(' ')))
-                    return line.section(QLatin1Char(' '), 1, 1);
+                    return line.mid(column.size() + 1).section(QStringLiteral(" notnull="), 0, 0);
             }
             return QString();
         };
