@@ -28,7 +28,7 @@ UpgradeTo320::UpgradeTo320(UpgradeStepRunner &step)
 
 bool UpgradeTo320::run()
 {
-    if (!addSystemColumns())
+    if (!addSystemColumns() || !readComputedFields())
         return false;
     // The model is read inside the open transaction, so it holds the new columns.
     currentDatabase().ReloadDatabaseObjects();
@@ -83,26 +83,31 @@ bool UpgradeTo320::numberCatalogs()
 // Each computed field gets a column of its catalog's table in the storage type of its result,
 // then every user catalog is recalculated, each in the progress window; a cancel keeps the
 // values reached and the step goes on.
-bool UpgradeTo320::storeComputedFields()
+bool UpgradeTo320::readComputedFields()
 {
-    // The field rows are read from the database itself: a row the model could not load (a name
-    // that is no plain identifier) fails the step instead of being left without its column.
-    const SqlResult rows = m_step.select(
+    m_computedFields = m_step.select(
         QStringLiteral("SELECT KS_sysColumns.ID,KS_sysTables.tableDBName,KS_sysColumns.colDBname FROM KS_sysColumns "
                        "LEFT JOIN KS_sysTables ON KS_sysColumns.parentTableID=KS_sysTables.ID "
                        "WHERE KS_sysColumns.dataType=%1 ORDER BY KS_sysColumns.ID")
             .arg(computedField));
-    for (int row = 0; m_step.ok() && row < rows.rowCount(); ++row) {
-        const QString id = rows.value(0, row).toString();
-        const QString table = rows.value(1, row).toString();
-        const QString column = rows.value(2, row).toString();
-        if (!m_step.requirePlainName(table, __LINE__) || !m_step.requirePlainName(column, __LINE__))
+    for (int row = 0; m_step.ok() && row < m_computedFields.rowCount(); ++row) {
+        if (!m_step.requirePlainName(m_computedFields.value(1, row).toString(), __LINE__)
+            || !m_step.requirePlainName(m_computedFields.value(2, row).toString(), __LINE__))
             return false;
+    }
+    return m_step.ok();
+}
+
+bool UpgradeTo320::storeComputedFields()
+{
+    for (int row = 0; m_step.ok() && row < m_computedFields.rowCount(); ++row) {
+        const QString id = m_computedFields.value(0, row).toString();
+        const QString table = m_computedFields.value(1, row).toString();
         const dbColumn *field = allColumnsByID().value(id);
         if (!field || !field->parentTable)
             return m_step.fail(statusUnexpected, __LINE__,
                                QStringLiteral("The computed field %1 of %2 was not loaded").arg(id, table));
-        m_step.addColumn(table, column, field->dbDataType());
+        m_step.addColumn(table, m_computedFields.value(2, row).toString(), field->dbDataType());
     }
     const QList<dbTable *> catalogs = allTablesByID().items();
     for (dbTable *catalog : catalogs) {

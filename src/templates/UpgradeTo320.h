@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/connection/SqlResult.h"
+
 class UpgradeStepRunner;
 
 // The upgrade from database version 3.1.0 to 3.2.0: the catalog list order (user catalogs and
@@ -21,8 +23,12 @@ public:
 private:
     bool addSystemColumns();
     bool numberCatalogs();
+    // The computed fields' rows (identifier, table, column), their names checked before the
+    // model is loaded; the model would skip a row whose name is not a plain identifier.
+    bool readComputedFields();
     bool storeComputedFields();
     bool removeOrphanedReportItems();
 
     UpgradeStepRunner &m_step;
+    SqlResult m_computedFields;
 };

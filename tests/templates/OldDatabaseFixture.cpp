@@ -1,5 +1,6 @@
 #include "OldDatabaseFixture.h"
 
+#include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
@@ -328,8 +329,11 @@ bool OldDatabaseFixture::insert(const QString &table, const Row &row)
 bool OldDatabaseFixture::build()
 {
     const QList<SystemTableDef> tables = systemTables();
-    return createSystemTables(tables) && writeSystemRows(tables) && createUserCatalogs() && writeUserRows()
-           && writeViews() && writeGroupsAndUsers() && writeDesignObjects() && writeReports() && resetNumbering(tables);
+    // One transaction: a local file would otherwise write its journal for every row.
+    TransactionScope transaction;
+    return transaction.isOpen() && createSystemTables(tables) && writeSystemRows(tables) && createUserCatalogs()
+           && writeUserRows() && writeViews() && writeGroupsAndUsers() && writeDesignObjects() && writeReports()
+           && resetNumbering(tables) && transaction.commit() == 1;
 }
 
 bool OldDatabaseFixture::createSystemTables(const QList<SystemTableDef> &tables)
