@@ -387,6 +387,15 @@ void frmDBFilterSettings::rowFocused(ucFilterItem *row)
     RefreshTreeButtons();
 }
 
+void frmDBFilterSettings::SelectItem(int itemIndex)
+{
+    ucFilterItem *row = m_rows.value(itemIndex);
+    if (!row)
+        return;
+    row->setFocus(Qt::MouseFocusReason);
+    rowFocused(row);
+}
+
 // ---- commands -----------------------------------------------------------------------------
 
 void frmDBFilterSettings::InsertFilterItem()

@@ -47,6 +47,9 @@ public:
     QPushButton *button(const QString &name) const;
     ucScroller *viewport() const { return m_scroller; }
 
+    // Gives a row the focus, which selects it, as a click on it does.
+    void SelectItem(int itemIndex);
+
     // The commands, as their buttons run them.
     void InsertFilterItem();
     void InsertOperator();
