@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 #include <algorithm>
 
 namespace {
@@ -133,11 +135,6 @@ void ViewEditorLists::setWidth(int fieldID, int twips)
 QString ViewEditorLists::sortText(const QString &name, bool ascending)
 {
     return name + (ascending ? QStringLiteral(" (Ascending)") : QStringLiteral(" (Descending)"));
-}
-
-QString ViewEditorLists::nameOf(int fieldID) const
-{
-    return m_offered.value(fieldID).name;
 }
 
 void ViewEditorLists::insertAvailable(const ViewListEntry &entry)

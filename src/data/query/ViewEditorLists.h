@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 class dbTable;
 
 // One field a view may show: its identifier, name, default column width (twips) and whether
@@ -88,7 +90,6 @@ public:
 
 private:
     void insertAvailable(const ViewListEntry &entry);
-    QString nameOf(int fieldID) const;
     static QString sortText(const QString &name, bool ascending);
 
     QHash<int, ViewOfferedField> m_offered;

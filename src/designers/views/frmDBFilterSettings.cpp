@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -98,7 +99,8 @@ frmDBFilterSettings::frmDBFilterSettings(dbView *view, QWidget *owner)
     m_scroller->setBackgroundColor(ColourNumber(palette().color(QPalette::Window)));
     m_scroller->InitScroller(0, 150, 0, 0);
     AddQuickTipButton(this, m_cmdHelp, true);
-    const QString name = targetView ? targetView->getTitleName(true) : QString();
+    // A label shows an ampersand as it stands.
+    const QString name = targetView ? targetView->getTitleName(false) : QString();
     m_lblFormHeader->setText(QStringLiteral("Filter Settings for View \"%1\"").arg(name));
     QPalette headerPalette = m_lblFormHeader->palette();
     headerPalette.setColor(QPalette::WindowText,
@@ -117,6 +119,7 @@ void frmDBFilterSettings::buildControls()
 {
     m_lblFormHeader = new QLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
+    m_lblFormHeader->setTextFormat(Qt::PlainText);
     QFont header(QStringLiteral("Arial"));
     header.setPointSizeF(11.25);
     header.setBold(true);
@@ -375,6 +378,9 @@ void frmDBFilterSettings::RefreshTreeButtons()
     m_cmdInvertOperators->setEnabled(b.invert);
     m_cmdDeleteBranch->setEnabled(b.deleteBranch);
     m_invertEnabled = b.invert;
+    // The selected row shows as the row in use, wherever the keyboard focus is.
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        it.value()->setFocusColour(it.key() == m_selectedItemIndex);
 }
 
 void frmDBFilterSettings::rowFocused(ucFilterItem *row)

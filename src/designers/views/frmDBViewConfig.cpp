@@ -108,9 +108,8 @@ frmDBViewConfig::frmDBViewConfig(int task, int viewID, int ownerLoc, int tableID
 {
     setObjectName(QStringLiteral("frmDBViewConfig"));
     setModal(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    // The program's dialog font: the design's "MS Sans Serif" has no face of its own here.
+    setFont(arial(9));
     buildControls();
     openDialog();
     qApp->installEventFilter(this);
@@ -136,6 +135,7 @@ void frmDBViewConfig::buildControls()
 {
     m_lblFormHeader = new QLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
+    m_lblFormHeader->setTextFormat(Qt::PlainText);
     m_lblFormHeader->setFont(arial(11.25, true));
     m_lblFormHeader->move(TwipsToPixels(180), TwipsToPixels(180));
 
@@ -168,11 +168,11 @@ void frmDBViewConfig::buildControls()
     m_lstAllColumns->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lstViewColumns = makeList(layoutPage, "lstViewColumns", QRect(4320, 510, 2400, 2400));
     m_lstSortColumns = makeList(layoutPage, "lstSortColumns", QRect(8400, 510, 2400, 2400));
-    auto *addToView = makeButton(layoutPage, "cmdAddToView", QStringLiteral("Add >>"), QRect(2760, 720, 1395, 375));
+    auto *addToView = makeButton(layoutPage, "cmdAddToView", QStringLiteral("Add >>"), QRect(2760, 720, 1500, 375));
     auto *removeFromView =
-        makeButton(layoutPage, "cmdRemoveFromView", QStringLiteral("<< Remove"), QRect(2760, 1200, 1395, 375));
-    auto *addAll = makeButton(layoutPage, "cmdAddAll", QStringLiteral("Add All >>"), QRect(2760, 1860, 1395, 375));
-    auto *removeAll = makeButton(layoutPage, "cmdRemoveAll", QStringLiteral("<< Remove All"), QRect(2760, 2340, 1395, 375));
+        makeButton(layoutPage, "cmdRemoveFromView", QStringLiteral("<< Remove"), QRect(2760, 1200, 1500, 375));
+    auto *addAll = makeButton(layoutPage, "cmdAddAll", QStringLiteral("Add All >>"), QRect(2760, 1860, 1500, 375));
+    auto *removeAll = makeButton(layoutPage, "cmdRemoveAll", QStringLiteral("<< Remove All"), QRect(2760, 2340, 1500, 375));
     auto *addToSort = makeButton(layoutPage, "cmdAddToSort", QStringLiteral("Add >>"), QRect(6870, 720, 1395, 375));
     auto *invert = makeButton(layoutPage, "cmdInvertSortDirection", QStringLiteral("Invert"), QRect(10920, 720, 1215, 375));
     auto *removeFromSort = makeButton(layoutPage, "cmdRemoveFromSort", QStringLiteral("Remove"), QRect(10920, 1200, 1215, 375));
@@ -325,15 +325,16 @@ void frmDBViewConfig::SetTaskCaptions()
     QString owner;
     if (parentObjectLoc == 2) {
         const dbMenu *menu = GetMenuByID(parentMenuID, false);
-        owner = QStringLiteral(" menu \"%1\"").arg(menu ? menu->getTitleName(true) : QString());
+        owner = QStringLiteral(" menu \"%1\"").arg(menu ? menu->getTitleName(false) : QString());
     } else if (parentObjectLoc == 1) {
         const dbColumn *field = GetColumnByID(parentColumnID, false);
-        owner = QStringLiteral("field \"%1\"").arg(field ? field->getTitleName(true) : QString());
+        owner = QStringLiteral("field \"%1\"").arg(field ? field->getTitleName(false) : QString());
     } else {
         const dbTable *catalog = GetTableByID(parentTableID, false);
-        owner = QStringLiteral("catalog \"%1\"").arg(catalog ? catalog->getTitleName(true) : QString());
+        owner = QStringLiteral("catalog \"%1\"").arg(catalog ? catalog->getTitleName(false) : QString());
     }
-    m_lblFormHeader->setText(EscapeAmpersands(prefix) + owner);
+    // A label shows names as they stand, ampersands included.
+    m_lblFormHeader->setText(prefix + owner);
     m_lblFormHeader->adjustSize();
 }
 
@@ -494,7 +495,8 @@ void frmDBViewConfig::TakeGridWidths()
     for (int i = 0; i < m_gridDW->columnCount(); ++i) {
         const QTableWidgetItem *header = m_gridDW->horizontalHeaderItem(i);
         const int fieldID = header ? header->data(Qt::UserRole).toInt() : 0;
-        if (fieldID > 0)
+        // A column the user left as it was keeps its width in twips, not the pixels it rounds to.
+        if (fieldID > 0 && m_gridDW->columnWidth(i) != TwipsToPixels(m_lists.width(fieldID)))
             m_lists.setWidth(fieldID, m_gridDW->columnWidth(i) * screenTwipsPerPixel);
     }
 }

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -131,6 +132,8 @@ void frmDBViewList::buildControls()
 {
     m_lblFormHeader = new QLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
+    // Names show as they stand: a label reads neither an ampersand nor markup.
+    m_lblFormHeader->setTextFormat(Qt::PlainText);
     QFont header(QStringLiteral("Arial"));
     header.setPointSizeF(11.25);
     header.setBold(true);
@@ -201,7 +204,7 @@ void frmDBViewList::openDialog()
     QString header;
     if (parentObjectLoc == 2) {
         const dbMenu *menu = GetMenuByID(parentMenuID, true);
-        header = QStringLiteral("Views of Menu \"%1\"").arg(menu->getTitleName(true));
+        header = QStringLiteral("Views of Menu \"%1\"").arg(menu->getTitleName(false));
         if (mayPublic) {
             m_chcInheritViews->setChecked(menu->optInheritViews);
             const dbTable *source = menu->SourceTable();
@@ -213,9 +216,9 @@ void frmDBViewList::openDialog()
             height = designHeight;
         }
     } else if (parentObjectLoc == 1) {
-        header = QStringLiteral("Views of Field \"%1\"").arg(GetColumnByID(parentColumnID, true)->getTitleName(true));
+        header = QStringLiteral("Views of Field \"%1\"").arg(GetColumnByID(parentColumnID, true)->getTitleName(false));
     } else {
-        header = QStringLiteral("Views of Catalog \"%1\"").arg(GetTableByID(parentTableID, true)->getTitleName(true));
+        header = QStringLiteral("Views of Catalog \"%1\"").arg(GetTableByID(parentTableID, true)->getTitleName(false));
     }
     setFixedSize(TwipsToPixels(clientWidth), TwipsToPixels(height));
     m_lblFormHeader->setText(header);

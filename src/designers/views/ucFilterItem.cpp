@@ -12,6 +12,7 @@
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>

@@ -55,6 +55,8 @@ public:
     QLineEdit *valueText() const { return m_txtValue; }
     int currentLevel() const { return m_currentLevel; }
     bool hasFocusColour() const { return m_focused; }
+    // The row's background: the light yellow with a border of the row in use, else plain.
+    void setFocusColour(bool focused);
 
 signals:
     // The focus entered the row (or one of its parts).
@@ -76,7 +78,6 @@ private:
     int twipsWidth(const QWidget *part) const;
     int twipsTop(const QWidget *part) const;
     int textWidthTwips(const QComboBox *combo) const;
-    void setFocusColour(bool focused);
 
     int m_logic = 0;
     int m_currentLevel = 0;

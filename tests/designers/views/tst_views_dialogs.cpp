@@ -30,6 +30,7 @@
 #include "ui/ListSelection.h"
 #include "ui/TwipsConversion.h"
 #include "users/CurrentUser.h"
+#include "users/dbUser.h"
 #include "values/DateSettings.h"
 
 #include <QCheckBox>
@@ -246,19 +247,25 @@ private Q_SLOTS:
         SelectListItemsByKey(editor.row(7)->columnList(1), fx.field(f("KC_Due")));
         QCOMPARE(editor.tree().depth(7), 3);
         // Rows in depth-first order, 600 apart; each level 900 further in.
-        QCOMPARE(editor.row(1)->geometry().topLeft(), TwipsToPixels(QRect(1020, 120, 1, 1)).topLeft());
-        QCOMPARE(editor.row(7)->x(), TwipsToPixels(3720));
+        // (The viewport places the content within its pads: positions are compared with the root's.)
+        QCOMPARE(editor.row(1)->x() - editor.row(2)->x(), TwipsToPixels(900));
+        QCOMPARE(editor.row(1)->y(), editor.row(2)->y());
+        QCOMPARE(editor.row(3)->y() - editor.row(1)->y(), TwipsToPixels(600));
+        QCOMPARE(editor.row(7)->x() - editor.row(2)->x(), TwipsToPixels(3 * 900));
+        const int rootX = editor.row(2)->x();
         QCOMPARE(editor.row(6)->height(), TwipsToPixels(1200));
         QVERIFY(editor.connector(7)->isVisible());
         QVERIFY(!editor.connector(2)->isVisible());
         QCOMPARE(editor.row(4)->logicButton()->text(), QStringLiteral("OR"));
         snap(&editor, QStringLiteral("filter-three-levels"));
-        QCOMPARE(QvTest::cutCaptions(&editor), QStringList());
+        QCOMPARE(QvTest::cutCaptions(&editor).join(QLatin1Char(',')), QString());
 
+        prompts.answer(ibrOk);
         QCOMPARE(editor.SaveAndClose(), 0);
         QCOMPARE(countMessages(prompts, QStringLiteral("Please complete or remove invalid filter items!")), 1);
         QCOMPARE(editor.selectedItemIndex(), 3);
-        QVERIFY(editor.row(3)->hasFocusColour() || !editor.isActiveWindow());
+        QVERIFY(editor.row(3)->hasFocusColour());
+        QVERIFY(!editor.row(1)->hasFocusColour());
         snap(&editor, QStringLiteral("filter-incomplete-row"));
 
         // Delete the OR branch: the AND root keeps one member until Clean Up lifts it.
@@ -269,7 +276,7 @@ private Q_SLOTS:
         editor.CleanUp();
         QCOMPARE(editor.tree().root(), 1);
         QVERIFY(!editor.connector(1)->isVisible());
-        QCOMPARE(editor.row(1)->x(), TwipsToPixels(120));
+        QCOMPARE(editor.row(1)->x(), rootX);
         // Revert returns to the stored (empty) filter: an empty panel.
         prompts.answer(ibrOk);
         editor.Revert();
@@ -296,12 +303,12 @@ private Q_SLOTS:
         frmDBViewConfig editor(9, view, 7, fx.tasksID(), 0, 0);
         editor.show();
         QCOMPARE(editor.windowTitle(), QStringLiteral("Modify Public View"));
-        QCOMPARE(editor.header()->text(), QStringLiteral("Public View \"R&&D week\" of catalog \"Tasks\""));
+        QCOMPARE(editor.header()->text(), QStringLiteral("Public View \"R&D week\" of catalog \"Tasks\""));
         QCOMPARE(editor.displayedList()->count(), 3);
         QCOMPARE(editor.sortList()->item(0)->text(), QStringLiteral("Due (Descending)"));
         QVERIFY(editor.availableList()->findItems(QStringLiteral("Title"), Qt::MatchExactly).isEmpty());
         snap(&editor, QStringLiteral("view-editor-layout"));
-        QCOMPARE(QvTest::cutCaptions(&editor), QStringList());
+        QCOMPARE(QvTest::cutCaptions(&editor).join(QLatin1Char(',')), QString());
 
         editor.pages()->setCurrentIndex(1);
         QTableWidget *grid = editor.widthGrid();
@@ -310,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(grid->columnWidth(0), TwipsToPixels(2000));
         grid->setColumnWidth(1, TwipsToPixels(3000));
         snap(&editor, QStringLiteral("view-editor-widths"));
-        QCOMPARE(QvTest::cutCaptions(&editor), QStringList());
+        QCOMPARE(QvTest::cutCaptions(&editor).join(QLatin1Char(',')), QString());
         editor.pages()->setCurrentIndex(0);
         // The width stays with the field through removal and return.
         editor.displayedList()->setCurrentRow(1);
@@ -321,14 +328,13 @@ private Q_SLOTS:
         QCOMPARE(editor.lists().width(due), 3000);
         QCOMPARE(editor.BuildColumnWidthList(), QStringLiteral("2000,1800,3000"));
         // The name box drops its blanks when left, and the header follows.
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
         editor.nameBox()->setFocus();
         editor.nameBox()->setText(QStringLiteral("  Week  "));
         editor.displayedList()->setFocus();
-        QApplication::processEvents();
-        if (editor.isActiveWindow()) {
-            QCOMPARE(editor.nameBox()->text(), QStringLiteral("Week"));
-            QCOMPARE(editor.header()->text(), QStringLiteral("Public View \"Week\" of catalog \"Tasks\""));
-        }
+        QCOMPARE(editor.nameBox()->text(), QStringLiteral("Week"));
+        QCOMPARE(editor.header()->text(), QStringLiteral("Public View \"Week\" of catalog \"Tasks\""));
         QCOMPARE(editor.GetEnteredViewName(), QStringLiteral("Week"));
 
         // A copy of a view for a data menu: the preset name and the menu's source fields.
@@ -337,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(copy.nameBox()->text(), QStringLiteral("New Private View"));
         QCOMPARE(copy.header()->text(), QStringLiteral("New Private View for  menu \"Open work\""));
         QCOMPARE(copy.displayedList()->count(), 3);
-        QCOMPARE(QvTest::cutCaptions(&copy), QStringList());
+        QCOMPARE(QvTest::cutCaptions(&copy).join(QLatin1Char(',')), QString());
         QCOMPARE(prompts.unexpected(), 0);
     }
 
@@ -375,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(list.button(QStringLiteral("cmdModifyView"))->text(), QStringLiteral("Customize"));
         QVERIFY(!list.button(QStringLiteral("cmdDeleteView"))->isEnabled());
         snap(&list, QStringLiteral("view-list-catalog"));
-        QCOMPARE(QvTest::cutCaptions(&list), QStringList());
+        QCOMPARE(QvTest::cutCaptions(&list).join(QLatin1Char(',')), QString());
 
         // The default shared view: "Unset Default", not to be pressed.
         list.selectView(week);
@@ -459,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(list.inheritViews()->isVisible());
         QCOMPARE(rowTexts(list.viewList()), QStringList{"Menu view|Public|"});
         snap(&list, QStringLiteral("view-list-data-menu"));
-        QCOMPARE(QvTest::cutCaptions(&list), QStringList());
+        QCOMPARE(QvTest::cutCaptions(&list).join(QLatin1Char(',')), QString());
         list.inheritViews()->setChecked(true);
         list.ExitList();
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT menuOptionSet FROM KS_sysDataMenus WHERE ID = %1")
@@ -480,6 +486,12 @@ private Q_SLOTS:
         field.show();
         QCOMPARE(field.viewList()->topLevelItemCount(), 1);
         QVERIFY(!field.button(QStringLiteral("cmdCreateNewView"))->isEnabled());
+        // Without the private-view right the list closes as soon as it shows.
+        currentUser().allowPrivateViews = false;
+        frmDBViewList refused(7, fx.tasksID(), 0, 0);
+        refused.show();
+        QTRY_VERIFY(!refused.isVisible());
+        currentUser().allowPrivateViews = true;
         QCOMPARE(prompts.unexpected(), 0);
     }
 

@@ -190,7 +190,10 @@ private Q_SLOTS:
         r.currentTask = 11;
         r.name = QStringLiteral("Mine");
         QCOMPARE(ViewSaving::Save(r), ViewSaving::Saved);
-        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysViews WHERE isDefault > 0")).toInt(), 1);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysViews WHERE isDefault > 0 AND vwTableID = %1")
+                                           .arg(fx.tasksID()))
+                     .toInt(),
+                 1);
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT userID FROM KS_sysViews WHERE viewName = 'Mine'")).toInt(), 7);
         QCOMPARE(prompts.unexpected(), 0);
     }
@@ -309,7 +312,9 @@ private Q_SLOTS:
         r.name = QStringLiteral("Half");
         r.lists = &lists;
         QCOMPARE(ViewSaving::Save(r), ViewSaving::Failed);
-        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysViews")).toInt(), 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysViews WHERE vwTableID = %1").arg(fx.tasksID()))
+                     .toInt(),
+                 0);
         QCOMPARE(countMessages(prompts, QStringLiteral("Database error, could not create new view")), 1);
 
         // In the editor: the dialog stays open with its lists.
