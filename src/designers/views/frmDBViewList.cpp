@@ -395,10 +395,14 @@ void frmDBViewList::ConvertViewType()
     if (!view || !currentUser().allowPublicViews)
         return;
     const int viewID = view->ID;
+    const int typeBefore = view->vwType;
     if (RecordListController *controller = RecordListController::installed())
         controller->PopUpMenu_mnuTvViewConvert(view);
-    // The command reloads the views: the object of the identifier is looked up again.
-    if (dbView *converted = allViewsByID().value(QString::number(viewID)))
+    // A converted view is nobody's default any more; one the user chose not to convert keeps
+    // its flag. The views are read again, as the command may have left them.
+    currentDatabase().ReloadTableViews();
+    dbView *converted = allViewsByID().value(QString::number(viewID));
+    if (converted && converted->vwType != typeBefore)
         converted->SetDefaultState(false);
     RefreshViewList();
 }

@@ -400,7 +400,12 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(list.viewList()).mid(0, 3),
                  (QStringList{"All|System|", "Week|Public|Default", "Late|Public|"}));
 
-        // Convert and delete are the command controller's.
+        // Convert and delete are the command controller's; a view left as it was keeps its
+        // default flag.
+        list.selectView(week);
+        list.ConvertViewType();
+        QCOMPARE(ViewsFixture::viewColumn(week, "isDefault").toInt(), 1);
+        controller.converted.clear();
         list.selectView(late);
         list.ConvertViewType();
         list.DeleteView();
