@@ -289,6 +289,34 @@ private Q_SLOTS:
         QCOMPARE(prompts.unexpected(), 0);
     }
 
+    void computedFieldInAChainOffersTheHint()
+    {
+        ViewsFixture fx;
+        QVERIFY(fx.build(QStringLiteral("sqlite"), m_dataRoot));
+        PromptResponder prompts;
+        const int view = fx.addView(QStringLiteral("Busy"), 0, fx.tasksID(), 0, 0);
+        fx.reloadViews();
+        auto *editor = new frmDBFilterSettings(GetViewByID(view, false));
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->show();
+        ucFilterItem *row = editor->row(1);
+        QVERIFY(SelectListItemsByKey(row->columnList(1), fx.field(f("KC_Project"))));
+        QVERIFY(SelectListItemsByKey(row->columnList(2), fx.field(QStringLiteral("KT_Projects.KC_HoursSum"))));
+        row->compList()->setCurrentIndex(FindListIndexByKey(row->compList(), 4));
+        row->valueText()->setText(QStringLiteral("many"));
+        // A save refused as incomplete offers no hint.
+        prompts.answer(ibrOk);
+        QCOMPARE(editor->SaveAndClose(), 0);
+        QCOMPARE(countMessages(prompts, OneTimeTipText(2)), 0);
+        row->valueText()->setText(QStringLiteral("10"));
+        QCOMPARE(editor->SaveAndClose(), 1);
+        QCOMPARE(countMessages(prompts, OneTimeTipText(2)), 1);
+        QCOMPARE(ViewsFixture::filterRows(view),
+                 QStringList{QStringLiteral("1<0 L0 %1,%2,0,0 4 '10'")
+                                 .arg(fx.field(f("KC_Project")))
+                                 .arg(fx.field(QStringLiteral("KT_Projects.KC_HoursSum")))});
+    }
+
     // ---- view editor --------------------------------------------------------------------
 
     void viewEditorPages()
