@@ -41,10 +41,12 @@ enum : int {
     procLoading = 1091
 };
 
-constexpr int frameWidth = 120;
 constexpr int captionHeight = 450;
-constexpr int formWidth = 12690;
 constexpr int formHeight = 5500;
+// The name box, the pages and Cancel end here; the window leaves the same margin on the right
+// as on the left, so they do not touch its edge.
+constexpr int controlsRight = 12555;
+constexpr int clientWidth = controlsRight + 120;
 constexpr qint64 sharedColour = 1065162;
 constexpr qint64 personalColour = 14499599;
 constexpr int codeViews = 7;
@@ -238,7 +240,7 @@ void frmDBViewConfig::buildControls()
 void frmDBViewConfig::openDialog()
 {
     TraceProcedure(procLoading);
-    setFixedSize(TwipsToPixels(formWidth - frameWidth), TwipsToPixels(formHeight - captionHeight));
+    setFixedSize(TwipsToPixels(clientWidth), TwipsToPixels(formHeight - captionHeight));
     const bool mayPublic = currentUser().allowPublicViews;
     m_quickTip->setTipData(QStringLiteral("View Configuration"), mayPublic ? tipWithPublicRight : tipWithoutPublicRight,
                            440, mayPublic ? 13 : 9, 0, false, QStringLiteral("viewconfig"), m_cmdHelp);
