@@ -1,9 +1,23 @@
 #include "app/DialogRegistrations.h"
 
+#include "data/query/dbView.h"
+#include "designers/views/frmDBFilterSettings.h"
+#include "designers/views/frmDBViewConfig.h"
+#include "designers/views/frmDBViewList.h"
+#include "mainwindow/frmMain.h"
 #include "ui/DialogRegistry.h"
 
 void RegisterAllDialogs()
 {
     // One line a window: DialogRegistry::registerForm("frmName", factory). The factories live
     // beside their windows; this is the only place that lists them.
+    DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);
+
+    // A view opens its filter editor by form name, modally over the main window.
+    dbView::setFilterSettingsOpener([](dbView *view) {
+        DialogRegistry::open(QStringLiteral("frmDBFilterSettings"), loadedMainWindow(),
+                             {{QStringLiteral("targetView"), view}});
+    });
 }

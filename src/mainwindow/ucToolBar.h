@@ -183,10 +183,10 @@ public:
     virtual void PopUpMenu_mnuTvViewCopyNewPrivate();
     virtual void PopUpMenu_mnuTvViewCopyNewPublic();
     // nullptr: the view of the tree's node.
-    virtual void PopUpMenu_mnuTvViewConvert(dbView *targetView = nullptr);
+    void PopUpMenu_mnuTvViewConvert(dbView *targetView = nullptr) override;
     virtual void PopUpMenu_mnuTvViewSetAsDefault();
     virtual void PopUpMenu_mnuTvViewFilterSetting();
-    virtual void PopUpMenu_mnuTvViewDelete(dbView *targetView = nullptr);
+    void PopUpMenu_mnuTvViewDelete(dbView *targetView = nullptr) override;
 
     // ---- security, database and help commands --------------------------------------------
     virtual void MainMenu_mnuSecUsers();

@@ -9,6 +9,7 @@ class QPoint;
 class dataWindowInterface;
 class dbColumn;
 class dbTable;
+class dbView;
 class ucDataTable;
 
 // How record lists and record windows reach the command controller of the main window: whether
@@ -32,6 +33,11 @@ public:
     // A record window whose form has no fields offers them.
     virtual void PopUpMenu_mnuTvCatFields(int targetTableID = 0) { (void)targetTableID; }
     virtual void PopUpMenu_mnuTvCatDesignForm(int targetTableID = 0) { (void)targetTableID; }
+
+    // Changes a view between shared and private, and deletes a view, each with its question and
+    // the reloads that follow (the view list runs them for its selected view).
+    virtual void PopUpMenu_mnuTvViewConvert(dbView *targetView = nullptr) { (void)targetView; }
+    virtual void PopUpMenu_mnuTvViewDelete(dbView *targetView = nullptr) { (void)targetView; }
 
     // Opens a record through the main window: task 6 the record targetRowID of the catalog,
     // 4 a new record, 5 a new record linked through reqAddToXCol to reqAddToXRecID; parentDT is
