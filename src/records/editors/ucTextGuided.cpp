@@ -217,7 +217,8 @@ void ucTextGuided::initializeItemView(int initAcsRight, int reqDispLoc, dbColumn
             cmdNewXrecord->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("subdocument"))));
             const dbTable *referenced = targetColumn->xRefTable;
             cmdNewXrecord->setToolTip(QStringLiteral("New ") + (referenced ? referenced->getItemName() : QString()));
-            cmdNewXrecord->setVisible(referenced && referenced->tableType == 1 && referenced->authCreateAnyUser);
+            m_newRecordAllowed = referenced && referenced->tableType == 1 && referenced->authCreateAnyUser;
+            cmdNewXrecord->setVisible(m_newRecordAllowed);
         }
         m_guideMode = guideRecords;
         SetLinkState(0);
@@ -266,7 +267,7 @@ bool ucTextGuided::showSavedValue(dbDataSet &qDataSetDisp, dbDataSet &qDataSetOr
     Q_UNUSED(failure)
     timerDelay->stop();
     hideGuideList();
-    imgWarning->hide();
+    showWarningSign(false);
     loadedText = qDataSetDisp.columnValueByID(targetColumn->ID);
     txtSmallText->setText(loadedText);
     recordID = qDataSetDisp.currentRowID();
@@ -287,7 +288,7 @@ bool ucTextGuided::showDefaultValue(const QVariant &vIniVal, QString &failure)
     Q_UNUSED(failure)
     timerDelay->stop();
     hideGuideList();
-    imgWarning->hide();
+    showWarningSign(false);
     recordID = 0;
     txtSmallText->setText(QString());
     loadedText.clear();
@@ -414,14 +415,19 @@ void ucTextGuided::checkDuplicate()
     const bool held = catalog && catalog->rowExistsByColumnValue(targetColumn, value, recordID);
     if (held) {
         SetLinkState(dupAction == 2 ? 5 : 4);
-        imgWarning->show();
+    } else if (m_guideMode == guideRecords) {
+        SetLinkState(xrefID > 0 ? 3 : 1);
     } else {
-        if (m_guideMode == guideRecords)
-            SetLinkState(xrefID > 0 ? 3 : 1);
-        else
-            SetLinkState(0);
-        imgWarning->hide();
+        SetLinkState(0);
     }
+    showWarningSign(held);
+}
+
+void ucTextGuided::showWarningSign(bool shown)
+{
+    // The sign takes the new-record button's place while it shows, so the two never overlap.
+    imgWarning->setVisible(shown);
+    cmdNewXrecord->setVisible(!shown && m_newRecordAllowed);
     updateClickMask();
 }
 
@@ -574,12 +580,14 @@ bool ucTextGuided::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             gotFocus();
+        bHasFocus = true;
         break;
     }
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             lostFocus();
+        bHasFocus = false;
         break;
     }
     case QEvent::KeyPress:

@@ -41,8 +41,9 @@ public:
     bool bWaitingForXData = false;
 
     QString currentValue(bool getTextValue = false) const override;
-    // The warning sign's right edge while it shows, else 30 left of the new-record button's
-    // right edge while that shows, else the text box's right edge.
+    // The warning sign's right edge while it shows (it then takes the new-record button's
+    // place), else 30 left of the new-record button's right edge while that shows, else the text
+    // box's right edge.
     double FieldMenuButtonPosX() const override;
     void initializeItemView(int initAcsRight, int reqDispLoc) override;
     // For the record picker (reqDispLoc 6): the editor makes its own field and placement; a
@@ -88,6 +89,7 @@ private:
     void gotFocus();
     void lostFocus();
     void checkDuplicate();
+    void showWarningSign(bool shown);
     void mouseMoved(int x);
     void clicked(Qt::KeyboardModifiers modifiers);
     void cmdNewXrecord_Click();
@@ -127,6 +129,7 @@ private:
     int m_pendingListMode = 0;  // the delay timer's tag
     bool bHasFocus = false;
     bool bOnLink = false;
+    bool m_newRecordAllowed = false;  // a user catalog whose records the user may create
     double createdAt = 0;
     int m_linkState = 0;
     qint64 m_textColour = 0;
