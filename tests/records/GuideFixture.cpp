@@ -165,6 +165,11 @@ bool GuideFixture::build(const QString &engine, const QString &dataRoot)
     if (!b.reloadModel({F, D}))
         return fail(QStringLiteral("the structure load failed"));
     firms()->optAllowActivity = true;
+    deals()->optAllowActivity = true;
+    deals()->optAllowProtection = true;
+    // Dates show in the numeric format.
+    for (const char *date : {"Start", "Due", "Hour"})
+        placement(QLatin1String(date))->optDateFormat = 1;
     dbColumn *start = field(QStringLiteral("Start"));
     start->optRemEnabled = true;
     start->optRemAllUsers = true;

@@ -14,7 +14,7 @@ class dbTable;
 
 // A new database of either engine with two catalogs for the guided and the date editors, loaded
 // into the model, Ann (7) the current user and every right granted:
-//   KT_Firms ("Firm" / "Firms", keeping activity states), Name the primary field, records
+//   KT_Firms ("Firm" / "Firms"), Name the primary field, records
 //     1 Acme, 2 Globex, 3 Globex, 4 Initech, 5 Umbrella (deactivated), 6 Wayne (discarded),
 //     7 Stark (owned by Bob), 8 an empty name, 9 "100% Pure", 10 "1000 Ideas", 11 Hooli;
 //     all but Stark are Ann's.
@@ -26,7 +26,9 @@ class dbTable;
 //     2 Beta (Bob's): firm 8 (no name), tags "blue, Green Tea", mail "bob@globex.com";
 //     3 Gamma: firm Initech (4), start "20241305" (month 13), tags "Red";
 //     4 Delta: firm Globex (2).
-// Reminders: none; Start keeps reminders for every user (reminder options on in memory).
+// Both catalogs keep activity states, deals also write protection. Dates show in the numeric
+// format. Reminders: none; Start and Due keep reminders, Start's for every user (options set in
+// memory).
 class GuideFixture
 {
 public:

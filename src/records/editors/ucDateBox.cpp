@@ -56,8 +56,7 @@ constexpr double bellDesignWidth = 435;    // the bell's width before it is plac
 constexpr double bellSize = 300;
 constexpr double bellGap = 45;
 constexpr double calendarGap = 30;
-constexpr double calendarWidth = 2700;
-constexpr double calendarHeight = 2370;
+constexpr double calendarPoints = 7;
 constexpr double frameMargin = 15;
 
 } // namespace
@@ -103,8 +102,9 @@ ucDateBox::ucDateBox(QWidget *parent)
     mCalendar->setFocusPolicy(Qt::NoFocus);
     for (QWidget *part : mCalendar->findChildren<QWidget *>())
         part->setFocusPolicy(Qt::NoFocus);
+    // A small font keeps the month within the room the record window gives below the box.
     QFont small = mCalendar->font();
-    small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1));
+    small.setPointSizeF(calendarPoints);
     mCalendar->setFont(small);
     mCalendar->hide();
     connect(mCalendar, &QCalendarWidget::clicked, this, &ucDateBox::mCalendar_DateClick);
@@ -199,6 +199,9 @@ void ucDateBox::placeCalendar()
 {
     const QRectF box = twipsGeometry(txtDateData);
     const double top = box.top() + box.height() + calendarGap;
+    const QSize hint = mCalendar->sizeHint();
+    const double calendarWidth = hint.width() * double(screenTwipsPerPixel);
+    const double calendarHeight = hint.height() * double(screenTwipsPerPixel);
     placeTwips(mCalendar, box.left(), top, calendarWidth, calendarHeight);
     placeTwips(shCalendarBorder, box.left() - frameMargin, top - frameMargin, calendarWidth + 2 * frameMargin,
                calendarHeight + 2 * frameMargin);
@@ -474,6 +477,8 @@ void ucDateBox::showCalendar(bool shown)
     if (shown) {
         shCalendarBorder->raise();
         mCalendar->raise();
+        // The editor comes forward with its calendar over the fields below it.
+        raise();
     }
     updateClickMask();
 }
