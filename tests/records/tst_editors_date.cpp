@@ -291,6 +291,13 @@ private slots:
         QCOMPARE(editor->editBox()->text(), QStringLiteral("15/03/2024 09:30"));
         QTest::keyClick(editor->editBox(), Qt::Key_Return);
         QCOMPARE(moves.size(), 1);
+        // Tab leaves the box for the next field.
+        auto *other = qobject_cast<QWidget *>(host.addEditor(fx.field(QStringLiteral("Title")), fx.placement(QStringLiteral("Title")), 2));
+        other->show();
+        QTest::keyClick(editor->editBox(), Qt::Key_Tab);
+        QVERIFY(!editor->editBox()->hasFocus());
+        QVERIFY(!editor->isEditing());
+        focus(editor);
         QCOMPARE(editor->editBox()->contextMenuPolicy(), Qt::NoContextMenu);
         // A click selects the digit it lands before.
         QTest::mouseClick(editor->editBox(), Qt::LeftButton, {},

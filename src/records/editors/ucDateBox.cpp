@@ -282,6 +282,8 @@ void ucDateBox::writeDisplayText(const QString &text)
     // A text the editor shows of its own is no edit: the change handler does not see it.
     const QSignalBlocker blocker(txtDateData);
     txtDateData->setText(text);
+    // A text wider than the box shows its beginning.
+    txtDateData->setCursorPosition(0);
 }
 
 void ucDateBox::RenderDateText()
@@ -519,6 +521,9 @@ bool ucDateBox::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Tab moves between the fields of the form, as in any box.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            break;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             emit moveToNextControl();
             return true;
