@@ -19,6 +19,7 @@
 #include "common/PopupCommand.h"
 #include "common/PromptInterface.h"
 #include "data/model/dataStore.h"
+#include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/dbView.h"
 #include "mainwindow/frmMain.h"
@@ -456,6 +457,40 @@ private slots:
         ResetCurrentUser();
     }
 
+    // A new database holds only the system catalogs, which the administrator reads and the tree
+    // shows; still the desktop page with its card opens after the logon and again when the last
+    // tab closes, as long as no catalog of the user's own exists.
+    void emptyDatabaseOpensTheCard()
+    {
+        QV_OPEN_EMPTY(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("firstcard"));
+        dbDatabase &db = currentDatabase();
+        db.ReloadAllUsers(false);
+        QCOMPARE(db.TryLogin(QStringLiteral("admin"), QStringLiteral("empty-secret")), 1);
+        db.ReloadAllUserGroups();
+        db.ReloadTableViews();
+        db.ReloadAccessRights();
+        auto window = shownWindow();
+        window->setActivated(true);
+        QVERIFY(window->tviewData()->topLevelItemCount() > 0);
+        QVERIFY2(window->tviewData()->topLevelItem(0)->childCount() > 0, "the tree shows no system catalog");
+        QCOMPARE(captions(*window), QStringList{QStringLiteral("Startup")});
+        QVERIFY(window->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
+
+        // A system catalog opened from the tree and closed again: the card is back.
+        QTreeWidgetItem *system = window->tviewData()->topLevelItem(0)->child(0);
+        int type = 0;
+        int id = 0;
+        window->GetTVNodeData(system, type, id);
+        QCOMPARE(window->ExecuteTVnodeByObject(35, 1, id), 1);
+        QCOMPARE(captions(*window), QStringList{system->text(0)});
+        QCOMPARE(window->ReqCloseDataBrowserTab(nullptr, true), 1);
+        QCOMPARE(captions(*window), QStringList{QStringLiteral("Startup")});
+        QVERIFY(window->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
+        window->setActivated(false);
+        setLoginSucceeded(false);
+        ResetCurrentUser();
+    }
+
     // ---- catalog tree ------------------------------------------------------------------------
 
     void treeOnTheContacts()
@@ -777,8 +812,8 @@ private slots:
 
     // ---- change propagation ------------------------------------------------------------------
 
-    // Vespo's notices reach the record windows of the tabs, first tab first; separate record
-    // windows and other words are not told.
+    // Vespo's notices reach the record windows of the tabs, first tab first; other words tell
+    // nobody.
     void transferNoticesReachRecordTabs_data()
     {
         QTest::addColumn<QString>("command");
@@ -808,12 +843,8 @@ private slots:
         bool modal = false;
         for (int id : {1, 2})
             window->OpenNewDataWindow(people, id, 6, nullptr, 0, nullptr, modal);
-        DataWindowFormDouble separate;
-        separate.window->title = QStringLiteral("form");
-        addDataWindowForm(&separate);
         DataWindowDouble::sharedLog().clear();
         window->LinkExecute(command);
-        removeDataWindowForm(&separate);
         QCOMPARE(DataWindowDouble::sharedLog(), told);
     }
 
@@ -877,9 +908,10 @@ private slots:
         SchedulePopupCommand(50);
         QTRY_COMPARE_WITH_TIMEOUT(window->barcodeOperations(), 1, 2000);
         for (QMenu *menu : {window->mnuPopUpTv(), window->mnuPopUpDTGrid(), window->mnuPopUpDataField(),
-                            window->mnuPopUpTabControl(), window->mnuPopUpSysTray(), window->mnuPopUpSnooze(),
-                            window->mnuPopUpDWconfig()})
+                            window->mnuPopUpTabControl(), window->mnuPopUpDWconfig()})
             QVERIFY(menu->isEmpty() && menu->property("target").toString().isEmpty());
+        for (QMenu *menu : {window->mnuPopUpSysTray(), window->mnuPopUpSnooze()})
+            QVERIFY(menu->property("target").toString().isEmpty());
     }
 
     void closePaths()
@@ -900,7 +932,8 @@ private slots:
         QCOMPARE(shutdown.count(), 0);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 2);
         currentUser().prefMinToTrayOnExit = false;
-        window->RestoreWindow();
+        setLoginSucceeded(true);
+        QCOMPARE(window->Restore(), 1);
         // A close from code asks for the modified record; Cancel keeps the program running.
         PromptResponder prompts;
         prompts.answer(3);

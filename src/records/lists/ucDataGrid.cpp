@@ -245,10 +245,13 @@ void ucDataGrid::createControls()
     });
     connect(gridControl, &FlexGrid::Scroll, this, [this] { gridScrolled(); });
     connect(gridControl, &FlexGrid::SelChange, this, [this] { Manage_gridControl_SelChange(); });
-    gridControl->viewport()->installEventFilter(this);
-    gridControl->horizontalHeader()->installEventFilter(this);
-    gridControl->viewport()->setMouseTracking(true);
-    gridControl->horizontalHeader()->setMouseTracking(true);
+    // The window system delivers the mouse to the header's viewport, events sent to the header
+    // itself arrive there: both are watched.
+    for (QWidget *watched : {gridControl->viewport(), static_cast<QWidget *>(gridControl->horizontalHeader()),
+                             gridControl->horizontalHeader()->viewport()}) {
+        watched->installEventFilter(this);
+        watched->setMouseTracking(true);
+    }
     connect(cmdShowPopupMenu, &QPushButton::clicked, this, [this] { cmdShowPopupMenu_Click(); });
     // The sub-record buttons act on the active record list through the command controller.
     connect(cmdNewSubRecord, &QPushButton::clicked, this, [] {
@@ -370,6 +373,14 @@ void ucDataGrid::RemoveAllRows()
     TraceProcedure(procRemoveAllRows);
     gridControl->setRows(1);
     gridControl->setHighLight(0);
+}
+
+void ucDataGrid::ShowNoRecords()
+{
+    RemoveAllRows();
+    currentPage = 1;
+    RefreshPager(0);
+    ShowStatusOfPage(0);
 }
 
 void ucDataGrid::setActivityState(int newActState)

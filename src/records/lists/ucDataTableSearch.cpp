@@ -266,13 +266,15 @@ void ucDataTable::RunListSearch(bool bSilent)
         QString message;
         const QList<std::shared_ptr<dataStore>> conditions = GetSearchQueryData(message);
         if (conditions.isEmpty()) {
-            uctDataGrid->RemoveAllRows();
+            uctDataGrid->ShowNoRecords();
+            m_listEmptiedBySearch = true;
             cmdSearchCancel->setEnabled(true);
             cmdSearchCancel->setIcon(imgIconStore16px().image(QStringLiteral("xicon14")));
             return;
         }
         const int compType = GetSearchCompareType();
         if (GetSearchText().isEmpty() && compType >= 7 && compType <= 11) {
+            m_listEmptiedBySearch = false;
             setSearchFilterIsActive(false);
             ReloadDataTable(1, 0);
             return;
@@ -286,6 +288,7 @@ void ucDataTable::RunListSearch(bool bSilent)
                 txtSearch->setFocus();
             return;
         }
+        m_listEmptiedBySearch = false;
         setSearchFilterIsActive(true);
         uctDataGrid->ReloadDataGridContent();
         RefreshStatsBoxes();
@@ -297,6 +300,7 @@ void ucDataTable::RunListSearch(bool bSilent)
 void ucDataTable::clearSearch()
 {
     TraceProcedure(procClearSearch);
+    m_listEmptiedBySearch = false;
     setSearchFilterIsActive(false);
     ReloadDataTable(1, 0);
     RefreshSearchBox();
@@ -499,7 +503,7 @@ void ucDataTable::searchModeClicked()
         cmdSearchMode->setChecked(leaving);
     }
     if (leaving) {
-        if (searchFilterIsActive())
+        if (searchFilterIsActive() || m_listEmptiedBySearch)
             clearSearch();
         // These selections run their change events: the comparisons follow the default field.
         if (m_targetTable && !SelectListItemsByKey(cmbFields, m_targetTable->searchColID))
