@@ -297,7 +297,13 @@ private slots:
         firm->timerDelay_Timer();
         QVERIFY(!entries(firm).contains(QStringLiteral("Stark")));
         QCOMPARE(entries(firm).size(), everyone.size() - 1);
+        // Shown only on the others' records: Stark alone.
         name->authAnyUser = 2;
+        name->authOwner = 0;
+        type(firm, QString());
+        firm->timerDelay_Timer();
+        QCOMPARE(entries(firm), QStringList{QStringLiteral("Stark")});
+        name->authOwner = 2;
 
         globalConfig().maxGuideItemCount = 3;
         type(firm, QStringLiteral("Globex"));

@@ -2,12 +2,12 @@
 
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/StreamedRow.h"
 #include "data/query/sqlQuery.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "users/CurrentUser.h"
 
 #include <QSet>
 
@@ -65,21 +65,11 @@ bool lessAlphabetically(const QString &a, const QString &b)
 bool GuideCandidates::RestrictToReadable(sqlQuery &query, dbTable *catalog, const dbColumn *field)
 {
     TraceProcedure(procRestrict);
-    if (!catalog || (!catalog->authSelectOwner && !catalog->authSelectAnyUser))
+    // The catalog's select rights as the record list applies them, then the records in which
+    // the field is readable (a computed field through every field its formula reads).
+    if (!FieldReadRule::restrictToReadableRecords(query, catalog))
         return false;
-    dbColumn *owner = catalog->recOwnerColumn;
-    if (!owner)
-        return true;
-    const int me = currentUserID();
-    // The catalog's select rights, as the record list applies them.
-    if (catalog->authSelectOwner && !catalog->authSelectAnyUser)
-        query.setWhereCondition(owner, compEqual, me, joinAnd);
-    else if (!catalog->authSelectOwner && catalog->authSelectAnyUser)
-        query.setWhereCondition(owner, compNotEqual, me, joinAnd);
-    // The field's right: without the any-user right only own records (or none) show it.
-    if (field && field->authAnyUser == 0)
-        query.setWhereCondition(owner, compEqual, field->authOwner != 0 ? me : 0, joinAnd);
-    return true;
+    return !field || FieldReadRule::restrictToRowsReading(query, field);
 }
 
 GuideCandidates::Result GuideCandidates::ForRecords(dbTable *catalog, dbColumn *displayColumn, const QString &searchText,

@@ -48,7 +48,7 @@ public:
     static Result ForValues(dbColumn *field, const QString &part, const QString &separator, int maxCount);
 
     // Adds the restriction to what the user may read of the catalog's records and of the field
-    // (the owner right when the field's any-user right is none). False when the user may read
-    // none of its records: the statement must not run.
+    // (FieldReadRule: only the records in which the field is readable). False when the user may
+    // read the field in none of its records: the statement must not run.
     static bool RestrictToReadable(sqlQuery &query, dbTable *catalog, const dbColumn *field);
 };
