@@ -300,8 +300,9 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
 
     QWidget *activeForm = GetActiveForm(this);
     dataWindowFormInterface *activeRecordForm = nullptr;
+    // A record window that was closed or hidden is no longer the one the user works in.
     for (dataWindowFormInterface *form : openDataWindowForms()) {
-        if (form->formWidget() == activeForm)
+        if (activeForm && form->formWidget() == activeForm && activeForm->isVisible())
             activeRecordForm = form;
     }
     if (activeRecordForm && activeRecordForm->bIsModalForm())

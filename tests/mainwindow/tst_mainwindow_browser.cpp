@@ -796,6 +796,7 @@ private slots:
         QVERIFY(forms[0]->closed);
         QVERIFY(forms[1]->modal);
         // From a modal record window a record opens modally too.
+        forms[1]->show();
         setActiveFormHook([&forms] { return forms[1]; });
         modal = false;
         closeLastForm();
