@@ -9,6 +9,7 @@
 #include "data/model/ModelAggregates.h"
 #include "files/FileDeletionSteps.h"
 #include "notify/ReminderCleanup.h"
+#include "records/editors/RecordPickerInstall.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
@@ -33,5 +34,6 @@ void InstallStartupHooks()
         LoadGlobalConfig();
         LoadRegistryPrefs();
     });
+    InstallRecordPicker();
     RegisterAllDialogs();
 }

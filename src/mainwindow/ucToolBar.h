@@ -92,7 +92,7 @@ public:
     // ---- record actions ------------------------------------------------------------------
     void CreateNewRecord();
     // 1 when the active record window's record was saved, else 0.
-    int SaveActiveDW();
+    int SaveActiveDW() override;
     void DeleteActiveDW();
     void ReloadActiveObject();
     // A new free reminder due at the next full hour, in the reminder dialog over the owner.
