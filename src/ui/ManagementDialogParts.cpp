@@ -75,6 +75,8 @@ QLabel *CreateFormHeader(QWidget *form, const QString &text, int pointSize)
     if (pointSize > 0)
         font.setPointSize(pointSize);
     header->setFont(font);
+    // As tall as the help button beside it, so the controls below stay clear of the button.
+    header->setMinimumHeight(TwipsToPixels(585));
     QPalette palette = header->palette();
     palette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
     header->setPalette(palette);

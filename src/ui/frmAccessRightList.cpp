@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -118,7 +119,8 @@ void frmAccessRightList::buildWindow()
     auto *infoRow = new QHBoxLayout;
     auto *warning = new QLabel(this);
     warning->setObjectName(QStringLiteral("imgWarning"));
-    warning->setPixmap(imgIconStore32px().image(QStringLiteral("warning")));
+    const QPixmap stored = imgIconStore32px().image(QStringLiteral("warning"));
+    warning->setPixmap(stored.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32) : stored);
     warning->setAlignment(Qt::AlignTop);
     infoRow->addWidget(warning);
     const QString crlf = QStringLiteral("\r\n");
@@ -151,11 +153,16 @@ void frmAccessRightList::buildWindow()
     for (QPushButton *b : {cmdModifyAR, cmdModifyAuthority, cmdCreateNewAR, cmdDeleteAR})
         buttons->addWidget(b);
     buttons->addStretch();
-    buttons->addWidget(cmdExit);
-    layout->addLayout(buttons);
     if (m_level == 1) {
+        // View only: the commands are hidden, "Exit" moves up beside the hint and the window
+        // is the shorter by their row.
         for (QPushButton *b : {cmdModifyAR, cmdModifyAuthority, cmdCreateNewAR, cmdDeleteAR})
             b->setVisible(false);
+        infoRow->addWidget(cmdExit, 0, Qt::AlignBottom);
+        delete buttons;
+    } else {
+        buttons->addWidget(cmdExit);
+        layout->addLayout(buttons);
     }
 
     adjustSize();

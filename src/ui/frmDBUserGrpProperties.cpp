@@ -146,6 +146,7 @@ void frmDBUserGrpProperties::buildWindow()
     chcUnitedRM->setTristate(true);
     chcUnitedRM->setToolTip(QStringLiteral("All record permissions"));
     settingsLayout->addWidget(grpRM);
+    settingsLayout->addStretch(1);
 
     cmdSave = commandButton(QStringLiteral("Create User Group"), QStringLiteral("cmdSave"), settings);
     auto *saveRow = new QHBoxLayout;

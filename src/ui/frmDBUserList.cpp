@@ -88,8 +88,8 @@ void frmDBUserList::buildWindow()
     lvUsers->setObjectName(QStringLiteral("lvUsers"));
     PrepareReportList(lvUsers, {QStringLiteral("Real Name"), QStringLiteral("Logon Name"), QStringLiteral("Status"),
                                 QStringLiteral("Last Login")},
-                      {1800, 1500, 1000, 1800});
-    lvUsers->setMinimumSize(TwipsToPixels(6500), TwipsToPixels(m_level == 1 ? 4100 : 3600));
+                      {1800, 1500, 1000, 2500});
+    lvUsers->setMinimumSize(TwipsToPixels(7200), TwipsToPixels(m_level == 1 ? 4100 : 3600));
     accountsLayout->addWidget(lvUsers, 1);
     auto *userButtons = new QHBoxLayout;
     cmdUserProperties = commandButton(QStringLiteral("Modify..."), QStringLiteral("cmdUserProperties"), accounts);
