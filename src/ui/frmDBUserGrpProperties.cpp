@@ -255,9 +255,15 @@ void frmDBUserGrpProperties::Initialize()
     if (m_editor.managementLevel == 1) {
         for (QCheckBox *box : findChildren<QCheckBox *>())
             box->setEnabled(false);
+        // Only Exit stays (F1 still opens the help). The hidden buttons keep their room, so the
+        // rest of the window stays where it was.
         for (QPushButton *button : findChildren<QPushButton *>()) {
-            if (button != cmdExit)
-                button->setVisible(false);
+            if (button == cmdExit)
+                continue;
+            QSizePolicy policy = button->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(policy);
+            button->setVisible(false);
         }
         txtUserGroupName->setEnabled(false);
     }
