@@ -13,13 +13,24 @@
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 
+#include <QCoreApplication>
 #include <QTest>
+
+namespace {
+
+// One database for each test program: the programs run side by side.
+QString fixtureDatabase()
+{
+    return QStringLiteral("qv_") + QCoreApplication::applicationName().toLower();
+}
+
+} // namespace
 
 bool AccessFixture::use(const QString &engine)
 {
     FillGlobalTables();
     globalConstants().adminGroupName = QStringLiteral("System Administrators");
-    if (!m_db.use(engine, QStringLiteral("qv_tst_access")))
+    if (!m_db.use(engine, fixtureDatabase()))
         return false;
     if (m_db.catalog(QStringLiteral("KT_Memos")) == 0 && !addMemos())
         return false;
@@ -76,7 +87,7 @@ bool AccessFixture::addMemos()
     }
     // The catalog fixture reads the identifiers with its next use.
     return m_db.use(m_db.isServer() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
-                    QStringLiteral("qv_tst_access"))
+                    fixtureDatabase())
            && m_db.catalog(QStringLiteral("KT_Memos")) > 0;
 }
 
