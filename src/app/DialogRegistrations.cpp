@@ -6,6 +6,11 @@
 #include "designers/views/frmDBViewList.h"
 #include "mainwindow/frmMain.h"
 #include "ui/DialogRegistry.h"
+#include "ui/frmAccessRightList.h"
+#include "ui/frmAccessRightSettings.h"
+#include "ui/frmDBUserGrpProperties.h"
+#include "ui/frmDBUserList.h"
+#include "ui/frmDBUserProperties.h"
 
 void RegisterAllDialogs()
 {
@@ -20,4 +25,10 @@ void RegisterAllDialogs()
         DialogRegistry::open(QStringLiteral("frmDBFilterSettings"), loadedMainWindow(),
                              {{QStringLiteral("targetView"), view}});
     });
+
+    DialogRegistry::registerForm(QStringLiteral("frmDBUserList"), frmDBUserList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBUserProperties"), frmDBUserProperties::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBUserGrpProperties"), frmDBUserGrpProperties::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmAccessRightList"), frmAccessRightList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmAccessRightSettings"), frmAccessRightSettings::openFromRegistry);
 }

@@ -469,7 +469,7 @@ bool frmInputBox::confirmInput()
 {
     switch (m_mode) {
     case Mode::TextInput: {
-        const QString text = m_txtInput->text().trimmed();
+        const QString text = m_keepBlanks ? m_txtInput->text() : m_txtInput->text().trimmed();
         m_result = text.isEmpty() ? ibrOkEmpty : ibrOkValue;
         m_value = text;
         return true;
@@ -609,6 +609,7 @@ int frmInputBox::fireThroughPrompt(QVariant &returnValue, bool centerScreen)
     case Mode::TextInput:
         request.kind = m_password ? PromptKind::PasswordInput : PromptKind::TextInput;
         request.defaultText = m_initialText;
+        request.keepBlanks = m_keepBlanks;
         break;
     case Mode::SingleSelect:
     case Mode::OptionList:
@@ -637,7 +638,9 @@ int frmInputBox::fireThroughPrompt(QVariant &returnValue, bool centerScreen)
         if (!m_confirm.isEmpty())
             returnValue = answer.checked;
     } else if (result == ibrOkValue) {
-        if (m_mode == Mode::TextInput || m_mode == Mode::DateFormat)
+        if (m_mode == Mode::TextInput && m_keepBlanks)
+            returnValue = answer.text;
+        else if (m_mode == Mode::TextInput || m_mode == Mode::DateFormat)
             returnValue = answer.text.trimmed();
         else if (answer.value.isValid())
             returnValue = answer.value;
@@ -689,5 +692,6 @@ int frmInputBox::Fire(QVariant &returnValue, bool centerScreen)
     m_choices.clear();
     m_context = QVariant();
     m_defaultKey = QVariant();
+    m_keepBlanks = false;
     return result;
 }

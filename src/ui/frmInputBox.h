@@ -87,6 +87,9 @@ public:
                                 const QString &sInitialValue, int maxCharCount = 0,
                                 int inputBoxWidth = 2500, double formFactor = 1.0,
                                 bool bReqPassword = false);
+    // The next text input hands its text back as typed, leading and trailing blanks included
+    // (the confirmation of a password); other inputs trim it. Set before Fire; Fire clears it.
+    void setKeepBlanks(bool keep) { m_keepBlanks = keep; }
     // A drop-down choice among the rows of source; the row whose key equals defaultKey is
     // preselected (none without one). OK hands back the chosen row's key unchanged.
     void initializeForSingleSelect(const QString &sFormTitle, const QString &sInputHeader,
@@ -154,6 +157,7 @@ private:
     QString m_initialText;
     int m_maxChars = 0;
     bool m_password = false;
+    bool m_keepBlanks = false;
     QList<InputChoice> m_choices;
     QVariant m_defaultKey;
     QVariant m_context;
