@@ -320,9 +320,9 @@ private Q_SLOTS:
         clock.advance(300);
         currentDatabase().ReloadUserAlarms(true);
         QCOMPARE(userAlarmsByID().at(0), first);
-        // A change to a reminder of every user does not count either.
+        // Nor does a change to another user's reminder.
         QVERIFY(run(QStringLiteral("UPDATE KS_sysAlarms SET alrDescription='x', sysModifiedOn=20240315100500 "
-                                   "WHERE ID=%1").arg(everyone)).ok);
+                                   "WHERE alrUserID=%1").arg(bobID)).ok);
         currentDatabase().ReloadUserAlarms(true);
         QCOMPARE(userAlarmsByID().at(0), first);
         // A change to one of ann's own does; the reminders of the earlier queue stay readable.
@@ -359,6 +359,10 @@ private Q_SLOTS:
         QCOMPARE(GetAlarmByID(QString(), false), nullptr);
         QCOMPARE(errors.count(), 2);
 
+        // The start-up installs the reminders' own snoozer; without one nothing is snoozed.
+        QVERIFY(reminderSnoozerInstalled());
+        const ReminderSnoozer installed = reminderSnoozer();
+        setReminderSnoozer({});
         QVERIFY(!reminderSnoozerInstalled());
         QCOMPARE(SnoozeReminder(&queued, 5, 3, false), 0);
         QCOMPARE(queued.alrFireDateTime, QStringLiteral("20240316090000"));
@@ -369,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(SnoozeReminder(&queued, 5, 3, false), 1);
         QCOMPARE(SnoozeReminder(nullptr, 5, 3, false), 0);
         QCOMPARE(queued.alrFireDateTime, QStringLiteral("5/3"));
-        setReminderSnoozer({});
+        setReminderSnoozer(installed);
         QCOMPARE(errors.count(), 2);
     }
 };
