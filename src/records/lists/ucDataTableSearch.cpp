@@ -7,6 +7,7 @@
 #include "common/MessageBox.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dataStore.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/RecordListForm.h"
@@ -355,7 +356,8 @@ void ucDataTable::LoadSearchFieldList()
         const QSignalBlocker blocker(cmbFields);
         cmbFields->clear();
         for (dbColumn *field : m_targetTable->dbColsByID) {
-            if (!field || (field->authAnyUser <= 0 && field->authOwner <= 0))
+            // A field the user may read in no record is neither offered nor searched.
+            if (!field || FieldReadRule::readableRows(field) == FieldReadRule::NoRows)
                 continue;
             const dbDesObject *placed = field->designObject();
             const bool offered = (placed && placed->isVisible) || field->isIDcolumn() || m_targetTable->tableType == 2
