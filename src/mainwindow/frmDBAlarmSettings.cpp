@@ -292,11 +292,12 @@ void frmDBAlarmSettings::LoadForm()
     fill(m_cmbRemRecur, Rules::recurrenceEntries());
 
     // A field reminder's event is its field's value; it has no message of its own.
-    const int outsideHeight = custom ? messageTop + 1100 + 1000 : messageTop + 1300;
+    const int outsideHeight = custom ? messageTop + 1100 + 1250 : messageTop + 1300;
     m_lblMessage->setVisible(custom);
     m_txtRemMessage->setVisible(custom);
-    setFixedSize(TwipsToPixels(insideWidth), TwipsToPixels(outsideHeight - captionHeight));
-    CenterButtonRow(insideWidth, outsideHeight - 950, {m_cmdSave, m_cmdCancel});
+    const int insideHeight = outsideHeight - captionHeight;
+    setFixedSize(TwipsToPixels(insideWidth), TwipsToPixels(insideHeight));
+    CenterButtonRow(insideWidth, insideHeight - 375 - 150, {m_cmdSave, m_cmdCancel});
 
     LoadReminderValues();
     RefreshReminderControls();

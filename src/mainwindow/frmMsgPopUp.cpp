@@ -567,7 +567,8 @@ bool frmMsgPopUp::eventFilter(QObject *watched, QEvent *event)
             SetLinkHighlight(true);
         else
             allowDrag(false);
-        break;
+        // Handled here: the window under the part would take the highlight back.
+        return true;
     }
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -87,13 +87,13 @@ frmMsgSender::frmMsgSender(QWidget *owner)
     m_cmdEditRecipients = new QPushButton(QStringLiteral("Select Recipients >>"), this);
     m_cmdEditRecipients->setObjectName(QStringLiteral("cmdEditRecipients"));
     m_cmdEditRecipients->setCheckable(true);
-    m_cmdEditRecipients->setGeometry(twips(3780, 900, 1755, 375));
+    m_cmdEditRecipients->setGeometry(twips(3720, 885, 1875, 375));
     m_cmbMsgExpireTime = new QComboBox(this);
     m_cmbMsgExpireTime->setObjectName(QStringLiteral("cmbMsgExpireTime"));
     m_cmbMsgExpireTime->setGeometry(twips(1380, 1560, 1755, 345));
     m_chcIsUrgent = new QCheckBox(QStringLiteral("Mark as urgent"), this);
     m_chcIsUrgent->setObjectName(QStringLiteral("chcIsUrgent"));
-    m_chcIsUrgent->setGeometry(twips(3840, 1575, 1575, 315));
+    m_chcIsUrgent->setGeometry(twips(3780, 1575, 1815, 315));
     m_txtMsgText = new QPlainTextEdit(this);
     m_txtMsgText->setObjectName(QStringLiteral("txtMsgText"));
     m_txtMsgText->setGeometry(twips(180, 2820, 5415, 1815));
