@@ -371,7 +371,7 @@ private Q_SLOTS:
         // Cancel: nothing sent, the choice kept as the defaults.
         composer->cmdExit()->click();
         QTRY_VERIFY(!composer);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysMessages")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT ID FROM KS_sysMessages")), 2);
         QCOMPARE(currentUser().prefMsgDefRecipients, (QStringList{QString::number(m_bob), QString::number(m_cid)}));
         QCOMPARE(currentUser().prefMsgDefExpireTime, 60);
 
@@ -384,7 +384,7 @@ private Q_SLOTS:
         composer->txtMsgText()->setPlainText(QStringLiteral("Meeting moved to three."));
         composer->cmdSendMessage()->click();
         QTRY_VERIFY(!composer);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysMessages WHERE msgText='Meeting moved to three.'")), 4);
+        QCOMPARE(count(QStringLiteral("SELECT ID FROM KS_sysMessages WHERE msgText='Meeting moved to three.'")), 4);
         QCOMPARE(rows(QStringLiteral("SELECT msgOwnerID, msgToUserID, msgBox FROM KS_sysMessages WHERE "
                                      "msgText='Meeting moved to three.' ORDER BY ID")),
                  (QList<QStringList>{{QString::number(m_ann), QString::number(m_bob), QStringLiteral("1")},
