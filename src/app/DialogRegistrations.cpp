@@ -4,7 +4,10 @@
 #include "designers/views/frmDBFilterSettings.h"
 #include "designers/views/frmDBViewConfig.h"
 #include "designers/views/frmDBViewList.h"
+#include "mainwindow/frmDBAlarmList.h"
+#include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmMsgSender.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
 #include "ui/frmAccessRightSettings.h"
@@ -31,4 +34,8 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBUserGrpProperties"), frmDBUserGrpProperties::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmAccessRightList"), frmAccessRightList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmAccessRightSettings"), frmAccessRightSettings::openFromRegistry);
+
+    DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
+    DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
+    DialogRegistry::registerForm(QStringLiteral("frmMsgSender"), frmMsgSender::Open);
 }

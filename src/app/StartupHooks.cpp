@@ -9,6 +9,7 @@
 #include "data/model/ModelAggregates.h"
 #include "files/FileDeletionSteps.h"
 #include "notify/ReminderCleanup.h"
+#include "notify/ReminderWriters.h"
 #include "records/editors/RecordPickerInstall.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
@@ -27,6 +28,7 @@ void InstallStartupHooks()
     RegisterReportDeletionSteps();
     RegisterFileDeletionSteps();
     RegisterReminderCleanup();
+    RegisterReminderWriters();
     RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
     setScriptAggregates(std::make_shared<ModelAggregates>());

@@ -8,6 +8,7 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
+#include "mainwindow/frmMsgPopUp.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
 #include "mainwindow/ucToolBar.h"
@@ -44,7 +45,8 @@ enum : int {
     procCloseAllTabs = 61167,
     procCloseAllExternal = 61168,
     procActOnExternal = 61169,
-    procSaveDataWindow = 61170
+    procSaveDataWindow = 61170,
+    procOpenNewMessageWindow = 61178
 };
 
 constexpr int vbKeyControl = 17;
@@ -405,8 +407,11 @@ void frmMain::openDesktopPage()
 
 void frmMain::OpenNewMessageWindow(int targetMsgID)
 {
-    // The message pop-up comes with the reminders and messages.
-    Q_UNUSED(targetMsgID);
+    TraceProcedure(procOpenNewMessageWindow);
+    // The message opens enlarged at once, fully opaque, and is marked read.
+    auto *popUp = new frmMsgPopUp();
+    popUp->LoadMessageInfo(targetMsgID);
+    popUp->OpenMessage();
 }
 
 void frmMain::OpenDefaultCatalog()

@@ -191,8 +191,8 @@ public:
     // of the current user or of every user (alrUserID 0), in fire-time order: a field reminder
     // while its field has reminders enabled, a reminder without a field when it is custom. A
     // reminder whose field is not loaded is skipped, the skipped ones reported once. With
-    // bReloadOnDemand it reloads only when a reminder row of the current user changed since the
-    // last reload.
+    // bReloadOnDemand it reloads only when a reminder row of the current user or of every user
+    // changed since the last reload.
     void ReloadUserAlarms(bool bReloadOnDemand);
 
     // ---- access rights -----------------------------------------------------------------------
