@@ -17,6 +17,7 @@ ShellWindows::ShellWindows() = default;
 
 ShellWindows::~ShellWindows()
 {
+    frmMain::setLoginWindowHook({});
     delete m_main.data();
     delete m_hiddenTools.data();
 }
@@ -33,6 +34,8 @@ void ShellWindows::loadMainWindow(bool toTray)
     if (m_main)
         return;
     m_main = new frmMain(toTray);
+    // The main window's restore asks for the login through the same window as the start-up.
+    frmMain::setLoginWindowHook([this] { showLoginWindow(); });
     // Records opened in the data browser's tabs show in record windows.
     RecordTabHost::installFactory();
     QObject::connect(m_main, &frmMain::closingForGood, m_main, [] { ShutdownApplication(); });

@@ -1,11 +1,9 @@
 #include "mainwindow/frmMain.h"
 
 #include "common/AppRunning.h"
-#include "common/NumberHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/PopupCommand.h"
 #include "common/Trace.h"
-#include "data/model/dataStore.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
 #include "mainwindow/ucToolBar.h"
@@ -29,7 +27,9 @@
 #include "users/UserPreferencesHook.h"
 #include "users/dbUser.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -50,8 +50,6 @@ namespace {
 enum : int {
     procLoad = 61101,
     procUnload = 61102,
-    procLinkExecute = 61103,
-    procRestoreWindow = 61104,
     procQueryUnload = 61105,
     procHelpClick = 61106,
     procSetActivated = 61107,
@@ -96,7 +94,9 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     m_sysTray->setObjectName(QStringLiteral("sysTray"));
     connect(m_sysTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            RestoreWindow();
+            sysTrayActivated();
+        else if (reason == QSystemTrayIcon::Context)
+            sysTrayContextRequest(QCursor::pos());
     });
 
     // Acknowledged at once and handled through a queued call, so that a modal window of this
@@ -254,6 +254,7 @@ void frmMain::createControls()
         m_menus[i]->setProperty("target", QString());
     }
     createMenuBar();
+    createOutsideInputs();
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------
@@ -320,20 +321,6 @@ void frmMain::ShowMainWindow()
     ArrangeMainWindow();
 }
 
-void frmMain::RestoreWindow()
-{
-    TraceProcedure(procRestoreWindow);
-    if (m_unloaded)
-        return;
-    if (m_inTray)
-        setRestingInTray(false);
-    m_startMinimised = false;
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
-}
-
 void frmMain::MinimizeToTray()
 {
     if (m_unloaded)
@@ -357,38 +344,6 @@ void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text
     else if (iconCode == 3)
         icon = QSystemTrayIcon::Critical;
     m_sysTray->showMessage(title, text, icon, timeOut * 1000);
-}
-
-void frmMain::LinkExecute(const QString &command)
-{
-    TraceProcedure(procLinkExecute);
-    if (m_unloaded)
-        return;
-    if (command.trimmed().compare(QLatin1String("RESTORE"), Qt::CaseInsensitive) == 0) {
-        RestoreWindow();
-        ++m_restoreCount;
-        emit restored();
-        return;
-    }
-    // Vespo's notices: "UploadNotify" or "DownloadNotify", "@" and the file's identifier, for the
-    // record windows in tabs (separate record windows are not told).
-    const int at = command.indexOf(QLatin1Char('@'));
-    const QString item = at < 0 ? command : command.left(at);
-    int direction = 0;
-    if (item == QLatin1String("UploadNotify"))
-        direction = 1;
-    else if (item == QLatin1String("DownloadNotify"))
-        direction = 2;
-    if (direction == 0)
-        return;
-    const int fileID = at < 0 ? 0 : LeadingWholeNumber(command.mid(at + 1));
-    for (int n = 1; n <= m_browser->tabCount(); ++n) {
-        const dataStore *info = m_browser->GetTabInfoByOrder(n);
-        if (info && info->tabObjectType == 5) {
-            if (dataWindowInterface *window = m_windows.value(info->tabObjectID))
-                window->NotifyFileBox(direction, fileID);
-        }
-    }
 }
 
 void frmMain::StorePlacement() const
@@ -432,6 +387,8 @@ void frmMain::Unload()
         RecordListController::install(nullptr);
     StorePlacement();
     m_notifyServer->close();
+    if (m_keyPreview)
+        qApp->removeEventFilter(m_keyPreview);
     m_sysTray->hide();
     hide();
     m_resizeTimer->stop();
@@ -495,11 +452,6 @@ void frmMain::executePopupCommand(int code)
         m_toolBar->ExecutePopupCommand(code);
     else if (code == 50)
         ExecuteBarcodeOperation();
-}
-
-void frmMain::ExecuteBarcodeOperation()
-{
-    ++m_barcodeOperations;
 }
 
 // ---- layout -------------------------------------------------------------------------------

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "common/BalloonNotifier.h"
+#include "mainwindow/BarcodeScan.h"
 #include "records/lists/RecordListForm.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -58,18 +62,38 @@ public:
     QSystemTrayIcon *sysTray() const { return m_sysTray; }
     bool restingInTray() const { return m_inTray; }
     void ShowMainWindow();
-    // Brings the window back to the screen from the tray or the minimised state, on top.
-    void RestoreWindow();
+    // Brings the window back. While nobody is logged on the login window comes first (through
+    // the login window hook), and when still nobody is logged on the result is 0 and the window
+    // stays as it was; a login window already shown is brought to the front instead of a
+    // second one. Then a minimised window returns to its last state (normal or maximised), a
+    // shown one comes to the front and a hidden one comes back from the notification area,
+    // maximised again when it was. 1 when the window was brought back; 0 also after an
+    // unexpected error (traced). bSkipLogin leaves the login out for this one call.
+    int Restore(bool bSkipLogin = false);
+    // What Restore calls to show the login window modally over the main window; its outcome is
+    // bLoginSucceeded(). The start-up installs it; without one no login can happen here.
+    static void setLoginWindowHook(std::function<void()> hook);
     // Sends the window to the notification area (minimises it where there is none).
     void MinimizeToTray();
     // The tray icon's balloon (time-out in seconds); iconCode 1 information, 2 warning, 3
     // critical, else none. The window is the program's balloon notifier while it is loaded.
     void ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode) override;
 
+    // One command of the command channel: "RESTORE" in any letter case restores the window;
+    // "UploadNotify" or "DownloadNotify" (exact case), "@" and a file identifier reach the file
+    // boxes of the record windows in tabs, first tab first. Anything else is ignored.
     void LinkExecute(const QString &command);
     ddeServer *notifyServer() const { return m_notifyServer; }
+    // How many "RESTORE" commands were handled.
     int restoreCount() const { return m_restoreCount; }
 
+    // ---- the tray icon (its signals call these; tests call them where there is no tray) ----
+    // The icon activated (clicked or double-clicked): Restore, unless the login window is shown.
+    void sysTrayActivated();
+    // The icon's menu asked for at a screen position: only while the window is enabled (no
+    // modal window open) and no login window is shown, the tray menu pops up there, "Hide"
+    // enabled while the window is visible and "Exit" while the Data menu's Exit is.
+    void sysTrayContextRequest(const QPoint &globalPos);
     void StorePlacement() const;
     void Unload();
     // The close request in an unload mode: 0 the user, 1 the program, 2 the desktop session
@@ -126,9 +150,14 @@ public:
     int SaveDataWindow(dataWindowInterface *window);
     int lastTabID() const { return m_lastTabID; }
     void setLastTabID(int id) { m_lastTabID = id; }
-    // The deferred barcode lookup; nothing yet.
+    // The deferred barcode lookup (500 ms after the last key of a scan): the one record whose
+    // barcode field (the global preference barcodeColumnID) equals the scanned characters
+    // opens as an existing record; no field, no record or several open nothing and say nothing.
     void ExecuteBarcodeOperation();
+    // How often the lookup ran.
     int barcodeOperations() const { return m_barcodeOperations; }
+    // The characters of the current barcode scan.
+    QString sBarcodeBuffer() const { return m_barcodeScan.buffer(); }
 
     // ---- catalog tree --------------------------------------------------------------------
     void ReloadTreeView();
@@ -170,7 +199,10 @@ public:
     QMenu *mnuPopUpSysTray() const { return m_menus[4]; }
     QMenu *mnuPopUpSnooze() const { return m_menus[5]; }
     QMenu *mnuPopUpDWconfig() const { return m_menus[6]; }
-    // The menu bar's four menus and an item of them by name (mnuRecNew ...), nullptr when none.
+    // The snooze menu's fixed-time item of an index from 1 to 10, nullptr for another index.
+    QAction *mnuSnoozeTime(int index) const;
+    // The menu bar's four menus and a named item of them or of the tray and snooze menus
+    // (mnuRecNew, mnuSysTrayHide, mnuSnoozeCustom ...), nullptr when none.
     QMenu *mnuRecords() const { return m_barMenus[0]; }
     QMenu *mnuSecurity() const { return m_barMenus[1]; }
     QMenu *mnuDatabase() const { return m_barMenus[2]; }
@@ -201,6 +233,17 @@ private:
     int ActOnExternalDataWindow(dbTable *targetTable, int targetRowID, int reqAction);
     void closeAllForced();
     void executePopupCommand(int code);
+    // ---- outside inputs ------------------------------------------------------------------
+    friend class MainWindowKeyPreview;
+    // The tray and snooze menus' items and the key preview.
+    void createOutsideInputs();
+    // A key press aimed at this window, seen before the focused control; true swallows it.
+    bool previewKeyPress(const QKeyEvent *key);
+    bool mainWindowEnabled() const;
+    void mnuSysTrayNewReminderClick();
+    void mnuSysTrayExitClick();
+    void mnuSnoozeTimeClick(int index);
+    void mnuSnoozeCustomClick();
 
     ucToolBar *m_toolBar = nullptr;
     QWidget *m_central = nullptr;
@@ -219,6 +262,9 @@ private:
     QMenu *m_menus[7] = {};
     QMenu *m_barMenus[4] = {};
     QMap<QString, QAction *> m_menuItems;
+    QAction *m_snoozeTimes[10] = {};
+    QObject *m_keyPreview = nullptr;
+    BarcodeScan m_barcodeScan;
 
     QSystemTrayIcon *m_sysTray = nullptr;
     ddeServer *m_notifyServer = nullptr;

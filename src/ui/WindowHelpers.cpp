@@ -32,6 +32,18 @@ bool IsFormInForeground(const QWidget *form)
     return form && form->isVisible() && form->isEnabled() && QApplication::activeWindow() == form->window();
 }
 
+bool IsFormVisible(const QString &formName)
+{
+    if (formName.isEmpty())
+        return false;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        if (window->isVisible() && window->objectName().compare(formName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void AddQuickTipButton(QWidget *form, QAbstractButton *helpButton, bool bQuickTip)
 {
     TraceProcedure(procAddQuickTipButton);

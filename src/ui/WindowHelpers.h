@@ -5,10 +5,15 @@
 #include <functional>
 
 class QAbstractButton;
+class QString;
 class QWidget;
 
 // True when the form is visible, enabled and the active window of the application.
 bool IsFormInForeground(const QWidget *form);
+
+// True when a visible top-level window has that object name (compared without regard to case):
+// the form of that name is loaded and shown.
+bool IsFormVisible(const QString &formName);
 
 // Prepares a form's help button: flat, no caption, out of the tab order, at the form's top
 // right (600 x 555 twips, 30 from the top, 200 twips further in for a sizable form than for

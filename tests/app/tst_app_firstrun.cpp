@@ -571,7 +571,7 @@ void tst_app_firstrun::minimisingAndClosing()
     QVERIFY(main->isMinimized());
     QVERIFY(!main->restingInTray());
     const int arranged = main->arrangeCount();
-    main->RestoreWindow();
+    main->Restore();
     QTest::qWait(200);
     QVERIFY(!main->isMinimized() && main->isVisible());
     QVERIFY(main->arrangeCount() > arranged);
@@ -581,7 +581,7 @@ void tst_app_firstrun::minimisingAndClosing()
     QTest::qWait(100);
     QVERIFY(bAppRunning());
     QVERIFY(main->restingInTray() || main->isMinimized());
-    main->RestoreWindow();
+    main->Restore();
     QTest::qWait(100);
     QVERIFY(main->isVisible() && !main->isMinimized());
     shot(main, QStringLiteral("30-main-restored"));

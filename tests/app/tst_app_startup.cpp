@@ -710,6 +710,20 @@ void TestAppStartup::secondStartRestoresTheFirstWindow()
     const QStringList after = listing(home + QStringLiteral("/Documents")) + listing(home + QStringLiteral("/.config"))
                               + listing(home + QStringLiteral("/.local/share"));
     QCOMPARE(after, before);
+
+    // Nobody logged on: the restore asks through the start-up's login window, over the main
+    // window; cancelled there, it brings nothing back.
+    setLoginSucceeded(false);
+    environmentValues().RememberPass = false;
+    QWidget *loginOwner = nullptr;
+    QvTest::whenModalShown([](QWidget *w) { return qobject_cast<frmLogin *>(w) != nullptr; },
+                           [&loginOwner](QWidget *w) {
+                               loginOwner = w->parentWidget();
+                               static_cast<frmLogin *>(w)->reject();
+                           });
+    QCOMPARE(main->Restore(), 0);
+    QCOMPARE(loginOwner, static_cast<QWidget *>(main));
+    QVERIFY(!bLoginSucceeded());
     ShutdownApplication();
 }
 

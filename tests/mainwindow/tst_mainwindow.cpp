@@ -13,6 +13,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/GuiPrompt.h"
 #include "ui/TwipsConversion.h"
+#include "users/CurrentUser.h"
 #include "users/UserPreferencesHook.h"
 #include "users/dbUser.h"
 
@@ -45,6 +46,8 @@ private slots:
     {
         environmentValues() = EnvironmentValues();
         controlEnvironment() = ControlEnvironment();
+        // A user is logged on: restoring asks for no login.
+        setLoginSucceeded(true);
     }
 
     void loadsHiddenWithItsPlacement()
@@ -87,7 +90,7 @@ private slots:
             QVERIFY(window.isMinimized());
             QVERIFY(controlEnvironment().shownInTaskList);
         }
-        window.RestoreWindow();
+        window.Restore();
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
         QVERIFY(!window.restingInTray());
@@ -101,7 +104,9 @@ private slots:
         QTest::addColumn<int>("restores");
         QTest::newRow("upper") << QStringList{QStringLiteral("RESTORE")} << 1;
         QTest::newRow("lower") << QStringList{QStringLiteral("restore")} << 1;
-        QTest::newRow("mixed, blanks") << QStringList{QStringLiteral(" Restore ")} << 1;
+        QTest::newRow("mixed") << QStringList{QStringLiteral("Restore")} << 1;
+        QTest::newRow("leading blank") << QStringList{QStringLiteral(" RESTORE")} << 0;
+        QTest::newRow("with an argument") << QStringList{QStringLiteral("RESTORE@x")} << 0;
         QTest::newRow("two") << QStringList{QStringLiteral("RESTORE"), QStringLiteral("RESTORE")} << 2;
         QTest::newRow("other words") << QStringList{QStringLiteral("RESTORED"), QStringLiteral("UploadNotify@12")} << 0;
     }

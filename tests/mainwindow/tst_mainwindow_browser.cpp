@@ -777,8 +777,8 @@ private slots:
 
     // ---- change propagation ------------------------------------------------------------------
 
-    // Vespo's notices reach the record windows of the tabs, first tab first; separate record
-    // windows and other words are not told.
+    // Vespo's notices reach the record windows of the tabs, first tab first; other words tell
+    // nobody.
     void transferNoticesReachRecordTabs_data()
     {
         QTest::addColumn<QString>("command");
@@ -808,12 +808,8 @@ private slots:
         bool modal = false;
         for (int id : {1, 2})
             window->OpenNewDataWindow(people, id, 6, nullptr, 0, nullptr, modal);
-        DataWindowFormDouble separate;
-        separate.window->title = QStringLiteral("form");
-        addDataWindowForm(&separate);
         DataWindowDouble::sharedLog().clear();
         window->LinkExecute(command);
-        removeDataWindowForm(&separate);
         QCOMPARE(DataWindowDouble::sharedLog(), told);
     }
 
@@ -877,9 +873,10 @@ private slots:
         SchedulePopupCommand(50);
         QTRY_COMPARE_WITH_TIMEOUT(window->barcodeOperations(), 1, 2000);
         for (QMenu *menu : {window->mnuPopUpTv(), window->mnuPopUpDTGrid(), window->mnuPopUpDataField(),
-                            window->mnuPopUpTabControl(), window->mnuPopUpSysTray(), window->mnuPopUpSnooze(),
-                            window->mnuPopUpDWconfig()})
+                            window->mnuPopUpTabControl(), window->mnuPopUpDWconfig()})
             QVERIFY(menu->isEmpty() && menu->property("target").toString().isEmpty());
+        for (QMenu *menu : {window->mnuPopUpSysTray(), window->mnuPopUpSnooze()})
+            QVERIFY(menu->property("target").toString().isEmpty());
     }
 
     void closePaths()
@@ -900,7 +897,8 @@ private slots:
         QCOMPARE(shutdown.count(), 0);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 2);
         currentUser().prefMinToTrayOnExit = false;
-        window->RestoreWindow();
+        setLoginSucceeded(true);
+        QCOMPARE(window->Restore(), 1);
         // A close from code asks for the modified record; Cancel keeps the program running.
         PromptResponder prompts;
         prompts.answer(3);

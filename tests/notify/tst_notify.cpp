@@ -8,7 +8,9 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
+#include "notify/AlarmLookup.h"
 #include "notify/AlarmQueue.h"
+#include "notify/ReminderSnoozer.h"
 #include "notify/NotificationPopups.h"
 #include "notify/dbAlarm.h"
 #include "schema/ModelCaches.h"
@@ -336,6 +338,39 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("DELETE FROM KS_sysAlarms")).ok);
         currentDatabase().ReloadUserAlarms(false);
         QCOMPARE(queueIDs().size(), 4);
+    }
+
+    // A reminder by identifier from the due queue; a miss is reported, or with the check flag
+    // gives a new empty reminder. Snoozing without a snoozer installed changes nothing.
+    void reminderByIdentifier()
+    {
+        dbAlarm queued;
+        queued.ID = 41;
+        queued.alrFireDateTime = QStringLiteral("20240316090000");
+        userAlarmsByID().Add(&queued, QStringLiteral("41"));
+        TraceCounter errors;
+        QCOMPARE(GetAlarmByID(41, false), &queued);
+        QCOMPARE(GetAlarmByID(QStringLiteral("41"), false), &queued);
+        QCOMPARE(GetAlarmByID(QStringLiteral("41x"), true), &queued);
+        dbAlarm *empty = GetAlarmByID(42, true);
+        QVERIFY(empty && empty != &queued && empty->ID == 0);
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(GetAlarmByID(42, false), nullptr);
+        QCOMPARE(GetAlarmByID(QString(), false), nullptr);
+        QCOMPARE(errors.count(), 2);
+
+        QVERIFY(!reminderSnoozerInstalled());
+        QCOMPARE(SnoozeReminder(&queued, 5, 3, false), 0);
+        QCOMPARE(queued.alrFireDateTime, QStringLiteral("20240316090000"));
+        setReminderSnoozer([](dbAlarm &alarm, int value, int unit, bool) {
+            alarm.alrFireDateTime = QStringLiteral("%1/%2").arg(value).arg(unit);
+            return 1;
+        });
+        QCOMPARE(SnoozeReminder(&queued, 5, 3, false), 1);
+        QCOMPARE(SnoozeReminder(nullptr, 5, 3, false), 0);
+        QCOMPARE(queued.alrFireDateTime, QStringLiteral("5/3"));
+        setReminderSnoozer({});
+        QCOMPARE(errors.count(), 2);
     }
 };
 
