@@ -13,6 +13,7 @@
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
+#include "ui/printing/PrinterServices.h"
 #include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
@@ -28,6 +29,7 @@ void InstallStartupHooks()
     RegisterReminderCleanup();
     RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
+    RegisterPrinterServices();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {
         LoadGlobalConfig();
