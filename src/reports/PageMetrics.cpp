@@ -53,18 +53,21 @@ void GetPrinterMetrics(PageMetrics &metrics, const QPageLayout &layout, int scal
         TraceProcedure(-procGetPrinterMetrics, 482, __LINE__, QStringLiteral("The printer has no valid page."));
         return;
     }
-    const auto unit = [&](double points) { return float(PointsToScaleUnit(points, scaleUnit, dotsPerInch)); };
+    // Millimetres: the standard sizes are exact in them (in points Qt rounds them to whole points).
+    const auto unit = [&](double millimetres) {
+        return float(PointsToScaleUnit(millimetres * 72.0 / 25.4, scaleUnit, dotsPerInch));
+    };
     metrics.scaleUnit = scaleUnit;
-    const double oneUnitInPoints = PointsToScaleUnit(1.0, scaleUnit, dotsPerInch);
-    const double pixelsPerUnit = oneUnitInPoints > 0 ? dotsPerInch / 72.0 / oneUnitInPoints : 0;
+    const double unitsPerInch = PointsToScaleUnit(72.0, scaleUnit, dotsPerInch);
+    const double pixelsPerUnit = unitsPerInch > 0 ? dotsPerInch / unitsPerInch : 0;
     metrics.pixelsPerUnitX = pixelsPerUnit;
     metrics.pixelsPerUnitY = pixelsPerUnit;
 
-    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
     QPageLayout atMinimum = layout;
     atMinimum.setMode(QPageLayout::StandardMode);
     atMinimum.setMargins(atMinimum.minimumMargins());
-    const QRectF printable = atMinimum.paintRect(QPageLayout::Point);
+    const QRectF printable = atMinimum.paintRect(QPageLayout::Millimeter);
     metrics.printerOffsetX = unit(printable.left() - full.left());
     metrics.printerOffsetY = unit(printable.top() - full.top());
 

@@ -32,10 +32,9 @@ double ReadSettingLength(const QString &text)
 
 double RoundHalfEven(double value, int decimals)
 {
+    // The value as the double holds it: 20.995 lies just below the half and gives 20.99.
     const double scale = std::pow(10.0, decimals);
-    // The scaled value to 9 significant decimals first, so that 0.43 x 100 counts as 43.
-    const double scaled = std::round(value * scale * 1e6) / 1e6;
-    return std::nearbyint(scaled) / scale;
+    return std::nearbyint(value * scale) / scale;
 }
 
 QString DisplayNumberText(double value, bool singlePrecision)
