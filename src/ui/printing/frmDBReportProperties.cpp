@@ -387,6 +387,9 @@ bool frmDBReportProperties::LoadCustomTemplateValues()
         ShowMessageBox(QStringLiteral("Could not load report template"), 2, 0, QStringLiteral("Error"));
         return false;
     }
+    // Choosing the printer chooses a paper of its own first; the template's comes after.
+    const int paperCode = t.lPaperCode;
+    const int orientation = t.lPaperOrientation;
     txtReportName->setText(t.sTemplateName);
     rdLabel->setChecked(t.bModeLabelPrint);
     SelectListItemsByKey(cmbCatalogs, t.lSourceTableID);
@@ -396,9 +399,12 @@ bool frmDBReportProperties::LoadCustomTemplateValues()
         showPaperMessage();
         return true;
     }
-    SelectListItemsByKey(cmbPaperSizes, t.lPaperCode);
+    // A paper the printer does not offer leaves no row chosen; the template keeps its code.
+    if (!SelectListItemsByKey(cmbPaperSizes, paperCode))
+        t.lPaperCode = paperCode;
+    t.lPaperOrientation = orientation;
     // The printer takes the template's orientation also when the option does not change.
-    if (t.lPaperOrientation == 2)
+    if (orientation == 2)
         rdLandscape->setChecked(true);
     else
         rdPortrait->setChecked(true);

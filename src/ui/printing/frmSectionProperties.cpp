@@ -54,8 +54,8 @@ constexpr int enabledBoxColour = 16777215;
 constexpr int disabledBoxColour = 14215660;
 // Where the height row goes: level with the hidden first check box, or below the options.
 constexpr int firstCheckTop = 0;
-constexpr int optionFrameTop = 400;
-constexpr int optionFrameHeight = 1540;
+constexpr int optionFrameTop = 360;
+constexpr int optionFrameHeight = 1720;
 
 QPixmap storedIcon(const char *name)
 {
@@ -120,8 +120,11 @@ frmSectionProperties::frmSectionProperties(dbPrintSection *section, QWidget *own
     const bool inches = localeValues().bUseInches;
     m_displayToCm = displayToCm(inches);
     m_cmToDisplay = cmToDisplay(inches);
-    cmdMoveUp->setIcon(storedIcon("uparrow3"));
-    cmdMoveDown->setIcon(storedIcon("downarrow3"));
+    // Arrows drawn by the style stand in for pictures the icon store does not hold.
+    const QPixmap up = storedIcon("uparrow3");
+    const QPixmap down = storedIcon("downarrow3");
+    up.isNull() ? cmdMoveUp->setArrowType(Qt::UpArrow) : cmdMoveUp->setIcon(up);
+    down.isNull() ? cmdMoveDown->setArrowType(Qt::DownArrow) : cmdMoveDown->setIcon(down);
     imgSubrecordTip->setPixmap(storedIcon("info"));
     CenterButtonRow(clientWidth, clientHeight - 480, {cmdSave, cmdCancel});
     ApplyControlToolTips(this);
@@ -144,7 +147,7 @@ void frmSectionProperties::buildControls()
     chcEnabled = place(new QCheckBox(QStringLiteral("Print this section"), properties), "chcEnabled", 150, 120, 3500, 300);
     chcEnabled->setToolTip(QStringLiteral(
         "Uncheck this box if you want this page section to be skipped during print without deleting it."));
-    fraSecProperties = panel(properties, "fraSecProperties", 0, 520, clientWidth - 420, 3000);
+    fraSecProperties = panel(properties, "fraSecProperties", 0, 460, clientWidth - 420, 3000);
     chcHideOnFirstPage = place(new QCheckBox(QStringLiteral("Hide on first page"), fraSecProperties),
                                "chcHideOnFirstPage", 150, firstCheckTop, 3500, 300);
     chcStartWithNewPage = place(new QCheckBox(QStringLiteral("Start with new page"), fraSecProperties),
@@ -155,20 +158,20 @@ void frmSectionProperties::buildControls()
     chcKeepTogether->setToolTip(QStringLiteral("Keep all section content for each record together. Otherwise start "
                                                "the record from the next column/page."));
     chcLimitMaxRecPerPage = place(new QCheckBox(QStringLiteral("Limit max. records per page to:"), fraOptGroup),
-                                  "chcLimitMaxRecPerPage", 150, 390, 2900, 300);
-    txtMaxRecPerPage = place(new QLineEdit(fraOptGroup), "txtMaxRecPerPage", 3150, 382, 600, fieldHeight);
+                                  "chcLimitMaxRecPerPage", 150, 360, 2900, 300);
+    txtMaxRecPerPage = place(new QLineEdit(fraOptGroup), "txtMaxRecPerPage", 3150, 352, 600, fieldHeight);
     txtMaxRecPerPage->setMaxLength(3);
-    lblColCount = caption(fraOptGroup, "lblColCount", QStringLiteral("Number of columns:"), 450, 772, 2600);
-    txtColCount = place(new QLineEdit(fraOptGroup), "txtColCount", 3150, 772, 360, fieldHeight);
+    lblColCount = caption(fraOptGroup, "lblColCount", QStringLiteral("Number of columns:"), 450, 720, 2600);
+    txtColCount = place(new QLineEdit(fraOptGroup), "txtColCount", 3150, 720, 360, fieldHeight);
     txtColCount->setMaxLength(1);
-    cmdColCountUp = place(new QToolButton(fraOptGroup), "cmdColCountUp", 3510, 772, 240, fieldHeight / 2);
+    cmdColCountUp = place(new QToolButton(fraOptGroup), "cmdColCountUp", 3510, 720, 240, fieldHeight / 2);
     cmdColCountUp->setArrowType(Qt::UpArrow);
-    cmdColCountDown = place(new QToolButton(fraOptGroup), "cmdColCountDown", 3510, 772 + fieldHeight / 2, 240,
+    cmdColCountDown = place(new QToolButton(fraOptGroup), "cmdColCountDown", 3510, 720 + fieldHeight / 2, 240,
                             fieldHeight - fieldHeight / 2);
     cmdColCountDown->setArrowType(Qt::DownArrow);
-    lblTipColCount = caption(fraOptGroup, "lblTipColCount", QStringLiteral("(set by parent data section)"), 3850, 772, 1900);
-    lblSelectView = caption(fraOptGroup, "lblSelectView", QStringLiteral("Prefered View:"), 450, 1162, 2600);
-    cmbSelectView = place(new QComboBox(fraOptGroup), "cmbSelectView", 3150, 1155, 2200, 330);
+    lblTipColCount = caption(fraOptGroup, "lblTipColCount", QStringLiteral("(set by parent data section)"), 3150, 1020, 2300);
+    lblSelectView = caption(fraOptGroup, "lblSelectView", QStringLiteral("Prefered View:"), 450, 1360, 2600);
+    cmbSelectView = place(new QComboBox(fraOptGroup), "cmbSelectView", 3150, 1353, 2200, 330);
     cmbSelectView->setToolTip(QStringLiteral("Select view to sort and filter records"));
 
     lblSectionHeight = caption(fraSecProperties, "lblSectionHeight", QStringLiteral("Section height:"), 150, 0, 2800);
@@ -177,7 +180,7 @@ void frmSectionProperties::buildControls()
     txtSectionHeight->setAlignment(Qt::AlignRight);
     txtSectionHeight->setToolTip(QStringLiteral("Enter the desired height for this page section"));
     txtSectionHeight->installEventFilter(this);
-    lblTipSecHeight = caption(fraSecProperties, "lblTipSecHeight", QStringLiteral("(set by page margin)"), 4050, 0, 1500);
+    lblTipSecHeight = caption(fraSecProperties, "lblTipSecHeight", QStringLiteral("(set by page margin)"), 3150, 340, 2300);
     imgSubrecordTip = place(new QLabel(fraSecProperties), "imgSubrecordTip", 150, 2520, 240, 240);
     lblSubrecordTip = caption(fraSecProperties, "lblSubrecordTip",
                               QStringLiteral("Whole section content will be repeated for each record."), 450, 2480, 5000);
@@ -256,7 +259,7 @@ void frmSectionProperties::LoadSectionControls()
     case rstSubRecords: {
         chcStartWithNewPage->show();
         fraOptGroup->show();
-        heightTop = optionFrameTop + optionFrameHeight + 100;
+        heightTop = optionFrameTop + optionFrameHeight + 80;
         dataTab = true;
         if (section.secType == rstData) {
             source = current.SourceTable();
@@ -289,9 +292,9 @@ void frmSectionProperties::LoadSectionControls()
     }
     moveTwips(lblSectionHeight, 150, heightTop);
     moveTwips(txtSectionHeight, 3150, heightTop);
-    moveTwips(lblTipSecHeight, 4050, heightTop);
-    moveTwips(imgSubrecordTip, 150, heightTop + 520);
-    moveTwips(lblSubrecordTip, 450, heightTop + 480);
+    moveTwips(lblTipSecHeight, 3150, heightTop + 340);
+    moveTwips(imgSubrecordTip, 150, heightTop + 460);
+    moveTwips(lblSubrecordTip, 450, heightTop + 420);
     ssTabStrip->setTabVisible(1, dataTab);
 
     // Fields the current user may read on records of any owner, except lists of related records
