@@ -12,6 +12,7 @@
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/ServerMigration.h"
 #include "data/model/dbDatabase.h"
 #include "notify/NotificationPopups.h"
 #include "system/Environment.h"
@@ -187,9 +188,15 @@ void ConnectAndLogin()
                 return;
             continue;
         }
-        if (conn.ConnectDB(false) != 1) {
-            ShowMessageBox(QStringLiteral("Could not connect to database!\n\n") + lastErrorText(), 1, 0,
-                           connectionFailure, ibrOk);
+        const bool connected = conn.ConnectDB(false) == 1;
+        // A server database that a transfer from a local database left unfinished is incomplete.
+        const bool unfinished = connected && conn.dbProvider == 2 && conn.DBMIGRATION_IsMarkedInProgress() == 1;
+        if (!connected || unfinished) {
+            if (unfinished)
+                conn.DisconnectDB();
+            ShowMessageBox(QStringLiteral("Could not connect to database!\n\n")
+                               + (unfinished ? ServerMigration::unfinishedTargetText() : lastErrorText()),
+                           1, 0, connectionFailure, ibrOk);
             if (runEnded(run))
                 return;
             if (recoverFromFailure(run))

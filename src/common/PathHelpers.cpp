@@ -6,12 +6,12 @@ namespace {
 
 bool isSeparator(QChar ch)
 {
-    return ch == QLatin1Char('/') || ch == QLatin1Char('\\');
+    return ch == QLatin1Char('/');
 }
 
 qsizetype lastSeparator(const QString &path)
 {
-    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.lastIndexOf(QLatin1Char('/'));
 }
 
 } // namespace
@@ -76,9 +76,12 @@ int GetFileKind(const QString &path)
 
 QString NormalizePath(const QString &path)
 {
-    QString normal = path;
-    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return normal;
+    return path;
+}
+
+QString WindowsPathLastPart(const QString &path)
+{
+    return path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
 }
 
 QString programFolder()
@@ -88,7 +91,7 @@ QString programFolder()
 
 QString PathInProgramFolder(const QString &pathOrName)
 {
-    if (pathOrName.contains(QLatin1Char('/')) || pathOrName.contains(QLatin1Char('\\')))
+    if (pathOrName.contains(QLatin1Char('/')))
         return NormalizePath(pathOrName);
     return AddTrailingBackslash(programFolder()) + pathOrName;
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// Path texts. Paths are written with "/"; on reading, "\" counts as a separator too, so that
-// paths stored by older data still split where they should.
+// Path texts. Paths are written and split with "/" only: "\" is an ordinary character of a
+// file name, so that a file named with it is stored, opened and deleted as itself and "..\x"
+// never leaves its folder. A name that came from a Windows client is cut with
+// WindowsPathLastPart where it becomes a file name here.
 
 // The path with "/" appended unless it already ends with a separator.
 QString AddTrailingBackslash(const QString &path);
@@ -18,8 +20,10 @@ QString GetFolderOfPath(const QString &path);
 QString RemoveExtension(const QString &pathOrName);
 // 1 XLS, 2 CSV, 3 JPG or JPEG, 4 PNG, 5 GIF, 6 BMP, 0 any other extension.
 int GetFileKind(const QString &path);
-// The path with every "\" written "/".
+// The path as the file system takes it: unchanged ("\" is no separator).
 QString NormalizePath(const QString &path);
+// The part after the last "/" or "\" of a path that may come from a Windows client.
+QString WindowsPathLastPart(const QString &path);
 // The program folder (beside the executable: startup.ini, dbtemplates, Media), ending with "/".
 QString programFolder();
 // A name without any separator is taken in the program folder.

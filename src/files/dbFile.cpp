@@ -3,6 +3,7 @@
 #include "common/FileHelpers.h"
 #include "common/MessageBox.h"
 #include "common/NumberHelpers.h"
+#include "common/PathHelpers.h"
 #include "common/StatusCode.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
@@ -135,9 +136,8 @@ QString dbFile::cachePath(const QString &extension) const
 
 QString TempCopyPath(const dbFile &file)
 {
-    QString name = file.originalFileName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    // A name stored by a Windows client may still hold its folders.
+    QString name = WindowsPathLastPart(file.originalFileName);
     for (QChar &c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             c = QLatin1Char('_');

@@ -204,6 +204,18 @@ class TestAppPeriodic : public QObject
                + QStringLiteral(".bak");
     }
 
+    // Folders in the way of every name a snapshot taken at that moment may have (its second and
+    // the next ones it tries): the snapshot cannot be written.
+    bool blockSnapshotNames(const QString &digits)
+    {
+        const QDateTime moment = QDateTime::fromString(digits, QStringLiteral("yyyyMMddHHmmss"));
+        for (int i = 0; i < 60; ++i) {
+            if (!QDir().mkpath(backupFolder() + backupName(moment.addSecs(i).toString(QStringLiteral("yyyyMMddHHmmss")))))
+                return false;
+        }
+        return true;
+    }
+
     // Every backup in the folder opens and passes the integrity check.
     static void verifyBackupsIntact()
     {
@@ -549,8 +561,8 @@ private slots:
         QVERIFY(freshDatabase());
         PromptResponder user;
         m_clock.setNow(at(QStringLiteral("20241215080000")));
-        // A folder in the way of the backup's name: the copy cannot be written.
-        QVERIFY(QDir().mkpath(backupFolder() + backupName(QStringLiteral("20241215080000"))));
+        // Folders in the way of the backup's names: the copy cannot be written.
+        QVERIFY(blockSnapshotNames(QStringLiteral("20241215080000")));
         RunBackupAtStart();
         QCOMPARE(user.asked().size(), 1);
         QVERIFY(user.asked().at(0).message.startsWith(
@@ -647,7 +659,7 @@ private slots:
         GlobalConfig &g = globalConfig();
         g.dbAutoBackupNextTime = 20241215100050;
         g.dbAutoBackupUserID = me;
-        QVERIFY(QDir().mkpath(backupFolder() + backupName(QStringLiteral("20241215100055"))));
+        QVERIFY(blockSnapshotNames(QStringLiteral("20241215100055")));
         m_clock.setNow(at(QStringLiteral("20241215100055")));
         RunAutoBackupTick();
         QCOMPARE(user.asked().size(), 1);

@@ -164,6 +164,7 @@ private slots:
     void pathHelpers();
     void copyKeepsTheOldTargetWhenTheCopyFails();
     void renameRefusesAnExistingTarget();
+    void backslashNamesStayInTheirFolder();
     void fileReadAndWrite();
     void dirFirstMatchListsWithoutRegardToCase();
 
@@ -1039,8 +1040,10 @@ void tst_common::pathHelpers_data()
 
     QTest::newRow("file") << "/a/b/c.txt" << "/a/b/c.txt/" << "/a/b/c.txt" << "c.txt" << "/a/b/";
     QTest::newRow("folder") << "/a/b/" << "/a/b/" << "/a/b" << "b" << "/a/b/";
-    QTest::newRow("backslashes") << "C:\\x\\y" << "C:\\x\\y/" << "C:\\x\\y" << "y" << "C:\\x\\";
-    QTest::newRow("final backslash") << "x\\" << "x\\" << "x" << "x" << "x\\";
+    // "\\" is a character of a name, no separator.
+    QTest::newRow("backslash in a name") << "/a/b\\c.txt" << "/a/b\\c.txt/" << "/a/b\\c.txt" << "b\\c.txt" << "/a/";
+    QTest::newRow("windows path") << "C:\\x\\y" << "C:\\x\\y/" << "C:\\x\\y" << "C:\\x\\y" << "C:\\x\\y/";
+    QTest::newRow("final backslash") << "x\\" << "x\\/" << "x\\" << "x\\" << "x\\/";
     QTest::newRow("bare name") << "name" << "name/" << "name" << "name" << "name/";
     QTest::newRow("empty") << "" << "/" << "" << "" << "";
 }
@@ -1056,6 +1059,10 @@ void tst_common::pathHelpers()
     QCOMPARE(RemoveTrailingBackslash(path), removed);
     QCOMPARE(GetPathLastPart(path), lastPart);
     QCOMPARE(GetFolderOfPath(path), folder);
+    QCOMPARE(NormalizePath(path), path);
+    QCOMPARE(WindowsPathLastPart(QStringLiteral("C:\\docs\\plan.doc")), QStringLiteral("plan.doc"));
+    QCOMPARE(WindowsPathLastPart(QStringLiteral("/home/ann/a\\b.txt")), QStringLiteral("b.txt"));
+    QCOMPARE(WindowsPathLastPart(QStringLiteral("plain.txt")), QStringLiteral("plain.txt"));
     QCOMPARE(RemoveExtension(QStringLiteral("db.v2.ksdb")), QStringLiteral("db.v2"));
     QCOMPARE(RemoveExtension(QStringLiteral("noext")), QStringLiteral("noext"));
     QCOMPARE(GetFileKind(QStringLiteral("/p/photo.JpEg")), 3);
@@ -1093,6 +1100,32 @@ void tst_common::copyKeepsTheOldTargetWhenTheCopyFails()
     QCOMPARE(CopyFileChecked(source, target, message), 1);
     QVERIFY(t.open(QIODevice::ReadOnly));
     QCOMPARE(t.readAll(), QByteArray("new"));
+}
+
+// "..\\x" in a chosen folder is a file of that folder: copying to it, reading, renaming and
+// deleting it never reach the file "x" one folder up.
+void tst_common::backslashNamesStayInTheirFolder()
+{
+    QTemporaryDir dir;
+    QCOMPARE(CreateFolderPath(dir.filePath(QStringLiteral("chosen"))), 1);
+    const QString outside = dir.filePath(QStringLiteral("x"));
+    const QString inside = dir.filePath(QStringLiteral("chosen/..\\x"));
+    const QString source = dir.filePath(QStringLiteral("chosen/source.txt"));
+    QCOMPARE(WriteFileBytes(outside, "outside"), 1);
+    QCOMPARE(WriteFileBytes(source, "inside"), 1);
+    QString message;
+    QCOMPARE(CopyFileChecked(source, inside, message), 1);
+    QVERIFY(FileExists(inside));
+    QByteArray bytes;
+    QCOMPARE(ReadFileBytes(inside, bytes), 1);
+    QCOMPARE(bytes, QByteArray("inside"));
+    QCOMPARE(RenamePath(inside, dir.filePath(QStringLiteral("chosen/a\\b"))), 1);
+    QCOMPARE(RenamePath(dir.filePath(QStringLiteral("chosen/a\\b")), inside), 1);
+    QCOMPARE(DeleteFile(inside), 1);
+    QVERIFY(!FileExists(inside));
+    QCOMPARE(ReadFileBytes(outside, bytes), 1);
+    QCOMPARE(bytes, QByteArray("outside"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("chosen"))).entryList(QDir::Files), QStringList{QStringLiteral("source.txt")});
 }
 
 void tst_common::renameRefusesAnExistingTarget()
@@ -1170,7 +1203,11 @@ void tst_common::dirFirstMatchListsWithoutRegardToCase()
     QCOMPARE(DirFirstMatch(), QString());
     QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("FOLDER.*")), 16), QStringLiteral("folder.bak"));
     QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("*.xyz"))), QString());
-    QCOMPARE(DirFirstMatch(dir.path() + QStringLiteral("\\*.TXT")), QStringLiteral("c.txt"));
+    // "\\" is a character of a name, no separator.
+    QCOMPARE(DirFirstMatch(dir.path() + QStringLiteral("\\*.TXT")), QString());
+    QCOMPARE(WriteFileBytes(dir.filePath(QStringLiteral("old\\c.txt")), "x"), 1);
+    QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("OLD\\*.TXT"))), QStringLiteral("old\\c.txt"));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("old\\c.txt"))));
     // Only "*" and "?" are wildcards: brackets in a name match themselves.
     QCOMPARE(WriteFileBytes(dir.filePath(QStringLiteral("Data [old].bak")), "x"), 1);
     QCOMPARE(DirFirstMatch(dir.filePath(QStringLiteral("data [OLD]*"))), QStringLiteral("Data [old].bak"));

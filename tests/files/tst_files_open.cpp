@@ -416,6 +416,54 @@ private slots:
         setNoImagePictureSource({});
     }
 
+    // ---- names with a backslash ------------------------------------------------------------------
+
+    void nameWithABackslash_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("name");
+        for (int mode : {1, 2, 3, 4}) {
+            for (const char *name : {"q3\\plan.pdf", "..\\plan.pdf"}) {
+                QTest::addRow("mode %d, %s", mode, name)
+                    << mode << (mode == 4 ? QString::fromLatin1(name).chopped(4) : QString::fromLatin1(name));
+            }
+        }
+    }
+
+    // "\\" is a character of the name: the file is stored, read back, opened and deleted as
+    // itself, and a file of the same name one folder up ("..\\") is never touched.
+    void nameWithABackslash()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, name);
+        RecordingOpener opener;
+        PromptResponder prompts;
+        const QString decoy = m_root.path() + QLatin1Char('/') + name.section(QLatin1Char('\\'), -1);
+        QVERIFY(FilesFixture::writeFile(decoy, "one folder up"));
+        std::shared_ptr<dbFile> file = stored(mode, name, "%PDF-1.4 plan");
+        QVERIFY(file);
+        const QString path = m_source + name;
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT fOrigFileName FROM KS_sysFiles WHERE ID = %1").arg(file->ID)), name);
+        QCOMPARE(file->LoadPropertiesFromDB(file->ID), int(statusDone));
+        QCOMPARE(file->originalFullPath, path);
+        QCOMPARE(file->ExecuteFile(nullptr, 2), int(statusDone));
+        QCOMPARE(opener.opened.size(), 1);
+        if (mode == 1 || mode == 4)
+            QCOMPARE(opener.opened.first(), path);
+        else
+            QCOMPARE(FilesFixture::readFile(opener.opened.first()), QByteArray("%PDF-1.4 plan"));
+        const QString storeCopy = file->storePath(QStringLiteral(".dbb"));
+        QCOMPARE(QFileInfo::exists(storeCopy), mode == 2);
+        QCOMPARE(file->DeleteFileData(), int(statusDone));
+        QVERIFY(!QFileInfo::exists(storeCopy));
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles WHERE ID = %1").arg(file->ID)), QStringLiteral("0"));
+        // The picked file (or folder) stays where it is, and so does the one a folder up.
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(FilesFixture::readFile(decoy), QByteArray("one folder up"));
+        QCOMPARE(prompts.asked().size(), 0);
+        QFile::remove(decoy);
+    }
+
     // ---- rows that may not name a path, and the temporary copies -------------------------------
 
     void unsafeRowTouchesNothingOutside()

@@ -305,13 +305,16 @@ class tst_records_save : public QObject
         return true;
     }
 
-    // A window showing an existing record of KT_Plain, read at the start moment.
-    void openExisting(FormStandIn &form, RecordSaveCycle &cycle, int rowID, const QString &stamp = loadStamp)
+    // A window showing an existing record of catalog tableName, read now.
+    void openExisting(FormStandIn &form, RecordSaveCycle &cycle, int rowID, const QString &tableName = P)
     {
-        form.table = table(P);
+        form.table = table(tableName);
         form.task = 6;
         form.rowID = rowID;
-        cycle.setRetrieved(digits(m_clock.now()).toLongLong(), stamp);
+        int status = 0;
+        cycle.setRetrieved(digits(m_clock.now()).toLongLong(),
+                           RecordSaveCycle::readStoredValues(form.table, rowID, false, &status));
+        QCOMPARE(status, 1);
     }
 
     QString plain(const char *column, int rowID)
@@ -487,8 +490,8 @@ private slots:
         PromptResponder user;
         FormStandIn form;
         RecordSaveCycle cycle(form);
-        openExisting(form, cycle, 1);
         QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Plain SET sysStatus = 2, sysOwnerID = 8 WHERE ID = 1")}, &m_error));
+        openExisting(form, cycle, 1);
         dbColumn *email = field(P, "KC_Email");
         email->authOwner = email->authAnyUser = 1;
         form.owner = 8;
@@ -513,10 +516,7 @@ private slots:
         PromptResponder user;
         FormStandIn form;
         RecordSaveCycle cycle(form);
-        form.table = table(F);
-        form.task = 6;
-        form.rowID = 1;
-        cycle.setRetrieved(digits(start).toLongLong(), loadStamp);
+        openExisting(form, cycle, 1, F);
         form.add(field(F, "KC_Photo"), QStringLiteral("0"));
         m_clock.advance(60);
         QCOMPARE(cycle.SaveRecord(), 0);

@@ -498,7 +498,9 @@ void TestSystem::iniWriteRefusesBrokenLines()
 void TestSystem::iniNamesWithoutFolderLieInProgramFolder()
 {
     QCOMPARE(ResolveIniPath(QStringLiteral("startup.ini")), programFolder() + QStringLiteral("startup.ini"));
-    QCOMPARE(ResolveIniPath(QStringLiteral("maps\\importmap.ini")), QStringLiteral("maps/importmap.ini"));
+    // "\\" is a character of a name, no folder separator.
+    QCOMPARE(ResolveIniPath(QStringLiteral("maps\\importmap.ini")), programFolder() + QStringLiteral("maps\\importmap.ini"));
+    QCOMPARE(ResolveIniPath(QStringLiteral("maps/importmap.ini")), QStringLiteral("maps/importmap.ini"));
     QCOMPARE(ResolveIniPath(QStringLiteral("/etc/x.ini")), QStringLiteral("/etc/x.ini"));
 }
 

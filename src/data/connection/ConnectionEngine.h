@@ -30,6 +30,9 @@ public:
     virtual bool prepareSession(QSqlDatabase &db, QString *error) const = 0;
     // The statement that opens the outermost transaction.
     virtual QString beginStatement() const = 0;
+    // The statement that opens an outermost transaction for reading only, in which every select
+    // sees the database as it stood at the first read.
+    virtual QString beginSnapshotStatement() const = 0;
     // True when a failed statement spoils the open transaction, so that every statement inside
     // a transaction runs under a savepoint of its own.
     virtual bool needsStatementSavepoints() const = 0;

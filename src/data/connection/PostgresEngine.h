@@ -11,6 +11,10 @@ public:
     bool configure(QSqlDatabase &db, const dbConnection &conn, QString *error) const override;
     bool prepareSession(QSqlDatabase &db, QString *error) const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
+    QString beginSnapshotStatement() const override
+    {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    }
     bool needsStatementSavepoints() const override { return true; }
     bool readsForwardOnly() const override { return false; }
     // The server's collation with Turkish casing ("tr-x-icu"), as the last session prepared

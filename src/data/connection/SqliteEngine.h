@@ -11,6 +11,8 @@ public:
     bool configure(QSqlDatabase &db, const dbConnection &conn, QString *error) const override;
     bool prepareSession(QSqlDatabase &db, QString *error) const override;
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // The shared lock taken by the first read is held to the end: no writer commits meanwhile.
+    QString beginSnapshotStatement() const override { return QStringLiteral("BEGIN DEFERRED"); }
     bool needsStatementSavepoints() const override { return false; }
     // A COMMIT refused for a lock leaves the transaction open, to be committed again.
     bool failedCommitEndsTransaction() const override { return false; }

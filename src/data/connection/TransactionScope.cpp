@@ -2,10 +2,11 @@
 
 #include "common/StatusCode.h"
 
-TransactionScope::TransactionScope(dbConnection &connection) : m_connection(connection)
+TransactionScope::TransactionScope(dbConnection &connection, dbConnection::TransactionKind kind)
+    : m_connection(connection)
 {
     const int depth = m_connection.lTransactionDepth();
-    m_connection.BeginTrans();
+    m_connection.BeginTrans(kind);
     m_open = m_connection.lTransactionDepth() == depth + 1;
 }
 

@@ -17,7 +17,8 @@
 class TransactionScope
 {
 public:
-    explicit TransactionScope(dbConnection &connection = currentConnection());
+    explicit TransactionScope(dbConnection &connection = currentConnection(),
+                              dbConnection::TransactionKind kind = dbConnection::TransactionKind::Write);
     ~TransactionScope();
     TransactionScope(const TransactionScope &) = delete;
     TransactionScope &operator=(const TransactionScope &) = delete;

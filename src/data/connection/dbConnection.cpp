@@ -1,17 +1,15 @@
 #include "data/connection/dbConnection.h"
 
-#include "common/Clock.h"
 #include "common/CommandLine.h"
 #include "common/PathHelpers.h"
 #include "common/PromptInterface.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "common/qvApplication.h"
-#include "data/connection/BackupSettings.h"
 #include "data/connection/ConnectionEngine.h"
+#include "data/connection/RosterGate.h"
 #include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
-#include "data/connection/SqliteEngine.h"
 #include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
@@ -19,8 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,8 +25,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -47,10 +41,6 @@ enum : int {
     procCommitTrans = 4108,
     procRollback = 4109,
     procErrorDialog = 4110,
-    procCreateBackup = 4111,
-    procCleanupBackups = 4112,
-    procThinOut = 4113,
-    procCompact = 4114,
     procExecute = 4115,
     procReconnect = 4116
 };
@@ -84,68 +74,12 @@ bool isFolderWritable(const QString &folder)
     return true;
 }
 
-// A path as a text literal, quoted by the program's one quoting rule.
-QString sqlTextLiteral(const QString &text)
-{
-    return QLatin1Char('\'') + SqlQuote(text) + QLatin1Char('\'');
-}
-
-// Snapshot names: "<base>_<14 digits>.bak", compared without regard to case.
-const QRegularExpression &snapshotPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^(.+)_(\\d{14})\\.bak$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-// Date-time digits are handled as plain calendar values, without time-zone shifts.
-QDateTime fromDigits(const QString &digits)
-{
-    QDateTime value = QDateTime::fromString(digits, QStringLiteral("yyyyMMddHHmmss"));
-    value.setTimeSpec(Qt::UTC);
-    return value;
-}
-
-QString toDigits(const QDateTime &value)
-{
-    return value.toString(QStringLiteral("yyyyMMddHHmmss"));
-}
-
-QDateTime nowPlain()
-{
-    const QDateTime now = currentClock().now();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
-}
-
 QString sqliteCode(const QSqlError &error)
 {
     return error.nativeErrorCode();
 }
 
 std::atomic<int> connectionCounter{0};
-
-// What a snapshot or compacted copy is written as until it has been checked.
-const QString partSuffix = QStringLiteral(".part");
-// A ".part" file younger than this may still be written by another process.
-constexpr int partFileGraceSeconds = 600;
-const QString tableCountStatement = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'");
-
-// Forces a file's (or folder's) contents to the disk; false when it cannot be opened.
-bool syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void removeWithJournal(const QString &path)
-{
-    QFile::remove(path + QStringLiteral("-journal"));
-    QFile::remove(path);
-}
 
 } // namespace
 
@@ -252,8 +186,15 @@ int dbConnection::ConnectDB(bool exclusiveMode)
         return -1;
     }
     closeHandle();
-    if (dbProvider == 1)
+    // A compaction of the file holds the gate closed: the open waits for it, up to a limit.
+    RosterGate gate;
+    if (dbProvider == 1) {
+        if (!gate.pass(getLocalDBfullPath(), m_compactionWaitMs)) {
+            setLastErrorText(QStringLiteral("The database is being compacted. Please try again in a moment."));
+            return -4;
+        }
         RecoverFromInterruptedCompaction();
+    }
     if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile()) {
         setLastErrorText(QStringLiteral("Database file not found: ") + getLocalDBfullPath());
         return -4;
@@ -541,14 +482,16 @@ bool dbConnection::execControl(const QString &sql, QString *error)
     return false;
 }
 
-void dbConnection::BeginTrans()
+void dbConnection::BeginTrans(TransactionKind kind)
 {
     TraceProcedure(procBeginTrans);
     if (dbProvider != 1 && dbProvider != 2)
         return;
     QString error;
     if (m_levels.isEmpty()) {
-        if (!isAlive() || !execControl(m_engine->beginStatement(), &error)) {
+        const bool snapshot = kind == TransactionKind::ReadSnapshot;
+        if (!isAlive()
+            || !execControl(snapshot ? m_engine->beginSnapshotStatement() : m_engine->beginStatement(), &error)) {
             if (error.isEmpty())
                 error = QStringLiteral("Not connected to the database");
             setLastErrorText(error);
@@ -674,296 +617,6 @@ bool dbConnection::ShowDatabaseErrorDialog(const QString &description)
     }
     RunShutdownHook();
     return false;
-}
-
-// ---- snapshots -----------------------------------------------------------------------------
-
-int dbConnection::writeSnapshot(const QString &source, const QString &target, QFile *heldTarget)
-{
-    // The copy is written under its own name and checked before it takes the target's name in
-    // one rename: a copy cut short by a crash is never found under the target's name.
-    const QString part = heldTarget ? target : target + partSuffix;
-    if (!heldTarget)
-        QFile::remove(part);
-    const QString name = m_connName + QStringLiteral("-snapshot");
-    QString error;
-    int tables = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs, true);
-        if (!db.open()) {
-            error = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(tableCountStatement) || !q.next()) {
-                error = q.lastError().text();
-            } else {
-                tables = q.value(0).toInt();
-                q.finish();
-                if (!q.exec(QStringLiteral("VACUUM INTO ") + sqlTextLiteral(part)))
-                    error = q.lastError().text();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (error.isEmpty())
-        error = checkDatabaseCopy(part, tables);
-    if (error.isEmpty() && !syncFile(part))
-        error = QStringLiteral("Could not write ") + part;
-    if (error.isEmpty() && !heldTarget && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
-        error = QStringLiteral("Could not rename ") + part;
-    if (!error.isEmpty()) {
-        if (!heldTarget)
-            QFile::remove(part);
-        setLastErrorText(error);
-        return -1;
-    }
-    return 1;
-}
-
-QString dbConnection::checkDatabaseCopy(const QString &path, int expectedTables)
-{
-    const QString name = m_connName + QStringLiteral("-check");
-    QString verdict;
-    int tables = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        SqliteEngine::openExistingFile(db, path, m_busyTimeoutMs, true);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
-                verdict = q.value(0).toString();
-            q.finish();
-            if (q.exec(tableCountStatement) && q.next())
-                tables = q.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (verdict != QLatin1String("ok"))
-        return QStringLiteral("The copy %1 failed its integrity check").arg(path);
-    if (tables != expectedTables || tables < 0)
-        return QStringLiteral("The copy %1 does not hold every table").arg(path);
-    return QString();
-}
-
-int dbConnection::CreateDatabaseBackup()
-{
-    QString current;
-    return CreateDatabaseBackup(current);
-}
-
-int dbConnection::CreateDatabaseBackup(QString &sSourceDBpath)
-{
-    TraceProcedure(procCreateBackup);
-    if (sSourceDBpath.isEmpty()) {
-        if (dbProvider != 1 || getLocalDBfullPath().isEmpty())
-            return 0;
-        sSourceDBpath = getLocalDBfullPath();
-    }
-    if (sSourceDBpath.contains(programFolder()))
-        return 0;
-    if (!QFileInfo(sSourceDBpath).isFile())
-        return 0;
-    const QString folder = dbBackupFolder();
-    QDir().mkpath(folder);
-    const QString target = folder + QFileInfo(sSourceDBpath).completeBaseName() + QLatin1Char('_')
-                           + toDigits(nowPlain()) + QStringLiteral(".bak");
-    int result = -1;
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        setLastErrorText(QStringLiteral("Could not replace ") + target);
-    else
-        result = writeSnapshot(sSourceDBpath, target);
-    CleanupOldBackupFiles();
-    return result;
-}
-
-void dbConnection::CleanupOldBackupFiles()
-{
-    TraceProcedure(procCleanupBackups);
-    const QString folder = dbBackupFolder();
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    // Snapshots grouped by database (base name, without regard to case), each in time order.
-    QMap<QString, QMap<QString, QString>> byBase;  // base -> lower-case name -> real name
-    int taken = 0;
-    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-partFileGraceSeconds);
-    for (const QString &file : files) {
-        // A snapshot that was being written when its process ended: never a snapshot. One that
-        // another process may still be writing is left alone for a while.
-        if (file.endsWith(partSuffix, Qt::CaseInsensitive)
-            && snapshotPattern().match(file.chopped(partSuffix.size())).hasMatch()) {
-            if (QFileInfo(folder + file).lastModified().toUTC() < stale)
-                QFile::remove(folder + file);
-            continue;
-        }
-        const QRegularExpressionMatch match = snapshotPattern().match(file);
-        if (!match.hasMatch())
-            continue;
-        byBase[match.captured(1).toLower()].insert(file.toLower(), file);
-        if (++taken >= 30000)
-            break;
-    }
-    if (taken == 0)
-        return;
-    const int deleteAfter = dbAutoBackupDeleteAfter();
-    if (deleteAfter <= 0) {
-        for (auto run = byBase.cbegin(); run != byBase.cend(); ++run)
-            ThinOutBackupFiles(run.value().keys(), run.value().values());
-        return;
-    }
-    const QString cutoff = toDigits(nowPlain().addDays(-deleteAfter));
-    for (const auto &run : std::as_const(byBase)) {
-        for (auto it = run.cbegin(); it != run.cend(); ++it) {
-            if (it.key().right(18).left(14) < cutoff)
-                QFile::remove(folder + it.value());
-        }
-    }
-}
-
-void dbConnection::ThinOutBackupFiles(const QStringList &names, const QStringList &realNames)
-{
-    TraceProcedure(procThinOut);
-    const QString folder = dbBackupFolder();
-    const QDateTime a = nowPlain().addSecs(-24 * 3600);
-    const QDateTime b = a.addDays(-29);
-    const QString stampA = toDigits(a);
-    const QString stampB = toDigits(b);
-    QString cursor = toDigits(b.addYears(-10));
-    for (int i = 0; i < names.size(); ++i) {
-        const QString stamp = names.at(i).right(18).left(14);
-        const QDateTime when = fromDigits(stamp);
-        if (stamp < stampB) {
-            if (stamp < cursor || !when.isValid()) {
-                QFile::remove(folder + realNames.at(i));
-            } else {
-                cursor = toDigits(QDateTime(when.date().addDays(7), QTime(0, 0), Qt::UTC));
-            }
-        } else {
-            if (stamp >= stampA)
-                return;
-            if (stamp < cursor || !when.isValid()) {
-                QFile::remove(folder + realNames.at(i));
-            } else {
-                cursor = toDigits(QDateTime(when.date().addDays(1), QTime(0, 0), Qt::UTC));
-            }
-        }
-    }
-}
-
-// ---- compaction ----------------------------------------------------------------------------
-
-int dbConnection::CompactDatabase()
-{
-    TraceProcedure(procCompact);
-    const bool wasAlive = isAlive();
-    const QString source = getLocalDBfullPath();
-    const QString previous = sLocalDBFolder + QFileInfo(sLocalDBName).completeBaseName() + QStringLiteral(".bak");
-    const QString temporary = sLocalDBFolder + uniqueCode32() + QStringLiteral(".tmp");
-
-    if (!m_levels.isEmpty()) {
-        setLastErrorText(QStringLiteral("Compact failed: a transaction is open"));
-        return -1;
-    }
-    // An idle connection holds no lock on the file, so the roster tells whether anyone else
-    // has the database open.
-    const int holders = ConnectionRoster::countHolders(source) - (m_roster.isJoined() ? 1 : 0);
-    if (holders > 0) {
-        setLastErrorText(QStringLiteral("Compact failed: the database is in use by another connection"));
-        return -1;
-    }
-
-    // The database stays at its path throughout: the compacted copy is built and checked beside
-    // it and replaces it in one rename at the end.
-    QFile held(temporary);
-    auto fail = [&](const QString &why) {
-        removeWithJournal(temporary);
-        held.close();
-        if (wasAlive && !isAlive())
-            ConnectDB(false);
-        setLastErrorText(why);
-        TraceProcedure(-procCompact, 1, __LINE__, why);
-        return -1;
-    };
-
-    if (!QFileInfo(source).isFile())
-        return fail(QStringLiteral("Database file not found: ") + source);
-    // The copy's empty file is held locked while it is built, so that an open of the database
-    // by another process meanwhile does not take it for a leftover of an interrupted compaction.
-    if (!held.open(QIODevice::WriteOnly | QIODevice::NewOnly) || ::flock(held.handle(), LOCK_EX | LOCK_NB) != 0)
-        return fail(QStringLiteral("Could not create ") + temporary);
-    if (wasAlive)
-        DisconnectDB();
-    int tables = -1;
-    {
-        // Opening the file once settles a journal left by an interrupted write.
-        const QString name = m_connName + QStringLiteral("-settle");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs);
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (q.exec(tableCountStatement) && q.next())
-                    tables = q.value(0).toInt();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        if (tables < 0)
-            return fail(QStringLiteral("Could not open ") + source);
-    }
-    if (writeSnapshot(source, temporary, &held) != 1)
-        return fail(lastErrorText());
-
-    // The previous file is kept as "<base>.bak": a second name of the same file, or a copy
-    // where the folder cannot hold one.
-    QFile::remove(previous);
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(previous).constData()) != 0) {
-        const QString copy = previous + partSuffix;
-        QFile::remove(copy);
-        if (!QFile::copy(source, copy) || !syncFile(copy)
-            || ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(previous).constData()) != 0) {
-            QFile::remove(copy);
-            return fail(QStringLiteral("Could not keep the previous file as ") + previous);
-        }
-    }
-    QString previousPath = previous;
-    CreateDatabaseBackup(previousPath);
-
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(source).constData()) != 0)
-        return fail(QStringLiteral("Could not rename the compacted file"));
-    QFile::remove(temporary + QStringLiteral("-journal"));
-    held.close();
-    syncFile(sLocalDBFolder);
-    if (wasAlive)
-        ConnectDB(false);
-    return 1;
-}
-
-void dbConnection::RecoverFromInterruptedCompaction()
-{
-    const QString folder = sLocalDBFolder;
-    const QString source = getLocalDBfullPath();
-    // A database that an earlier version left renamed to "<base>.bak" while it compacted.
-    const QString previous = folder + QFileInfo(sLocalDBName).completeBaseName() + QStringLiteral(".bak");
-    if (!QFileInfo::exists(source) && QFileInfo(previous).isFile()) {
-        if (QFile::rename(previous, source)) {
-            const QString note = QStringLiteral("The database %1 was put back from %2, left by an interrupted compaction")
-                                     .arg(source, previous);
-            qWarning("%s", qPrintable(note));
-            WriteSqlErrorLog(QString(), note, QString());
-        }
-    }
-    // The copy of a compaction whose process ended: no process holds its lock any more.
-    static const QRegularExpression leftover(QStringLiteral("^[0-9A-F]{32}\\.tmp$"));
-    for (const QString &file : QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files)) {
-        if (!leftover.match(file).hasMatch())
-            continue;
-        QFile copy(folder + file);
-        if (!copy.open(QIODevice::ReadOnly) || ::flock(copy.handle(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        removeWithJournal(folder + file);
-    }
 }
 
 dbConnection &currentConnection()

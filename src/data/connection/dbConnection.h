@@ -85,7 +85,10 @@ public:
     // CommitTrans is false when no level was open or the commit failed in the end (the reason
     // in lastErrorText(), as for a BeginTrans that opened no level). Code that opens a level for
     // a block uses TransactionScope.
-    void BeginTrans();
+    // An outermost level begun as a ReadSnapshot is for reading only: every select in it sees
+    // the database as it stood at its first read (an inner level is an ordinary savepoint).
+    enum class TransactionKind { Write, ReadSnapshot };
+    void BeginTrans(TransactionKind kind = TransactionKind::Write);
     bool CommitTrans();
     void Rollback();
 
@@ -98,19 +101,28 @@ public:
     void RunAfterCommit(std::function<void()> task);
 
     // Writes a snapshot "<base>_<yyyymmddhhnnss>.bak" of a local database file into the backup
-    // folder and prunes the folder. The snapshot is written as "<name>.part", checked (integrity
-    // and every table) and renamed, so that no file named like a snapshot is ever incomplete. An empty path means the current local database (its path
-    // is written back). 1 written, -1 the snapshot failed, 0 nothing done.
+    // folder and prunes the folder. The snapshot is written as "<name>.<process>.part", checked
+    // (integrity and every table) and given its name only when no file has it, so that no file
+    // named like a snapshot is ever incomplete and no snapshot is ever replaced: when another
+    // process took the name of the second, the next free second's name is used. An empty path
+    // means the current local database (its path is written back). 1 written, -1 the snapshot
+    // failed, 0 nothing done. Members of dbConnectionFiles.cpp, as the compaction.
     int CreateDatabaseBackup(QString &sSourceDBpath);
     int CreateDatabaseBackup();
     // Prunes the snapshots in the backup folder (thinning out, or older than N days) and
-    // removes ".part" files that a snapshot left when its process ended.
+    // removes the ".part" files, and their journals, that a snapshot left when its process ended.
     void CleanupOldBackupFiles();
-    // Rewrites the local database file compactly, keeping the previous file as "<base>.bak"
-    // and a snapshot of it. The database stays at its path throughout: the compacted copy is
-    // built and checked beside it and takes its place in one rename. 1 done; -1 refused or
-    // failed (the database is unchanged).
+    // Rewrites the local database file compactly after a snapshot of it. From the count of the
+    // roster to the swap no other process opens the file (ConnectDB waits at the roster's gate)
+    // and the file is held exclusively; the compacted copy is built and checked beside it and
+    // takes its place in one rename. While the swap is under way the previous file is kept as
+    // "<base>.bak" beside the marker "<base>.compacting"; both go once the swap is done. 1 done;
+    // -1 refused (a transaction is open, another connection has the file) or failed (the
+    // database is unchanged).
     int CompactDatabase();
+    // How long ConnectDB of a local file waits while another process compacts it (default 60 s).
+    int compactionWaitMs() const { return m_compactionWaitMs; }
+    void setCompactionWaitMs(int ms) { m_compactionWaitMs = ms; }
 
     // Runs one statement and reads its whole result. Inside a transaction on the server each
     // statement runs under a savepoint of its own, so that a failure does not spoil the rest.
@@ -152,11 +164,20 @@ public:
     // cancelled (polled between the steps) or stopped by the user, -3 done after errors were
     // passed over.
     int DBMIGRATION_CopyStructureToMSSQL(ProgressReporter &progress);
-    // Copies every row of every table in model order, keeping the identifiers, and sets each
-    // table's numbering past its highest identifier; then the two contents of the stored files
-    // (the only binary data copied). 1 done, -2 stopped by the user, -3 done after errors were
-    // passed over.
+    // Copies every row of every table in model order, keeping the identifiers, in transactions
+    // of a bounded number of rows, and sets each table's numbering past its highest identifier;
+    // then every Binary Data field (the stored files' contents and those of catalogs), row by
+    // row. 1 done, -2 stopped by the user, -3 done after errors were passed over.
     int DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress);
+    // After the copy: what did not arrive, one line a table or Binary Data field whose number of
+    // rows (of filled contents) differs from the local database's; empty when everything did.
+    QStringList DBMIGRATION_CompareCounts();
+    // The mark of a copy into this database that has not finished (the table
+    // "KS_migrationInProgress"): set before anything is dropped or copied, cleared after the last
+    // step of a complete copy. 1 done, -3 failed.
+    int DBMIGRATION_MarkInProgress(bool inProgress);
+    // 1 when this database carries the mark, 0 when not, -3 when that could not be read.
+    int DBMIGRATION_IsMarkedInProgress();
 
     // The password of local database files: the setting "LocalDBPass" of the connection
     // branch, by default the built-in value. Never logged.
@@ -172,14 +193,21 @@ private:
     bool runTransactionStep(const QString &sql, bool outermost);
     bool execControl(const QString &sql, QString *error);
     bool probeConnectionLost();
-    // Writes a checked copy of source to target (through "<target>.part" and one rename; into
-    // the held empty target file itself when heldTarget is given). 1, or -1 with the reason in
-    // lastErrorText().
-    int writeSnapshot(const QString &source, const QString &target, QFile *heldTarget = nullptr);
+    // Writes a checked and synced copy of the database into target (a new or empty file), read
+    // through the open connection `open` or else from the file source. 1, or -1 with the
+    // reason in lastErrorText() (target is left to the caller).
+    int writeCopy(QSqlDatabase *open, const QString &source, const QString &target);
+    // A snapshot of the database (through `open`, or of the file sourcePath) under the first
+    // free snapshot name from now on. 1, or -1 with the reason in lastErrorText().
+    int takeSnapshot(QSqlDatabase *open, const QString &sourcePath);
     // "" when the copy passes the integrity check and holds expectedTables tables; else why not.
     QString checkDatabaseCopy(const QString &path, int expectedTables);
-    // Before the local file opens: puts back a database left renamed by an interrupted
-    // compaction of an earlier version, and removes the copies of compactions that ended.
+    // "<base>.compacting" in the database folder: a compaction is between its previous copy and
+    // its clean-up.
+    QString compactionMarkerPath() const;
+    // Before the local file opens: ends what an interrupted compaction left (putting the
+    // previous file back only when its marker says so and the database is missing), and
+    // removes the copies of compactions whose process ended.
     void RecoverFromInterruptedCompaction();
     void closeHandle();
 
@@ -193,6 +221,7 @@ private:
     };
     QList<Level> m_levels;
     int m_busyTimeoutMs = 5000;
+    int m_compactionWaitMs = 60000;
     ConnectionRoster m_roster;
 };
 

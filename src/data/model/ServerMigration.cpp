@@ -46,6 +46,14 @@ int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, 
         report(QStringLiteral("Transfer canceled."), 0);
         return 0;
     }
+    // The mark comes first and goes last: a copy cut short anywhere leaves it, and the program
+    // refuses to open a database that carries it.
+    if (target.DBMIGRATION_MarkInProgress(true) != 1) {
+        report(QStringLiteral("Transfer canceled.") + lineBreak + QStringLiteral("Could not prepare the remote database.")
+                   + lineBreak + lineBreak + lastErrorText(),
+               2);
+        return -1;
+    }
     if (target.DBMIGRATION_DropAllTables() != 1) {
         report(QStringLiteral("Transfer canceled.") + lineBreak
                    + QStringLiteral("Could not drop existing tables on remote database."),
@@ -70,11 +78,16 @@ int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, 
     }
 
     const int records = target.DBMIGRATION_CopyRecordsToMSSQL(progress);
-    if (records == -3 || records == -4) {
-        report(QStringLiteral("Transfer of user data completed with error(s). ") + lineBreak
-                   + QStringLiteral("The target database might be corrupt and may not work correctly.") + lineBreak
-                   + recreateAdvice,
-               1);
+    // Whatever the copy reported, the target counts as complete only when every table's rows
+    // and every Binary Data field's contents arrived.
+    const QStringList missing = records == -2 ? QStringList() : target.DBMIGRATION_CompareCounts();
+    if (records == -3 || records == -4 || !missing.isEmpty()) {
+        QString text = QStringLiteral("Transfer of user data completed with error(s). ") + lineBreak
+                       + QStringLiteral("The target database might be corrupt and may not work correctly.") + lineBreak
+                       + recreateAdvice;
+        if (!missing.isEmpty())
+            text += lineBreak + lineBreak + QStringLiteral("Not transferred:") + lineBreak + missing.join(lineBreak);
+        report(text, 1);
         return -3;
     }
     if (records == -2) {
@@ -85,10 +98,24 @@ int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, 
                1);
         return -2;
     }
-    return structure == -3 ? -3 : 1;
+    if (structure == -3)
+        return -3;
+    if (target.DBMIGRATION_MarkInProgress(false) != 1) {
+        report(QStringLiteral("Every record was transferred, but the remote database could not be marked as complete.")
+                   + lineBreak + lineBreak + lastErrorText(),
+               1);
+        return -3;
+    }
+    return 1;
 }
 
 } // namespace
+
+QString ServerMigration::unfinishedTargetText()
+{
+    return QStringLiteral("This database is the target of a transfer from a local database that did not finish.") + lineBreak
+           + QStringLiteral("Its data is incomplete: it must be recreated as an empty database and the transfer run again.");
+}
 
 int ServerMigration::Run(ProgressReporter &progress, const ServerMigrationTarget &settings)
 {

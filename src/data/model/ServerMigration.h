@@ -22,10 +22,14 @@ struct ServerMigrationTarget {
 // the user the outcome. The local database, currentConnection(), the model and the saved
 // connection settings stay as they were, whatever the outcome; the target connection is closed
 // at the end and never saved. Nothing is undone after a failure: the messages advise the user
-// to start again from an empty target.
+// to start again from an empty target. The target carries a mark from before the drop until
+// its copy is complete (every table's rows and every Binary Data field's contents counted);
+// the program's opening sequence refuses a database that carries it.
 class ServerMigration
 {
 public:
+    // What the opening sequence tells of a database that carries the mark.
+    static QString unfinishedTargetText();
     // Runs the copy. 1 copied (no message); 0 declined before anything was dropped; -1 the
     // target could not be reached or emptied; -2 cancelled or stopped by the user; -3 copied
     // after errors were passed over; -4 an unexpected failure.

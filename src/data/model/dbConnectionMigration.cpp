@@ -30,6 +30,12 @@ enum : int {
 
 // The code of the stored files' system table.
 constexpr int filesTableCode = 14;
+constexpr int typeBinary = 61;
+// Rows of a table written in one transaction of the target.
+constexpr int rowsPerTransaction = 500;
+// The table whose presence marks a copy into the database that has not finished. Its name is
+// outside the program's own tables, so that dropping those keeps it.
+const QString inProgressTable = QStringLiteral("KS_migrationInProgress");
 
 // The built-in columns every catalog has, "ID" first: "ID" comes with the table, the other six
 // are created across all tables before any other field.
@@ -95,7 +101,81 @@ QList<dbColumn *> copiedColumns(const dbTable *table)
     return columns;
 }
 
+// The Binary Data fields of a table that have a column of their own.
+QList<dbColumn *> binaryColumns(const dbTable *table)
+{
+    QList<dbColumn *> columns;
+    for (dbColumn *column : table->dbColsByID) {
+        if (column && column->displayType != 3 && column->dataType == typeBinary)
+            columns << column;
+    }
+    return columns;
+}
+
+// The first number of a select's result; -1 when it failed.
+qint64 countOf(dbConnection &connection, const QString &sql)
+{
+    const SqlResult result = connection.Execute(sql, false);
+    return result.ok && result.rowCount() > 0 ? result.value(0, 0).toLongLong() : -1;
+}
+
 } // namespace
+
+int dbConnection::DBMIGRATION_MarkInProgress(bool inProgress)
+{
+    const SqlDialect *dialect = SqlDialect::forProvider(dbProvider);
+    if (!dialect)
+        return -3;
+    if (inProgress) {
+        if (DBMIGRATION_IsMarkedInProgress() == 1)
+            return 1;  // left by a copy that did not finish
+        return Execute(dialect->createTableStatement(inProgressTable), false).ok ? 1 : -3;
+    }
+    return Execute(dialect->dropOwnTableStatement(inProgressTable), false).ok && DBMIGRATION_IsMarkedInProgress() == 0 ? 1 : -3;
+}
+
+int dbConnection::DBMIGRATION_IsMarkedInProgress()
+{
+    const SqlDialect *dialect = SqlDialect::forProvider(dbProvider);
+    if (!dialect)
+        return -3;
+    const qint64 tables = countOf(*this, dialect->tableCountStatement(inProgressTable));
+    return tables < 0 ? -3 : (tables > 0 ? 1 : 0);
+}
+
+QStringList dbConnection::DBMIGRATION_CompareCounts()
+{
+    QStringList missing;
+    dbConnection &source = currentConnection();
+    const SqlDialect *here = SqlDialect::forProvider(source.dbProvider);
+    const SqlDialect *there = SqlDialect::forProvider(dbProvider);
+    if (!here || !there)
+        return {QStringLiteral("The databases cannot be compared")};
+    for (const dbTable *table : allTablesByID()) {
+        if (!table || !SqlDialect::isPlainName(table->dbName))
+            continue;
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM ") + table->dbName;
+        const qint64 local = countOf(source, rows);
+        const qint64 copied = countOf(*this, rows);
+        if (local != copied || local < 0) {
+            missing << QStringLiteral("%1: %2 of %3 rows").arg(table->dbName).arg(qMax<qint64>(copied, 0)).arg(local);
+            continue;
+        }
+        for (const dbColumn *column : binaryColumns(table)) {
+            if (!SqlDialect::isPlainName(column->colDBname))
+                continue;
+            const QString filled = rows + QStringLiteral(" WHERE %1 > 0");
+            const qint64 localFilled = countOf(source, filled.arg(here->binaryLength(column->colDBname)));
+            const qint64 copiedFilled = countOf(*this, filled.arg(there->binaryLength(column->colDBname)));
+            if (localFilled != copiedFilled || localFilled < 0)
+                missing << QStringLiteral("%1.%2: %3 of %4 contents")
+                               .arg(table->dbName, column->colDBname)
+                               .arg(qMax<qint64>(copiedFilled, 0))
+                               .arg(localFilled);
+        }
+    }
+    return missing;
+}
 
 int dbConnection::DBMIGRATION_DropAllTables()
 {
@@ -223,9 +303,20 @@ int dbConnection::DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress)
 
         const QString head = QStringLiteral("INSERT INTO ") + table->dbName + QStringLiteral(" (")
                              + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (");
+        // The rows go in transactions of a bounded size: a copy cut short loses at most the
+        // rows of its last one, and the target never holds half a row.
+        int inTransaction = 0;
+        auto endTransaction = [&]() {
+            inTransaction = 0;
+            if (lTransactionDepth() == 0 || CommitTrans())
+                return true;
+            return errors.passOver(lastErrorText());
+        };
         int k = 0;
         for (const std::unique_ptr<dbRecord> &row : rows) {
             ++k;
+            if (lTransactionDepth() == 0)
+                BeginTrans();
             QStringList values;
             QString why;
             for (const dbColumn *column : columns) {
@@ -242,10 +333,16 @@ int dbConnection::DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress)
             } else {
                 why = QStringLiteral("Row %1 of the table %2: %3").arg(row->ID).arg(table->dbName, why);
             }
-            if (!why.isEmpty() && !errors.passOver(why))
+            if (!why.isEmpty() && !errors.passOver(why)) {
+                Rollback();
+                return -2;
+            }
+            if (++inTransaction >= rowsPerTransaction && !endTransaction())
                 return -2;
             progress.curProgressValue(k);
         }
+        if (!endTransaction())
+            return -2;
 
         // The next ordinary insert follows the highest identifier copied.
         const QString reset = dialect->identityResetStatement(table->dbName);
@@ -256,41 +353,68 @@ int dbConnection::DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress)
         }
     }
 
-    // The stored files' contents, one file at a time: they are left out of the rows above.
+    // The Binary Data fields, the stored files' contents among them, one row at a time: they
+    // are left out of the rows above.
     progress.curProgressInfo(QStringLiteral("Transfering binary data..."));
     const dbTable *files = systemTableByCode(filesTableCode);
     if (!files || !SqlDialect::isPlainName(files->dbName)) {
         if (!errors.passOver(QStringLiteral("The table of the stored files is not loaded")))
             return -2;
-        return errors.result;
     }
     dbConnection &source = currentConnection();
-    const SqlResult stored =
-        source.Execute(QStringLiteral("SELECT ID FROM ") + files->dbName + QStringLiteral(" WHERE fBinOriginal IS NOT NULL"));
-    if (!stored.ok) {
-        if (!errors.passOver(stored.errorText))
-            return -2;
-        return errors.result;
+    struct Contents {
+        const dbTable *table;
+        QList<dbColumn *> columns;
+        qint64 id;
+    };
+    QList<Contents> work;
+    for (const dbTable *table : tables) {
+        if (!table || !SqlDialect::isPlainName(table->dbName))
+            continue;
+        QList<dbColumn *> columns;
+        QStringList filled;
+        for (dbColumn *column : binaryColumns(table)) {
+            if (!SqlDialect::isPlainName(column->colDBname))
+                continue;
+            columns << column;
+            filled << column->colDBname + QStringLiteral(" IS NOT NULL");
+        }
+        if (columns.isEmpty())
+            continue;
+        const SqlResult stored = source.Execute(QStringLiteral("SELECT ID FROM ") + table->dbName + QStringLiteral(" WHERE ")
+                                                + filled.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY ID"));
+        if (!stored.ok) {
+            if (!errors.passOver(stored.errorText))
+                return -2;
+            continue;
+        }
+        for (int row = 0; row < stored.rowCount(); ++row)
+            work.append({table, columns, stored.value(0, row).toLongLong()});
     }
-    QList<qint64> identifiers;
-    for (int row = 0; row < stored.rowCount(); ++row)
-        identifiers << stored.value(0, row).toLongLong();
-    progress.topProgressValue(double(identifiers.size()));
-    const QString update = QStringLiteral("UPDATE ") + files->dbName
-                           + QStringLiteral(" SET fBinOriginal = ?, fBinPreview = ? WHERE ID = ?");
+    progress.topProgressValue(double(work.size()));
     const QVariant nullBytes{QMetaType::fromType<QByteArray>()};
     int k = 0;
-    for (const qint64 id : std::as_const(identifiers)) {
+    for (const Contents &item : std::as_const(work)) {
         ++k;
-        const SqlResult contents = source.Execute(QStringLiteral("SELECT fBinOriginal,fBinPreview FROM ") + files->dbName
-                                                  + QStringLiteral(" WHERE ID=") + QString::number(id));
+        QStringList names, assignments;
+        for (const dbColumn *column : item.columns) {
+            names << column->colDBname;
+            assignments << column->colDBname + QStringLiteral(" = ?");
+        }
+        const SqlResult contents = source.Execute(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                                  + item.table->dbName + QStringLiteral(" WHERE ID=") + QString::number(item.id));
         QString why = contents.ok ? QString() : contents.errorText;
         if (contents.ok && contents.rowCount() > 0) {
-            const QVariant original = contents.value(0, 0);
-            const QByteArray preview = contents.value(1, 0).toByteArray();
-            // A file without a preview keeps the empty field.
-            const SqlResult written = Execute(update, {original.isValid() ? original : nullBytes,
-                                                       preview.isEmpty() ? nullBytes : QVariant(preview), id});
+            // An empty content stays an empty field.
+            QVariantList values;
+            for (int c = 0; c < item.columns.size(); ++c) {
+                const QByteArray bytes = contents.value(c, 0).toByteArray();
+                values << (bytes.isEmpty() ? nullBytes : QVariant(bytes));
+            }
+            values << item.id;
+            const SqlResult written = Execute(QStringLiteral("UPDATE ") + item.table->dbName + QStringLiteral(" SET ")
+                                                  + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ?"),
+                                              values);
             if (!written.ok)
                 why = written.errorText;
         }

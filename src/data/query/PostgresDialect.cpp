@@ -143,6 +143,12 @@ QString PostgresDialect::ownTablesStatement() const
                           "AND (tablename LIKE 'ks\\_sys%' OR tablename LIKE 'kt\\_%')");
 }
 
+QString PostgresDialect::tableCountStatement(const QString &table) const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) = ")
+           + textLiteral(table.toLower());
+}
+
 QString PostgresDialect::dropOwnTableStatement(const QString &table) const
 {
     return QStringLiteral("DROP TABLE IF EXISTS ") + table + QStringLiteral(" CASCADE");

@@ -14,6 +14,7 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString binaryLength(const QString &ref) const override;
     QString systemTableCountStatement() const override;
+    QString tableCountStatement(const QString &table) const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;

@@ -333,6 +333,11 @@ QString SqliteDialect::binaryLength(const QString &ref) const
     return QStringLiteral("length(") + ref + QLatin1Char(')');
 }
 
+QString SqliteDialect::tableCountStatement(const QString &table) const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name) = ") + textLiteral(table.toLower());
+}
+
 QString SqliteDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name) LIKE 'ks\\_sys%' ESCAPE '\\'");

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
+#include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
 #include "data/model/dbRecord.h"
 #include "data/query/sqlQuery.h"
@@ -135,10 +136,44 @@ RecordSaveCycle::RecordSaveCycle(RecordSaveForm &form) : m_form(form), m_scriptW
 
 RecordSaveCycle::~RecordSaveCycle() = default;
 
-void RecordSaveCycle::setRetrieved(qint64 retrieveTime, const QString &modifiedOn)
+void RecordSaveCycle::setRetrieved(qint64 retrieveTime, const StoredRow &storedValues)
 {
     m_retrieveTime = retrieveTime;
-    m_expectedStamp = modifiedOn.trimmed();
+    m_expected = storedValues;
+}
+
+RecordSaveCycle::StoredRow RecordSaveCycle::storedValuesOf(dbTable *table, dbDataSet &storedRead, int rowNumber)
+{
+    StoredRow values;
+    if (!table || storedRead.recordCount < 1)
+        return values;
+    for (const dbColumn *column : std::as_const(table->dbColsByID)) {
+        if (column && storedRead.ColumnExists(column))
+            values.insert(column->colDBname, storedRead.columnValueByID(column->ID, rowNumber));
+    }
+    return values;
+}
+
+RecordSaveCycle::StoredRow RecordSaveCycle::readStoredValues(dbTable *table, int rowID, bool lockRow, int *status)
+{
+    *status = 0;
+    if (!table)
+        return StoredRow();
+    sqlQuery q;
+    q.selectNamedValues = false;
+    q.bLockSelectedRows = lockRow;
+    q.AddAllSelectableColumns(table);
+    q.setWhereConditionByName(table, QStringLiteral("ID"), 1, rowID, 1);
+    const int read = q.sqlSelect(table, 0, 0);
+    if (read != 1) {
+        *status = -3;
+        return StoredRow();
+    }
+    std::unique_ptr<dbDataSet> row = q.getFullDataSet(0, -1);
+    if (!row || row->recordCount < 1)
+        return StoredRow();
+    *status = 1;
+    return storedValuesOf(table, *row, 1);
 }
 
 int RecordSaveCycle::SaveRecord()
@@ -171,24 +206,23 @@ int RecordSaveCycle::runCycle()
     int result = 0;
     int writtenID = 0;
     bool wrote = false;
-    // Set when the stamp moved between the check and the update: the question comes again.
-    bool stampMovedBefore = false;
+    // Set when the row moved between the check and the update: the question comes again.
+    bool rowMovedBefore = false;
 
     for (;;) {
         // The check of an existing record against changes made since it was read.
-        bool stampChecked = false;
-        QString stampAtCheck;
+        bool rowChecked = false;
+        StoredRow expectedAtWrite;
         if (task == taskExistingRecord) {
             int readStatus = 0;
-            sqlQuery q;
-            const QString stamp = q.sqlSelectSingleColumnByID(table, modifiedOnColumn, m_form.targetRowID(), &readStatus);
+            const StoredRow now = readStoredValues(table, m_form.targetRowID(), false, &readStatus);
             if (readStatus == 0) {
                 showRecordNotFound();
                 return 0;
             }
             result = readStatus;
             if (readStatus == 1) {
-                if (stampMovedBefore || recordChangedSince(stamp)) {
+                if (rowMovedBefore || recordChangedSince(now)) {
                     const int answer = askRecordChanged();
                     if (answer == ibrCustom2) {
                         m_form.reloadRecord();
@@ -196,10 +230,11 @@ int RecordSaveCycle::runCycle()
                     }
                     if (answer != ibrCustom1)
                         return 0;
-                    m_expectedStamp = stamp.trimmed();
+                    m_expected = now;
                 }
-                stampChecked = true;
-                stampAtCheck = stamp;
+                rowChecked = true;
+                // Without the values of a reading, the row as it passed the check.
+                expectedAtWrite = m_expected.isEmpty() ? now : m_expected;
             }
         }
 
@@ -238,14 +273,14 @@ int RecordSaveCycle::runCycle()
             if (beforeUpdateHook)
                 beforeUpdateHook();
             record.ID = m_form.targetRowID();
-            bool stampMoved = false, recordGone = false;
-            result = writeUpdate(record, table, stampChecked, stampAtCheck, &stampMoved, &recordGone);
+            bool rowMoved = false, recordGone = false;
+            result = writeUpdate(record, table, rowChecked, expectedAtWrite, &rowMoved, &recordGone);
             if (recordGone) {
                 showRecordNotFound();
                 return 0;
             }
-            if (stampMoved) {
-                stampMovedBefore = true;
+            if (rowMoved) {
+                rowMovedBefore = true;
                 continue;
             }
             if (result == 1) {
@@ -313,20 +348,18 @@ int RecordSaveCycle::collectValues(dbRecord &record, int task)
     return counted;
 }
 
-int RecordSaveCycle::writeUpdate(dbRecord &record, dbTable *table, bool checkStamp, const QString &stampAtCheck,
-                                 bool *stampMoved, bool *recordGone)
+int RecordSaveCycle::writeUpdate(dbRecord &record, dbTable *table, bool check, const StoredRow &expected,
+                                 bool *rowMoved, bool *recordGone)
 {
     TransactionScope transaction;
     if (!transaction.isOpen()) {
         m_saveErrorText = lastErrorText();
         return -3;
     }
-    if (checkStamp) {
+    if (check) {
         // Under the row's write lock: no other save can come between this read and the update.
-        sqlQuery q;
-        q.bLockSelectedRows = true;
         int readStatus = 0;
-        const QString stamp = q.sqlSelectSingleColumnByID(table, modifiedOnColumn, record.ID, &readStatus);
+        const StoredRow now = readStoredValues(table, record.ID, true, &readStatus);
         if (readStatus == 0) {
             *recordGone = true;
             return 0;
@@ -335,8 +368,8 @@ int RecordSaveCycle::writeUpdate(dbRecord &record, dbTable *table, bool checkSta
             m_saveErrorText = lastErrorText();
             return -3;
         }
-        if (stampNumber(stamp) != stampNumber(stampAtCheck)) {
-            *stampMoved = true;
+        if (rowDiffers(expected, now)) {
+            *rowMoved = true;
             return 0;
         }
     }
@@ -351,13 +384,22 @@ int RecordSaveCycle::writeUpdate(dbRecord &record, dbTable *table, bool checkSta
     return committed;
 }
 
-bool RecordSaveCycle::recordChangedSince(const QString &storedStamp) const
+bool RecordSaveCycle::rowDiffers(const StoredRow &expected, const StoredRow &now)
 {
-    const qint64 stored = stampNumber(storedStamp);
-    if (stored > m_retrieveTime)
-        return true;
-    // A save by someone else within the second of reading, or from a clock that is behind.
-    return !m_expectedStamp.isEmpty() && stored != stampNumber(m_expectedStamp);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const auto found = now.constFind(it.key());
+        if (found == now.cend() || found.value() != it.value())
+            return true;
+    }
+    return false;
+}
+
+bool RecordSaveCycle::recordChangedSince(const StoredRow &now) const
+{
+    if (!m_expected.isEmpty())
+        return rowDiffers(m_expected, now);
+    // Nothing known of the reading but its time: a later stamp is someone else's change.
+    return stampNumber(now.value(modifiedOnColumn)) > m_retrieveTime;
 }
 
 int RecordSaveCycle::editorIndexOf(const dbColumn *column) const

@@ -3,12 +3,14 @@
 #include "script/ScriptRecordWindow.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 
 class dbColumn;
+class dbDataSet;
 class dbRecord;
 class dbTable;
 class RecordSaveForm;
@@ -21,9 +23,14 @@ class RecordSaveForm;
 // through the prompt interface, so it runs without a window.
 //
 // A save that fails changes nothing in the window: the editors, their modified flags, the
-// record identifier and the task stay as they were. An existing record is updated in one
-// transaction that reads its modification stamp again under the row's write lock; when the
-// stamp moved since the check, nothing is written and the check, with its question, runs again.
+// record identifier and the task stay as they were.
+//
+// Changes by others: the window hands over the stored values of the one reading its editors
+// were loaded from. The record counts as changed when any of those columns now holds another
+// value (a change within the same second of the stamp is seen too). An existing record is
+// updated in one transaction that reads the row again under its write lock; when it moved since
+// the check, nothing is written and the check, with its question, runs again. "Proceed &&
+// Overwrite" takes the values just read as the expected ones.
 class RecordSaveCycle
 {
 public:
@@ -35,13 +42,26 @@ public:
     // The name parts of the last save (empty before the first).
     QString sFirstNamePart, sLastNamePart, sFullNamePart;
 
+    // A record's stored values by column database name, as the statement builder reads them.
+    using StoredRow = QMap<QString, QString>;
+
     // Called whenever the window has read an existing record: the time of reading (this
-    // machine's date-time as yyyymmddhhnnss) and the record's stored sysModifiedOn as read.
-    void setRetrieved(qint64 retrieveTime, const QString &modifiedOn);
+    // machine's date-time as yyyymmddhhnnss) and the stored values of the reading the editors
+    // were loaded from. Without stored values the check falls back on the stamp: a stored
+    // sysModifiedOn later than the time of reading counts as a change.
+    void setRetrieved(qint64 retrieveTime, const StoredRow &storedValues);
     qint64 retrieveTime() const { return m_retrieveTime; }
-    // The stored stamp a save expects to find: the one read with the record, or the one the
-    // user chose to overwrite.
-    QString expectedModifiedOn() const { return m_expectedStamp; }
+    // The stored values a save expects to find: those read with the record, or those the user
+    // chose to overwrite.
+    const StoredRow &expectedValues() const { return m_expected; }
+    QString expectedModifiedOn() const { return m_expected.value(QStringLiteral("sysModifiedOn")); }
+
+    // The stored values of row rowNumber of a reading with stored values (not named values):
+    // every field of the catalog the reading holds.
+    static StoredRow storedValuesOf(dbTable *table, dbDataSet &storedRead, int rowNumber = 0);
+    // Reads the record's stored values (every selectable field), under the row's write lock when
+    // asked; *status 1 read, 0 no such record, -3 the read failed.
+    static StoredRow readStoredValues(dbTable *table, int rowID, bool lockRow, int *status);
 
     // Runs the cycle: 1 when it returned 1, else 0.
     int SaveRecord();
@@ -90,12 +110,15 @@ private:
     int runCycle();
     // Steps 5: the fields to write into the record; the number of items that count.
     int collectValues(dbRecord &record, int task);
-    // The update of an existing record in its transaction; *stampMoved when the stamp differs
-    // from stampAtCheck under the lock (nothing written then), *recordGone when the row is gone.
-    int writeUpdate(dbRecord &record, dbTable *table, bool checkStamp, const QString &stampAtCheck,
-                    bool *stampMoved, bool *recordGone);
-    // True when the stored stamp shows a change by someone else since the record was read.
-    bool recordChangedSince(const QString &storedStamp) const;
+    // The update of an existing record in its transaction; with check, *rowMoved when the row
+    // read under the lock differs from expected (nothing written then), *recordGone when the
+    // row is gone.
+    int writeUpdate(dbRecord &record, dbTable *table, bool check, const StoredRow &expected, bool *rowMoved,
+                    bool *recordGone);
+    // True when the stored row now differs from expected in any column expected holds.
+    static bool rowDiffers(const StoredRow &expected, const StoredRow &now);
+    // True when the stored row shows a change by someone else since the record was read.
+    bool recordChangedSince(const StoredRow &now) const;
     // The editor index of the field's first editor; -1 when none.
     int editorIndexOf(const dbColumn *column) const;
     // Messages of the cycle.
@@ -106,7 +129,7 @@ private:
     RecordSaveForm &m_form;
     FormScriptWindow m_scriptWindow;
     qint64 m_retrieveTime = 0;
-    QString m_expectedStamp;
+    StoredRow m_expected;
     QString m_saveErrorText;
     // The values this save wrote, by field.
     QHash<const dbColumn *, QVariant> m_written;

@@ -9,6 +9,7 @@
 #include "common/TextHelpers.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
@@ -362,22 +363,29 @@ void ucDataWindow::LoadRecordValues()
             }
             RefreshHeaderTitles();
         } else if (m_currentTask == 6) {
-            sqlQuery display;
-            display.selectNamedValues = true;
-            display.AddAllSelectableColumns(m_targetTable);
-            curDataSetDisp = display.sqlSelectSingleRowDataSetByID(m_targetTable, m_targetRowID);
-            if (!curDataSetDisp)
-                curDataSetDisp = std::make_unique<dbDataSet>();
-            actStatus = curDataSetDisp->currentRowActStatus(0);
-            // The time of reading lies between the two reads: a change stored after it is
-            // someone else's.
-            retrieveTime = GetNowDBDateTime(22).toLongLong();
-            sqlQuery stored;
-            stored.selectNamedValues = false;
-            stored.AddAllSelectableColumns(m_targetTable);
-            curDataSetOrig = stored.sqlSelectSingleRowDataSetByID(m_targetTable, m_targetRowID);
-            if (!curDataSetOrig)
-                curDataSetOrig = std::make_unique<dbDataSet>();
+            {
+                // Both reads see the record as it stood at the first: the editors, and the
+                // stored values the save compares with, come from one state of the row.
+                TransactionScope snapshot(currentConnection(), dbConnection::TransactionKind::ReadSnapshot);
+                sqlQuery display;
+                display.selectNamedValues = true;
+                display.AddAllSelectableColumns(m_targetTable);
+                curDataSetDisp = display.sqlSelectSingleRowDataSetByID(m_targetTable, m_targetRowID);
+                if (!curDataSetDisp)
+                    curDataSetDisp = std::make_unique<dbDataSet>();
+                actStatus = curDataSetDisp->currentRowActStatus(0);
+                retrieveTime = GetNowDBDateTime(22).toLongLong();
+                if (betweenReadsHook)
+                    betweenReadsHook();
+                sqlQuery stored;
+                stored.selectNamedValues = false;
+                stored.AddAllSelectableColumns(m_targetTable);
+                curDataSetOrig = stored.sqlSelectSingleRowDataSetByID(m_targetTable, m_targetRowID);
+                if (!curDataSetOrig)
+                    curDataSetOrig = std::make_unique<dbDataSet>();
+                snapshot.rollback();  // it only read
+            }
+            ++m_readingNumber;
             m_recordOwnerID = curDataSetOrig->currentRowOwnerID(0);
 
             for (RecordFormItem *item : clPanelItems) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DataWindowPage;
@@ -168,6 +169,8 @@ public:
     QTimer *taskTimer() const { return timerTasks; }
     // The time the shown record was read (yyyymmddhhnnss), 0 before a record was read.
     qint64 recordRetrieveTime() const { return retrieveTime; }
+    // Test hook: runs between the two reads of an existing record (display and stored values).
+    std::function<void()> betweenReadsHook;
     // The twips geometry a part was given; empty for a part never placed.
     QRectF twipsGeometry(const QWidget *part) const;
     // The editors in keyboard order.
@@ -256,8 +259,8 @@ private:
     // ---- the save cycle (ucDataWindowSave.cpp) -------------------------------------------------
     std::shared_ptr<RecordSaveForm> m_saveForm;
     std::shared_ptr<RecordSaveCycle> m_saveCycle;
-    qint64 m_savedRetrieveTime = -1;  // the reading the save cycle was last told of
-    QString m_savedStamp;
+    int m_readingNumber = 0;       // counts the readings of an existing record
+    int m_savedReadingNumber = -1;  // the reading the save cycle was last told of
     // Tells the save cycle of a new reading of the record.
     void syncSaveCycle();
 

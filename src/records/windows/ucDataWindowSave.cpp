@@ -131,13 +131,12 @@ void ucDataWindow::syncSaveCycle()
 {
     RecordSaveCycle &cycle = saveCycle();
     static_cast<DataWindowSaveForm *>(m_saveForm.get())->setDataSets(curDataSetDisp.get(), curDataSetOrig.get());
-    // A new reading of the record (a later time, or another stamp read with it) replaces the
-    // stamp the cycle expects; the stamp the user chose to overwrite stays until then.
-    const QString stamp = curDataSetOrig ? curDataSetOrig->columnValueByName(QStringLiteral("sysModifiedOn")) : QString();
-    if (retrieveTime != m_savedRetrieveTime || stamp != m_savedStamp) {
-        m_savedRetrieveTime = retrieveTime;
-        m_savedStamp = stamp;
-        cycle.setRetrieved(retrieveTime, stamp);
+    // A new reading of the record replaces the values the cycle expects; the values the user
+    // chose to overwrite stay until then.
+    if (m_readingNumber != m_savedReadingNumber) {
+        m_savedReadingNumber = m_readingNumber;
+        cycle.setRetrieved(retrieveTime, curDataSetOrig ? RecordSaveCycle::storedValuesOf(m_targetTable, *curDataSetOrig)
+                                                        : RecordSaveCycle::StoredRow());
     }
 }
 

@@ -995,8 +995,10 @@ private Q_SLOTS:
         QCOMPARE(conn.CompactDatabase(), 1);
         QVERIFY(conn.isAlive());
         QVERIFY(QFileInfo(conn.getLocalDBfullPath()).size() < before / 4);
-        QVERIFY(QFileInfo::exists(dbFolder() + QStringLiteral("compact.bak")));
+        // The snapshot holds the file as it was; no previous copy or marker stays beside it.
         QCOMPARE(int(filesIn(dbBackupFolder()).filter(QStringLiteral("compact_")).size()), snapshots + 1);
+        QVERIFY(!QFileInfo::exists(dbFolder() + QStringLiteral("compact.bak")));
+        QVERIFY(!QFileInfo::exists(dbFolder() + QStringLiteral("compact.compacting")));
         QCOMPARE(conn.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), 10);
         QVERIFY(filesIn(dbFolder()).filter(QStringLiteral(".tmp")).isEmpty());
 
@@ -1004,6 +1006,41 @@ private Q_SLOTS:
         conn.DisconnectDB();
         QCOMPARE(conn.CompactDatabase(), 1);
         QVERIFY(!conn.isAlive());
+
+        // A database file that goes missing later is missing: nothing is put in its place.
+        QVERIFY(QFile::remove(conn.getLocalDBfullPath()));
+        QCOMPARE(conn.ConnectDB(false), -4);
+        QVERIFY(!QFileInfo::exists(conn.getLocalDBfullPath()));
+    }
+
+    // Two snapshots of one second: the second takes the next second's name, neither replaces
+    // the other.
+    void snapshotsOfOneSecondKeepEachOther()
+    {
+        dbConnection conn;
+        openLocal(conn, QStringLiteral("twice.ksdb"));
+        QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id, v) VALUES (1, 'a')")).ok);
+        ManualClock clock(QDateTime(QDate(2024, 3, 2), QTime(8, 0, 0)));
+        setClock(&clock);
+        QCOMPARE(conn.CreateDatabaseBackup(), 1);
+        QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id, v) VALUES (2, 'b')")).ok);
+        QCOMPARE(conn.CreateDatabaseBackup(), 1);
+        setClock(nullptr);
+        const QStringList snapshots = filesIn(dbBackupFolder()).filter(QStringLiteral("twice_"));
+        QCOMPARE(snapshots, (QStringList{QStringLiteral("twice_20240302080000.bak"), QStringLiteral("twice_20240302080001.bak")}));
+        for (int i = 0; i < 2; ++i) {
+            const QString name = QStringLiteral("tst-twice");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(dbBackupFolder() + snapshots.at(i));
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM t")) && q.next());
+                QCOMPARE(q.value(0).toInt(), i + 1);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
     }
 
     void compactionRefusesWhileAnotherProcessHoldsTheFile()

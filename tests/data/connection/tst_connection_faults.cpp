@@ -1,7 +1,8 @@
 // The database connection under faults: processes killed while they compact or snapshot a
-// database, interrupted compactions found on the next open, transaction steps that fail on the
-// server with and without a user to answer.
+// database, interrupted compactions and snapshots found on the next open or pruning,
+// transaction steps that fail on the server with and without a user to answer.
 
+#include "LocalFileFixture.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "PromptResponder.h"
@@ -31,53 +32,11 @@ constexpr int killRows = 16000;
 constexpr int keptRows = killRows / 2;
 constexpr int killRuns = 20;
 
-// Rows of table t of an SQLite file; -1 when the file does not open or fails its check.
-int checkedRowCount(const QString &path)
-{
-    const QString name = QStringLiteral("tst-faults-check");
-    int rows = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()
-                && q.value(0).toString() == QLatin1String("ok")) {
-                q.finish();
-                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM t")) && q.next())
-                    rows = q.value(0).toInt();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
+using LocalFileFixture::checkedRowCount;
 
-bool createKillDatabase(const QString &path)
+bool createKillDatabase(const QString &path, int rows = killRows)
 {
-    const QString name = QStringLiteral("tst-faults-create");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")) && db.transaction()
-                 && q.prepare(QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)"));
-            const QString text(1000, QLatin1Char('x'));
-            for (int i = 1; ok && i <= killRows; ++i) {
-                q.addBindValue(i);
-                q.addBindValue(text);
-                ok = q.exec();
-            }
-            ok = ok && db.commit() && q.exec(QStringLiteral("DELETE FROM t WHERE id % 2 = 0"));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return LocalFileFixture::createRowsFile(path, rows);
 }
 
 const QRegularExpression &snapshotName()
@@ -232,11 +191,31 @@ private Q_SLOTS:
         QFile::remove(running);
         QFile::remove(foreign);
 
-        // A database that an interrupted compaction of an earlier version left renamed.
-        QVERIFY(QFile::rename(dbFolder() + name, dbFolder() + QStringLiteral("leftovers.bak")));
+        // A previous copy without the marker of a compaction under way is never put back: the
+        // database is missing.
+        const QString previous = dbFolder() + QStringLiteral("leftovers.bak");
+        const QString marker = dbFolder() + QStringLiteral("leftovers.compacting");
+        QVERIFY(QFile::rename(dbFolder() + name, previous));
+        QCOMPARE(conn.ConnectDB(false), -4);
+        QVERIFY(!QFileInfo::exists(dbFolder() + name));
+        QVERIFY(QFileInfo::exists(previous));
+
+        // With the marker, a swap that went wrong: the previous file is put back.
+        touch(marker, previous.toUtf8());
         QCOMPARE(conn.ConnectDB(false), 1);
         QCOMPARE(conn.Execute(QStringLiteral("SELECT COUNT(*) FROM t")).value(0, 0).toInt(), keptRows);
-        QVERIFY(!QFileInfo::exists(dbFolder() + QStringLiteral("leftovers.bak")));
+        QVERIFY(!QFileInfo::exists(previous));
+        QVERIFY(!QFileInfo::exists(marker));
+        conn.DisconnectDB();
+
+        // With the marker and the database in place (the compaction ended before its clean-up):
+        // the previous copy, a second name of the database, and the marker go.
+        QVERIFY(QFile::link(dbFolder() + name, previous));
+        touch(marker, previous.toUtf8());
+        QCOMPARE(conn.ConnectDB(false), 1);
+        QCOMPARE(conn.Execute(QStringLiteral("SELECT COUNT(*) FROM t")).value(0, 0).toInt(), keptRows);
+        QVERIFY(!QFileInfo::exists(previous));
+        QVERIFY(!QFileInfo::exists(marker));
         conn.DisconnectDB();
     }
 
@@ -247,22 +226,39 @@ private Q_SLOTS:
         const QString backups = dbBackupFolder();
         QDir(backups).removeRecursively();
         QVERIFY(QDir().mkpath(backups));
-        // One left by a killed snapshot long ago, one that another process is writing now.
-        const QString stale = backups + QStringLiteral("parts_20240101000000.bak.part");
-        const QString fresh = backups + QStringLiteral("parts_20240101000001.bak.part");
-        touch(stale);
-        touch(fresh);
-        QFile old(stale);
-        QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(old.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
-        old.close();
+        // Left by snapshots killed long ago (an earlier version's name, and one with its journal);
+        // left by a process that ended just now, with its journal; being written by a process
+        // that runs (this one), and by one of unknown fate (an earlier version's name).
+        QProcess ended;
+        ended.start(QStringLiteral("true"));
+        QVERIFY(ended.waitForStarted(5000));
+        const QString endedPid = QString::number(ended.processId());
+        QVERIFY(ended.waitForFinished(5000));
+        const QString ownPid = QString::number(QCoreApplication::applicationPid());
+        const QStringList stale = {QStringLiteral("parts_20240101000000.bak.part"),
+                                   QStringLiteral("parts_20240101000002.bak.12345.part"),
+                                   QStringLiteral("parts_20240101000002.bak.12345.part-journal")};
+        const QStringList dead = {QStringLiteral("parts_20240101000003.bak.%1.part").arg(endedPid),
+                                  QStringLiteral("parts_20240101000003.bak.%1.part-journal").arg(endedPid)};
+        const QStringList alive = {QStringLiteral("parts_20240101000001.bak.part"),
+                                   QStringLiteral("parts_20240101000004.bak.%1.part").arg(ownPid),
+                                   QStringLiteral("parts_20240101000004.bak.%1.part-journal").arg(ownPid)};
+        for (const QString &file : stale + dead + alive)
+            touch(backups + file);
+        for (const QString &file : stale) {
+            QFile old(backups + file);
+            QVERIFY(old.open(QIODevice::ReadWrite));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
 
         dbConnection conn;
         pointAt(conn, name);
         QCOMPARE(conn.ConnectDB(false), 1);
         QCOMPARE(conn.CreateDatabaseBackup(), 1);
-        const QStringList files = QDir(backups).entryList(QDir::Files);
-        QCOMPARE(files.filter(QStringLiteral(".part")), QStringList{QStringLiteral("parts_20240101000001.bak.part")});
+        const QStringList files = QDir(backups).entryList(QDir::Files, QDir::Name);
+        QStringList expected = alive;
+        expected.sort();
+        QCOMPARE(files.filter(QStringLiteral(".part")), expected);
         const QStringList snapshots = files.filter(snapshotName());
         QCOMPARE(snapshots.size(), 1);
         QCOMPARE(checkedRowCount(backups + snapshots.first()), keptRows);

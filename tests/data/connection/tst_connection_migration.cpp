@@ -178,8 +178,12 @@ private slots:
 
             QCOMPARE(serverColumns(server) - QSet<QString>{QStringLiteral("foreign_notes.note")}, source.columns);
             QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM foreign_notes")), 1);
-            // Binary Data outside the stored files is not copied with the rows.
-            QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM KT_Projects WHERE KC_Blob IS NOT NULL")), 0);
+            // Binary Data of a catalog arrives as well as the stored files' contents; the mark of
+            // a copy under way is gone.
+            const SqlResult blobs = server.run(QStringLiteral("SELECT KC_Blob FROM KT_Projects WHERE KC_Blob IS NOT NULL"));
+            QCOMPARE(blobs.rowCount(), 1);
+            QCOMPARE(blobs.value(0, 0).toByteArray(), QByteArray("blob\0bytes", 10));
+            QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE tablename = 'ks_migrationinprogress'")), 0);
             const SqlResult contents = server.run(QStringLiteral("SELECT ID, fBinOriginal, fBinPreview FROM KS_sysFiles ORDER BY ID"));
             QCOMPARE(contents.rowCount(), 3);
             QHash<int, QPair<QVariant, QVariant>> byID;

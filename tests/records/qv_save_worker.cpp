@@ -1,0 +1,175 @@
+// A test-only program: one of two workstations that save the same record over and over
+// through the save cycle, each save adding one to a counter field it read. A "Record Changed"
+// question is answered "Refresh Record" and the save is tried again from a new reading, so
+// the counter ends at the number of saves acknowledged by all workstations unless an update
+// was lost.
+//
+//   qv_save_worker PROVIDER DATAROOT FILENAME SERVERDB CATALOG FIELD RECORD SAVES
+//
+// PROVIDER 1 opens the local file DATAROOT/db/FILENAME, 2 the database SERVERDB of the test
+// server (QV_PG_*). It prints "ready" once the model is loaded and waits for a line on its
+// input, then "acknowledged N refreshed M" at the end; any other outcome of a save ends it
+// with a message and exit code 5.
+
+#include "TestConnection.h"
+#include "TestPg.h"
+
+#include "common/PromptInterface.h"
+#include "common/Trace.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
+#include "records/windows/RecordSaveCycle.h"
+#include "records/windows/RecordSaveForm.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
+#include "values/DateTimeText.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// The form of the record window: one editor, the counter.
+class CounterForm : public RecordSaveForm
+{
+public:
+    dbTable *table = nullptr;
+    dbColumn *counter = nullptr;
+    int rowID = 0;
+    QString value;
+    int reloads = 0;
+
+    dbTable *targetTable() const override { return table; }
+    int targetRowID() const override { return rowID; }
+    int currentTask() const override { return 6; }
+    int recordOwnerID() const override { return 7; }
+    dbColumn *addToXColumn() const override { return nullptr; }
+    int addToXRecordID() const override { return 0; }
+    int editorCount() const override { return 1; }
+    dbColumn *editorColumn(int) const override { return counter; }
+    QString editorValue(int, bool) const override { return value; }
+    bool editorModified(int) const override { return false; }
+    void recordInserted(int) override {}
+    void reloadRecord() override { ++reloads; }
+};
+
+// The user at this workstation: "Refresh Record" to every "Record Changed"; anything else is
+// reported and ends the run.
+class RefreshingUser : public PromptInterface
+{
+public:
+    QString unexpected;
+    PromptAnswer ask(const PromptRequest &request) override
+    {
+        PromptAnswer answer;
+        if (request.title == QLatin1String("Record Changed")) {
+            answer.result = ibrCustom2;
+        } else {
+            if (unexpected.isEmpty())
+                unexpected = request.title + QStringLiteral(": ") + request.message;
+            answer.result = ibrOk;
+        }
+        return answer;
+    }
+};
+
+int fail(const QString &why)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    return 5;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 9)
+        return 2;
+    dbConnection &conn = currentConnection();
+    if (args.at(1) == QLatin1String("2")) {
+        TestPg::Params p = TestPg::params();
+        p.database = args.at(4);
+        TestConnection::pointAtServer(conn, p);
+    } else {
+        conn.dbProvider = 1;
+        conn.setLocalDataPath(args.at(2));
+        conn.sLocalDBName = args.at(3);
+    }
+    conn.setBusyTimeoutMs(20000);
+    if (conn.ConnectDB(false) != 1)
+        return fail(QStringLiteral("connect: ") + lastErrorText());
+
+    dbUser user;
+    user.ID = 7;
+    user.loginName = QStringLiteral("ann");
+    allUsersByID().Add(&user, QString::number(user.ID));
+    setCurrentUser(&user);
+    if (currentDatabase().ReloadTableStructures() != 1)
+        return fail(QStringLiteral("the model did not load"));
+    CounterForm form;
+    for (dbTable *table : allTablesByID()) {
+        if (table && table->dbName == args.at(5))
+            form.table = table;
+    }
+    if (!form.table)
+        return fail(QStringLiteral("no catalog ") + args.at(5));
+    for (bool *flag : {&form.table->authSelectAnyUser, &form.table->authCreateAnyUser, &form.table->authUpdateAnyUser,
+                       &form.table->authSelectOwner, &form.table->authUpdateOwner})
+        *flag = true;
+    for (dbColumn *column : form.table->dbColsByID) {
+        column->authOwner = 2;
+        column->authAnyUser = 2;
+        if (column->colDBname == args.at(6))
+            form.counter = column;
+    }
+    if (!form.counter)
+        return fail(QStringLiteral("no field ") + args.at(6));
+    form.rowID = args.at(7).toInt();
+    const int saves = args.at(8).toInt();
+
+    RefreshingUser answers;
+    setPromptInterface(&answers);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QTextStream(stdin).readLine();
+
+    RecordSaveCycle cycle(form);
+    int acknowledged = 0;
+    // Every save is tried again after a refresh; a bound keeps a broken check from spinning.
+    for (int attempt = 0; acknowledged < saves && attempt < saves * 50; ++attempt) {
+        // The window's reading: its editor and the values the save compares with come from it.
+        int status = 0;
+        const RecordSaveCycle::StoredRow reading = RecordSaveCycle::readStoredValues(form.table, form.rowID, false, &status);
+        if (status != 1)
+            return fail(QStringLiteral("read: ") + lastErrorText());
+        form.value = QString::number(reading.value(form.counter->colDBname).toLongLong() + 1);
+        cycle.setRetrieved(GetNowDBDateTime(22).toLongLong(), reading);
+        // The user types for a moment: the other workstation may save meanwhile.
+        QThread::usleep(QRandomGenerator::global()->bounded(2000));
+        const int reloadsBefore = form.reloads;
+        const int result = cycle.SaveRecord();
+        if (!answers.unexpected.isEmpty())
+            return fail(answers.unexpected);
+        if (result == 1)
+            ++acknowledged;
+        else if (form.reloads == reloadsBefore)
+            return fail(QStringLiteral("the save returned %1").arg(result));
+    }
+    setPromptInterface(nullptr);
+    std::printf("acknowledged %d refreshed %d\n", acknowledged, form.reloads);
+    std::fflush(stdout);
+    conn.DisconnectDB();
+    allUsersByID().RemoveByKey(QString::number(user.ID));
+    ResetCurrentUser();
+    return acknowledged == saves ? 0 : 6;
+}
