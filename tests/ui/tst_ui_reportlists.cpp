@@ -131,6 +131,7 @@ class tst_ui_reportlists : public QObject
         sub->clGridWidths = {3, 2};
         add(rstReportHeader, -4);
         add(rstReportFooter, -5);
+        add(rstPageFooter, -6);
         return t;
     }
 
@@ -296,6 +297,7 @@ private slots:
                                      << QStringLiteral("start options subnote colnote data");
         QTest::newRow("report header") << 3 << QStringLiteral("Report Header") << QString();
         QTest::newRow("report footer") << 4 << QStringLiteral("Report Footer") << QStringLiteral("start");
+        QTest::newRow("page footer") << 5 << QStringLiteral("Page Footer") << QStringLiteral("hide heightnote");
     }
     void sectionTypesShowTheirControls()
     {
@@ -323,7 +325,7 @@ private slots:
             if (w->ssTabStrip->isTabVisible(1))
                 visible << QStringLiteral("data");
             QCOMPARE(visible.join(QLatin1Char(' ')), shown);
-            QCOMPARE(w->txtSectionHeight->isEnabled(), section->secType != rstPageHeader);
+            QCOMPARE(w->txtSectionHeight->isEnabled(), section->secType != rstPageHeader && section->secType != rstPageFooter);
             QCOMPARE(QvTest::cutCaptions(w).join(QLatin1Char(',')), QString());
             const QString name = QStringLiteral("section-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
             snap(w, name);
