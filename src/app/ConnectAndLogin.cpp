@@ -20,7 +20,9 @@
 #include "templates/SystemSchema.h"
 #include "users/CurrentUser.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -219,4 +221,23 @@ void ConnectAndLogin()
         logOn(run);
         return;
     }
+}
+
+void ReturnToLoginAfterWithdrawal()
+{
+    QObject *context = QCoreApplication::instance();
+    if (!context)
+        return;
+    // Later: the reload that found it may run deep inside a window's own work.
+    QTimer::singleShot(0, context, [] {
+        if (!bAppRunning() || bLoginSucceeded())
+            return;
+        if (StartupWindows *windows = startupWindows())
+            windows->setMainWindowActivated(false);
+        ShowMessageBox(QStringLiteral("Your user account has been disabled or removed.\n"
+                                      "Please log on again."),
+                       1, 0, QStringLiteral("Logged Off"), ibrOk);
+        if (bAppRunning())
+            ConnectAndLogin();
+    });
 }

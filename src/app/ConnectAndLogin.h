@@ -24,3 +24,10 @@ int CheckDatabaseFile();
 // Database" gives the result of making it (1 made, -1 failed); "Cancel && Exit" or closing the
 // question gives -2; anything else 0.
 int ShowConnectionFailureDialog();
+
+// What follows when a reload of the users found the logged-on account inactive or deleted (every
+// right is already withdrawn): from the event loop, the main window is deactivated, which closes
+// every record list and record window without saving, the user reads why ("Logged Off"), and a
+// new run of ConnectAndLogin brings the login window. Main installs it as the logon withdrawn
+// hook.
+void ReturnToLoginAfterWithdrawal();

@@ -24,6 +24,7 @@
 #include "common/PromptInterface.h"
 #include "common/ShutdownHook.h"
 #include "common/Trace.h"
+#include "data/model/LogonWithdrawnHook.h"
 #include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/IniFile.h"
@@ -139,5 +140,6 @@ void Main()
     windows.loadMainWindow(StartInTray());
     // A restore or a new database of the maintenance dialog runs the loop again.
     setConnectAndLoginHook([] { ConnectAndLogin(); });
+    setLogonWithdrawnHook(ReturnToLoginAfterWithdrawal);
     ConnectAndLogin();
 }

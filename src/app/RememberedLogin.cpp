@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "system/SecretStore.h"
 
 namespace {
 enum : int { procRememberLogin = 61403 };
@@ -20,7 +21,7 @@ QString RememberedUserName(const QString &defaultName)
 
 QString RememberedPassword()
 {
-    return GetRegistrySetting(passValue, QString(), prefBranch, ProtectedValuePassPhrase(), true);
+    return GetSecretSetting(passValue, prefBranch);
 }
 
 void RememberLogin(const QString &userName, const QString &password)
@@ -30,6 +31,6 @@ void RememberLogin(const QString &userName, const QString &password)
     if (env.RememberUID && SaveRegistrySetting(userValue, userName, prefBranch) != 1)
         TraceProcedure(-procRememberLogin, 1, __LINE__, QStringLiteral("The login name could not be remembered."));
     if (env.RememberPass
-        && SaveRegistrySetting(passValue, password, prefBranch, ProtectedValuePassPhrase(), passwordPadLength) != 1)
+        && SaveSecretSetting(passValue, password, prefBranch, passwordPadLength) != 1)
         TraceProcedure(-procRememberLogin, 2, __LINE__, QStringLiteral("The password could not be remembered."));
 }

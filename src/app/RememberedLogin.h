@@ -3,8 +3,9 @@
 #include <QString>
 
 // The login remembered in the settings branch "Pref": the name (defaultUser, plain text) and the
-// password (defaultPass, a protected value under the installation key, stored with its length
-// and padded to 32 characters). Whether they are read and written is up to the two flags of the
+// password (defaultPass): in the desktop's secret service when one answers, else a protected
+// value of the settings file under the installation key, stored with its length and padded to
+// 32 characters (SecretStore.h). Whether they are read and written is up to the two flags of the
 // environment values, RememberUID and RememberPass. The password is never traced, logged or
 // shown.
 

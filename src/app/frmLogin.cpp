@@ -3,7 +3,6 @@
 #include "app/RememberedLogin.h"
 #include "common/AppRunning.h"
 #include "common/Clock.h"
-#include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
@@ -180,7 +179,14 @@ void frmLogin::TryLoginWith(const QString &password)
     PushPopMousePointer(-1);
     if (!self || !isVisible() || !bAppRunning())
         return;
-    ShowMessageBox(QStringLiteral("Invalid username or password!"), 2, 0, QStringLiteral("Login failed"), ibrOk);
+    // Beside the window, so that the name and password it refers to stay in sight.
+    PromptRequest refusal;
+    refusal.message = QStringLiteral("Invalid username or password!");
+    refusal.title = QStringLiteral("Login failed");
+    refusal.msgType = 2;
+    refusal.defaultButton = ibrOk;
+    refusal.besideActiveWindow = true;
+    promptInterface().ask(refusal);
     if (!self || !isVisible() || !bAppRunning())
         return;
     m_txtPass->setFocus();

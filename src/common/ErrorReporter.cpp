@@ -174,6 +174,54 @@ QString MaskStatementLiterals(const QString &statementText)
     return out;
 }
 
+QString MaskDescriptionValues(const QString &description)
+{
+    // Values in a message stand in single or double quotes (the engines quote both ways) or are
+    // numbers; the words around them stay.
+    QString out;
+    out.reserve(description.size());
+    const qsizetype n = description.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = description.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (description.at(j) == ch) {
+                    if (j + 1 < n && description.at(j + 1) == ch) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += ch + QStringLiteral("?") + ch;
+            i = j + 1;
+            continue;
+        }
+        if (ch.isDigit() && (i == 0 || !isIdentifierChar(description.at(i - 1)))) {
+            qsizetype j = i;
+            while (j < n && (description.at(j).isLetterOrNumber() || description.at(j) == QLatin1Char('.')))
+                ++j;
+            out += QLatin1Char('?');
+            i = j;
+            continue;
+        }
+        if (isIdentifierChar(ch)) {
+            qsizetype j = i;
+            while (j < n && isIdentifierChar(description.at(j)))
+                ++j;
+            out += description.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        out += ch;
+        ++i;
+    }
+    return out;
+}
+
 QByteArray BuildBugReportBody(const BugReport &report)
 {
     const std::pair<const char *, QString> fields[] = {
@@ -241,7 +289,7 @@ void ReportError(int procNo, int errNo, int lineNo, const QString &description,
     BugReport report;
     report.form = s.activeFormName ? s.activeFormName() : QString();
     report.errCode = errNo;
-    report.errDesc = description;
+    report.errDesc = MaskDescriptionValues(description);
     report.query = MaskStatementLiterals(statementText);
     report.proc = procNo;
     report.line = lineNo;

@@ -36,7 +36,7 @@ void resetErrorReporter();
 struct BugReport {
     QString form;
     int errCode = 0;
-    QString errDesc;
+    QString errDesc;   // the description, values already masked
     QString query;     // the statement text, literal values already masked
     int proc = 0;
     int line = 0;
@@ -48,6 +48,9 @@ struct BugReport {
 // The statement text with every text literal written '?' and every number literal ?, so that
 // no value of the user's data (a password hash, a name) leaves the machine.
 QString MaskStatementLiterals(const QString &statementText);
+// The description with every quoted text written '?' (or "?") and every number ?, as the
+// engines' messages quote the values they could not take.
+QString MaskDescriptionValues(const QString &description);
 // The POST body: form, errcode, errdesc, query, proc, line, errcount, stack, os, pname, pver,
 // each value percent-encoded.
 QByteArray BuildBugReportBody(const BugReport &report);

@@ -55,6 +55,8 @@ struct PromptRequest {
     int unattendedResult = 0;   // the answer when no user is there to answer (0: the default button)
     QStringList customButtons;  // button set 5: one to four captions
     bool centerScreen = false;
+    bool besideActiveWindow = false;  // shown beside the active window, not over it: a message
+                                      // about what the user typed into that window
     QString checkBoxText;    // shown when not empty ("Do not show this again")
     bool checkBoxValue = false;
     QString defaultText;     // input modes: the starting text

@@ -93,6 +93,7 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
     for (ToolbarButton always : {tbReload, tbMessenger, tbGallery, tbAlarmList, tbBarcode})
         out.buttons[always].enabled = true;
     bool removeProtection = false;
+    bool deleteRecord = false;
     auto &b = out.buttons;
 
     switch (in.currentObjectType) {
@@ -133,6 +134,8 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
             b[tbLockControl].enabled = b[tbLockControl].enabled && in.rowRight[5];
             removeProtection = (in.state == 2 && !in.hotLocked) || in.state == 3;
         }
+        // A stored record the user may delete, unless it is write-protected or discarded.
+        deleteRecord = !isNew && in.rowRight[3] && !(in.window.optAllowActivity && (in.state == 2 || in.state == 3));
         if (isNew) {
             b[tbReload].enabled = false;
             b[tbActControl].enabled = false;
@@ -147,6 +150,7 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
 
     Menus &m = out.menus;
     m.recRemoveProtection = removeProtection && in.allowRemoveProtection;
+    m.recDelete = deleteRecord;
     m.recNew = b[tbNewRecord].enabled;
     m.recSave = b[tbSaveOnly].enabled;
     m.recClose = in.currentObjectType != 3;

@@ -87,6 +87,7 @@ public:
         bool recLockControl = false;
         QString recLockControlCaption = QStringLiteral("Protect");
         bool recRemoveProtection = false;
+        bool recDelete = false;           // the record of the active record window may be deleted
         bool recImport = false;
         bool recExport = false;
         bool dbConfigShown = false;       // the Database items beyond Preferences and Report Manager

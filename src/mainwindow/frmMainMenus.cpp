@@ -71,6 +71,8 @@ void frmMain::createMenuBar()
              {"mnuRecActControl", "Deactivate", {}, &ucToolBar::MainMenu_mnuRecActControl},
              {"mnuRecLockControl", "Protect", {}, &ucToolBar::MainMenu_mnuRecLockControl},
              {"mnuRecRemoveProtection", "Remove Protection", {}, &ucToolBar::MainMenu_mnuRecRemoveProtection},
+             // The record of a record tab has no Delete button of its own.
+             {"mnuRecDelete", "Delete Record...", {}, &ucToolBar::MainMenu_mnuRecDelete},
              {"mnuRecSep4", nullptr, {}, {}},
              {"mnuRecImport", "Import Records...", {}, &ucToolBar::MainMenu_mnuRecImport},
              {"mnuRecExport", "Export Records...", {}, &ucToolBar::MainMenu_mnuRecExport},

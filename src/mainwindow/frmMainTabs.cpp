@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <exception>
 
@@ -379,8 +381,20 @@ void frmMain::OpenDefaultCatalog()
             && ExecuteTVnodeByObject(35, 1, table->ID) == 1)
             return;
     }
-    if (ExecuteTVnodeByObject(35, 1, 0) != 1)
-        openDesktopPage();
+    // The first catalog of the user's own: the system catalogs (messages, stored files) stand in
+    // the tree too, but a database with none of the user's catalogs opens on the desktop page,
+    // whose card offers to create the first one.
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        int type = 0;
+        int id = 0;
+        GetTVNodeData(*it, type, id);
+        if (type != 1 || id == 0)
+            continue;
+        const dbTable *table = allTablesByID().value(QString::number(id));
+        if (table && table->tableType == 1 && ExecuteTVnodeByObject(35, 1, id) == 1)
+            return;
+    }
+    openDesktopPage();
 }
 
 // ---- closing ------------------------------------------------------------------------------

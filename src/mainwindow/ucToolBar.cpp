@@ -393,6 +393,7 @@ void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool 
 
     const ToolbarPermissions::Menus &m = result.menus;
     setMenuItem("mnuRecRemoveProtection", m.recRemoveProtection);
+    setMenuItem("mnuRecDelete", m.recDelete);
     setMenuItem("mnuRecNew", m.recNew);
     setMenuItem("mnuRecSave", m.recSave);
     setMenuItem("mnuRecClose", m.recClose);

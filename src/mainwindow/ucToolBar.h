@@ -111,6 +111,9 @@ public:
     virtual void MainMenu_mnuRecActControl();
     virtual void MainMenu_mnuRecLockControl();
     virtual void MainMenu_mnuRecRemoveProtection();
+    // Deletes the record of the active record window (after the question) while the item is
+    // enabled: a stored record, the delete right, not write-protected or discarded.
+    virtual void MainMenu_mnuRecDelete();
     virtual void MainMenu_mnuRecImport();
     virtual void MainMenu_mnuRecExport();
     virtual void MainMenu_mnuRecExitApplication();

@@ -636,6 +636,16 @@ void ucToolBar::MainMenu_mnuRecRemoveProtection()
     });
 }
 
+void ucToolBar::MainMenu_mnuRecDelete()
+{
+    TraceProcedure(procButtonClick);
+    // The rules of the moment, not of the last refresh: the rights or the record may have
+    // changed since the menu was drawn.
+    RefreshCurrentObjectInfo();
+    if (currentObjectType == 5 && ToolbarPermissions::compute(takeSnapshot(), m_permissions).menus.recDelete)
+        DeleteActiveDW();
+}
+
 void ucToolBar::MainMenu_mnuRecImport()
 {
     TraceProcedure(procImport);

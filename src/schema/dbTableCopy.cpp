@@ -6,6 +6,7 @@
 #include "common/MousePointer.h"
 #include "common/StatusCode.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
@@ -16,6 +17,8 @@
 #include "script/ScriptControl.h"
 #include "script/ScriptEngine.h"
 #include "script/scriptMath.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -76,10 +79,17 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
         const bool fieldPerLine = prefs.copyFieldSeperator == lineBreak;
         const QList<dbColumn *> &fields = dsData.dtDispColumnList;
         dataStore text;
+        // What the user may read of each field, in his own records and in the others': a field
+        // he may read in no record is left out, header and all.
+        QList<FieldReadRule::Levels> readLevels;
+        for (const dbColumn *field : fields)
+            readLevels << FieldReadRule::levels(field);
+        const auto copied = [&](int i) { return readLevels.at(i).rows() != FieldReadRule::NoRows; };
+        const int me = currentUser().ID;
 
         if (prefs.copyIncludeHeaders && !fieldPerLine) {
             for (int i = 0; i < fields.size(); ++i) {
-                if (fields.at(i)->authAnyUser <= 0)
+                if (!copied(i))
                     continue;
                 if (i > 0)
                     text.AddData(prefs.copyHeaderSeperator);
@@ -95,19 +105,23 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
             const int owner = rows->currentRowOwnerID();
             for (int i = 0; i < fields.size(); ++i) {
                 dbColumn *field = fields.at(i);
-                if (field->authAnyUser <= 0)
+                if (!copied(i))
                     continue;
-                QString value = rows->columnValueByID(field->ID);
+                // The right is decided first: a value the user may not read in this record is
+                // empty, whether or not it holds anything.
+                const bool readable = readLevels.at(i).forOwner(owner == me) > 0;
+                QString value = readable ? rows->columnValueByID(field->ID) : QString();
+                const bool computed = readable && field->dataType == typeComputed && engine && math;
+                if (computed)
+                    value = field->GetComputedFieldValue(*rows, *engine, *math, true);
                 if (value.isEmpty() && prefs.copySkipEmptyFields)
                     continue;
                 if (i > 0)
                     text.AddData(prefs.copyFieldSeperator);
                 if (fieldPerLine && prefs.copyIncludeHeaders)
                     text.AddData(field->colLocalName + prefs.copyHeaderSeperator);
-                if (currentDatabase().checkColumnAccessRight(field, owner) <= 0)
+                if (!readable)
                     continue;
-                if (field->dataType == typeComputed && engine && math)
-                    value = field->GetComputedFieldValue(*rows, *engine, *math, true);
                 int alignment = 2;
                 if (prefs.copyUseDisplayFormat) {
                     const dbDesObject *placement = field->designObject();

@@ -554,8 +554,10 @@ ScriptValue scriptMath::recordCount(const QString &sViewName)
 ScriptValue scriptMath::FieldSum(const QString &sFieldName, const QString &sViewName)
 {
     TraceProcedure(procFieldSum);
-    if (ScriptAggregates *aggregates = scriptAggregates())
-        return ScriptValue::doubleValue(aggregates->FieldSum(aggregateContext(), sFieldName, sViewName));
+    if (ScriptAggregates *aggregates = scriptAggregates()) {
+        const std::optional<double> sum = aggregates->FieldSum(aggregateContext(), sFieldName, sViewName);
+        return sum ? ScriptValue::doubleValue(*sum) : ScriptValue::empty();
+    }
     ScriptField *column = findField(sFieldName);
     if (!column || column->displayType() != 2) {
         SetEvaluationError(QStringLiteral("Field[") + sFieldName + QStringLiteral("] unknown"));
@@ -570,7 +572,10 @@ ScriptValue scriptMath::FieldAvg(const QString &sFieldName, const QString &sView
 {
     TraceProcedure(procFieldAvg);
     const double count = recordCount(sViewName).number();
-    const double sum = FieldSum(sFieldName, sViewName).number();
+    const ScriptValue sumValue = FieldSum(sFieldName, sViewName);
+    if (sumValue.isEmpty() && !bErrorFlag)
+        return sumValue;  // a field the user may not read averages to nothing
+    const double sum = sumValue.number();
     if (bErrorFlag) {
         SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("FieldAVG[")
                            + JoinArgumentText({sFieldName, sViewName}) + QStringLiteral("] Check field data type"));
@@ -591,9 +596,11 @@ ScriptValue scriptMath::subRecordCount(const QString &sXObjectName, const QStrin
 ScriptValue scriptMath::subRecordFieldSum(const QString &sXObjectName, const QString &sSubRecFieldName, const QString &sViewName)
 {
     TraceProcedure(procSubRecordFieldSum);
-    if (ScriptAggregates *aggregates = scriptAggregates())
-        return ScriptValue::doubleValue(
-            aggregates->subRecordFieldSum(aggregateContext(), sXObjectName, sSubRecFieldName, sViewName));
+    if (ScriptAggregates *aggregates = scriptAggregates()) {
+        const std::optional<double> sum =
+            aggregates->subRecordFieldSum(aggregateContext(), sXObjectName, sSubRecFieldName, sViewName);
+        return sum ? ScriptValue::doubleValue(*sum) : ScriptValue::empty();
+    }
     SetEvaluationError(QStringLiteral("Evaluation eror on ") + QStringLiteral("FieldSum[")
                        + JoinArgumentText({sXObjectName, sSubRecFieldName, sViewName}) + QLatin1Char(']'));
     return ScriptValue::doubleValue(0);
@@ -603,7 +610,10 @@ ScriptValue scriptMath::subRecordFieldAvg(const QString &sXObjectName, const QSt
 {
     TraceProcedure(procSubRecordFieldAvg);
     const double count = subRecordCount(sXObjectName, sViewName).number();
-    const double sum = subRecordFieldSum(sXObjectName, sSubRecFieldName, sViewName).number();
+    const ScriptValue sumValue = subRecordFieldSum(sXObjectName, sSubRecFieldName, sViewName);
+    if (sumValue.isEmpty() && !bErrorFlag)
+        return sumValue;
+    const double sum = sumValue.number();
     if (bErrorFlag) {
         SetEvaluationError(QStringLiteral("Evaluation Error on ") + QStringLiteral("subRecordFieldAvg[")
                            + JoinArgumentText({sXObjectName, sSubRecFieldName, sViewName})

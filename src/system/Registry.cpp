@@ -145,6 +145,20 @@ int SaveRegistrySetting(const QString &valueName, const QString &value, const QS
     return 1;
 }
 
+int DeleteRegistrySetting(const QString &valueName, const QString &branch)
+{
+    TraceProcedure(procSaveRegistrySetting);
+    if (!QFileInfo::exists(settingsFilePath()))
+        return 1;
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    if (!settings.contains(keyOf(branch, valueName)))
+        return 1;
+    settings.remove(keyOf(branch, valueName));
+    settings.sync();
+    protectSettingsFile();
+    return settings.status() == QSettings::NoError ? 1 : -1;
+}
+
 QString GetPrefSetting(const QString &valueName, const QString &defaultValue)
 {
     TraceProcedure(procGetPrefSetting);

@@ -21,6 +21,9 @@ int SaveRegistrySetting(const QString &valueName, const QString &value,
                         const QString &branch = QString(), const QString &passPhrase = QString(),
                         int padLength = 0);
 
+// Removes a value; 1 also when there was none, -1 when the file could not be written.
+int DeleteRegistrySetting(const QString &valueName, const QString &branch = QString());
+
 // The branch "Pref", without protection.
 QString GetPrefSetting(const QString &valueName, const QString &defaultValue = QString());
 void SavePrefSetting(const QString &valueName, const QString &value);

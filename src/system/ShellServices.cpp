@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
@@ -54,6 +55,41 @@ const QSet<QString> &runnableSuffixes()
         QStringLiteral("lnk"), QStringLiteral("run"), QStringLiteral("bin"), QStringLiteral("appimage"),
         QStringLiteral("deb"), QStringLiteral("rpm"), QStringLiteral("flatpakref"), QStringLiteral("snap")};
     return suffixes;
+}
+
+// Kinds of file that run something when the desktop opens them: programs, scripts, desktop
+// entries and launchers, installers, Java launch files and archives.
+bool isRunnableType(const QMimeType &type)
+{
+    static const QStringList runnable = {
+        QStringLiteral("application/x-executable"),      QStringLiteral("application/x-sharedlib"),
+        QStringLiteral("application/x-pie-executable"),  QStringLiteral("application/x-elf"),
+        QStringLiteral("application/x-shellscript"),     QStringLiteral("application/x-desktop"),
+        QStringLiteral("application/x-java-jnlp-file"),  QStringLiteral("application/x-java-archive"),
+        QStringLiteral("application/java-archive"),      QStringLiteral("application/x-ms-dos-executable"),
+        QStringLiteral("application/x-msdownload"),      QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-ms-shortcut"),     QStringLiteral("application/x-bat"),
+        QStringLiteral("application/x-perl"),            QStringLiteral("application/x-ruby"),
+        QStringLiteral("application/x-php"),             QStringLiteral("text/x-python"),
+        QStringLiteral("text/x-python3"),                QStringLiteral("application/x-python-bytecode"),
+        QStringLiteral("application/javascript"),        QStringLiteral("text/javascript"),
+        QStringLiteral("application/x-csh"),             QStringLiteral("application/x-awk"),
+        QStringLiteral("text/x-tcl"),                    QStringLiteral("text/x-lua"),
+        QStringLiteral("application/vnd.appimage"),      QStringLiteral("application/x-iso9660-appimage"),
+        QStringLiteral("application/vnd.debian.binary-package"), QStringLiteral("application/x-rpm"),
+        QStringLiteral("application/vnd.flatpak"),       QStringLiteral("application/vnd.flatpak.ref"),
+        QStringLiteral("application/vnd.flatpak.repo"),  QStringLiteral("application/x-snap"),
+        QStringLiteral("application/vnd.microsoft.portable-executable"),
+        QStringLiteral("application/x-msdos-program"),   QStringLiteral("application/x-ms-wim"),
+        QStringLiteral("text/vbscript"),                 QStringLiteral("application/x-powershell"),
+    };
+    if (!type.isValid())
+        return false;
+    for (const QString &name : runnable) {
+        if (type.inherits(name))
+            return true;
+    }
+    return false;
 }
 
 QString containingFolder(const QString &path)
@@ -222,6 +258,11 @@ bool IsUnsafeToOpen(const QString &path)
     if (info.permissions() & anyExecute)
         return true;
     if (runnableSuffixes().contains(info.suffix().toLower()))
+        return true;
+    // The desktop decides what to run by the kind of file it finds, by name and by content.
+    const QMimeDatabase kinds;
+    if (isRunnableType(kinds.mimeTypeForFile(info, QMimeDatabase::MatchExtension))
+        || isRunnableType(kinds.mimeTypeForFile(info, QMimeDatabase::MatchContent)))
         return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -42,5 +42,7 @@ int ExploreFolder(const QString &folder, QObject *form = nullptr);
 bool IsFolderWritable(const QString &folder);
 
 // True for files the desktop would run rather than show: files with an execute bit, desktop
-// entries, scripts and programs (by name or by their first bytes).
+// entries, scripts and programs (by a list of name endings, by their first bytes, and by the
+// kind of file the MIME database finds by name or by content: executables, scripts, desktop
+// entries and launchers, Java launch files and archives, installers and their kin).
 bool IsUnsafeToOpen(const QString &path);

@@ -94,6 +94,7 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         const QStringList captions = request.customButtons;
         box.setCustomButtons(captions.value(0), captions.value(1), captions.value(2), captions.value(3));
         box.setConfirmChecked(request.checkBoxValue);
+        box.setPlacedBesideActiveWindow(request.besideActiveWindow);
         box.initializeForMessageBox(request.message, request.title, request.msgType, request.buttonSet,
                                     request.defaultButton, request.checkBoxText);
         answer.result = box.Fire(value, request.centerScreen);

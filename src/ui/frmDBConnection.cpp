@@ -106,6 +106,10 @@ frmDBConnection::frmDBConnection(int task, QWidget *owner)
     font.setPointSize(9);
     setFont(font);
     c.build(this);
+    // Enter ends typing a value and presses nothing: as the dialog's default, Exit would close it
+    // and drop every edit.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     connectHandlers();
     qApp->installEventFilter(this);
     RegisterProgressTask(ptMigrateToServer, [this](ProgressReporter &progress, const ProgressTaskContext &) {

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 enum : int {
@@ -513,8 +515,44 @@ void frmInputBox::placeDialog(bool centerScreen)
         if (screen)
             area = screen->availableGeometry();
     }
+    if (m_besideActive && !centerScreen && active && active != this && active->isVisible()) {
+        const QScreen *screen = active->screen();
+        move(placedBeside(active->frameGeometry(), frameGeometry().size(),
+                          screen ? screen->availableGeometry() : QRect()));
+        return;
+    }
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+QPoint frmInputBox::placedBeside(const QRect &window, const QSize &box, const QRect &area)
+{
+    constexpr int gap = 8;
+    const int centredX = window.center().x() - box.width() / 2;
+    const int centredY = window.center().y() - box.height() / 2;
+    const QList<QPoint> candidates = {
+        {centredX, window.bottom() + 1 + gap},
+        {centredX, window.top() - gap - box.height()},
+        {window.right() + 1 + gap, centredY},
+        {window.left() - gap - box.width(), centredY},
+    };
+    QPoint chosen(centredX, centredY);
+    for (const QPoint &candidate : candidates) {
+        const QRect placed(candidate, box);
+        // Beside the window and on the screen, at least from top to bottom or left to right.
+        const bool fits = !area.isValid()
+                          || (candidate.y() == centredY ? placed.left() >= area.left() && placed.right() <= area.right()
+                                                        : placed.top() >= area.top() && placed.bottom() <= area.bottom());
+        if (fits) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (area.isValid()) {
+        chosen.setX(std::clamp(chosen.x(), area.left(), std::max(area.left(), area.right() + 1 - box.width())));
+        chosen.setY(std::clamp(chosen.y(), area.top(), std::max(area.top(), area.bottom() + 1 - box.height())));
+    }
+    return chosen;
 }
 
 int frmInputBox::fireThroughPrompt(QVariant &returnValue, bool centerScreen)
@@ -536,6 +574,7 @@ int frmInputBox::fireThroughPrompt(QVariant &returnValue, bool centerScreen)
         }
         request.checkBoxText = m_confirm;
         request.checkBoxValue = m_confirmChecked;
+        request.besideActiveWindow = m_besideActive;
         break;
     case Mode::TextInput:
         request.kind = m_password ? PromptKind::PasswordInput : PromptKind::TextInput;

@@ -96,6 +96,12 @@ public:
     // 5 No, 6 Retry, 7-10 custom buttons; input modes: 1 with a value, 0 OK without one;
     // 3 Cancel, Escape or the close box.
     int Fire(QVariant &returnValue, bool centerScreen = false);
+    // Fire places the dialog beside the active window instead of over it.
+    void setPlacedBesideActiveWindow(bool beside) { m_besideActive = beside; }
+    // Where a box of that size goes beside a window within the screen's available area: below
+    // it, else above, else right of it, else left of it (each centred on the window), else over
+    // it; always kept inside the area.
+    static QPoint placedBeside(const QRect &window, const QSize &box, const QRect &area);
 
     Mode mode() const { return m_mode; }
 
@@ -129,6 +135,7 @@ private:
     int m_defaultButton = 0;
     QString m_confirm;
     bool m_confirmChecked = false;
+    bool m_besideActive = false;
     QString m_initialText;
     int m_maxChars = 0;
     bool m_password = false;

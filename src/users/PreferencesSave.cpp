@@ -7,6 +7,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "system/Environment.h"
+#include "system/SecretStore.h"
 #include "users/CurrentUser.h"
 #include "users/PreferenceStore.h"
 #include "users/PreferenceValues.h"
@@ -255,8 +256,10 @@ int SaveUserPreferences(const PreferenceValues &values, PreferenceStore &store)
         currentUser().ReloadUserPreferences();
         InitializeEnvironment();
         write.pref("defaultUser", environmentValues().RememberUID ? currentUser().loginName : QString());
-        if (!environmentValues().RememberPass)
+        if (!environmentValues().RememberPass) {
             write.pref("defaultPass", QString());
+            secretService().remove(QStringLiteral("Pref/defaultPass"));
+        }
     } catch (const std::exception &error) {
         return unexpected(procSaveUserPreferences, __LINE__, QString::fromLocal8Bit(error.what()));
     } catch (...) {

@@ -21,6 +21,8 @@
 #include "users/dbUserGroup.h"
 #include "values/DateTimeText.h"
 
+#include <sodium.h>
+
 namespace {
 
 enum : int {
@@ -50,11 +52,20 @@ enum : int {
 constexpr int authorityUser = 7;
 constexpr int systemUserType = 35;
 constexpr int userCatalog = 1;
-constexpr int saltLength = 16;
 constexpr int passwordMaxLength = 25;
 constexpr int passwordBoxWidth = 1800;
 
 const QString listSeparator = QStringLiteral(",");
+// The start of a stored password in the argon2id form.
+constexpr const char *argon2Prefix = "$argon2id$";
+
+int verificationsRun = 0;
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
 
 // The bound system table of the code; reported under the procedure when the model bound none.
 dbTable *requireTable(int tableCode, int procNo, int line)
@@ -311,27 +322,34 @@ int dbUser::ChangePassword(const QString &sNewPassword)
         return statusUnexpected;
     if (!isStored(*this, procChangePassword, __LINE__))
         return statusRefused;
+    const QString stored = HashUserPassword(sNewPassword);
+    if (stored.isEmpty())
+        return statusUnexpected;  // reported by the hashing
     sqlQuery q;
-    q.insertUpdateSetColumnValByName(QStringLiteral("loginPassword"), HashUserPassword(sNewPassword), users);
+    q.insertUpdateSetColumnValByName(QStringLiteral("loginPassword"), stored, users);
     return q.sqlUpdateSingleRowByID(users, ID);
 }
 
-int dbUser::verifyUserPassword(const QString &sPassword) const
+int dbUser::verifyUserPassword(const QString &sPassword, bool *storedInOldForm) const
 {
     TraceProcedure(procVerifyUserPassword);
+    if (storedInOldForm)
+        *storedInOldForm = false;
     dbTable *users = requireTable(codeUsers, procVerifyUserPassword, __LINE__);
     if (!users)
         return 0;
     sqlQuery q;
     int read = 0;
     const QString stored = q.sqlSelectSingleColumnByID(users, QStringLiteral("loginPassword"), ID, &read);
-    if (read == 0)
+    if (read == 0) {
+        VerifyAgainstFixedForm(sPassword);
         return statusRefused;   // no such account
+    }
     if (read != statusDone)
         return 0;
-    const qsizetype colon = stored.indexOf(QLatin1Char(':'));
-    const QString salt = colon < 0 ? stored : stored.mid(colon + 1);
-    return StoredPasswordForm(sPassword, salt) == stored ? statusDone : statusRefused;
+    if (storedInOldForm)
+        *storedInOldForm = !stored.startsWith(QLatin1String(argon2Prefix));
+    return VerifyStoredPassword(sPassword, stored) ? statusDone : statusRefused;
 }
 
 void dbUser::ResetAuthRights()
@@ -353,7 +371,57 @@ void dbUser::Kill()
 QString dbUser::HashUserPassword(const QString &password)
 {
     TraceProcedure(procHashUserPassword);
-    return StoredPasswordForm(password, NewUniqueCode(saltLength));
+    if (!sodiumReady()) {
+        TraceProcedure(-procHashUserPassword, 1, __LINE__, QStringLiteral("The password hashing library did not start"));
+        return QString();
+    }
+    const QByteArray bytes = password.toUtf8();
+    char form[crypto_pwhash_STRBYTES] = {};
+    if (crypto_pwhash_str_alg(form, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
+        != 0) {
+        TraceProcedure(-procHashUserPassword, 7, __LINE__, QStringLiteral("Out of memory while hashing a password"));
+        return QString();
+    }
+    return QString::fromLatin1(form);
+}
+
+bool dbUser::VerifyStoredPassword(const QString &password, const QString &stored)
+{
+    if (stored.startsWith(QLatin1String(argon2Prefix))) {
+        const QByteArray form = stored.toLatin1();
+        const QByteArray bytes = password.toUtf8();
+        ++verificationsRun;
+        return sodiumReady() && crypto_pwhash_str_verify(form.constData(), bytes.constData(), quint64(bytes.size())) == 0;
+    }
+    // The old form costs what the new one does, so that its accounts cannot be told by time.
+    VerifyAgainstFixedForm(password);
+    const qsizetype colon = stored.indexOf(QLatin1Char(':'));
+    if (colon < 0 || stored.isEmpty())
+        return false;
+    const QByteArray expected = stored.toLatin1();
+    const QByteArray given = StoredPasswordForm(password, stored.mid(colon + 1)).toLatin1();
+    // Compared in constant time; a stored text of another length never matches.
+    if (given.size() != expected.size() || !sodiumReady())
+        return false;
+    return sodium_memcmp(given.constData(), expected.constData(), size_t(given.size())) == 0;
+}
+
+void dbUser::VerifyAgainstFixedForm(const QString &password)
+{
+    // A form made once per run from a password nobody can type.
+    static const QString fixedForm = HashUserPassword(NewUniqueCode(32));
+    if (fixedForm.isEmpty())
+        return;
+    const QByteArray form = fixedForm.toLatin1();
+    const QByteArray bytes = password.toUtf8();
+    ++verificationsRun;
+    (void)crypto_pwhash_str_verify(form.constData(), bytes.constData(), quint64(bytes.size()));
+}
+
+int dbUser::passwordVerifications()
+{
+    return verificationsRun;
 }
 
 QString dbUser::StoredPasswordForm(const QString &password, const QString &salt)

@@ -11,7 +11,7 @@ class dbUserGroup;
 // load of dbDatabase keeps every account in allUsersByID (UserLookup.h); the logged-on one is
 // currentUser() (CurrentUser.h).
 //
-// The members write the account's own rows: its salted password, messages sent to it, its
+// The members write the account's own rows: its password (argon2id), messages sent to it, its
 // online state, its group memberships and its deletion. Such writes reach the cached objects
 // only with the next user load. No password or digest is ever kept in memory.
 // Status results: 1 done, -1 refused, -2 cancelled, -3 a statement failed, -4 unexpected.
@@ -106,14 +106,25 @@ public:
     int ChangePassword(const QString &sNewPassword);
     // 1 when the password matches the stored form read fresh from the account's row, -1 when it
     // does not (a malformed or empty stored text never matches), 0 when the row cannot be read.
-    int verifyUserPassword(const QString &sPassword) const;
+    // storedInOldForm tells whether the row holds the old MD5 form (to be replaced at logon).
+    int verifyUserPassword(const QString &sPassword, bool *storedInOldForm = nullptr) const;
     // Clears the six effective rights.
     void ResetAuthRights();
     void Kill();
 
-    // The stored form of a password with a new salt from NewUniqueCode: 49 characters.
+    // The stored form of a password: argon2id with a new random salt and the interactive limits,
+    // as libsodium writes it ("$argon2id$v=19$m=65536,t=2,p=1$...", under 128 characters). ""
+    // (reported) when it cannot be made.
     static QString HashUserPassword(const QString &password);
-    // The stored form of a password with the given salt: the MD5 digest of the UTF-8 bytes of
+    // Whether the password matches a stored form, new or old; compared in constant time, and
+    // the old form at the cost of the new one. An empty or malformed stored text never matches.
+    static bool VerifyStoredPassword(const QString &password, const QString &stored);
+    // Runs a verification against a fixed form made once per run, for a name without an
+    // account: a refusal then takes as long as for a known name.
+    static void VerifyAgainstFixedForm(const QString &password);
+    // The argon2id verifications run so far in this run (each logon check runs exactly one).
+    static int passwordVerifications();
+    // The old stored form, still accepted at logon: the MD5 digest of the UTF-8 bytes of
     // password and salt as 32 upper-case hexadecimal digits, ":", the salt.
     static QString StoredPasswordForm(const QString &password, const QString &salt);
 };

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -184,7 +185,7 @@ bool isOwnProcessRun()
     return qEnvironmentVariableIsSet(ownRunVariable);
 }
 
-ProcessResult runInOwnProcess(const QString &home, int timeoutMs)
+ProcessResult runInOwnProcess(const QString &home, int timeoutMs, const QProcessEnvironment &extra)
 {
     ProcessResult result;
     QString function = QString::fromLatin1(QTest::currentTestFunction());
@@ -200,10 +201,13 @@ ProcessResult runInOwnProcess(const QString &home, int timeoutMs)
     QProcessEnvironment env = homeEnvironment(runHome);
     env.insert(QString::fromLatin1(ownRunVariable), QStringLiteral("1"));
     env.insert(QStringLiteral("QV_TEST_HOME"), runHome);
+    for (const QString &name : extra.keys())
+        env.insert(name, extra.value(name));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(), {function});
     result.finished = process.waitForFinished(timeoutMs);
+    result.finishedAt = QDateTime::currentMSecsSinceEpoch();
     if (!result.finished) {
         process.kill();
         process.waitForFinished(5000);

@@ -51,10 +51,13 @@ struct ProcessResult {
     int exitCode = -1;
     bool finished = false;
     QString output;
+    qint64 finishedAt = 0;   // when the process was seen to end, milliseconds since the epoch
 };
 // Runs the current test function (and data row) in a fresh process of this executable, on the
-// home folder given (a fresh one when empty), and waits for it.
-ProcessResult runInOwnProcess(const QString &home = QString(), int timeoutMs = 180000);
+// home folder given (a fresh one when empty), and waits for it. `extra` is added to (or replaces
+// values of) the process environment.
+ProcessResult runInOwnProcess(const QString &home = QString(), int timeoutMs = 180000,
+                              const QProcessEnvironment &extra = QProcessEnvironment());
 
 // One step of a user at the screen: the modal window it waits for, and what it does there.
 struct Step {

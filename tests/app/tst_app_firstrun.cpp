@@ -205,6 +205,8 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QString loginDefault;
     QString refusalText;
     QString refusalDefault;
+    QRect loginFrame;
+    QRect refusalFrame;
     QString fault;
     bool loginClean = false;
     bool createdLinesWhole = true;
@@ -263,6 +265,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
              }
              auto *pass = login->findChild<QLineEdit *>(QStringLiteral("txtPass"));
              pass->setFocus();
+             loginFrame = login->frameGeometry();
              QTest::keyClicks(pass, QStringLiteral("wrong"));
              shot(login, QStringLiteral("05-login-filled"));
              QTest::keyClick(pass, Qt::Key_Return);
@@ -273,6 +276,7 @@ void tst_app_firstrun::firstStartToTheMainWindow()
                  refusalText = label->text();
              if (QPushButton *chosen = defaultButton(box))
                  refusalDefault = chosen->objectName();
+             refusalFrame = box->frameGeometry();
              shot(box, QStringLiteral("06-login-wrong-password"));
              QTest::keyClick(box, Qt::Key_Escape);
          }},
@@ -299,6 +303,10 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     QVERIFY(labelsWhole);
     QCOMPARE(refusalText, QStringLiteral("Invalid username or password!"));
     QCOMPARE(refusalDefault, QStringLiteral("cmdOK"));
+    // The refusal leaves the name and password it is about in sight.
+    QVERIFY2(refusalFrame.isValid() && !refusalFrame.intersects(loginFrame),
+             qPrintable(QStringLiteral("%1,%2 over %3,%4").arg(refusalFrame.x()).arg(refusalFrame.y())
+                            .arg(loginFrame.x()).arg(loginFrame.y())));
 
     QVERIFY(bLoginSucceeded());
     frmMain *main = loadedMainWindow();
@@ -371,10 +379,7 @@ void tst_app_firstrun::mainWindowSizesAndTree()
     }
     QVERIFY(!main->fraTreePanel()->geometry().intersects(main->tbDataBrowser()->geometry()));
 
-    // The status bar says what the shown list holds.
     QVERIFY(main->stsBar()->isVisible());
-    QVERIFY(!main->statusPanelText().isEmpty());
-    shot(main->stsBar(), QStringLiteral("11-status-bar"));
 
     // The tree: every catalog expanded, then one selected opens its list.
     QTreeWidget *tree = main->tviewData();
@@ -405,24 +410,24 @@ void tst_app_firstrun::mainWindowSizesAndTree()
     QCOMPARE(tree->currentItem(), files);
     ucTabControl *tabs = main->tbDataBrowser();
     QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("System Files"));
+    QVERIFY(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)));
     shot(main, QStringLiteral("13-tree-catalog-selected"));
+    // The status bar says what the shown list holds.
+    QVERIFY(!main->statusPanelText().isEmpty());
+    shot(main->stsBar(), QStringLiteral("11-status-bar"));
 
-    // The tab's close button closes the catalog; the list before it shows again.
-    QCOMPARE(tabs->tabCount(), 2);
+    // The list took the desktop page's place. Its close button closes the catalog, and as the
+    // last tab it brings the desktop page with its card back (the database holds no catalog of
+    // the user's own).
+    QCOMPARE(tabs->tabCount(), 1);
     QWidget *closer = tabs->closeButton(tabs->TabControl()->currentIndex());
     QVERIFY(closer && closer->isVisible());
     QTest::mouseClick(closer, Qt::LeftButton, {}, closer->rect().center());
     QTest::qWait(100);
     QCOMPARE(tabs->tabCount(), 1);
-    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), root->child(0)->text(0));
+    QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("Startup"));
+    QVERIFY(main->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
     shot(main, QStringLiteral("13b-tab-closed"));
-    // Closing the last tab opens the default catalog again.
-    closer = tabs->closeButton(0);
-    QVERIFY(closer);
-    QTest::mouseClick(closer, Qt::LeftButton, {}, closer->rect().center());
-    QTest::qWait(100);
-    QCOMPARE(tabs->tabCount(), 1);
-    QVERIFY(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)));
 
     // Maximised: the parts follow the window.
     main->showMaximized();

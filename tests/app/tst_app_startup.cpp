@@ -23,10 +23,14 @@
 #include "common/TemplateGalleryHook.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/LogonWithdrawnHook.h"
 #include "data/model/ServerMigration.h"
 #include "data/model/dbDatabase.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucTaskPanel.h"
 #include "records/lists/ucDataTable.h"
 #include "mainwindow/ucToolBar.h"
 #include "system/Environment.h"
@@ -118,6 +122,9 @@ private slots:
 
     void loginWindowAttempts_data();
     void loginWindowAttempts();
+
+    void withdrawnAccountReturnsToTheLoginWindow_data();
+    void withdrawnAccountReturnsToTheLoginWindow();
 
     void shutdownWritesTheSettingsOnce();
     void terminateApplicationEndsTheProcess();
@@ -235,16 +242,15 @@ void TestAppStartup::firstStartMakesTheDatabaseAndLogsOn()
     QTest::qWait(50);
     snap(main, shotArea, QStringLiteral("main-window"));
     // The new database's window: the catalog tree lists the system catalogs with records of
-    // their own, and the first of them is open as a record list.
+    // their own; with no catalog of the user's own the desktop page opens, with the card that
+    // starts the first one.
     QCOMPARE(main->tviewData()->topLevelItemCount(), 1);
     QTreeWidgetItem *root = main->tviewData()->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("Catalogs"));
     QVERIFY(root->childCount() >= 1);
     QCOMPARE(main->tbDataBrowser()->tabCount(), 1);
-    QCOMPARE(main->tbDataBrowser()->TabControl()->tabText(0), root->child(0)->text(0));
-    QVERIFY(root->child(0)->isExpanded());
-    auto *list = qobject_cast<ucDataTable *>(main->tbDataBrowser()->GetTabDataObject(0));
-    QVERIFY(list && list->isLoaded && list->isVisible());
+    QCOMPARE(main->tbDataBrowser()->TabControl()->tabText(0), QStringLiteral("Startup"));
+    QVERIFY(main->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
     QVERIFY(main->uctToolBar()->isEnabled());
 
     QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 1);
@@ -610,6 +616,63 @@ void TestAppStartup::loginWindowAttempts()
     QCOMPARE(shownRefusals, refusals);
     if (result == 1)
         QCOMPARE(currentUser().loginName, QStringLiteral("admin"));
+}
+
+void TestAppStartup::withdrawnAccountReturnsToTheLoginWindow_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("change");
+    for (const char *engine : {"sqlite", "postgres"}) {
+        for (const char *change : {"set inactive", "deleted"})
+            QTest::addRow("%s, %s", engine, change) << QString::fromLatin1(engine) << QString::fromLatin1(change);
+    }
+}
+
+// The account logged on is set inactive, or deleted, while the program runs: at the next reload
+// of the users every right is gone at once and nobody is logged on; then the windows close, the
+// user reads why, and the login window shows.
+void TestAppStartup::withdrawnAccountReturnsToTheLoginWindow()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, change);
+    if (engine == QLatin1String("postgres"))
+        QV_REQUIRE_PG();
+    QV_IN_OWN_PROCESS();
+    prepareLikeMain();
+    FakeWindows windows;
+    PromptResponder prompts;
+    windows.password = prepareDatabase(engine);
+    QVERIFY(!windows.password.isNull());
+    setLogonWithdrawnHook(ReturnToLoginAfterWithdrawal);
+    ConnectAndLogin();
+    QVERIFY(bLoginSucceeded());
+    QCOMPARE(windows.logins, 1);
+    const auto readableCatalogs = [] {
+        int count = 0;
+        for (const dbTable *catalog : allTablesByID())
+            count += catalog->authSelectAnyUser || catalog->authSelectOwner ? 1 : 0;
+        return count;
+    };
+    QVERIFY(readableCatalogs() > 0);
+    QVERIFY(windows.activated);
+
+    const int admin = currentUser().ID;
+    QVERIFY(admin > 0);
+    const QString sql = change == QLatin1String("deleted")
+                            ? QStringLiteral("DELETE FROM KS_sysUsers WHERE ID = %1").arg(admin)
+                            : QStringLiteral("UPDATE KS_sysUsers SET isActive = 0 WHERE ID = %1").arg(admin);
+    QVERIFY(currentConnection().Execute(sql).ok);
+    windows.onLoginWindow = [] {};
+    currentDatabase().ReloadAllUsers(true);
+    QCOMPARE(readableCatalogs(), 0);
+    QVERIFY(!bLoginSucceeded());
+    QCOMPARE(currentUser().ID, 0);
+    QCOMPARE(currentUserID(), 0);
+    QCOMPARE(windows.logins, 1);  // from the event loop, after the reload's callers are done
+    QTRY_COMPARE(windows.logins, 2);
+    QCOMPARE(countTitled(prompts, QStringLiteral("Logged Off")), 1);
+    QVERIFY(!bLoginSucceeded());
+    setLogonWithdrawnHook(nullptr);
 }
 
 // The shutdown without a connection: once only, the settings written, empty last folders leaving

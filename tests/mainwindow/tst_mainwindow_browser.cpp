@@ -19,6 +19,7 @@
 #include "common/PopupCommand.h"
 #include "common/PromptInterface.h"
 #include "data/model/dataStore.h"
+#include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/dbView.h"
 #include "mainwindow/frmMain.h"
@@ -453,6 +454,40 @@ private slots:
         QCOMPARE(panel->lblIntroNoAccess()->text(), QStringLiteral("Quorvel"));
         window->setActivated(false);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 0);
+        ResetCurrentUser();
+    }
+
+    // A new database holds only the system catalogs, which the administrator reads and the tree
+    // shows; still the desktop page with its card opens after the logon and again when the last
+    // tab closes, as long as no catalog of the user's own exists.
+    void emptyDatabaseOpensTheCard()
+    {
+        QV_OPEN_EMPTY(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("firstcard"));
+        dbDatabase &db = currentDatabase();
+        db.ReloadAllUsers(false);
+        QCOMPARE(db.TryLogin(QStringLiteral("admin"), QStringLiteral("empty-secret")), 1);
+        db.ReloadAllUserGroups();
+        db.ReloadTableViews();
+        db.ReloadAccessRights();
+        auto window = shownWindow();
+        window->setActivated(true);
+        QVERIFY(window->tviewData()->topLevelItemCount() > 0);
+        QVERIFY2(window->tviewData()->topLevelItem(0)->childCount() > 0, "the tree shows no system catalog");
+        QCOMPARE(captions(*window), QStringList{QStringLiteral("Startup")});
+        QVERIFY(window->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
+
+        // A system catalog opened from the tree and closed again: the card is back.
+        QTreeWidgetItem *system = window->tviewData()->topLevelItem(0)->child(0);
+        int type = 0;
+        int id = 0;
+        window->GetTVNodeData(system, type, id);
+        QCOMPARE(window->ExecuteTVnodeByObject(35, 1, id), 1);
+        QCOMPARE(captions(*window), QStringList{system->text(0)});
+        QCOMPARE(window->ReqCloseDataBrowserTab(nullptr, true), 1);
+        QCOMPARE(captions(*window), QStringList{QStringLiteral("Startup")});
+        QVERIFY(window->uctTaskPanel()->cmdIntroCreateCatalog()->isVisible());
+        window->setActivated(false);
+        setLoginSucceeded(false);
         ResetCurrentUser();
     }
 

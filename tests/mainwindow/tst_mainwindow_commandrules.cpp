@@ -326,6 +326,44 @@ private slots:
                  enabled);
     }
 
+    // Delete Record in the Data menu: a stored record, the delete right, and, where the catalog
+    // keeps activity states, neither write-protected nor discarded.
+    void deleteRecordItem_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::addColumn<bool>("deleteRight");
+        QTest::addColumn<bool>("activity");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("stored, allowed") << 6 << true << false << 1 << true;
+        QTest::newRow("stored, no delete right") << 6 << false << false << 1 << false;
+        QTest::newRow("new record") << 4 << true << false << 1 << false;
+        QTest::newRow("new linked record") << 5 << true << false << 1 << false;
+        QTest::newRow("deactivated") << 6 << true << true << 0 << true;
+        QTest::newRow("write-protected") << 6 << true << true << 2 << false;
+        QTest::newRow("discarded") << 6 << true << true << 3 << false;
+        QTest::newRow("no activity states") << 6 << true << false << 2 << true;
+    }
+
+    void deleteRecordItem()
+    {
+        QFETCH(int, task);
+        QFETCH(bool, deleteRight);
+        QFETCH(bool, activity);
+        QFETCH(int, state);
+        QFETCH(bool, enabled);
+        Snapshot s = recordWindow(task);
+        s.window.optAllowActivity = activity;
+        s.state = state;
+        s.rowRight[3] = deleteRight;
+        QCOMPARE(ToolbarPermissions::compute(s, ToolbarPermissions::initial()).menus.recDelete, enabled);
+        // Nothing else has a record to delete.
+        for (int other : {0, 3, 4}) {
+            s.currentObjectType = other;
+            QVERIFY(!ToolbarPermissions::compute(s, ToolbarPermissions::initial()).menus.recDelete);
+        }
+    }
+
     void menusByUserRights_data()
     {
         QTest::addColumn<bool>("allowDBconfig");

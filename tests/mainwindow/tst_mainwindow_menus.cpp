@@ -62,6 +62,7 @@ public:
     QV_RECORD(MainMenu_mnuRecActControl)
     QV_RECORD(MainMenu_mnuRecLockControl)
     QV_RECORD(MainMenu_mnuRecRemoveProtection)
+    QV_RECORD(MainMenu_mnuRecDelete)
     QV_RECORD(MainMenu_mnuRecImport)
     QV_RECORD(MainMenu_mnuRecExport)
     QV_RECORD(MainMenu_mnuRecExitApplication)
@@ -175,7 +176,7 @@ private slots:
                                      QStringLiteral("mnuRecCopy"), QStringLiteral("mnuRecPrint"),
                                      QStringLiteral("mnuRecSep2|-"), QStringLiteral("mnuRecActControl"),
                                      QStringLiteral("mnuRecLockControl"), QStringLiteral("mnuRecRemoveProtection"),
-                                     QStringLiteral("mnuRecSep4|-"), QStringLiteral("mnuRecImport"),
+                                     QStringLiteral("mnuRecDelete"), QStringLiteral("mnuRecSep4|-"), QStringLiteral("mnuRecImport"),
                                      QStringLiteral("mnuRecExport"), QStringLiteral("mnuRecSep5|-"),
                                      QStringLiteral("mnuRecExitApplication")}));
         const struct {

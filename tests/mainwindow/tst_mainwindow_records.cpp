@@ -32,6 +32,7 @@
 #include "users/CurrentUser.h"
 #include "values/DateSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -277,10 +278,14 @@ private slots:
                  (QStringList{QStringLiteral("Apollo"), QStringLiteral("Borealis North"), QStringLiteral("Cassini")}));
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("records-new-saved"));
 
-        // The new record opened again and deleted through the bar, the question answered Yes:
+        // The new record opened again and deleted from the Data menu, the question answered Yes:
         // gone from the database, its tab closed, the list without it.
         window->OpenNewDataWindow(projects, cassini, 6, nullptr, 0, nullptr, modal);
         QCOMPARE(selectedCaption(*window), QStringLiteral("Cassini"));
+        QAction *deleteRecord = window->menuItem(QStringLiteral("mnuRecDelete"));
+        QVERIFY2(deleteRecord, "the Data menu offers no Delete for the record");
+        QCOMPARE(deleteRecord->text(), QStringLiteral("Delete Record..."));
+        QVERIFY(deleteRecord->isEnabled());
         {
             PromptResponder prompts;
             prompts.answer(5); // No
@@ -290,7 +295,7 @@ private slots:
             QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM KT_Projects WHERE ID = %1").arg(cassini)), QStringLiteral("1"));
             QCOMPARE(window->tbDataBrowser()->tabCount(), 3);
             prompts.answer(4); // Yes
-            bar->DeleteActiveDW();
+            deleteRecord->trigger();
             QCOMPARE(prompts.asked().size(), 2);
             QCOMPARE(prompts.pending(), 0);
         }

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 
 using Opening = GridClickRules::Opening;
@@ -530,6 +531,51 @@ private Q_SLOTS:
         QVERIFY(h.g->ColWidth(cityCol) > 300);
         QCOMPARE(ids(), (QList<int>{3, 2, 1}));
         snap(&h.form, QStringLiteral("clicks_fitted"));
+    }
+
+    // The same through the window, as the window system delivers the mouse: to the widget under
+    // the pointer, which is the header's viewport, not the header.
+    void headerThroughTheWindow()
+    {
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM KT_Contacts WHERE ID > 3")));
+        ListControllerDouble controller;
+        Hosted h(f);
+        QVERIFY(QTest::qWaitForWindowExposed(&h.form));
+        QWindow *window = h.form.windowHandle();
+        QHeaderView *header = h.g->horizontalHeader();
+        const int ageCol = h.columnOf(f.fieldID(QStringLiteral("KT_Contacts.KC_Age")));
+        const int cityCol = h.columnOf(f.fieldID(QStringLiteral("KT_Contacts.KC_City")));
+        auto inWindow = [&h, header](int col, int dx) {
+            return header->viewport()->mapTo(&h.form, QPoint(header->sectionViewportPosition(col) + dx,
+                                                             header->viewport()->height() / 2));
+        };
+        auto ids = [&h] {
+            QList<int> list;
+            for (int r = 1; r < h.g->Rows(); ++r)
+                list << std::abs(h.g->RowData(r).toInt());
+            return list;
+        };
+        const QPoint age = inWindow(ageCol, header->sectionSize(ageCol) / 2);
+        QCOMPARE(h.form.childAt(age), header->viewport());
+        QTest::mouseMove(window, age);
+        QTest::mouseClick(window, Qt::LeftButton, {}, age);
+        QCOMPARE(ids(), (QList<int>{1, 2, 3}));
+        QTest::mouseClick(window, Qt::LeftButton, {}, age);
+        QCOMPARE(ids(), (QList<int>{3, 2, 1}));
+
+        const int before = h.g->ColWidth(cityCol);
+        const QPoint border = inWindow(cityCol, header->sectionSize(cityCol) - 1);
+        QTest::mouseMove(window, border);
+        QCOMPARE(header->viewport()->cursor().shape(), Qt::SplitHCursor);
+        QTest::mousePress(window, Qt::LeftButton, {}, border);
+        for (int dx = 10; dx <= 40; dx += 10)
+            QTest::mouseMove(window, border + QPoint(dx, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, border + QPoint(40, 0));
+        QVERIFY2(qAbs(h.g->ColWidth(cityCol) - (before + 40 * 15)) <= 30,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(h.g->ColWidth(cityCol))));
+        QCOMPARE(ids(), (QList<int>{3, 2, 1}));
     }
 };
 

@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -768,9 +769,15 @@ private Q_SLOTS:
         PeopleFixture f;
         BUILD(f, QStringLiteral("sqlite"));
         PromptResponder prompts;
+        // Pages of three records: the pager has somewhere to go, a whole page shows three rows.
+        const int pageSize = globalConfig().maxRecordsPerPage;
+        globalConfig().maxRecordsPerPage = 3;
+        const auto restorePageSize = qScopeGuard([pageSize] { globalConfig().maxRecordsPerPage = pageSize; });
         Hosted h;
         h.page(f.people());
-        QCOMPARE(h.panel->rowCount(16), PeopleFixture::recordCount);
+        QCOMPARE(h.panel->rowCount(16), 3);
+        auto *nextPage = h.part<QPushButton>("cmdNextPage");
+        QVERIFY(nextPage->isEnabled());
 
         h.choose(QStringLiteral("Count"), 1);
         h.type(QStringLiteral("12a"));
@@ -781,7 +788,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().at(0).msgType, 2);
         QCOMPARE(h.text()->selectedText(), QStringLiteral("12a"));
         QVERIFY(!h.panel->searchFilterIsActive());
-        QCOMPARE(h.panel->rowCount(16), PeopleFixture::recordCount);
+        QCOMPARE(h.panel->rowCount(16), 3);
         QCOMPARE(h.text()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
         // Open the advanced row, choose the option list and a text no option contains.
@@ -793,6 +800,15 @@ private Q_SLOTS:
         QCOMPARE(h.panel->rowCount(16), 0);
         QVERIFY(h.part("cmdSearchCancel")->isEnabled());
         QCOMPARE(h.part<QPushButton>("cmdSearchCancel")->text(), QStringLiteral("  Clear Results"));
+        // The status bar and the pager tell of the empty list, not of the one before.
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("No records found."));
+        QVERIFY(!nextPage->isEnabled());
+        // Leaving the advanced search lists every record again.
+        QTest::mouseClick(h.part("cmdSearchMode"), Qt::LeftButton);
+        QVERIFY(!h.panel->advancedSearchOpen());
+        QCOMPARE(h.panel->rowCount(16), 3);
+        QVERIFY(nextPage->isEnabled());
+        QTest::mouseClick(h.part("cmdSearchMode"), Qt::LeftButton);
 
         // An empty text with "contains" clears the search and reloads the list.
         h.choose(QStringLiteral("Name"), 9);
@@ -803,7 +819,7 @@ private Q_SLOTS:
         h.type(QString());
         h.enter();
         QVERIFY(!h.panel->searchFilterIsActive());
-        QCOMPARE(h.panel->rowCount(16), PeopleFixture::recordCount);
+        QCOMPARE(h.panel->rowCount(16), 3);
         QCOMPARE(prompts.asked().size(), 1);
     }
 

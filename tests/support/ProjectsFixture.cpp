@@ -193,5 +193,7 @@ bool ProjectsFixture::build(const QString &engine, const QString &dataRoot, QStr
         return fail(QStringLiteral("the structure load failed"));
     db.ReloadOptionLists();
     db.ReloadDesignObjects();
+    // A user who may read and change every record and field, as the aggregates and lists ask.
+    m_builder.grantAll({QStringLiteral("KT_Projects"), QStringLiteral("KT_Tasks"), QStringLiteral("KT_Tags")});
     return true;
 }

@@ -38,6 +38,9 @@ void prepareEnvironment()
     setEnv("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
     setEnv("XDG_RUNTIME_DIR", home + QStringLiteral("/run"));
     setEnv("XDG_DOCUMENTS_DIR", home + QStringLiteral("/Documents"));
+    // No desktop session's bus and secret service: remembered secrets go to the settings file
+    // unless a test starts a session of its own.
+    setEnv("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=") + home + QStringLiteral("/run/no-session-bus"));
     if (!std::getenv("QT_QPA_PLATFORM"))
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
 }

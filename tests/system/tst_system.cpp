@@ -624,6 +624,14 @@ void TestSystem::openDocumentRefusesRunnableFiles_data()
     QTest::newRow("script by content") << "readme" << QByteArray("#!/bin/sh\nrm -rf ~\n") << false << true;
     QTest::newRow("program by content") << "photo.jpg" << QByteArray("\x7F" "ELF\x02\x01") << false << true;
     QTest::newRow("upper-case suffix") << "SETUP.EXE" << QByteArray("MZ") << false << true;
+    // Kinds the name list misses, told by the MIME database.
+    QTest::newRow("old desktop link") << "app.kdelnk" << QByteArray("[KDE Desktop Entry]\nExec=x\n") << false << true;
+    QTest::newRow("Java launch file") << "start.jnlp" << QByteArray("<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\">\n")
+                                      << false << true;
+    QTest::newRow("desktop entry by content") << "letter" << QByteArray("[Desktop Entry]\nType=Application\nExec=x\n")
+                                              << false << true;
+    QTest::newRow("picture") << "photo.png" << QByteArray("\x89PNG\r\n\x1a\n") << false << false;
+    QTest::newRow("document") << "report.pdf" << QByteArray("%PDF-1.4\n") << false << false;
 }
 
 void TestSystem::openDocumentRefusesRunnableFiles()

@@ -63,7 +63,9 @@ QString masked(const QString &column, const QVariant &value)
         && v != QLatin1String("0"))
         return QStringLiteral("<time>");
     if (column.compare(QLatin1String("loginPassword"), Qt::CaseInsensitive) == 0) {
-        static const QRegularExpression stored(QStringLiteral("^[0-9A-F]{32}:[0-9A-F]{16}$"));
+        // The argon2id form, or the older MD5 form a stored fixture still holds (both log on).
+        static const QRegularExpression stored(QStringLiteral(
+            "^(\\$argon2id\\$v=19\\$m=65536,t=2,p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}|[0-9A-F]{32}:[0-9A-F]{16})$"));
         return stored.match(v).hasMatch() ? QStringLiteral("<hash>") : QStringLiteral("<bad form: ") + v + QLatin1Char('>');
     }
     return v;
@@ -291,11 +293,10 @@ private Q_SLOTS:
         QCOMPARE(text(admin, 1), QStringLiteral("1"));
         QCOMPARE(text(admin, 2), text(group, 0));
         const QString stored = text(admin, 3);
-        QCOMPARE(stored.size(), 49);
-        const QString salt = stored.mid(33);
+        QVERIFY2(stored.startsWith(QLatin1String("$argon2id$")), qPrintable(stored));
         const QString password = provider == 2 ? pgAdminPassword : QString();
-        QCOMPARE(stored, dbUser::StoredPasswordForm(password, salt));
-        QCOMPARE(stored.left(32), GetMD5Hex(password + salt));
+        QVERIFY(dbUser::VerifyStoredPassword(password, stored));
+        QVERIFY(!dbUser::VerifyStoredPassword(password + QLatin1Char('x'), stored));
 
         // The four system views, each listing fields of its own catalog with a width apiece.
         const SqlResult views = run(QStringLiteral("SELECT v.viewName, t.tableCode, v.displayColumnList, v.colWidthList, v.sysCreatedBy, "

@@ -7,15 +7,21 @@
 #include "ui/ListSelection.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
+#include "ui/GuiPrompt.h"
+#include "ui/frmInputBox.h"
+#include "WindowShots.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 // The helpers windows share: selecting rows of pickers and lists, centring a row of buttons,
-// colour numbers, and the folder and colour choices asked through the prompt interface.
+// colour numbers, the folder and colour choices asked through the prompt interface, and a
+// message placed beside the window it is about.
 class tst_ui_helpers : public QObject
 {
     Q_OBJECT
@@ -172,6 +178,54 @@ private Q_SLOTS:
         prompts.answer(ibrCancel);
         QVERIFY(!ChooseColour(colour));
         QCOMPARE(colour, 255);
+    }
+
+    // A message about a small window's fields goes beside it: below, else above, else right,
+    // else left; it never leaves the screen.
+    void placedBeside_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QPoint>("placed");
+        // A box of 300 by 100 pixels on a screen of 1280 by 1024, 8 pixels from the window.
+        QTest::newRow("room below") << QRect(500, 300, 300, 200) << QPoint(499, 508);
+        QTest::newRow("room above only") << QRect(500, 850, 300, 150) << QPoint(499, 742);
+        QTest::newRow("right of a tall window") << QRect(300, 0, 300, 1024) << QPoint(608, 461);
+        QTest::newRow("left of a tall window at the right edge") << QRect(900, 0, 380, 1024) << QPoint(592, 461);
+        QTest::newRow("no room beside: over it, inside the screen") << QRect(0, 0, 1280, 1024) << QPoint(489, 461);
+        QTest::newRow("below, pushed inside at the left edge") << QRect(-100, 300, 200, 200) << QPoint(0, 508);
+    }
+    void placedBeside()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QPoint, placed);
+        QCOMPARE(frmInputBox::placedBeside(window, QSize(300, 100), QRect(0, 0, 1280, 1024)), placed);
+    }
+
+    // The box asked for beside the active window stands clear of it.
+    void messageBesideTheActiveWindow()
+    {
+        GuiPrompt::install();
+        QWidget login;
+        login.setGeometry(400, 300, 320, 200);
+        login.show();
+        QApplication::setActiveWindow(&login);
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QRect shown;
+        QvTest::whenModal([&shown](QDialog *box) {
+            shown = box->frameGeometry();
+            box->reject();
+        });
+        PromptRequest request;
+        request.message = QStringLiteral("Invalid username or password!");
+        request.title = QStringLiteral("Login failed");
+        request.msgType = 2;
+        request.defaultButton = ibrOk;
+        request.besideActiveWindow = true;
+        promptInterface().ask(request);
+        setPromptInterface(nullptr);
+        QVERIFY(shown.isValid());
+        QVERIFY2(!shown.intersects(login.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x())
+                     .arg(shown.y()).arg(shown.width()).arg(shown.height())));
     }
 };
 

@@ -135,7 +135,8 @@ private Q_SLOTS:
         const int id = addUser(QStringLiteral("ann"));
         dbUser *ann = loadedUser(id);
         QVERIFY(ann);
-        const QRegularExpression form(QStringLiteral("^[0-9A-F]{32}:[0-9A-F]{16}$"));
+        const QRegularExpression form(
+            QStringLiteral("^\\$argon2id\\$v=19\\$m=65536,t=2,p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
 
         QCOMPARE(ann->ChangePassword(QStringLiteral("Secret1")), 1);
         const QString first = storedPassword(id);
@@ -179,6 +180,11 @@ private Q_SLOTS:
             << dbUser::StoredPasswordForm(QString(), QStringLiteral("00000000000000AA")) << QString() << 1;
         QTest::newRow("digest only") << secret.left(32) << QStringLiteral("Secret1") << -1;
         QTest::newRow("two colons") << secret + QStringLiteral(":X") << QStringLiteral("Secret1") << -1;
+        const QString argon = dbUser::HashUserPassword(QStringLiteral("Secret1"));
+        QTest::newRow("new form, the right password") << argon << QStringLiteral("Secret1") << 1;
+        QTest::newRow("new form, another password") << argon << QStringLiteral("Secret2") << -1;
+        QTest::newRow("new form, cut short") << argon.left(argon.size() - 1) << QStringLiteral("Secret1") << -1;
+        QTest::newRow("new form of the empty password") << dbUser::HashUserPassword(QString()) << QString() << 1;
     }
     void verifyUserPassword()
     {

@@ -31,9 +31,15 @@ void WriteSqlErrorLog(const QString &code, const QString &description, const QSt
     if (!loggingEnabled)
         return;
     const QString path = sqlErrorLogPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Whole statements hold the user's values: the folder and the log are the owner's alone.
+    if (!CreateOwnerFolder(QFileInfo(path).absolutePath()))
+        return;
+    constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, ownerReadWrite))
+        return;
+    // A log made before it was kept private becomes private too.
+    if (file.permissions() != ownerReadWrite && !file.setPermissions(ownerReadWrite))
         return;
     const QString sep = localeValues().localeDateSeparator;
     const QDateTime now = currentClock().now();

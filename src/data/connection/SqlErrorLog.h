@@ -3,7 +3,9 @@
 #include <QString>
 
 // The SQL error log "sqlerror.log" in the user's application-data folder of the program.
-// Entries are written only while logging is switched on (startup.ini LogSQLerrors = "1").
+// Entries are written only while logging is switched on (startup.ini LogSQLerrors = "1"). The
+// folder (0700) and the log (0600) are readable by the owner only, since the statements hold
+// the values searched and written.
 
 bool logSqlErrors();
 void setLogSqlErrors(bool enabled);

@@ -13,6 +13,7 @@
 #include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "system/SecretStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,7 +280,7 @@ int dbConnection::ReloadSavedConnectionInfo()
     sRemotePort = plain("RemotePort");
     sRemoteDBName = plain("RemoteDBName");
     sRemoteUname = GetRegistrySetting(QStringLiteral("RemoteUname"), QString(), branch, phrase, true);
-    sRemotePass = GetRegistrySetting(QStringLiteral("RemoteDBPass"), QString(), branch, phrase, true);
+    sRemotePass = GetSecretSetting(QStringLiteral("RemoteDBPass"), branch);
     return 1;
 }
 
@@ -305,7 +306,8 @@ int dbConnection::SaveConnectionInfo()
         save("RemotePort", sRemotePort);
         save("RemoteDBName", sRemoteDBName);
         save("RemoteUname", sRemoteUname, phrase, 16);
-        save("RemoteDBPass", sRemotePass, phrase, 16);
+        if (SaveSecretSetting(QStringLiteral("RemoteDBPass"), sRemotePass, branch, 16) != 1)
+            written = false;
     }
     if (!written) {
         // The callers tell the user, with this reason.

@@ -12,6 +12,7 @@
 #include "system/CommonDialogs.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "system/SecretStore.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ void ConnectionSettings::LoadConnectionSettings()
     databaseName = readPlain("RemoteDBName");
     userName = readProtected("RemoteUname");
     m_localPassword = readProtected("LocalDBPass", currentDatabase().GetDefaultDatabasePassword());
-    m_serverPassword = readProtected("RemoteDBPass");
+    // The server password: from the desktop's secret service first.
+    m_serverPassword = GetSecretSetting(QStringLiteral("RemoteDBPass"), branch());
 }
 
 bool ConnectionSettings::SaveConnectionSettings(bool *backupFolderMoved)
@@ -138,7 +140,8 @@ bool ConnectionSettings::SaveConnectionSettings(bool *backupFolderMoved)
         if (!userName.isEmpty())
             saved = writeProtected("RemoteUname", userName) && saved;
         if (!m_serverPassword.isEmpty())
-            saved = writeProtected("RemoteDBPass", m_serverPassword) && saved;
+            saved = SaveSecretSetting(QStringLiteral("RemoteDBPass"), m_serverPassword, branch(), protectedLength) == 1
+                    && saved;
     }
     return saved;
 }

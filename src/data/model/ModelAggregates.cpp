@@ -1,6 +1,7 @@
 #include "data/model/ModelAggregates.h"
 
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dataStore.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
@@ -50,10 +51,22 @@ bool addLinkCondition(sqlQuery &q, dbColumn *link, int parentRecordID)
     return true;
 }
 
-// The sum of the field under the statement; a sum the database cannot take records its message
-// and gives 0.
-double takeSum(const ScriptAggregateContext &context, sqlQuery &q, dbColumn *field, const QString &arguments)
+// Restricts the statement to the records the user may read; a catalog of which he may read no
+// record counts nothing.
+void readableRecordsOnly(sqlQuery &q, dbTable *catalog)
 {
+    if (catalog && !FieldReadRule::restrictToReadableRecords(q, catalog) && catalog->IDColumn)
+        q.setWhereCondition(catalog->IDColumn, 1, 0, 1);
+}
+
+// The sum of the field under the statement over the records in which the user may read it;
+// nothing when he may read it in none. A sum the database cannot take records its message and
+// gives 0.
+std::optional<double> takeSum(const ScriptAggregateContext &context, sqlQuery &q, dbColumn *field,
+                              const QString &arguments)
+{
+    if (!FieldReadRule::restrictToRowsReading(q, field))
+        return std::nullopt;
     bool sumFailed = false;
     const double sum = q.sqlGetSumValue(field, nullptr, &sumFailed);
     if (!sumFailed)
@@ -119,6 +132,8 @@ bool prepareRelatedQuery(sqlQuery &q, const ScriptAggregateContext &context, con
                          const dbTable *viewCatalog, const QString &sViewName, int procNo)
 {
     q.bShowHourGlassOnQuery = false;
+    q.bFilterOnReadableValues = true;
+    readableRecordsOnly(q, object.related);
     if (dbView *view = relatedView(object, viewCatalog, sViewName))
         q.filterList = &view->vwFiltersByID;
     if (!object.link) {
@@ -141,6 +156,8 @@ std::unique_ptr<sqlQuery> ModelAggregates::BuildViewQuery(const ScriptAggregateC
     try {
         auto q = std::make_unique<sqlQuery>();
         q->bShowHourGlassOnQuery = false;
+        q->bFilterOnReadableValues = true;
+        readableRecordsOnly(*q, catalog);
         if (!sViewName.isEmpty()) {
             dbView *view = catalog ? catalog->GetViewObjectFromViewName(sViewName) : nullptr;
             if (!view) {
@@ -160,7 +177,8 @@ std::unique_ptr<sqlQuery> ModelAggregates::BuildViewQuery(const ScriptAggregateC
                 QString ignored;
                 for (const auto &condition : list->GetSearchQueryData(ignored)) {
                     if (condition)
-                        q->setWhereCondition(condition->condColumn, condition->condCompType, condition->condCompValue, 2);
+                        q->setReadableWhereCondition(condition->condColumn, condition->condCompType,
+                                                     condition->condCompValue, 2);
                 }
             }
         }
@@ -202,8 +220,8 @@ qint32 ModelAggregates::recordCount(const ScriptAggregateContext &context, const
     return q ? q->sqlGetRowCount(catalog) : 0;
 }
 
-double ModelAggregates::FieldSum(const ScriptAggregateContext &context, const QString &sFieldName,
-                                 const QString &sViewName)
+std::optional<double> ModelAggregates::FieldSum(const ScriptAggregateContext &context, const QString &sFieldName,
+                                                const QString &sViewName)
 {
     const QString arguments = scriptMath::JoinArgumentText({sFieldName, sViewName});
     const QString failed = QStringLiteral("Evaluation error on ") + QStringLiteral("FieldSum[") + arguments + QLatin1Char(']');
@@ -215,7 +233,7 @@ double ModelAggregates::FieldSum(const ScriptAggregateContext &context, const QS
             return 0;
         }
         const std::unique_ptr<sqlQuery> q = viewQueryOrRecord(context, catalog, sViewName, failed);
-        return q ? takeSum(context, *q, field, arguments) : 0;
+        return q ? takeSum(context, *q, field, arguments) : std::optional<double>(0);
     } catch (const std::exception &ex) {
         TraceProcedure(-procFieldSum, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
         record(context, failed);
@@ -247,8 +265,9 @@ qint32 ModelAggregates::subRecordCount(const ScriptAggregateContext &context, co
     }
 }
 
-double ModelAggregates::subRecordFieldSum(const ScriptAggregateContext &context, const QString &sXObjectName,
-                                          const QString &sSubRecFieldName, const QString &sViewName)
+std::optional<double> ModelAggregates::subRecordFieldSum(const ScriptAggregateContext &context,
+                                                         const QString &sXObjectName, const QString &sSubRecFieldName,
+                                                         const QString &sViewName)
 {
     const QString arguments = scriptMath::JoinArgumentText({sXObjectName, sSubRecFieldName, sViewName});
     const QString failed = QStringLiteral("Evaluation eror on ") + QStringLiteral("FieldSum[") + arguments + QLatin1Char(']');

@@ -23,11 +23,13 @@ public:
     QVariant condCompValue;               // the value compared with (see condCompColumn)
     dbColumn *condCompColumn = nullptr;   // set instead when a field is compared with a field
     int condJoin = 0;                     // 1 AND, 2 OR
+    bool condOnReadable = false;          // holds only where the user may read the field
 
     // Sort key.
     dbColumn *sortColumn = nullptr;
     QString sortFinalTarget;              // ORDER BY expression when not the field's own column
     int sortDirection = 0;                // 1 ascending, -1 descending, 0 no keyword
+    bool sortOnReadable = false;          // sorts only by values the user may read
 
     // Join path.
     QString joinColumnPath;

@@ -176,6 +176,9 @@ public:
     // Rebuilds allUsersByID from KS_sysUsers (every account, active or not, in stored order) and
     // rebinds currentUser() to the new object of its identifier, whose preferences it reloads;
     // with autoRefreshAccessRights the rights are then resolved again (ReloadAccessRights).
+    // When the logged-on account is now inactive or deleted, nobody stays logged on: a fresh
+    // account is bound, bLoginSucceeded() is cleared, every right is withdrawn and the logon
+    // withdrawn hook (LogonWithdrawnHook.h) runs.
     // The busy pointer shows while it runs and the pointer before it comes back, also after a
     // failure.
     void ReloadAllUsers(bool autoRefreshAccessRights);
@@ -211,7 +214,8 @@ public:
     // other action.
     bool checkRowAccessRight(const dbTable *targetTable, int reqAction, int rowOwnerUserID) const;
     // The current user's level on the field for a record of that owner: 0 none, 1 read, 2 read
-    // and write.
+    // and write; a computed field's level is at most that of every field its formula reads
+    // (FieldReadRule).
     int checkColumnAccessRight(const dbColumn *targetColumn, int rowOwnerUserID) const;
     // Which records the current user may import (6) or export (7): 1 his own, 2 other users',
     // 3 all, 0 none. Import needs update and import, export needs select and export, both on
@@ -222,8 +226,14 @@ public:
     // Logs on the first loaded account of that login name (trimmed, without regard to case) when
     // it is active and the password matches its stored form: the account becomes currentUser(),
     // its lastLogonTime is stamped and bLoginSucceeded() is set. 1 logged on; -1 refused (no such
-    // account, not active, wrong password), nothing changed and nothing reported.
+    // account, not active, wrong password), nothing changed and nothing reported. After three
+    // refusals in a row in this run each further check first waits (currentClock().wait, the
+    // busy pointer showing) one second more than the one before, 1 s for the fourth, at most
+    // 10 s; a logon resets it. A name without an account costs a verification as a known one
+    // does. A password still stored in the old form is stored anew (argon2id) at its logon.
     int TryLogin(const QString &sUserName, const QString &sPassword);
+    // The refused logons in a row since the last logon of this run.
+    int failedLogonsInRow() const { return m_failedLogons; }
 
     // Checks the stored version at connection time and, with the user's consent, compacts the
     // local file and upgrades the database step by step to the version this program expects.
@@ -252,6 +262,7 @@ private:
     int failLoad(int errNo, int lineNo, const QString &description, const QString &sql);
 
     QString columnIDList = QStringLiteral("/");
+    int m_failedLogons = 0;             // refused logons in a row (TryLogin)
     QStringList m_skippedRows;
     QSet<int> m_skippedFieldIDs;        // field rows skipped by this load, reported once
     int m_lastFieldRowCount = 0;        // the field rows of the last load (to size the cache)

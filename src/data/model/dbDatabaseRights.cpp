@@ -12,6 +12,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/model/AccessRightsChangedHook.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/LoadReport.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/SqlDialect.h"
@@ -358,9 +359,8 @@ bool dbDatabase::checkRowAccessRight(const dbTable *targetTable, int reqAction, 
 int dbDatabase::checkColumnAccessRight(const dbColumn *targetColumn, int rowOwnerUserID) const
 {
     TraceProcedure(procCheckColumnAccessRight);
-    if (!targetColumn)
-        return 0;
-    return rowOwnerUserID == currentUser().ID ? targetColumn->authOwner : targetColumn->authAnyUser;
+    // A computed field reads no more than the fields its formula reads allow.
+    return FieldReadRule::level(targetColumn, rowOwnerUserID);
 }
 
 int dbDatabase::GetImportExportRight(const dbTable *targetTable, int reqAction) const

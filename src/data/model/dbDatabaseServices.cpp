@@ -3,7 +3,9 @@
 
 #include "data/model/dbDatabase.h"
 
+#include "common/Clock.h"
 #include "common/GlobalConstants.h"
+#include "common/MousePointer.h"
 #include "common/NumberHelpers.h"
 #include "common/StatusCode.h"
 #include "common/TextHelpers.h"
@@ -21,6 +23,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 enum {
@@ -31,6 +35,8 @@ enum {
     procTryLogin,
 };
 enum { codeUsers = 4, codeFiles = 14, codeReportDesigns = 18 };
+constexpr int freeLogonFailures = 3;   // failed logons in a row before the checks wait
+constexpr int longestLogonDelay = 10;  // seconds
 
 const QChar entrySeparator(27);
 
@@ -144,11 +150,28 @@ QStringList dbDatabase::GetReportTemplates(const dbTable *targetTable, bool *ok)
 int dbDatabase::TryLogin(const QString &sUserName, const QString &sPassword)
 {
     TraceProcedure(procTryLogin);
-    // Only the first account of the name is tried; an inactive one refuses the login.
+    // After three failed logons in a row each check waits a second more than the one before,
+    // at most ten; the busy pointer shows meanwhile.
+    if (m_failedLogons >= freeLogonFailures) {
+        PushPopMousePointer(11);
+        currentClock().wait(1000 * std::min(m_failedLogons - freeLogonFailures + 1, longestLogonDelay));
+        PushPopMousePointer(-1);
+    }
+    // Only the first account of the name is tried; an inactive one refuses the login. A name
+    // without an account runs the same verification, so that it takes as long.
     dbUser *account = GetUserByLoginName(sUserName, true);
-    if (!account || account->verifyUserPassword(sPassword) != 1)
+    bool oldForm = false;
+    if (!account)
+        dbUser::VerifyAgainstFixedForm(sPassword);
+    if (!account || account->verifyUserPassword(sPassword, &oldForm) != 1) {
+        ++m_failedLogons;
         return -1;
+    }
+    m_failedLogons = 0;
     setCurrentUser(account);
+    // A password still in the old form is stored in the new one, as the account itself.
+    if (oldForm)
+        account->ChangePassword(sPassword);
     // The stamp is written as the account itself; a failed write is reported by the statement
     // and does not undo the login.
     if (dbTable *users = systemTableByCode(codeUsers)) {

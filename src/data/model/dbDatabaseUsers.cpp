@@ -7,6 +7,7 @@
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/model/LogonWithdrawnHook.h"
 #include "data/model/dbRecord.h"
 #include "data/query/StreamedRow.h"
 #include "data/query/SqlDialect.h"
@@ -100,6 +101,8 @@ void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
         return;
     const BusyPointer busy;
 
+    // The account logged on before the reload (0 before a login).
+    const int wasLoggedOn = bLoginSucceeded() ? currentUser().ID : 0;
     // The accounts of the previous load stay alive for whoever still holds them.
     for (const auto &user : m_users.items())
         m_retired.push_back(user);
@@ -135,6 +138,16 @@ void dbDatabase::ReloadAllUsers(bool autoRefreshAccessRights)
         })
         != 1)
         return;
+    // An account that was logged on and is now inactive or gone keeps no right: nobody is
+    // logged on any more, every right is withdrawn at once (whatever the caller asked), and the
+    // program is told, so that it returns to the login window.
+    if (wasLoggedOn > 0 && (!loggedOn || !loggedOn->isActive)) {
+        setCurrentUser(nullptr);
+        setLoginSucceeded(false);
+        ReloadAccessRights();
+        RunLogonWithdrawnHook();
+        return;
+    }
     // Once every account is read: the preferences are statements of their own.
     if (loggedOn) {
         setCurrentUser(loggedOn);

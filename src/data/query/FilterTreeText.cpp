@@ -95,6 +95,8 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
     QString alias;
     dataStore condition;
     const dbColumn *field = item.targetColumn[0];
+    // The relationship fields the path reads, each under the alias of its catalog.
+    QList<std::pair<const dbColumn *, QString>> steps;
     for (int step = 0;; ++step) {
         if (!field) {
             TraceProcedure(-procBuildFilterSql, 91, __LINE__, QStringLiteral("A filter condition without its field"));
@@ -107,6 +109,7 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
             condition.condCompValue = item.compValue;
             break;
         }
+        steps.append({field, alias});
         if (!AddFilterJoin(field, alias)) {
             fail(QStringLiteral("A relationship that cannot be joined: ") + field->colDBname);
             return QString();
@@ -129,9 +132,14 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
         field = next;
     }
     QString failure;
-    const QString text = m_condition(condition, alias, &failure);
+    QString text = m_condition(condition, alias, &failure);
     if (!failure.isEmpty())
         fail(failure);
+    if (m_readRule && !text.isEmpty()) {
+        text = m_readRule(text, condition.condColumn, alias);
+        for (const auto &[stepField, stepAlias] : std::as_const(steps))
+            text = m_readRule(text, stepField, stepAlias);
+    }
     return text;
 }
 

@@ -37,8 +37,16 @@ public:
     using AliasMaker = std::function<QString(int kind)>;     // 3 joined catalog, 4 link table
     using JoinSink = std::function<void(const QString &joinText)>;
 
+    // A condition's text held to the records where a field it reads may be read; the field's
+    // catalog read under alias (empty: its own name).
+    using ReadRule = std::function<QString(const QString &text, const dbColumn *field, const QString &alias)>;
+
     FilterTreeText(QList<FilterTreeItem> items, int xFilterObjectRowID, ConditionWriter condition,
                    AliasMaker newAlias, JoinSink appendJoin);
+
+    // With a rule, each condition holds only where its compared field and the relationship
+    // fields of its path may be read.
+    void setReadRule(ReadRule rule) { m_readRule = std::move(rule); }
 
     // The text of the item at that position of the list and everything below it.
     QString BuildFilterSql(int position);
@@ -64,6 +72,7 @@ private:
     ConditionWriter m_condition;
     AliasMaker m_newAlias;
     JoinSink m_appendJoin;
+    ReadRule m_readRule;
     bool m_joined = false;
     QString m_failure;
     QList<bool> m_visited;

@@ -189,3 +189,20 @@ bool SqlDialect::isPlainName(const QString &name)
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,62}")));
     return plain.match(name).hasMatch();
 }
+
+QString SqlDialect::ownerTest(const QString &ownerRef, int userID, bool own)
+{
+    return ownerRef + (own ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QString::number(userID);
+}
+
+QString SqlDialect::onlyInRecords(const QString &condition, const QString &rowTest)
+{
+    if (rowTest.isEmpty())
+        return QStringLiteral("(1=0)");
+    return QLatin1Char('(') + condition + QStringLiteral(" AND ") + rowTest + QLatin1Char(')');
+}
+
+QString SqlDialect::valueInRecords(const QString &ref, const QString &rowTest)
+{
+    return QStringLiteral("CASE WHEN ") + rowTest + QStringLiteral(" THEN ") + ref + QStringLiteral(" END");
+}

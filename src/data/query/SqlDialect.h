@@ -119,6 +119,17 @@ public:
     // transaction already holds the database's write lock.
     virtual QString rowLockClause() const { return QString(); }
 
+    // ---- records a user may read ---------------------------------------------------------
+    // The test that a record's owner (ownerRef, a reference to its owner field) is the user
+    // (own) or another user: "ownerRef = userID" or "ownerRef <> userID".
+    static QString ownerTest(const QString &ownerRef, int userID, bool own);
+    // A condition that holds only in the records the row test admits: "(condition AND test)";
+    // an empty test admits no record ("(1=0)").
+    static QString onlyInRecords(const QString &condition, const QString &rowTest);
+    // A value read only in the records the row test admits and NULL in the others (so that a
+    // sort puts them together, as if the value were empty there).
+    static QString valueInRecords(const QString &ref, const QString &rowTest);
+
     // ---- aggregates -----------------------------------------------------------------------
     // The row count over table T with FROM text F and WHERE clause W (W may be empty).
     virtual QString countStatement(const QString &T, const QString &F, const QString &W,

@@ -6,6 +6,7 @@
 #include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/NamedValues.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -21,6 +22,7 @@
 #include "data/query/StreamedRow.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "users/CurrentUser.h"
 #include "values/numericData.h"
 
 #include <QFileInfo>
@@ -211,6 +213,13 @@ void sqlQuery::setWhereCondition(dbColumn *targetColumn, int compType, dbColumn 
     clConditions.append(condition);
 }
 
+void sqlQuery::setReadableWhereCondition(dbColumn *targetColumn, int compType, const QVariant &compItem,
+                                         int logicParam)
+{
+    setWhereCondition(targetColumn, compType, compItem, logicParam);
+    clConditions.last()->condOnReadable = true;
+}
+
 void sqlQuery::setWhereConditionByName(dbTable *parentTable, const QString &targetColumnName, int compType,
                                        const QVariant &compObject, int logicParam)
 {
@@ -246,6 +255,15 @@ void sqlQuery::setSortParameter(dbColumn *targetColumn, int sortDirect)
     key->sortColumn = targetColumn;
     key->sortDirection = sortDirect;
     clSortKeys.append(key);
+}
+
+void sqlQuery::setReadableSortParameter(dbColumn *targetColumn, int sortDirect)
+{
+    // A field the user may read in no record orders nothing.
+    if (!targetColumn || FieldReadRule::readableRows(targetColumn) == FieldReadRule::NoRows)
+        return;
+    setSortParameter(targetColumn, sortDirect);
+    clSortKeys.last()->sortOnReadable = true;
 }
 
 void sqlQuery::setSortParameterByName(dbTable *parentTable, const QString &targetColumnName, int sortDirect)
@@ -347,6 +365,22 @@ QString sqlQuery::ownRef(const dbColumn *column) const
         return QString();
     const QString table = column->parentTable ? column->parentTable->dbName : QString();
     return table + QLatin1Char('.') + column->colDBname;
+}
+
+QString sqlQuery::readableOnly(const QString &text, const dbColumn *column, const QString &alias) const
+{
+    if (text.isEmpty() || !column)
+        return text;
+    const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
+    if (rows == FieldReadRule::AllRows)
+        return text;
+    const dbColumn *owner = column->parentTable ? column->parentTable->recOwnerColumn : nullptr;
+    QString test;
+    if (rows != FieldReadRule::NoRows && owner) {
+        const QString ownerRef = alias.isEmpty() ? ownRef(owner) : alias + QLatin1Char('.') + owner->colDBname;
+        test = SqlDialect::ownerTest(ownerRef, currentUserID(), rows == FieldReadRule::OwnRows);
+    }
+    return SqlDialect::onlyInRecords(text, test);
 }
 
 bool sqlQuery::isTextColumn(const dbColumn *column) const
@@ -524,6 +558,11 @@ QString sqlQuery::BuildFilterSql(dbFilter *item)
             return BuildConditionSql(condition, alias, failure);
         },
         [this](int kind) { return NewJoinAlias(kind); }, [this](const QString &join) { AppendJoin(join); });
+    if (bFilterOnReadableValues) {
+        tree.setReadRule([this](const QString &text, const dbColumn *field, const QString &alias) {
+            return readableOnly(text, field, alias);
+        });
+    }
     const QString text = tree.BuildFilterSql(position);
     if (tree.failed())
         RefuseStatement(QStringLiteral("A condition of the filter cannot be written: ") + tree.failure());
@@ -672,11 +711,16 @@ QString sqlQuery::BuildWhereClause()
             continue;
         }
         QString failure;
-        const QString text = BuildConditionSql(*condition, QString(), &failure);
+        QString text = BuildConditionSql(*condition, QString(), &failure);
         if (!failure.isEmpty())
             RefuseStatement(failure);
         if (text.isEmpty())
             continue;
+        if (condition->condOnReadable) {
+            text = readableOnly(text, condition->condColumn, QString());
+            if (condition->condCompColumn)
+                text = readableOnly(text, condition->condCompColumn, QString());
+        }
         (condition->condJoin == 1 ? andGroup : orGroup) << text;
     }
     QString where = JoinConditionGroups(andGroup, orGroup);
@@ -707,8 +751,18 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         if (column->colDBname == QLatin1String("ID") && column->parentTable == targetTable)
             hasIDKey = true;
         const bool hasTarget = !key->sortFinalTarget.isEmpty();
-        const QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
+        QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
         const bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
+        if (key->sortOnReadable) {
+            // Where the user may not read the key, the record sorts as if it were empty.
+            const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
+            const dbColumn *owner = column->parentTable ? column->parentTable->recOwnerColumn : nullptr;
+            if (rows == FieldReadRule::NoRows || (rows != FieldReadRule::AllRows && !owner))
+                continue;
+            if (rows != FieldReadRule::AllRows)
+                target = SqlDialect::valueInRecords(
+                    target, SqlDialect::ownerTest(ownRef(owner), currentUserID(), rows == FieldReadRule::OwnRows));
+        }
         keys << m_dialect->orderKey(target, isText, key->sortDirection);
         m_orderExpressions << m_dialect->sortExpression(target, isText);
     }

@@ -55,6 +55,9 @@ public:
     int xFilterObjectRowID = 0;
     // A view's filter items; the first is the root of the filter tree (not owned).
     const KeyedCollection<dbFilter *> *filterList = nullptr;
+    // The conditions of the view's filter items hold only in records where the current user may
+    // read the fields they compare (as setReadableWhereCondition).
+    bool bFilterOnReadableValues = false;
     // The hourglass is on the mouse pointer while a select, a row count or a write runs.
     bool bShowHourGlassOnQuery = true;
     // A failed statement is logged but not reported.
@@ -85,12 +88,22 @@ public:
     void setWhereCondition(dbColumn *targetColumn, int compType, const QVariant &compItem, int logicParam = 1);
     // The same comparing the field with another field (a null field: with the number 0).
     void setWhereCondition(dbColumn *targetColumn, int compType, dbColumn *compColumn, int logicParam = 1);
+    // A condition the user asked for (a search): it holds only in the records where the current
+    // user may read the field (FieldReadRule), so a value he may not read decides nothing: the
+    // condition is false in the other records, and in every record when he may read the field
+    // in none.
+    void setReadableWhereCondition(dbColumn *targetColumn, int compType, const QVariant &compItem, int logicParam);
     // The same by database name; the catalog must be given and hold the field.
     void setWhereConditionByName(dbTable *parentTable, const QString &targetColumnName, int compType,
                                  const QVariant &compObject, int logicParam);
     // Appends a sort key: 1 ascending, -1 descending, any other value no keyword.
     void setSortParameter(dbColumn *targetColumn, int sortDirect);
     void setSortParameterByName(dbTable *parentTable, const QString &targetColumnName, int sortDirect);
+    // A sort key the user asked for (a view's key, a header click): left out when the current
+    // user may read the field in no record; where he may read it only in some records, the
+    // others sort as if it were empty. A field every record lets him read sorts as it is (an
+    // index still serves it).
+    void setReadableSortParameter(dbColumn *targetColumn, int sortDirect);
     // Restricts the next selects and counts to the records linked to targetRowID through the
     // N-to-N relationship field xColumn.
     void setNtoNfilter(dbColumn *xColumn, int targetRowID);
@@ -325,6 +338,9 @@ private:
     // the FROM text, and a tree that joins makes the statement ask for distinct rows.
     QString BuildFilterSql(dbFilter *item);
     QString ownRef(const dbColumn *column) const;
+    // The condition text held to the records where the user may read the field; the field's
+    // catalog read under alias (its own name when empty).
+    QString readableOnly(const QString &text, const dbColumn *column, const QString &alias) const;
     bool isTextColumn(const dbColumn *column) const;
 
     bool bDistinctRows = false;

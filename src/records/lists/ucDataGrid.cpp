@@ -6,6 +6,7 @@
 #include "common/NumberHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
@@ -34,6 +35,7 @@
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHooks.h"
 #include "users/CurrentUser.h"
+#include "users/dbUser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -245,10 +247,13 @@ void ucDataGrid::createControls()
     });
     connect(gridControl, &FlexGrid::Scroll, this, [this] { gridScrolled(); });
     connect(gridControl, &FlexGrid::SelChange, this, [this] { Manage_gridControl_SelChange(); });
-    gridControl->viewport()->installEventFilter(this);
-    gridControl->horizontalHeader()->installEventFilter(this);
-    gridControl->viewport()->setMouseTracking(true);
-    gridControl->horizontalHeader()->setMouseTracking(true);
+    // The window system delivers the mouse to the header's viewport, events sent to the header
+    // itself arrive there: both are watched.
+    for (QWidget *watched : {gridControl->viewport(), static_cast<QWidget *>(gridControl->horizontalHeader()),
+                             gridControl->horizontalHeader()->viewport()}) {
+        watched->installEventFilter(this);
+        watched->setMouseTracking(true);
+    }
     connect(cmdShowPopupMenu, &QPushButton::clicked, this, [this] { cmdShowPopupMenu_Click(); });
     // The sub-record buttons act on the active record list through the command controller.
     connect(cmdNewSubRecord, &QPushButton::clicked, this, [] {
@@ -370,6 +375,14 @@ void ucDataGrid::RemoveAllRows()
     TraceProcedure(procRemoveAllRows);
     gridControl->setRows(1);
     gridControl->setHighLight(0);
+}
+
+void ucDataGrid::ShowNoRecords()
+{
+    RemoveAllRows();
+    currentPage = 1;
+    RefreshPager(0);
+    ShowStatusOfPage(0);
 }
 
 void ucDataGrid::setActivityState(int newActState)
@@ -527,19 +540,15 @@ std::unique_ptr<sqlQuery> ucDataGrid::BuildGridQuery()
     }
 
     // The owner restriction.
-    if (dbColumn *owner = targetTable->recOwnerColumn) {
-        if (targetTable->authSelectOwner && !targetTable->authSelectAnyUser)
-            q->setWhereCondition(owner, 1, currentUserID(), 1);
-        else if (!targetTable->authSelectOwner && targetTable->authSelectAnyUser)
-            q->setWhereCondition(owner, 6, currentUserID(), 1);
-    }
+    FieldReadRule::restrictToReadableRecords(*q, targetTable);
 
-    // The panel's search, as one OR group.
+    // The panel's search, as one OR group; a field decides only where the user may read it.
     if (ucDataTable *host = GetHostDataTable(); host && host->searchFilterIsActive()) {
         QString unread;
         for (const std::shared_ptr<dataStore> &condition : host->GetSearchQueryData(unread)) {
             if (condition)
-                q->setWhereCondition(condition->condColumn, condition->condCompType, condition->condCompValue, 2);
+                q->setReadableWhereCondition(condition->condColumn, condition->condCompType,
+                                             condition->condCompValue, 2);
         }
     }
 
@@ -558,7 +567,7 @@ std::unique_ptr<sqlQuery> ucDataGrid::BuildGridQuery()
     // The sort keys, and the identifier last so that equal keys keep one order.
     bool idKey = false;
     for (const vwColumn *key : sortKeys) {
-        q->setSortParameter(key->targetColumn, key->sortDirection);
+        q->setReadableSortParameter(key->targetColumn, key->sortDirection);
         if (key->targetColumn && key->targetColumn->colDBname == QLatin1String("ID"))
             idKey = true;
     }
@@ -566,6 +575,7 @@ std::unique_ptr<sqlQuery> ucDataGrid::BuildGridQuery()
         q->setSortParameterByName(targetTable, QStringLiteral("ID"), 1);
 
     q->filterList = currentView ? &currentView->vwFiltersByID : nullptr;
+    q->bFilterOnReadableValues = true;
     q->xFilterObjectRowID = xFilterObjectRowID;
     if (byUser && globalConfig().sysRecalcGlobal)
         RecalculateStaleComputedFields();
@@ -717,13 +727,19 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     const int first = g->Rows();
     if (rows.recordCount > 0 && !rows.eofStatus)
         g->setRows(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
+    // What the user may read of each shown field, in his own records and in the others'.
+    QList<FieldReadRule::Levels> readLevels;
+    for (const dbColumn *field : std::as_const(displayedColumns))
+        readLevels << FieldReadRule::levels(field);
+    const int me = currentUser().ID;
     for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
         g->setRowData(row, rows.currentRowID());
         const int owner = rows.currentRowOwnerID();
         for (int j = 0; j < displayedColumns.size(); ++j) {
             dbColumn *field = displayedColumns.at(j);
-            // A field the user may not read in this record leaves its cell empty.
-            if (currentDatabase().checkColumnAccessRight(field, owner) <= 0)
+            // A field the user may not read in this record leaves its cell empty; a computed
+            // one is then neither evaluated nor shown from its stored value.
+            if (readLevels.at(j).forOwner(owner == me) <= 0)
                 continue;
             const bool computed = field->dataType == 16;
             const QString value = computed ? field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,

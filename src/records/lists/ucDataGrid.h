@@ -84,6 +84,8 @@ public:
     void Manage_gridControl_SelChange();
     // Only the header row stays; the selection is not highlighted.
     void RemoveAllRows();
+    // No rows, and the status bar and the pager say so: a search that can match nothing.
+    void ShowNoRecords();
     // The look of the parent record's state: 0 deactivated and 3 discarded grey the header and
     // the selection and disable the pager (3 greys the caption, 0 disables it), 1 and 2 show
     // the normal colours; other values change nothing. The grid itself stays usable.

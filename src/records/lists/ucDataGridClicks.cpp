@@ -72,7 +72,11 @@ bool ucDataGrid::IsOverLinkText(double x, double y) const
 
 bool ucDataGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!gridControl || (watched != gridControl->viewport() && watched != gridControl->horizontalHeader()))
+    if (!gridControl)
+        return QWidget::eventFilter(watched, event);
+    QHeaderView *header = gridControl->horizontalHeader();
+    const bool onHeader = watched == header || watched == header->viewport();
+    if (!onHeader && watched != gridControl->viewport())
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
@@ -84,7 +88,6 @@ bool ucDataGrid::eventFilter(QObject *watched, QEvent *event)
     const QPoint inGrid = source->mapTo(gridControl, mouse->position().toPoint());
     mouseX = FlexGrid::toTwips(inGrid.x());
     mouseY = FlexGrid::toTwips(inGrid.y());
-    const bool onHeader = watched == gridControl->horizontalHeader();
 
     // A handler may open a window that drops this list: the event then goes no further.
     QPointer<QWidget> target = source;

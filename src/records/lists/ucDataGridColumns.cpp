@@ -5,6 +5,7 @@
 
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
@@ -226,7 +227,7 @@ dbView *ucDataGrid::BuildAutoView(dbTable *catalog)
                 const dbDesObject *placement = GetDesignObjectByID(rows->currentRowID(), false);
                 dbColumn *field = placement ? placement->columnObject() : nullptr;
                 if (!field || field->columnType != 0 || (field->displayType != 1 && field->displayType != 2)
-                    || (field->authOwner <= 0 && field->authAnyUser <= 0))
+                    || FieldReadRule::readableRows(field) == FieldReadRule::NoRows)
                     continue;
                 auto shown = std::make_unique<vwColumn>();
                 shown->targetColumn = field;
@@ -272,7 +273,7 @@ void ucDataGrid::BuildGridColumns(dbView *view)
     FlexGrid *g = gridControl;
     for (const vwColumn *shown : view->vwColumnsByID) {
         dbColumn *field = shown ? shown->targetColumn : nullptr;
-        if (!field || (field->authOwner <= 0 && field->authAnyUser <= 0))
+        if (!field || FieldReadRule::readableRows(field) == FieldReadRule::NoRows)
             continue;
         const int col = int(displayedColumns.size());
         g->setCols(col + 1);

@@ -205,6 +205,8 @@ private:
     dbView *m_selectedView = nullptr;
     int m_xFilterRecordID = 0;
     bool m_searchFilterIsActive = false;
+    // A search that could match nothing emptied the list without a reload.
+    bool m_listEmptiedBySearch = false;
     bool bIgnoreBoxEvents = false;
     QHash<const QWidget *, QRectF> m_twipsGeometry;
 };

@@ -7,6 +7,7 @@
 #include "common/MessageBox.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dataStore.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/RecordListForm.h"
@@ -266,13 +267,15 @@ void ucDataTable::RunListSearch(bool bSilent)
         QString message;
         const QList<std::shared_ptr<dataStore>> conditions = GetSearchQueryData(message);
         if (conditions.isEmpty()) {
-            uctDataGrid->RemoveAllRows();
+            uctDataGrid->ShowNoRecords();
+            m_listEmptiedBySearch = true;
             cmdSearchCancel->setEnabled(true);
             cmdSearchCancel->setIcon(imgIconStore16px().image(QStringLiteral("xicon14")));
             return;
         }
         const int compType = GetSearchCompareType();
         if (GetSearchText().isEmpty() && compType >= 7 && compType <= 11) {
+            m_listEmptiedBySearch = false;
             setSearchFilterIsActive(false);
             ReloadDataTable(1, 0);
             return;
@@ -286,6 +289,7 @@ void ucDataTable::RunListSearch(bool bSilent)
                 txtSearch->setFocus();
             return;
         }
+        m_listEmptiedBySearch = false;
         setSearchFilterIsActive(true);
         uctDataGrid->ReloadDataGridContent();
         RefreshStatsBoxes();
@@ -297,6 +301,7 @@ void ucDataTable::RunListSearch(bool bSilent)
 void ucDataTable::clearSearch()
 {
     TraceProcedure(procClearSearch);
+    m_listEmptiedBySearch = false;
     setSearchFilterIsActive(false);
     ReloadDataTable(1, 0);
     RefreshSearchBox();
@@ -351,7 +356,8 @@ void ucDataTable::LoadSearchFieldList()
         const QSignalBlocker blocker(cmbFields);
         cmbFields->clear();
         for (dbColumn *field : m_targetTable->dbColsByID) {
-            if (!field || (field->authAnyUser <= 0 && field->authOwner <= 0))
+            // A field the user may read in no record is neither offered nor searched.
+            if (!field || FieldReadRule::readableRows(field) == FieldReadRule::NoRows)
                 continue;
             const dbDesObject *placed = field->designObject();
             const bool offered = (placed && placed->isVisible) || field->isIDcolumn() || m_targetTable->tableType == 2
@@ -499,7 +505,7 @@ void ucDataTable::searchModeClicked()
         cmdSearchMode->setChecked(leaving);
     }
     if (leaving) {
-        if (searchFilterIsActive())
+        if (searchFilterIsActive() || m_listEmptiedBySearch)
             clearSearch();
         // These selections run their change events: the comparisons follow the default field.
         if (m_targetTable && !SelectListItemsByKey(cmbFields, m_targetTable->searchColID))

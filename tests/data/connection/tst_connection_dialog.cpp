@@ -327,6 +327,24 @@ private slots:
         snap(dialog.get(), QStringLiteral("connection-local-required"));
     }
 
+    // Enter in a field, as a user ends typing a value, keeps the dialog and what was typed: no
+    // button of the dialog is its default (Exit would drop every edit).
+    void enterInAFieldKeepsTheDialog()
+    {
+        auto dialog = open(30);
+        const DBConnectionControls &c = dialog->controls();
+        c.cmbDBProviders->setCurrentIndex(1);
+        QSignalSpy finished(dialog.get(), &QDialog::finished);
+        c.txtHostName->setFocus();
+        QTest::keyClicks(c.txtHostName, QStringLiteral("db.example"));
+        QTest::keyClick(c.txtHostName, Qt::Key_Return);
+        QTest::keyClick(c.txtPort, Qt::Key_Enter);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(c.txtHostName->text(), QStringLiteral("db.example"));
+        QVERIFY(c.cmdSaveConnectionInfo->isEnabled());
+    }
+
     // Values typed into the page are saved exactly (the protected ones deciphered on reading)
     // and read back; the save button is disabled again.
     void saveWritesWhatThePageShows()

@@ -215,13 +215,93 @@ private Q_SLOTS:
         dbUser *before = &currentUser();
         setLoginSucceeded(false);
         TraceReports reports;
-        QCOMPARE(currentDatabase().TryLogin(QStringLiteral("Clerk"), typed), -1);
+        ManualClock clock;  // refusals in a row make later checks wait
+        setClock(&clock);
+        const int result = currentDatabase().TryLogin(QStringLiteral("Clerk"), typed);
+        setClock(nullptr);
+        QCOMPARE(result, -1);
         QCOMPARE(reports.count(), 0);
         QVERIFY(!bLoginSucceeded());
         QCOMPARE(&currentUser(), before);
         QCOMPARE(currentUserID(), 0);
         QCOMPARE(CatalogFixture::column(QStringLiteral("SELECT lastLogonTime FROM KS_sysUsers WHERE loginName='clerk'")),
                  QStringList({QStringLiteral("0"), QStringLiteral("0")}));
+    }
+
+    void oldPasswordFormIsReplacedAtLogon_data() { TestPg::addEngineRows(); }
+    // An account whose password is still stored in the old form logs on with it once and is then
+    // stored in the new form; a wrong password is refused in either form and changes nothing.
+    void oldPasswordFormIsReplacedAtLogon()
+    {
+        QFETCH(QString, engine);
+        USE_ENGINE(engine);
+        const QString old = dbUser::StoredPasswordForm(QStringLiteral("Secret1"), QStringLiteral("0123456789ABCDEF"));
+        const int id = CatalogFixture::insert(QStringLiteral("INSERT INTO KS_sysUsers (loginName, realName, isActive, "
+                                                             "loginPassword) VALUES ('clerk', 'Clerk', 1, '%1')")
+                                                  .arg(old));
+        QVERIFY(id > 0);
+        const QString storedSql = QStringLiteral("SELECT loginPassword FROM KS_sysUsers WHERE ID=%1").arg(id);
+        currentDatabase().ReloadAllUsers(false);
+        ManualClock clock;
+        setClock(&clock);
+        const auto logOn = [](const QString &password) {
+            ResetCurrentUser();
+            setLoginSucceeded(false);
+            return currentDatabase().TryLogin(QStringLiteral("clerk"), password);
+        };
+        const int wrongOld = logOn(QStringLiteral("Secret2"));
+        const QString afterWrong = CatalogFixture::scalar(storedSql).toString();
+        const int rightOld = logOn(QStringLiteral("Secret1"));
+        const QString renewed = CatalogFixture::scalar(storedSql).toString();
+        const int wrongNew = logOn(QStringLiteral("secret1"));
+        const int rightNew = logOn(QStringLiteral("Secret1"));
+        setClock(nullptr);
+        QCOMPARE(wrongOld, -1);
+        QCOMPARE(afterWrong, old);
+        QCOMPARE(rightOld, 1);
+        QVERIFY2(renewed.startsWith(QLatin1String("$argon2id$")), qPrintable(renewed));
+        QVERIFY(dbUser::VerifyStoredPassword(QStringLiteral("Secret1"), renewed));
+        QCOMPARE(wrongNew, -1);
+        QCOMPARE(rightNew, 1);
+        QCOMPARE(CatalogFixture::scalar(storedSql).toString(), renewed);
+    }
+
+    // After three refused logons in a row each check waits a second more, at most ten; a logon
+    // resets it. Every check, for a known name, an unknown or an inactive one, runs one
+    // verification of the new form.
+    void refusedLogonsWaitLongerEachTime()
+    {
+        USE_ENGINE(QStringLiteral("sqlite"));
+        QVERIFY(CatalogFixture::insert(QStringLiteral("INSERT INTO KS_sysUsers (loginName, realName, isActive, "
+                                                      "loginPassword) VALUES ('gone', 'Gone', 0, '%1')")
+                                           .arg(dbUser::HashUserPassword(QString())))
+                > 0);
+        currentDatabase().ReloadAllUsers(false);
+        ManualClock clock;
+        setClock(&clock);
+        const auto check = [&clock](const QString &name, const QString &password, int *result) {
+            ResetCurrentUser();
+            setLoginSucceeded(false);
+            const double before = clock.tickSeconds();
+            const int verifications = dbUser::passwordVerifications();
+            *result = currentDatabase().TryLogin(name, password);
+            return QStringLiteral("%1s/%2").arg(clock.tickSeconds() - before).arg(dbUser::passwordVerifications() - verifications);
+        };
+        int result = 0;
+        QStringList waits;
+        check(QStringLiteral("admin"), QString(), &result);
+        QCOMPARE(result, 1);
+        const QStringList names = {QStringLiteral("admin"), QStringLiteral("nobody"), QStringLiteral("gone")};
+        for (int i = 0; i < 14; ++i) {
+            waits << check(names.at(i % 3), QStringLiteral("wrong"), &result);
+            QCOMPARE(result, -1);
+        }
+        waits << check(QStringLiteral("admin"), QString(), &result);
+        QCOMPARE(result, 1);
+        waits << check(QStringLiteral("nobody"), QString(), &result);
+        setClock(nullptr);
+        QCOMPARE(waits, QStringList({"0s/1", "0s/1", "0s/1", "1s/1", "2s/1", "3s/1", "4s/1", "5s/1", "6s/1", "7s/1",
+                                     "8s/1", "9s/1", "10s/1", "10s/1", "10s/1", "0s/1"}));
     }
 
     // ---- password, result cache, report templates ---------------------------------------------

@@ -10,7 +10,13 @@
 #include "common/LocaleValues.h"
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/ErrorReporter.h"
+#include "common/ManualClock.h"
+#include "common/BugReportSender.h"
 #include "common/Trace.h"
+#include "data/connection/SqlErrorLog.h"
+#include "system/Environment.h"
+#include "system/Registry.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/LoadReport.h"
@@ -26,6 +32,7 @@
 #include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -174,6 +181,12 @@ void readWholeResult(ItemsFixture &f, const QVariantList &amounts, std::unique_p
     for (int r = 1; r <= rows->recordCount; ++r)
         rowOfID.insert(rows->currentRowID(r), r);
 }
+
+// Keeps the bug reports that would be sent.
+struct KeptReports : BugReportSender {
+    QList<QByteArray> bodies;
+    void send(const QUrl &, const QByteArray &body) override { bodies << body; }
+};
 
 } // namespace
 
@@ -421,6 +434,58 @@ private Q_SLOTS:
         grouped.setWhereCondition(f.count, 5, QStringLiteral(" 0,003 "), 1);
         QCOMPARE(grouped.sqlGetRowCount(&f.items), 2);
         setLocaleValues(LocaleValues());
+    }
+
+    // A search that fails: its statement goes to the SQL error log, which only its owner may
+    // read (as its folder), and the bug report shows neither the searched value nor the
+    // statement's values, also where the engine quotes the statement in its message.
+    void failedSearchIsLoggedPrivatelyAndReportedWithoutItsValue_data() { TestPg::addEngineRows(); }
+    void failedSearchIsLoggedPrivatelyAndReportedWithoutItsValue()
+    {
+        QFETCH(QString, engine);
+        ItemsFixture f;
+        OPEN_FIXTURE(engine, f);
+        dbColumn *gone = f.add(f.items, QStringLiteral("KC_Gone"), 1);  // no such column in the table
+        const QString folder = QFileInfo(sqlErrorLogPath()).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7755));
+        QFile old(sqlErrorLogPath());
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.close();
+        QFile::setPermissions(sqlErrorLogPath(), QFileDevice::Permissions(0x6644));
+
+        ManualClock clock;
+        setClock(&clock);
+        KeptReports reports;
+        setBugReportSender(&reports);
+        resetErrorReporter();
+        setDisplayBugReports(false);
+        setSysSendBugReports(true);
+        SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://service.example.test/ws"));
+        setLogSqlErrors(true);
+        sqlQuery search;
+        search.setWhereCondition(gone, 1, QStringLiteral("Ayşe Öz 945.5"), 2);
+        const int result = search.sqlSelect(&f.items);
+        setLogSqlErrors(false);
+        setSysSendBugReports(false);
+        SavePrefSetting(QStringLiteral("webServiceBase"), QString());
+        setBugReportSender(nullptr);
+        setClock(nullptr);
+        QCOMPARE(result, -3);
+
+        QCOMPARE(QFile::permissions(sqlErrorLogPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QCOMPARE(QFile::permissions(folder) & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+        QFile log(sqlErrorLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("945.5")));
+
+        QCOMPARE(reports.bodies.size(), 1);
+        const QByteArray body = QByteArray::fromPercentEncoding(reports.bodies.first());
+        QVERIFY2(body.contains("errdesc="), body.constData());
+        QVERIFY2(!body.contains("945"), body.constData());
+        QVERIFY2(!body.contains("Ay"), body.constData());
+        QVERIFY2(body.contains("KC_Gone") || body.contains("kc_gone"), body.constData());
     }
 
     // ---- values that are no numbers in writes ---------------------------------------------

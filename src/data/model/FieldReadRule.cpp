@@ -1,0 +1,329 @@
+#include "data/model/FieldReadRule.h"
+
+#include "data/query/sqlQuery.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbMenu.h"
+#include "schema/dbTable.h"
+#include "script/ScriptParser.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+enum { typeComputed = 16, opEqual = 1, opNotEqual = 6 };
+enum { taskText = 1, taskDate = 2, taskCount = 4, taskBottom = 7, taskTop = 8 };
+
+// What a formula reads, as parsed from one text of it.
+struct FormulaReads {
+    QString formula;        // the text parsed
+    int task = -1;
+    bool understood = true; // false: a name was computed, or the text could not be parsed
+    QStringList own;        // fields of the catalog, by local name
+    QStringList related;    // "relationship or menu/field"
+    QStringList counted;    // relationship or menu names counted; "" the catalog itself
+};
+
+// Parsed formulas by field identifier, parsed again when the text or the task changes.
+QHash<int, FormulaReads> &parsedFormulas()
+{
+    static QHash<int, FormulaReads> cache;
+    return cache;
+}
+
+bool isTextLiteral(const ScriptNode *node)
+{
+    return node && node->kind == ScriptNode::Kind::Literal && node->value.isString();
+}
+
+// True when the node may give a text at run time (which a function that takes a field or a
+// number would then read as a field name).
+bool mayGiveText(const ScriptNode *node)
+{
+    if (!node)
+        return false;
+    switch (node->kind) {
+    case ScriptNode::Kind::Literal:
+        return node->value.isString();
+    case ScriptNode::Kind::Name:
+        return true;
+    case ScriptNode::Kind::Call: {
+        static const QSet<QString> numeric = {
+            QStringLiteral("nfield"),        QStringLiteral("charcount"),    QStringLiteral("wordcount"),
+            QStringLiteral("roundup"),       QStringLiteral("rounddown"),    QStringLiteral("recordcount"),
+            QStringLiteral("fieldsum"),      QStringLiteral("fieldavg"),     QStringLiteral("subrecordcount"),
+            QStringLiteral("subrecordfieldsum"), QStringLiteral("subrecordfieldavg")};
+        return !numeric.contains(node->name.toLower());
+    }
+    case ScriptNode::Kind::Unary:
+        return false;
+    case ScriptNode::Kind::Chain:
+        if (std::find(node->ops.cbegin(), node->ops.cend(), ScriptOp::Concat) != node->ops.cend())
+            return true;
+        return std::any_of(node->children.cbegin(), node->children.cend(),
+                           [](const auto &child) { return mayGiveText(child.get()); });
+    case ScriptNode::Kind::Missing:
+        return false;
+    }
+    return true;
+}
+
+void walk(const ScriptNode *node, FormulaReads &reads)
+{
+    if (!node)
+        return;
+    if (node->kind == ScriptNode::Kind::Call) {
+        const QString name = node->name.toLower();
+        const auto arg = [node](size_t i) -> const ScriptNode * {
+            return i < node->children.size() ? node->children[i].get() : nullptr;
+        };
+        // A name argument: a text written in the expression, else the rule cannot tell.
+        const auto nameOf = [&](size_t i, QString *out) {
+            const ScriptNode *a = arg(i);
+            if (isTextLiteral(a)) {
+                *out = a->value.text();
+                return true;
+            }
+            if (a && a->kind == ScriptNode::Kind::Literal) {
+                *out = a->value.text();  // a number names no field
+                return false;
+            }
+            reads.understood = false;
+            return false;
+        };
+        QString first, second;
+        if (name == QLatin1String("sfield") || name == QLatin1String("nfield") || name == QLatin1String("dfield")
+            || name == QLatin1String("charcount") || name == QLatin1String("wordcount")
+            || name == QLatin1String("md5")) {
+            if (nameOf(0, &first))
+                reads.own << first;
+        } else if (name == QLatin1String("limit") || name == QLatin1String("roundup")
+                   || name == QLatin1String("rounddown")) {
+            // A text as the value is read as a field name.
+            if (isTextLiteral(arg(0)))
+                reads.own << arg(0)->value.text();
+            else if (mayGiveText(arg(0)))
+                reads.understood = false;
+        } else if (name == QLatin1String("fieldsum") || name == QLatin1String("fieldavg")) {
+            if (nameOf(0, &first))
+                reads.own << first;
+            if (name == QLatin1String("fieldavg"))
+                reads.counted << QString();
+        } else if (name == QLatin1String("recordcount")) {
+            reads.counted << QString();
+        } else if (name == QLatin1String("subrecordcount")) {
+            if (nameOf(0, &first))
+                reads.counted << first;
+        } else if (name == QLatin1String("subrecordfieldsum") || name == QLatin1String("subrecordfieldavg")) {
+            if (nameOf(0, &first) && nameOf(1, &second))
+                reads.related << first + QLatin1Char('/') + second;
+            if (name == QLatin1String("subrecordfieldavg") && !first.isEmpty())
+                reads.counted << first;
+        }
+    }
+    for (const auto &child : node->children)
+        walk(child.get(), reads);
+}
+
+const FormulaReads &readsOf(const dbColumn *field)
+{
+    const dbDesObject *placement = field->designObject();
+    const QString formula = placement ? placement->getMathExpression() : QString();
+    FormulaReads &entry = parsedFormulas()[field->ID];
+    if (entry.task == field->optMathTask && entry.formula == formula)
+        return entry;
+    entry = FormulaReads();
+    entry.formula = formula;
+    entry.task = field->optMathTask;
+    if (field->optMathTask >= 0 && field->optMathTask <= taskDate && !formula.trimmed().isEmpty())
+        entry.understood = FieldReadRule::expressionReads(formula, &entry.own, &entry.related, &entry.counted);
+    return entry;
+}
+
+bool everyRecordReadable(const dbTable *catalog)
+{
+    return catalog && catalog->authSelectOwner && catalog->authSelectAnyUser;
+}
+
+class LevelWalk
+{
+public:
+    FieldReadRule::Levels of(const dbColumn *field)
+    {
+        FieldReadRule::Levels result;
+        if (!field)
+            return result;
+        result.owner = field->authOwner;
+        result.anyUser = field->authAnyUser;
+        if (field->dataType != typeComputed)
+            return result;
+        // A formula that reads itself, round about: what the rest of the round reads narrows it
+        // where that is walked.
+        if (m_visiting.contains(field->ID))
+            return result;
+        m_visiting.insert(field->ID);
+        narrowByFormula(field, result);
+        m_visiting.remove(field->ID);
+        return result;
+    }
+
+private:
+    static void narrow(FieldReadRule::Levels &levels, const FieldReadRule::Levels &by)
+    {
+        levels.owner = std::min(levels.owner, by.owner);
+        levels.anyUser = std::min(levels.anyUser, by.anyUser);
+    }
+    static void narrowTo(FieldReadRule::Levels &levels, int level)
+    {
+        narrow(levels, FieldReadRule::Levels{level, level});
+    }
+    // A field of another catalog: readable in every record of it, or not at all.
+    int across(const dbColumn *field)
+    {
+        if (!field || !everyRecordReadable(field->parentTable))
+            return 0;
+        const FieldReadRule::Levels l = of(field);
+        return std::min(l.owner, l.anyUser);
+    }
+
+    void narrowByFormula(const dbColumn *field, FieldReadRule::Levels &result)
+    {
+        const dbTable *catalog = field->parentTable;
+        if (!catalog) {
+            result = {};
+            return;
+        }
+        if (field->optMathTask > taskDate) {
+            // A data path: the relationship steps, the catalogs they reach, the data and
+            // reference fields.
+            const QList<dbColumn *> path = field->GetMathXrefDataPathCols();
+            for (int i = 0; i < path.size(); ++i) {
+                const dbColumn *step = path.at(i);
+                if (!step) {
+                    result = {};
+                    return;
+                }
+                if (i == 0)
+                    narrow(result, of(step));
+                else
+                    narrowTo(result, across(step));
+                narrowTo(result, everyRecordReadable(step->xRefTable) ? 2 : 0);
+            }
+            if (field->optMathTask != taskCount)
+                narrowTo(result, across(field->GetMathXrefDataColumn()));
+            if (field->optMathTask == taskBottom || field->optMathTask == taskTop)
+                narrowTo(result, across(field->GetMathXrefReferenceColumn()));
+            return;
+        }
+        const FormulaReads reads = readsOf(field);  // a copy: the walk below parses more
+        if (!reads.understood) {
+            // Any field of the catalog may be read.
+            for (const dbColumn *other : catalog->dbColsByID) {
+                if (other && other != field && (other->columnType == 0 || other->columnType == 2))
+                    narrow(result, of(other));
+            }
+        }
+        for (const QString &name : reads.own) {
+            if (const dbColumn *other = catalog->GetColumnObjectFromLocalName(name))
+                narrow(result, of(other));
+        }
+        for (const QString &name : reads.counted) {
+            if (name.isEmpty()) {
+                narrowTo(result, everyRecordReadable(catalog) ? 2 : 0);
+                continue;
+            }
+            const dbColumn *link = nullptr;
+            narrowTo(result, everyRecordReadable(relatedCatalog(catalog, name, &link)) ? 2 : 0);
+            if (link && link->parentTable == catalog)
+                narrow(result, of(link));
+        }
+        for (const QString &pair : reads.related) {
+            const dbColumn *link = nullptr;
+            const dbTable *related = relatedCatalog(catalog, pair.section(QLatin1Char('/'), 0, 0), &link);
+            if (link && link->parentTable == catalog)
+                narrow(result, of(link));
+            if (related)
+                narrowTo(result, across(related->GetColumnObjectFromLocalName(pair.section(QLatin1Char('/'), 1))));
+        }
+    }
+
+    // The catalog a relationship field or data menu of that name reaches, as the aggregates
+    // find it; nullptr when the name is neither.
+    static const dbTable *relatedCatalog(const dbTable *catalog, const QString &name, const dbColumn **link)
+    {
+        if (const dbColumn *field = catalog->GetColumnObjectFromLocalName(name)) {
+            *link = field;
+            return field->xRefTable;
+        }
+        const dbMenu *menu = catalog->GetMenuObjectFromMenuName(name);
+        if (!menu)
+            return nullptr;
+        if (menu->xColumnID > 0)
+            *link = GetColumnByID(menu->xColumnID, false);
+        return menu->SourceTable();
+    }
+
+    QSet<int> m_visiting;
+};
+
+} // namespace
+
+FieldReadRule::Levels FieldReadRule::levels(const dbColumn *field)
+{
+    LevelWalk walk;
+    return walk.of(field);
+}
+
+int FieldReadRule::level(const dbColumn *field, int rowOwnerID)
+{
+    return levels(field).forOwner(rowOwnerID == currentUser().ID);
+}
+
+bool FieldReadRule::restrictToReadableRecords(sqlQuery &q, dbTable *catalog)
+{
+    if (!catalog || (!catalog->authSelectOwner && !catalog->authSelectAnyUser))
+        return false;
+    if (dbColumn *owner = catalog->recOwnerColumn) {
+        if (catalog->authSelectOwner && !catalog->authSelectAnyUser)
+            q.setWhereCondition(owner, opEqual, currentUserID(), 1);
+        else if (!catalog->authSelectOwner && catalog->authSelectAnyUser)
+            q.setWhereCondition(owner, opNotEqual, currentUserID(), 1);
+    }
+    return true;
+}
+
+bool FieldReadRule::restrictToRowsReading(sqlQuery &q, const dbColumn *field)
+{
+    const Rows rows = readableRows(field);
+    if (rows == AllRows)
+        return true;
+    dbColumn *owner = field && field->parentTable ? field->parentTable->recOwnerColumn : nullptr;
+    if (rows == NoRows || !owner)
+        return false;
+    q.setWhereCondition(owner, rows == OwnRows ? opEqual : opNotEqual, currentUserID(), 1);
+    return true;
+}
+
+bool FieldReadRule::expressionReads(const QString &expression, QStringList *own, QStringList *related,
+                                    QStringList *counted)
+{
+    QString error;
+    const std::unique_ptr<ScriptNode> tree = ScriptParser::parse(expression, error);
+    if (!tree)
+        return false;
+    FormulaReads reads;
+    walk(tree.get(), reads);
+    if (own)
+        *own = reads.own;
+    if (related)
+        *related = reads.related;
+    if (counted)
+        *counted = reads.counted;
+    return reads.understood;
+}

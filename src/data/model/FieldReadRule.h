@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class dbColumn;
+class dbTable;
+class sqlQuery;
+
+// What the current user may read of a field in a record: the one rule that every path which
+// shows, searches, sorts, sums, copies, exports or prints a value follows, so that a value the
+// user may not read in a record is empty there and decides nothing (which records match, their
+// order, a computed value, a sum).
+//
+// A field's level in a record is the field's owner level for the user's own records and its
+// any-user level for the others' (0 none, 1 read, 2 read and write), as the rights resolution
+// left them. A computed field takes the least level of its own and of every field its formula
+// reads, through other computed fields too: the fields an expression names (sField, nField,
+// dField, CharCount, WordCount, MD5, Limit, RoundUp, RoundDown, FieldSum, FieldAvg,
+// subRecordFieldSum, subRecordFieldAvg), the relationship, data and reference fields of a data
+// path. A field of another catalog counts with the least of its two levels, and only when the
+// user may read every record of that catalog (so do the catalogs recordCount and
+// subRecordCount count); an expression that names a field through a computed text, or that
+// cannot be read, counts as reading every user and computed field of its catalog. Formulas are
+// parsed once for each text they have.
+class FieldReadRule
+{
+public:
+    // The records in which a field is readable.
+    enum Rows { NoRows = 0, OwnRows = 1, OtherRows = 2, AllRows = 3 };
+
+    // The two levels of a field after the rule: in the user's own records and in the others'.
+    struct Levels {
+        int owner = 0;
+        int anyUser = 0;
+        int forOwner(bool own) const { return own ? owner : anyUser; }
+        Rows rows() const { return Rows((owner > 0 ? OwnRows : 0) | (anyUser > 0 ? OtherRows : 0)); }
+    };
+
+    static Levels levels(const dbColumn *field);
+    // The level in a record of that owner; 0 for no field.
+    static int level(const dbColumn *field, int rowOwnerID);
+    static bool readable(const dbColumn *field, int rowOwnerID) { return level(field, rowOwnerID) > 0; }
+    static Rows readableRows(const dbColumn *field) { return levels(field).rows(); }
+
+    // The list's row restriction of a catalog on a statement: without the any-user select right
+    // only the user's own records, without the owner select right only the others'; false (no
+    // condition added) when the user may read no record of it at all.
+    static bool restrictToReadableRecords(sqlQuery &q, dbTable *catalog);
+    // Restricts the statement further to the records in which the field is readable; false
+    // when it is readable in none (nothing added: the caller gives no value).
+    static bool restrictToRowsReading(sqlQuery &q, const dbColumn *field);
+
+    // The names an expression reads, as written: fields of its own catalog in `own`, and pairs
+    // "relationship or data menu name" + "/" + "field name" of related catalogs in `related`;
+    // `counted` the relationship or menu names whose records it counts (an empty name: the
+    // catalog's own records). False when a name is not a plain text or the expression cannot be
+    // parsed. For tests; the rule reads it through levels().
+    static bool expressionReads(const QString &expression, QStringList *own, QStringList *related,
+                                QStringList *counted);
+};

@@ -1,0 +1,505 @@
+#include "CatalogBuilder.h"
+#include "EmptyDatabase.h"
+#include "RecordListHost.h"
+#include "TestMain.h"
+#include "TestPg.h"
+
+#include "common/AppRunning.h"
+#include "common/GlobalConfig.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/FieldReadRule.h"
+#include "data/model/dataStore.h"
+#include "data/model/dbDatabase.h"
+#include "data/query/QueryResultCache.h"
+#include "data/query/dbFilter.h"
+#include "data/query/dbView.h"
+#include "data/query/sqlQuery.h"
+#include "records/lists/FlexGrid.h"
+#include "records/lists/ucDataGrid.h"
+#include "records/lists/ucDataTable.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+#include "script/ScriptAggregates.h"
+#include "ui/ControlEnvironment.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Access rights over the paths that read values: no value the user may not read changes which
+// records match, their order, a shown or copied value or a sum. Each case runs its path twice,
+// once on the records as built and once after every value the user may not read has changed
+// (the other user's salaries, ages, notes and pay amounts; for a catalog of own records only
+// also a record more of the other user), and compares what the user gets. The rights come from
+// directive rows of the group (group pass) or of the user (user pass), resolved by the model.
+namespace {
+
+const QString S = QStringLiteral("KT_Staff");
+const QString P = QStringLiteral("KT_Pay");
+constexpr int me = 7;
+constexpr int other = 8;
+constexpr int staffRecords = 24;  // the odd ones the user's, the even ones the other's
+
+QString f(const QString &table, const char *column)
+{
+    return table + QLatin1Char('.') + QLatin1String(column);
+}
+
+// The statements that change the other user's values of a field (each undoes itself when run
+// again): a computed field's stored value moves with the age it reads.
+QStringList changeOthers(const QString &column)
+{
+    const QString staffChange = QStringLiteral("UPDATE KT_Staff SET %1 WHERE sysOwnerID = 8");
+    if (column == QLatin1String("KC_Salary"))
+        return {staffChange.arg(QStringLiteral("KC_Salary = 5000 - KC_Salary"))};
+    if (column == QLatin1String("KC_Age"))
+        return {staffChange.arg(QStringLiteral("KC_Age = 100 - KC_Age, KC_AgeNext = 102 - KC_AgeNext"))};
+    if (column == QLatin1String("KC_Note"))
+        return {staffChange.arg(QStringLiteral("KC_Note = CASE WHEN KC_Note = '' THEN 'filled' "
+                                               "WHEN KC_Note = 'filled' THEN '' ELSE KC_Note END"))};
+    return {QStringLiteral("UPDATE KT_Pay SET KC_Amount = 500 - KC_Amount WHERE sysOwnerID = 8")};
+}
+
+} // namespace
+
+class tst_records_rights : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_engine;
+    QString m_error;
+    std::unique_ptr<CatalogBuilder> m_builder;
+    int m_group = 0;
+    int m_viewSorted = 0;
+    int m_viewFiltered = 0;
+    dbUser *m_me = nullptr;
+
+    dbColumn *field(const QString &table, const char *column) const
+    {
+        return m_builder->field(f(table, column));
+    }
+    dbTable *staff() const { return m_builder->catalog(S); }
+
+    bool build(const QString &engine)
+    {
+        m_error.clear();
+        if (!EmptyDatabase::open(engine, m_root.path() + QStringLiteral("/data/"), QStringLiteral("qv_rights_") + engine))
+            return false;
+        m_builder = std::make_unique<CatalogBuilder>(&m_error);
+        CatalogBuilder &b = *m_builder;
+        bool ok = b.addCatalog(QStringLiteral("Member"), QStringLiteral("Staff"), S)
+                  && b.addField(S, QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
+                  && b.addField(S, QStringLiteral("Salary"), QStringLiteral("KC_Salary"), 11)
+                  && b.addField(S, QStringLiteral("Age"), QStringLiteral("KC_Age"), 10)
+                  && b.addField(S, QStringLiteral("Note"), QStringLiteral("KC_Note"), 1)
+                  && b.computed(S, QStringLiteral("Age Next"), QStringLiteral("KC_AgeNext"), 0, 11,
+                                {QStringLiteral("nField(\"Age\") + 1")})
+                  && b.addField(S, QStringLiteral("Pays"), QStringLiteral("KC_Pays"), 40)
+                  && b.addCatalog(QStringLiteral("Pay"), QStringLiteral("Pays"), P)
+                  && b.addField(P, QStringLiteral("Amount"), QStringLiteral("KC_Amount"), 11)
+                  && b.addField(P, QStringLiteral("Member"), QStringLiteral("KC_Member"), 40)
+                  && b.relate(f(S, "KC_Pays"), 3, P, f(P, "KC_Member"), f(P, "KC_Amount"))
+                  && b.relate(f(P, "KC_Member"), 4, S, f(S, "KC_Pays"), f(S, "KC_Name"))
+                  && b.createPhysicalTables();
+        if (!ok)
+            return false;
+        // Salaries in an order unlike the identifiers; every fourth note empty.
+        QStringList rows;
+        for (int i = 1; i <= staffRecords; ++i) {
+            const int owner = i % 2 ? me : other;
+            const int age = 20 + (i * 7) % 30;
+            rows << QStringLiteral("INSERT INTO KT_Staff (KC_Name, KC_Salary, KC_Age, KC_AgeNext, KC_Note, sysStatus, "
+                                   "sysOwnerID) VALUES ('Member %1', %2, %3, %4, '%5', 1, %6)")
+                        .arg(QChar(u'A' + i))
+                        .arg((i * 37) % 101 * 10 + 0.5)
+                        .arg(age)
+                        .arg(age + 1)
+                        .arg(i % 4 == 0 ? QString() : QStringLiteral("note %1").arg(QChar(u'a' + i)))
+                        .arg(owner);
+        }
+        // Each of the user's first two staff records has pays of both users.
+        for (int i = 1; i <= 8; ++i)
+            rows << QStringLiteral("INSERT INTO KT_Pay (KC_Amount, KC_Member, sysStatus, sysOwnerID) VALUES (%1, %2, 1, %3)")
+                        .arg(10 * i)
+                        .arg(i <= 4 ? 1 : 3)
+                        .arg(i % 2 ? me : other);
+        // The users, in one group that reads, creates and updates records.
+        rows << QStringLiteral("INSERT INTO KS_sysUserGroups (groupName, userGroupIsActive, authSettings) VALUES "
+                               "('Staff', 1, '0000000000111')");
+        if (!CatalogBuilder::run(rows, &m_error))
+            return false;
+        m_group = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysUserGroups WHERE groupName = 'Staff'")).toInt();
+        if (!CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, isActive, "
+                                                 "userGroupMemberships) VALUES (7, 'me', 'Me', 1, '%1')")
+                                      .arg(m_group),
+                                  QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, isActive, "
+                                                 "userGroupMemberships) VALUES (8, 'other', 'Other', 1, '%1')")
+                                      .arg(m_group)},
+                                 &m_error))
+            return false;
+        if (!b.reloadModel({S, P}))
+            return false;
+        // Every field shown on the form, so that the search offers it.
+        for (dbTable *catalog : {staff(), m_builder->catalog(P)}) {
+            for (dbColumn *column : catalog->dbColsByID) {
+                if (column->designObject())
+                    column->designObject()->isVisible = column->columnType == 0 || column->columnType == 2;
+            }
+            catalog->optShowSearchBox = true;
+        }
+        // Two views: the shown fields sorted by salary, and those with a salary of 500 or more.
+        dbDatabase &db = currentDatabase();
+        db.ReloadAllUserGroups();
+        db.ReloadAllUsers(false);
+        m_me = GetUserByID(me, false);
+        if (!m_me)
+            return false;
+        setCurrentUser(m_me);
+        QStringList shown;
+        for (const char *column : {"KC_Name", "KC_Salary", "KC_Age", "KC_AgeNext", "KC_Note"})
+            shown << QString::number(b.fieldID(f(S, column)));
+        for (int *id : {&m_viewSorted, &m_viewFiltered}) {
+            dbView view;
+            view.vwName = id == &m_viewSorted ? QStringLiteral("By salary") : QStringLiteral("Well paid");
+            view.hostTableID = b.catalogID(S);
+            if (view.CreateNewView() != 1
+                || view.UpdateViewProperties(shown.join(QLatin1Char(',')),
+                                             id == &m_viewSorted ? QString::number(b.fieldID(f(S, "KC_Salary"))) : QString(),
+                                             QStringLiteral("1500,1200,800,1000,1500"), QString())
+                       != 1)
+                return false;
+            *id = view.ID;
+        }
+        db.ReloadTableViews();
+        if (dbView *filtered = GetViewByID(m_viewFiltered, false)) {
+            auto *condition = new dbFilter;  // owned by the view
+            condition->itemIndex = 1;
+            condition->viewID = m_viewFiltered;
+            condition->targetColumn1 = field(S, "KC_Salary");
+            condition->compType = 5;  // greater or equal
+            condition->compValue = QStringLiteral("500");
+            filtered->vwFiltersByID.Add(condition, QStringLiteral("1"));
+        }
+        m_engine = engine;
+        return true;
+    }
+
+    // The case's directives: the field under test denied, readable in own records only, or the
+    // catalog's records readable for their owner only; given to the group or to the user.
+    bool giveRights(const QString &kind, const QString &pass, dbColumn *tested)
+    {
+        const bool userPass = pass == QLatin1String("user");
+        const auto directive = [&](int objectType, int columnID, bool ownerOnly, bool select, bool update) {
+            return QStringLiteral("INSERT INTO KS_sysAccessRights (authAuthority, authUserGroupID, authUserID, "
+                                  "authApplyToRecOwner, authObjectType, authTableID, authColumnID, authIsActive, "
+                                  "authPermSelect, authPermCreate, authPermUpdate, authPermDelete, authPermActivate, "
+                                  "authPermProtect, authPermImport, authPermExport) VALUES (%1, %2, %3, %4, %5, %6, %7, "
+                                  "1, %8, %9, %9, 0, 0, 0, 0, 0)")
+                .arg(userPass ? 7 : 8)
+                .arg(userPass ? 0 : m_group)
+                .arg(userPass ? me : 0)
+                .arg(ownerOnly ? 1 : 0)
+                .arg(objectType)
+                .arg(tested->parentTable->ID)
+                .arg(columnID)
+                .arg(select ? 1 : 0)
+                .arg(update ? 1 : 0);
+        };
+        QStringList rows{QStringLiteral("DELETE FROM KS_sysAccessRights")};
+        if (kind == QLatin1String("field denied")) {
+            rows << directive(2, tested->ID, false, false, false);
+        } else if (kind == QLatin1String("field owner-only")) {
+            rows << directive(2, tested->ID, false, false, false) << directive(2, tested->ID, true, true, false);
+        } else {
+            rows << directive(1, 0, false, false, false) << directive(1, 0, true, true, true);
+        }
+        if (!CatalogBuilder::run(rows, &m_error))
+            return false;
+        currentDatabase().ReloadAccessRights();
+        return true;
+    }
+
+    // Flips every value the user may not read: the field's values in the other user's records,
+    // and for a catalog of own records only every value of them and a record of the other user
+    // that is there or not.
+    bool flipHidden(const QString &kind, const dbColumn *tested, bool on)
+    {
+        QStringList rows;
+        if (kind != QLatin1String("catalog own-only")) {
+            rows = changeOthers(tested->colDBname);
+        } else if (tested->parentTable == staff()) {
+            for (const char *column : {"KC_Salary", "KC_Age", "KC_Note"})
+                rows << changeOthers(QLatin1String(column));
+            rows << (on ? QStringLiteral("INSERT INTO KT_Staff (KC_Name, KC_Salary, KC_Age, KC_AgeNext, KC_Note, sysStatus, "
+                                         "sysOwnerID) VALUES ('Extra', 4321, 44, 45, 'x', 1, 8)")
+                        : QStringLiteral("DELETE FROM KT_Staff WHERE KC_Name = 'Extra'"));
+        } else {
+            rows << changeOthers(tested->colDBname);
+            rows << (on ? QStringLiteral("INSERT INTO KT_Pay (KC_Amount, KC_Member, sysStatus, sysOwnerID) VALUES (999, 1, 1, 8)")
+                        : QStringLiteral("DELETE FROM KT_Pay WHERE KC_Amount = 999"));
+        }
+        QueryResultCache::clear();
+        return CatalogBuilder::run(rows, &m_error);
+    }
+
+    // What the user gets from the path, as one text.
+    QString runPath(const QString &path, dbColumn *tested, const QString &probe)
+    {
+        RecordListHost form;
+        form.resize(1100, 600);
+        auto *panel = new ucDataTable(&form);
+        panel->setGeometry(form.rect());
+        panel->setTargetTable(tested->parentTable);
+        panel->initializeDataTable(7);
+        form.show();
+        const bool sortedView = path == QLatin1String("view sort key") || path == QLatin1String("header sort");
+        panel->ReloadDataTable(1, path == QLatin1String("view filter") ? m_viewFiltered
+                                  : sortedView || path.startsWith(QLatin1String("computed")) ? m_viewSorted
+                                                                                               : 0);
+        FlexGrid *grid = panel->ucGridObject()->refGridControl;
+        const auto listed = [grid] {
+            QStringList ids;
+            for (int row = 1; row < grid->Rows(); ++row)
+                ids << QString::number(grid->RowData(row).toInt());
+            return ids.join(QLatin1Char(','));
+        };
+        auto *fields = panel->findChild<QComboBox *>(QStringLiteral("cmbFields"));
+        auto *modes = panel->findChild<QComboBox *>(QStringLiteral("cmbCompMode"));
+        auto *text = panel->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+        if (path == QLatin1String("search on the field") || path == QLatin1String("computed field stored")) {
+            const int at = fields->findData(tested->ID);
+            if (at < 0)
+                return QStringLiteral("not offered");
+            fields->setCurrentIndex(at);
+            modes->setCurrentIndex(modes->findData(1));
+            text->setText(probe);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            return listed();
+        }
+        if (path == QLatin1String("Any Field")) {
+            fields->setCurrentIndex(0);
+            modes->setCurrentIndex(modes->findData(1));
+            text->setText(probe);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            return listed();
+        }
+        if (path == QLatin1String("view sort key") || path == QLatin1String("view filter"))
+            return listed();
+        if (path == QLatin1String("header sort")) {
+            int col = -1;
+            for (int c = 0; c < grid->Cols(); ++c) {
+                if (grid->ColData(c).toInt() == tested->ID)
+                    col = c;
+            }
+            if (col < 0)
+                return QStringLiteral("no column");
+            // The first click sorts by the column alone (ascending), the second descending.
+            QHeaderView *header = grid->horizontalHeader();
+            const QPoint centre(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+            QTest::mouseClick(header, Qt::LeftButton, {}, centre);
+            const QString first = listed();
+            QTest::mouseClick(header, Qt::LeftButton, {}, centre);
+            return first + QLatin1Char('/') + listed();
+        }
+        if (path == QLatin1String("computed field shown")) {
+            int col = -1;
+            for (int c = 0; c < grid->Cols(); ++c) {
+                if (grid->ColData(c).toInt() == field(S, "KC_AgeNext")->ID)
+                    col = c;
+            }
+            if (col < 0)
+                return QStringLiteral("not shown");
+            QStringList cells;
+            for (int row = 1; row < grid->Rows(); ++row)
+                cells << QString::number(grid->RowData(row).toInt()) + QLatin1Char('=') + grid->TextMatrix(row, col);
+            return cells.join(QLatin1Char(','));
+        }
+        ScriptAggregates *aggregates = scriptAggregates();
+        ScriptAggregateContext context;
+        context.catalogID = tested->parentTable->ID;
+        context.recordList = panel;
+        QStringList errors;
+        context.recordError = [&errors](const QString &message) { errors << message; };
+        const auto sumText = [](const std::optional<double> &sum) {
+            return sum ? QString::number(*sum) : QStringLiteral("(empty)");
+        };
+        if (path == QLatin1String("statistics sum and count")) {
+            return sumText(aggregates->FieldSum(context, tested->colLocalName, QString())) + QLatin1Char('/')
+                   + QString::number(aggregates->recordCount(context, QString())) + errors.join(QLatin1Char(';'));
+        }
+        if (path == QLatin1String("sub-record sum")) {
+            context.catalogID = staff()->ID;
+            context.recordList = nullptr;
+            context.recordID = 1;
+            return sumText(aggregates->subRecordFieldSum(context, QStringLiteral("Pays"), QStringLiteral("Amount"),
+                                                         QString()))
+                   + QLatin1Char('/')
+                   + QString::number(aggregates->subRecordCount(context, QStringLiteral("Pays"), QString()))
+                   + errors.join(QLatin1Char(';'));
+        }
+        if (path.startsWith(QLatin1String("copy"))) {
+            globalConfig().copySkipEmptyFields = path.endsWith(QLatin1String("empty fields"));
+            sqlQuery q;
+            q.AddAllSelectableColumns(staff());
+            FieldReadRule::restrictToReadableRecords(q, staff());
+            q.setSortParameterByName(staff(), QStringLiteral("ID"), 1);
+            dataStore request;
+            request.dtQuery = &q;
+            request.dtScope = 16;
+            request.dtDispColumnList = {field(S, "KC_Name"), tested, field(S, "KC_AgeNext")};
+            bool ok = false;
+            const QString copied = staff()->BuildRecordsCopyText(request, &ok);
+            globalConfig().copySkipEmptyFields = false;
+            return ok ? copied : QStringLiteral("copy failed");
+        }
+        return QStringLiteral("unknown path");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setAppRunning(true);
+        controlEnvironment().shownInTaskList = true;
+        globalConfig().maxRecordsPerPage = 100;  // every record on one page
+        globalConfig().sysRecalcGlobal = false;
+        globalConfig().sysRecalcGridData = false;
+        QVERIFY(m_root.isValid());
+        QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/data/db")));
+    }
+
+    void cleanupTestCase()
+    {
+        currentConnection().DisconnectDB();
+    }
+
+    // The names an expression reads, and what cannot be told from its text.
+    void expressionReads_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QStringList>("related");
+        QTest::addColumn<QStringList>("counted");
+        QTest::addColumn<bool>("understood");
+        QTest::newRow("a field") << "nField(\"Age\") + 1" << QStringList{"Age"} << QStringList{} << QStringList{} << true;
+        QTest::newRow("several, nested") << "xIf(nField(\"A\") > 1, sField(\"B\"), Math.dField(\"C\", \"yyyy\"))"
+                                         << QStringList{"A", "B", "C"} << QStringList{} << QStringList{} << true;
+        QTest::newRow("rounding a number") << "RoundUp(nField(\"A\") * 2, 1)" << QStringList{"A"} << QStringList{}
+                                           << QStringList{} << true;
+        QTest::newRow("rounding a field by name") << "Limit(\"A\", 0, 9)" << QStringList{"A"} << QStringList{}
+                                                  << QStringList{} << true;
+        QTest::newRow("a name made of texts") << "nField(\"A\" & \"ge\")" << QStringList{} << QStringList{}
+                                              << QStringList{} << false;
+        QTest::newRow("a name read from a field") << "RoundDown(sField(\"Which\"))" << QStringList{"Which"}
+                                                  << QStringList{} << QStringList{} << false;
+        QTest::newRow("aggregates") << "FieldAvg(\"Salary\") + subRecordFieldSum(\"Pays\", \"Amount\") + recordCount()"
+                                    << QStringList{"Salary"} << QStringList{"Pays/Amount"} << QStringList{"", ""} << true;
+        QTest::newRow("not an expression") << "nField(\"A\"" << QStringList{} << QStringList{} << QStringList{} << false;
+    }
+    void expressionReads()
+    {
+        QFETCH(QString, expression);
+        QStringList own, related, counted;
+        QTEST(FieldReadRule::expressionReads(expression, &own, &related, &counted), "understood");
+        QTEST(own, "own");
+        QTEST(related, "related");
+        QTEST(counted, "counted");
+    }
+
+    void deniedValuesDecideNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("pass");
+        const QStringList paths = {"search on the field", "Any Field", "view sort key", "header sort", "view filter",
+                                   "computed field shown", "computed field stored", "statistics sum and count",
+                                   "sub-record sum", "copy", "copy skipping empty fields", "export and print hand-over"};
+        for (const char *engine : {"sqlite", "postgres"}) {
+            for (const QString &path : paths) {
+                for (const char *kind : {"field denied", "field owner-only", "catalog own-only"}) {
+                    for (const char *pass : {"group", "user"})
+                        QTest::addRow("%s %s, %s, %s pass", engine, qPrintable(path), kind, pass)
+                            << QString::fromLatin1(engine) << path << QString::fromLatin1(kind) << QString::fromLatin1(pass);
+                }
+            }
+        }
+    }
+    void deniedValuesDecideNothing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        QFETCH(QString, pass);
+        if (path == QLatin1String("export and print hand-over"))
+            QSKIP("The record list does not hand its records to export and print yet");
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        // The field whose values are hidden: the salary, the age a computed field reads, the note
+        // that copies may skip when empty, a pay's amount.
+        dbColumn *tested = path.startsWith(QLatin1String("computed")) ? field(S, "KC_Age")
+                           : path.startsWith(QLatin1String("copy"))   ? field(S, "KC_Note")
+                           : path == QLatin1String("sub-record sum")  ? field(P, "KC_Amount")
+                                                                      : field(S, "KC_Salary");
+        QVERIFY2(giveRights(kind, pass, tested), qPrintable(m_error));
+        // Searched: a value of a record of the other user.
+        const QString probe = path == QLatin1String("computed field stored")
+                                  ? CatalogBuilder::value(QStringLiteral("SELECT KC_AgeNext FROM KT_Staff WHERE ID = 4"))
+                                  : QStringLiteral("%1").arg((4 * 37) % 101 * 10 + 0.5);
+        dbColumn *searched = path == QLatin1String("computed field stored") ? field(S, "KC_AgeNext") : tested;
+        const QString before = runPath(path, searched, probe);
+        QVERIFY2(flipHidden(kind, tested, true), qPrintable(m_error));
+        const QString after = runPath(path, searched, probe);
+        QVERIFY2(flipHidden(kind, tested, false), qPrintable(m_error));
+        QCOMPARE(after, before);
+    }
+
+    // What may be read shows: own records with the owner-only field, and a computed field
+    // empty exactly where the field it reads is hidden.
+    void readableValuesStillShow_data() { TestPg::addEngineRows(); }
+    void readableValuesStillShow()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        QVERIFY2(giveRights(QStringLiteral("field owner-only"), QStringLiteral("group"), field(S, "KC_Age")),
+                 qPrintable(m_error));
+        dbColumn *ageNext = field(S, "KC_AgeNext");
+        QCOMPARE(FieldReadRule::readableRows(ageNext), FieldReadRule::OwnRows);
+        QCOMPARE(currentDatabase().checkColumnAccessRight(ageNext, me), 1);
+        QCOMPARE(currentDatabase().checkColumnAccessRight(ageNext, other), 0);
+        const QString shown = runPath(QStringLiteral("computed field shown"), field(S, "KC_Age"), QString());
+        QHash<QString, QString> cellOf;
+        for (const QString &cell : shown.split(QLatin1Char(',')))
+            cellOf.insert(cell.section(QLatin1Char('='), 0, 0), cell.section(QLatin1Char('='), 1));
+        QVERIFY2(cellOf.size() == staffRecords, qPrintable(shown));
+        QVERIFY2(cellOf.value(QStringLiteral("1")).startsWith(QStringLiteral("28")), qPrintable(shown));
+        QCOMPARE(cellOf.value(QStringLiteral("2")), QString());
+        // Own records match a search on the owner-only field.
+        QVERIFY2(giveRights(QStringLiteral("field owner-only"), QStringLiteral("user"), field(S, "KC_Salary")),
+                 qPrintable(m_error));
+        QCOMPARE(runPath(QStringLiteral("search on the field"), field(S, "KC_Salary"),
+                         QStringLiteral("%1").arg((3 * 37) % 101 * 10 + 0.5)),
+                 QStringLiteral("3"));
+        QCOMPARE(runPath(QStringLiteral("search on the field"), field(S, "KC_Salary"),
+                         QStringLiteral("%1").arg((4 * 37) % 101 * 10 + 0.5)),
+                 QString());
+    }
+};
+
+QV_TEST_MAIN(tst_records_rights)
+#include "tst_records_rights.moc"
