@@ -41,6 +41,7 @@
 #include "ui/GuiPrompt.h"
 #include "ui/ImageStore.h"
 #include "ui/WindowHelpers.h"
+#include "ui/printing/PrinterServices.h"
 
 #include <memory>
 #include <QCheckBox>
@@ -575,6 +576,23 @@ private Q_SLOTS:
 
         QCOMPARE(tools.CalculateTextHeight(QStringLiteral("One"), 4, 1, 53), 0.0);
         QCOMPARE(tools.CalculateTextHeight(QStringLiteral("One"), 4, 1, 0), 0.0);
+    }
+
+    // Once the printing services are registered, measuring for the printer makes the current
+    // printer on first use instead of measuring nothing.
+    void measuringForThePrinterMakesIt()
+    {
+        frmHiddenTools tools;
+        setCurrentPrinter(nullptr);
+        RegisterPrinterServices();
+        const double height = GetTextHeight(QStringLiteral("One"), 4, 1, 52);
+        QVERIFY(height > 0);
+        QVERIFY(currentPrinter());
+        QCOMPARE(currentPrinter(), &CurrentPrinterDevice());
+        QCOMPARE(tools.CalculateTextHeight(QStringLiteral("One\r\nTwo"), 4, 1, 52), height * 2);
+        setCurrentPrinterMaker({});
+        setCurrentPrinter(nullptr);
+        QCOMPARE(GetTextHeight(QStringLiteral("One"), 4, 1, 52), 0.0);
     }
 
     void systemDefaultFontOfASizeCode_data()

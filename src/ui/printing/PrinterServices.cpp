@@ -43,6 +43,7 @@ PrinterState &state()
 void releasePrinter()
 {
     PrinterState &s = state();
+    setCurrentPrinterMaker({});
     if (currentPrinter() == s.printer)
         setCurrentPrinter(nullptr);
     delete s.printer;
@@ -270,6 +271,8 @@ QString BeginPrinterDocument(const QString &documentName)
 
 void RegisterPrinterServices()
 {
+    // Measuring for the printer before any print window chose one makes the current printer.
+    setCurrentPrinterMaker([] { return &CurrentPrinterDevice(); });
     setCurrentPrinterDescriptionHook([] {
         PrinterDescription description;
         description.deviceName = CurrentPrinterName();

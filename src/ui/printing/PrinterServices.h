@@ -68,6 +68,6 @@ QString PdfOutputPath(const QString &documentName);
 // output file (its folder made when missing). The path written, or "" for a system queue.
 QString BeginPrinterDocument(const QString &documentName);
 
-// Tells the report model how to read the current printer's device name and paper; the start-up
-// code calls it.
+// Tells the report model how to read the current printer's device name and paper, and lets
+// currentPrinter() make the current printer on first use; the start-up code calls it.
 void RegisterPrinterServices();
