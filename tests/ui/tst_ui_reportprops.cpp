@@ -21,6 +21,7 @@
 #include "ui/printing/frmDBReportProperties.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,6 +386,7 @@ private slots:
                 QCOMPARE(w->txtMarginTop->text(), QStringLiteral("2.5"));
                 QCOMPARE(w->cmbGrid->currentData().toInt(), 12);
                 QCOMPARE(w->cmbPageNumberPos->currentData().toInt(), 0);
+                QCOMPARE(w->cmbFontNames->currentText(), QFontInfo(QFont(QStringLiteral("Arial"))).family());
                 QCOMPARE(QvTest::cutCaptions(w).join(QLatin1Char(',')), QString());
                 snap(w, QStringLiteral("properties-default"));
             }

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,8 +452,13 @@ void frmDBReportProperties::LoadDefaultTemplateValues()
     txtMarginTop->setText(margin("PrintPageMarginTop", "2.5"));
     txtMarginBottom->setText(margin("PrintPageMarginBottom", "2.5"));
     if (cmbFontNames->count() > 0) {
-        if (!SelectListItemByText(cmbFontNames, GetPrefSetting(QStringLiteral("PrintFontName"), QStringLiteral("Arial")))
-            && !SelectListItemByText(cmbFontNames, QStringLiteral("MS Sans Serif")))
+        // A name the font system only knows as an alias ("Arial") selects the family it stands for.
+        const auto selectFont = [this](const QString &name) {
+            return SelectListItemByText(cmbFontNames, name)
+                   || SelectListItemByText(cmbFontNames, QFontInfo(QFont(name)).family());
+        };
+        if (!selectFont(GetPrefSetting(QStringLiteral("PrintFontName"), QStringLiteral("Arial")))
+            && !selectFont(QStringLiteral("MS Sans Serif")))
             cmbFontNames->setCurrentIndex(0);
         FillFontSizes();
         if (cmbFontSizes->count() > 0
