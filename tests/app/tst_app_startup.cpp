@@ -55,6 +55,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace StartupTest;
@@ -429,8 +430,6 @@ void TestAppStartup::loopWithScriptedAnswers()
         QVERIFY(!windows.password.isNull());
     }
 
-    QElapsedTimer timer;
-    timer.start();
     if (scenario == QLatin1String("recover with a file")) {
         startupSettings().bRecoverMode = true;
         ConnectAndLogin();
@@ -440,8 +439,20 @@ void TestAppStartup::loopWithScriptedAnswers()
     } else if (scenario == QLatin1String("recover without a file")) {
         startupSettings().bRecoverMode = true;
         windows.onConnectionDialog = [](int) { QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull()); };
+        // The recovery goes straight to the connection dialog: no pause for the file to appear.
+        struct PauseLog : Clock {
+            QList<int> pauses;
+            void wait(int ms) override
+            {
+                pauses.append(ms);
+                Clock::wait(ms);
+            }
+        } pauseLog;
+        setClock(&pauseLog);
         ConnectAndLogin();
-        QVERIFY(timer.elapsed() < 900);
+        setClock(nullptr);
+        QVERIFY2(std::none_of(pauseLog.pauses.cbegin(), pauseLog.pauses.cend(), [](int ms) { return ms >= 900; }),
+                 qPrintable(QString::number(pauseLog.pauses.size())));
         QCOMPARE(windows.connectionDialogs, QList<int>{31});
         QCOMPARE(prompts.asked().size(), 0);
         QVERIFY(bLoginSucceeded());

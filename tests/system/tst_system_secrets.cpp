@@ -91,11 +91,11 @@ class tst_system_secrets : public QObject
             return QStringLiteral("gnome-keyring-daemon did not start");
         m_keyring.write("keyring-password");
         m_keyring.closeWriteChannel();
-        // The keyring answers once it has taken its name on the bus.
+        // The keyring is ready once it takes a secret: it answers reads on the bus a little
+        // before its default collection is made and unlocked.
         for (int i = 0; i < 100; ++i) {
-            QString value;
-            const SecretService::Result probe = secretService().read(QStringLiteral("probe"), &value);
-            if (probe != SecretService::Unavailable)
+            if (secretService().write(QStringLiteral("probe"), QStringLiteral("probe")) == SecretService::Done
+                && secretService().remove(QStringLiteral("probe")) == SecretService::Done)
                 return QString();
             QTest::qWait(100);
         }
@@ -149,7 +149,9 @@ private slots:
         setSecretService(&service);
         const QString branch = dbConnection::regProfileBranch();
         QCOMPARE(SaveSecretSetting(QStringLiteral("RemoteDBPass"), QStringLiteral("server secret"), branch, 16), 1);
+        // A later run, where the service answers.
         service.answers = true;
+        setSecretService(&service);
         QCOMPARE(GetSecretSetting(QStringLiteral("RemoteDBPass"), branch), QStringLiteral("server secret"));
         QVERIFY(!lastSecretInSecretService());
         QCOMPARE(SaveSecretSetting(QStringLiteral("RemoteDBPass"), QStringLiteral("server secret"), branch, 16), 1);
