@@ -14,6 +14,7 @@
 #include "ui/frmDBUserGrpProperties.h"
 #include "ui/frmDBUserList.h"
 #include "ui/frmDBUserProperties.h"
+#include "ui/printing/ReportWindowRegistrations.h"
 
 void RegisterAllDialogs()
 {
@@ -38,4 +39,8 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
     DialogRegistry::registerForm(QStringLiteral("frmMsgSender"), frmMsgSender::Open);
+
+    DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
+    DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);
+    DialogRegistry::registerForm(QStringLiteral("frmSectionProperties"), OpenSectionPropertiesWindow);
 }

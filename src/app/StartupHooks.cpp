@@ -15,6 +15,7 @@
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
+#include "ui/printing/PrinterServices.h"
 #include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
@@ -31,6 +32,7 @@ void InstallStartupHooks()
     RegisterReminderWriters();
     RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
+    RegisterPrinterServices();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {
         LoadGlobalConfig();

@@ -95,6 +95,7 @@ public:
     // order; does nothing once shutdown has begun. Needs the catalogs and fields loaded. A row
     // whose catalog or placed field is not loaded is skipped; the skipped rows are reported
     // once and the rest loads. Objects of an earlier load stay valid for whoever holds them.
+    // Last, the design-objects-reloaded hook puts the loaded report template's items back.
     void ReloadDesignObjects();
 
     // ---- clean-up ----------------------------------------------------------------------------
