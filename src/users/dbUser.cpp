@@ -416,7 +416,8 @@ void dbUser::VerifyAgainstFixedForm(const QString &password)
     const QByteArray form = fixedForm.toLatin1();
     const QByteArray bytes = password.toUtf8();
     ++verificationsRun;
-    (void)crypto_pwhash_str_verify(form.constData(), bytes.constData(), quint64(bytes.size()));
+    // Only the time it takes counts: the answer is always no.
+    [[maybe_unused]] const int refused = crypto_pwhash_str_verify(form.constData(), bytes.constData(), quint64(bytes.size()));
 }
 
 int dbUser::passwordVerifications()

@@ -11,6 +11,7 @@
 #include "users/dbUser.h"
 
 #include <QLabel>
+#include <QRegion>
 
 namespace {
 
@@ -208,4 +209,15 @@ void FieldEditor::setPaletteColour(QWidget *part, QPalette::ColorRole role, qint
     pal.setColor(QPalette::Active, role, c);
     pal.setColor(QPalette::Inactive, role, c);
     part->setPalette(pal);
+}
+
+void FieldEditor::maskToShownParts(std::initializer_list<QWidget *> parts)
+{
+    QRegion region;
+    for (QWidget *part : parts) {
+        if (!part->isHidden())
+            region += part->geometry();
+    }
+    if (!region.isEmpty())
+        setMask(region);
 }

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QLabel;
 class dbColumn;
 class dbDataSet;
@@ -124,6 +126,9 @@ protected:
     // Gives a part its geometry in twips (and the matching pixels).
     void placeTwips(QWidget *part, double left, double top, double width, double height);
     void moveTwips(QWidget *part, double left, double top);
+    // Lets only the shown parts take the mouse: the room an editor keeps for a drop-down part
+    // lets clicks through to the form below while that part is closed.
+    void maskToShownParts(std::initializer_list<QWidget *> parts);
     // The user's input background (backColorDataInput) behind a part.
     static void giveInputBackground(QWidget *part);
     // A colour number (red in the low byte) for a palette role of the active and inactive

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegion>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -487,16 +486,7 @@ void ucDateBox::showCalendar(bool shown)
 
 void ucDateBox::updateClickMask()
 {
-    // Only the parts that show take the mouse: the room kept for the calendar lets clicks
-    // through to the form below while the calendar is closed.
-    QRegion region;
-    for (QWidget *part : {static_cast<QWidget *>(txtDateData), static_cast<QWidget *>(cmdAlarmConfig),
-                          static_cast<QWidget *>(shCalendarBorder), static_cast<QWidget *>(mCalendar)}) {
-        if (!part->isHidden())
-            region += part->geometry();
-    }
-    if (!region.isEmpty())
-        setMask(region);
+    maskToShownParts({txtDateData, cmdAlarmConfig, shCalendarBorder, mCalendar});
 }
 
 // ---- events ----------------------------------------------------------------------------------

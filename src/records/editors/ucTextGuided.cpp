@@ -26,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegion>
 #include <QTimer>
 
 namespace {
@@ -556,16 +555,7 @@ void ucTextGuided::lockValueControl(bool locked)
 
 void ucTextGuided::updateClickMask()
 {
-    // Only the parts that show take the mouse: the room kept for the guide lets clicks through
-    // to the form below while the guide is closed.
-    QRegion region;
-    for (QWidget *part : {static_cast<QWidget *>(txtSmallText), static_cast<QWidget *>(cmdNewXrecord),
-                          static_cast<QWidget *>(imgWarning), static_cast<QWidget *>(lstGuide)}) {
-        if (!part->isHidden())
-            region += part->geometry();
-    }
-    if (!region.isEmpty())
-        setMask(region);
+    maskToShownParts({txtSmallText, cmdNewXrecord, imgWarning, lstGuide});
 }
 
 // ---- events ----------------------------------------------------------------------------------
