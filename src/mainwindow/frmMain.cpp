@@ -254,6 +254,7 @@ void frmMain::createControls()
         m_menus[i]->setProperty("target", QString());
     }
     createMenuBar();
+    createContextMenus();
     createOutsideInputs();
 }
 
