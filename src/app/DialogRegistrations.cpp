@@ -1,9 +1,46 @@
 #include "app/DialogRegistrations.h"
 
+#include "data/query/dbView.h"
+#include "designers/views/frmDBFilterSettings.h"
+#include "designers/views/frmDBViewConfig.h"
+#include "designers/views/frmDBViewList.h"
+#include "mainwindow/frmDBAlarmList.h"
+#include "mainwindow/frmDBAlarmSettings.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmMsgSender.h"
 #include "ui/DialogRegistry.h"
+#include "ui/frmAccessRightList.h"
+#include "ui/frmAccessRightSettings.h"
+#include "ui/frmDBUserGrpProperties.h"
+#include "ui/frmDBUserList.h"
+#include "ui/frmDBUserProperties.h"
+#include "ui/printing/ReportWindowRegistrations.h"
 
 void RegisterAllDialogs()
 {
     // One line a window: DialogRegistry::registerForm("frmName", factory). The factories live
     // beside their windows; this is the only place that lists them.
+    DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);
+
+    // A view opens its filter editor by form name, modally over the main window.
+    dbView::setFilterSettingsOpener([](dbView *view) {
+        DialogRegistry::open(QStringLiteral("frmDBFilterSettings"), loadedMainWindow(),
+                             {{QStringLiteral("targetView"), view}});
+    });
+
+    DialogRegistry::registerForm(QStringLiteral("frmDBUserList"), frmDBUserList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBUserProperties"), frmDBUserProperties::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBUserGrpProperties"), frmDBUserGrpProperties::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmAccessRightList"), frmAccessRightList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmAccessRightSettings"), frmAccessRightSettings::openFromRegistry);
+
+    DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
+    DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
+    DialogRegistry::registerForm(QStringLiteral("frmMsgSender"), frmMsgSender::Open);
+
+    DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
+    DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);
+    DialogRegistry::registerForm(QStringLiteral("frmSectionProperties"), OpenSectionPropertiesWindow);
 }

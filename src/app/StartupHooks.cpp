@@ -9,10 +9,13 @@
 #include "data/model/ModelAggregates.h"
 #include "files/FileDeletionSteps.h"
 #include "notify/ReminderCleanup.h"
+#include "notify/ReminderWriters.h"
+#include "records/editors/RecordPickerInstall.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
+#include "ui/printing/PrinterServices.h"
 #include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
@@ -26,12 +29,15 @@ void InstallStartupHooks()
     RegisterReportDeletionSteps();
     RegisterFileDeletionSteps();
     RegisterReminderCleanup();
+    RegisterReminderWriters();
     RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
+    RegisterPrinterServices();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {
         LoadGlobalConfig();
         LoadRegistryPrefs();
     });
+    InstallRecordPicker();
     RegisterAllDialogs();
 }

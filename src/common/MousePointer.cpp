@@ -16,26 +16,6 @@ bool overrideSet = false;
 int shownCode = 0;
 QList<int> pushed;
 
-Qt::CursorShape shapeOf(int code)
-{
-    switch (code) {
-    case 2: return Qt::CrossCursor;
-    case 3: return Qt::IBeamCursor;
-    case 5: return Qt::SizeAllCursor;
-    case 6: return Qt::SizeBDiagCursor;
-    case 7: return Qt::SizeVerCursor;
-    case 8: return Qt::SizeFDiagCursor;
-    case 9: return Qt::SizeHorCursor;
-    case 10: return Qt::UpArrowCursor;
-    case 11: return Qt::WaitCursor;
-    case 12: return Qt::ForbiddenCursor;
-    case 13: return Qt::BusyCursor;
-    case 14: return Qt::WhatsThisCursor;
-    case 99: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
-
 bool haveScreen()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
@@ -52,9 +32,9 @@ void showPointer(int code)
         return;
     }
     if (overrideSet) {
-        QGuiApplication::changeOverrideCursor(QCursor(shapeOf(code)));
+        QGuiApplication::changeOverrideCursor(QCursor(MousePointerShape(code)));
     } else {
-        QGuiApplication::setOverrideCursor(QCursor(shapeOf(code)));
+        QGuiApplication::setOverrideCursor(QCursor(MousePointerShape(code)));
         overrideSet = true;
     }
 }
@@ -105,4 +85,24 @@ int currentMousePointer()
 int mousePointerDepth()
 {
     return int(pushed.size());
+}
+
+Qt::CursorShape MousePointerShape(int code)
+{
+    switch (code) {
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 5: return Qt::SizeAllCursor;
+    case 6: return Qt::SizeBDiagCursor;
+    case 7: return Qt::SizeVerCursor;
+    case 8: return Qt::SizeFDiagCursor;
+    case 9: return Qt::SizeHorCursor;
+    case 10: return Qt::UpArrowCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 14: return Qt::WhatsThisCursor;
+    case 99: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
 }

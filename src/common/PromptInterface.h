@@ -60,6 +60,8 @@ struct PromptRequest {
     QString checkBoxText;    // shown when not empty ("Do not show this again")
     bool checkBoxValue = false;
     QString defaultText;     // input modes: the starting text
+    bool keepBlanks = false; // text inputs: hand the text back as typed, leading and trailing
+                             // blanks included (a password's confirmation)
     int inputBoxWidth = 0;   // text inputs: the width of the entry in twips (0: the standard 2500)
     QStringList choices;     // choice modes
     int defaultChoice = -1;

@@ -4,6 +4,7 @@
 #include "common/OneTimeTip.h"
 #include "common/PopupCommand.h"
 #include "common/Trace.h"
+#include "mainwindow/MsgPopUpRegistry.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
 #include "mainwindow/ucToolBar.h"
@@ -141,6 +142,7 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { QueryUnload(2); });
 
     setBalloonNotifier(this);
+    setNotificationPopups(&MsgPopUpRegistry::instance());
     RecordListController::install(m_toolBar);
     loadedWindow = this;
     m_formLoading = false;
@@ -384,6 +386,8 @@ void frmMain::Unload()
         loadedWindow = nullptr;
     if (balloonNotifier() == this)
         setBalloonNotifier(nullptr);
+    if (notificationPopups() == &MsgPopUpRegistry::instance())
+        setNotificationPopups(nullptr);
     if (RecordListController::installed() == m_toolBar)
         RecordListController::install(nullptr);
     StorePlacement();

@@ -8,6 +8,7 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
+#include "mainwindow/frmMsgPopUp.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
 #include "mainwindow/ucToolBar.h"
@@ -22,6 +23,8 @@
 #include "users/dbUser.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QFrame>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -42,7 +45,8 @@ enum : int {
     procCloseAllTabs = 61167,
     procCloseAllExternal = 61168,
     procActOnExternal = 61169,
-    procSaveDataWindow = 61170
+    procSaveDataWindow = 61170,
+    procOpenNewMessageWindow = 61178
 };
 
 constexpr int vbKeyControl = 17;
@@ -85,6 +89,41 @@ private:
     bool *m_guard;
     ucToolBar *m_bar;
 };
+
+// Ends its event loop when the watched window is hidden (closed, or hidden by code).
+class HiddenWatcher : public QObject
+{
+public:
+    explicit HiddenWatcher(QEventLoop *loop) : m_loop(loop) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A minimised window is hidden by the system, not closed.
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            m_loop->quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+
+// Runs the events until the window is hidden or gone: the opener of a modal record window goes
+// on once the user is done with it.
+void WaitUntilHidden(QWidget *window)
+{
+    QPointer<QWidget> watched(window);
+    if (!watched || !watched->isVisible())
+        return;
+    QEventLoop loop;
+    HiddenWatcher watcher(&loop);
+    watched->installEventFilter(&watcher);
+    QObject::connect(watched, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (watched)
+        watched->removeEventFilter(&watcher);
+}
 
 } // namespace
 
@@ -263,8 +302,9 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
 
     QWidget *activeForm = GetActiveForm(this);
     dataWindowFormInterface *activeRecordForm = nullptr;
+    // A record window that was closed or hidden is no longer the one the user works in.
     for (dataWindowFormInterface *form : openDataWindowForms()) {
-        if (form->formWidget() == activeForm)
+        if (activeForm && form->formWidget() == activeForm && activeForm->isVisible())
             activeRecordForm = form;
     }
     if (activeRecordForm && activeRecordForm->bIsModalForm())
@@ -299,6 +339,8 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
         // A modal record window blocks the program's other windows (the active form among them).
         formWidget->setWindowModality(bReqModalWindow ? Qt::ApplicationModal : Qt::NonModal);
         formWidget->show();
+        if (bReqModalWindow)
+            WaitUntilHidden(formWidget);
         return;
     }
 
@@ -365,8 +407,11 @@ void frmMain::openDesktopPage()
 
 void frmMain::OpenNewMessageWindow(int targetMsgID)
 {
-    // The message pop-up comes with the reminders and messages.
-    Q_UNUSED(targetMsgID);
+    TraceProcedure(procOpenNewMessageWindow);
+    // The message opens enlarged at once, fully opaque, and is marked read.
+    auto *popUp = new frmMsgPopUp();
+    popUp->LoadMessageInfo(targetMsgID);
+    popUp->OpenMessage();
 }
 
 void frmMain::OpenDefaultCatalog()

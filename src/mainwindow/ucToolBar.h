@@ -93,7 +93,7 @@ public:
     // ---- record actions ------------------------------------------------------------------
     void CreateNewRecord();
     // 1 when the active record window's record was saved, else 0.
-    int SaveActiveDW();
+    int SaveActiveDW() override;
     void DeleteActiveDW();
     void ReloadActiveObject();
     // A new free reminder due at the next full hour, in the reminder dialog over the owner.
@@ -193,10 +193,10 @@ public:
     virtual void PopUpMenu_mnuTvViewCopyNewPrivate();
     virtual void PopUpMenu_mnuTvViewCopyNewPublic();
     // nullptr: the view of the tree's node.
-    virtual void PopUpMenu_mnuTvViewConvert(dbView *targetView = nullptr);
+    void PopUpMenu_mnuTvViewConvert(dbView *targetView = nullptr) override;
     virtual void PopUpMenu_mnuTvViewSetAsDefault();
     virtual void PopUpMenu_mnuTvViewFilterSetting();
-    virtual void PopUpMenu_mnuTvViewDelete(dbView *targetView = nullptr);
+    void PopUpMenu_mnuTvViewDelete(dbView *targetView = nullptr) override;
 
     // ---- security, database and help commands --------------------------------------------
     virtual void MainMenu_mnuSecUsers();

@@ -19,10 +19,10 @@ public:
     virtual void closeAll() = 0;
     // Opens a new pop-up for the reminder: loads it (LoadAlarmInfo) and, when that succeeds,
     // displays it with its fade-in and sound (DisplayPopUpWithAnimation); else the pop-up is
-    // unloaded. True when it was shown. The display lets events run.
+    // unloaded. True when it was shown. It returns once the display has started.
     virtual bool showReminder(dbAlarm &alarm) = 0;
     // Opens a new pop-up for the message of that identifier (LoadMessageInfo) and displays it
-    // with animation; true when it was shown. The display lets events run.
+    // with animation; true when it was shown. It returns once the display has started.
     virtual bool showMessage(int msgID) = 0;
 };
 

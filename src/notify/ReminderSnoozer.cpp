@@ -20,6 +20,11 @@ void setReminderSnoozer(ReminderSnoozer snoozer)
     installedSnoozer() = std::move(snoozer);
 }
 
+ReminderSnoozer reminderSnoozer()
+{
+    return installedSnoozer();
+}
+
 bool reminderSnoozerInstalled()
 {
     return bool(installedSnoozer());

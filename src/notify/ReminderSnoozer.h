@@ -13,6 +13,8 @@ using ReminderSnoozer = std::function<int(dbAlarm &alarm, int reqTimeVal, int re
 
 // Installs the snoozer; an empty one removes it.
 void setReminderSnoozer(ReminderSnoozer snoozer);
+// The installed snoozer (empty when none), for a caller that replaces it for a while.
+ReminderSnoozer reminderSnoozer();
 bool reminderSnoozerInstalled();
 
 // Snoozes the reminder through the installed snoozer and gives its answer. Without a reminder

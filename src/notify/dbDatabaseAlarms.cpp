@@ -23,14 +23,15 @@ enum : int { procReloadUserAlarms = 6174 };
 
 constexpr int codeAlarms = 17;
 
-// True when a reminder row of the current user changed at or after the moment given; a failed
-// count is taken as no change and is not reported.
+// True when a reminder row of the current user or of every user changed at or after the moment
+// given; a failed count is taken as no change and is not reported.
 bool ownRemindersChangedSince(dbTable *alarms, qint64 since)
 {
     sqlQuery count;
     count.bDisableErrorReporting = true;
-    count.setWhereConditionByName(alarms, QStringLiteral("alrUserID"), 1, currentUser().ID, 1);
     count.setWhereConditionByName(alarms, QStringLiteral("sysModifiedOn"), 5, QString::number(since), 1);
+    count.setWhereConditionByName(alarms, QStringLiteral("alrUserID"), 1, currentUser().ID, 2);
+    count.setWhereConditionByName(alarms, QStringLiteral("alrUserID"), 1, 0, 2);
     bool failed = false;
     const int changed = count.sqlGetRowCount(alarms, &failed);
     return !failed && changed > 0;

@@ -281,9 +281,11 @@ QString dbDesObject::BuildTextStyle() const
         .join(textStyleSeparator);
 }
 
-int dbDesObject::WriteToDatabase()
+int dbDesObject::WriteToDatabase(int *newID)
 {
     TraceProcedure(procWriteToDatabase);
+    if (newID)
+        *newID = 0;
     dbTable *table = systemTableByCode(designObjectTableCode);
     if (!table) {
         TraceProcedure(-procWriteToDatabase, 91, __LINE__, QStringLiteral("The design object table is not loaded"));
@@ -354,6 +356,8 @@ int dbDesObject::WriteToDatabase()
         set("textStyle", BuildTextStyle());
 
     const int status = update ? q.sqlUpdateSingleRowByID(table, ID) : q.sqlInsert(table);
+    if (status == 1 && newID)
+        *newID = update ? ID : q.lastInsertedID();
     if (status == 1 || status == -3)
         return status;
     TraceProcedure(-procWriteToDatabase, 91, __LINE__, QStringLiteral("Nothing to write for design object %1").arg(ID));

@@ -141,8 +141,9 @@ public:
     // settings for labels and report grids and fields only; report geometry is written in
     // thousandths of a centimetre. An encoding whose text would hold its own separator ("\"
     // in the number texts or the mask, ";" in the font name) is refused: -1, reported, nothing
-    // written. 1 written, -3 a statement failed, 0 an unexpected failure.
-    int WriteToDatabase();
+    // written. 1 written, -3 a statement failed, 0 an unexpected failure. newID, when given,
+    // receives the identifier the insert got (the stored ID after an update, 0 on failure).
+    int WriteToDatabase(int *newID = nullptr);
     // Makes this object the invisible record-form placement of a new field and inserts it: a
     // new row (ID 0) of kind 2 at location 1 for the field, with the default column width by
     // the field's name; settings the caller made (number format, mask, formula) are written

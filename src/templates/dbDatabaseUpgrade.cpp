@@ -9,7 +9,15 @@
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/connection/TransactionScope.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
+#include "templates/UpgradeStepRunner.h"
+#include "templates/UpgradeSteps.h"
+#include "templates/UpgradeTo230.h"
+#include "templates/UpgradeTo230Layouts.h"
+#include "templates/UpgradeTo300.h"
+#include "templates/UpgradeTo310.h"
+#include "templates/UpgradeTo320.h"
 
 #include <functional>
 
@@ -44,8 +52,10 @@ QString targetVersion()
 int RunUpgradeStep(int procNo, const QString &endVersion, int failureResult, const std::function<int()> &changes)
 {
     TraceProcedure(procNo);
+    // Without a database engine nothing is begun: the step fails with 0.
+    const bool engine = SqlDialect::forProvider(currentConnection().dbProvider) != nullptr;
     TransactionScope transaction;
-    int status = transaction.isOpen() ? changes() : statusDatabaseError;
+    int status = !engine ? 0 : (transaction.isOpen() ? changes() : statusDatabaseError);
     if (status == statusDone && currentDatabase().setDatabaseVersion(endVersion) != statusDone)
         status = statusRefused;
     if (status == statusDone)
@@ -59,14 +69,6 @@ int RunUpgradeStep(int procNo, const QString &endVersion, int failureResult, con
     ShowMessageBox(QStringLiteral("Failed to upgrade database version to v") + endVersion, 2, 0,
                    QStringLiteral("Upgrade Failure"));
     return failureResult != 0 ? failureResult : status;
-}
-
-// A step this program cannot run yet: it fails through the frame and changes nothing.
-int UnavailableStep(int procNo, const QString &startVersion)
-{
-    TraceProcedure(-procNo, 0, __LINE__,
-                   QStringLiteral("The upgrade from database version %1 is not available.").arg(startVersion));
-    return -1;
 }
 
 } // namespace
@@ -147,51 +149,86 @@ int dbDatabase::UpgradeDatabaseVersionOnDemand()
     return outcome;
 }
 
-// The steps from 2.2.0 to 3.2.0 are not part of this program yet: a database at one of those
-// versions fails through the frame and stays as it was.
 int dbDatabase::UpgradeDatabaseTo230()
 {
-    return RunUpgradeStep(procUpgradeDatabaseTo230, QStringLiteral("2.3.0"), 0,
-                          [] { return UnavailableStep(procUpgradeDatabaseTo230, QStringLiteral("2.2.0")); });
+    return RunUpgradeStepFrom(QStringLiteral("2.2.0"));
 }
 
 int dbDatabase::UpgradeDatabaseTo300()
 {
-    return RunUpgradeStep(procUpgradeDatabaseTo300, QStringLiteral("3.0.0"), -1,
-                          [] { return UnavailableStep(procUpgradeDatabaseTo300, QStringLiteral("2.3.0")); });
+    return RunUpgradeStepFrom(QStringLiteral("2.3.0"));
 }
 
 int dbDatabase::UpgradeDatabaseTo310()
 {
-    return RunUpgradeStep(procUpgradeDatabaseTo310, QStringLiteral("3.1.0"), -1,
-                          [] { return UnavailableStep(procUpgradeDatabaseTo310, QStringLiteral("3.0.0")); });
+    return RunUpgradeStepFrom(QStringLiteral("3.0.0"));
 }
 
 int dbDatabase::UpgradeDatabaseTo320()
 {
-    return RunUpgradeStep(procUpgradeDatabaseTo320, QStringLiteral("3.2.0"), -1,
-                          [] { return UnavailableStep(procUpgradeDatabaseTo320, QStringLiteral("3.1.0")); });
+    return RunUpgradeStepFrom(QStringLiteral("3.1.0"));
 }
 
-// 3.3.0 adds the long-text column configData to the configuration rows, with its field row.
 int dbDatabase::UpgradeDatabaseTo330()
 {
-    return RunUpgradeStep(procUpgradeDatabaseTo330, QStringLiteral("3.3.0"), -1, [] {
-        sqlQuery q;
-        const int created = q.sqlCreateColumn(QStringLiteral("KS_sysConfig"), QStringLiteral("configData"), 2,
-                                              QString(), false);
-        if (created != 1)
-            return created == 0 ? -1 : created;
-        const int tableID = q.directGetValue(QStringLiteral("SELECT ID FROM KS_sysTables WHERE "
-                                                            "tableDBName='KS_sysConfig' AND tableCode=3"))
-                                .toString()
-                                .toInt();
-        if (tableID == 0)
-            return -1;
-        // An unregistered column would never be written by the statement builder: a failed
-        // field row fails the step.
-        const int registered = q.directInsertIntoSysColumns(QStringLiteral("configData"), QStringLiteral("configData"),
-                                                            tableID, 2, 4, QString());
-        return registered == 1 ? 1 : -3;
-    });
+    return RunUpgradeStepFrom(QStringLiteral("3.2.0"));
+}
+
+namespace {
+
+// 3.3.0 adds the long-text column configData to the configuration rows, with its field row.
+int UpgradeTo330()
+{
+    sqlQuery q;
+    const int created = q.sqlCreateColumn(QStringLiteral("KS_sysConfig"), QStringLiteral("configData"), 2,
+                                          QString(), false);
+    if (created != 1)
+        return created == 0 ? -1 : created;
+    const int tableID = q.directGetValue(QStringLiteral("SELECT ID FROM KS_sysTables WHERE "
+                                                        "tableDBName='KS_sysConfig' AND tableCode=3"))
+                            .toString()
+                            .toInt();
+    if (tableID == 0)
+        return -1;
+    // An unregistered column would never be written by the statement builder: a failed
+    // field row fails the step.
+    const int registered = q.directInsertIntoSysColumns(QStringLiteral("configData"), QStringLiteral("configData"),
+                                                        tableID, 2, 4, QString());
+    return registered == 1 ? 1 : -3;
+}
+
+} // namespace
+
+// Each step's changes are a class of their own; the frame gives the transaction, the version
+// row and the messages. The step to 2.3.0 fails with the status that failed, the others with -1.
+int RunUpgradeStepFrom(const QString &startVersion)
+{
+    if (startVersion == QLatin1String("2.2.0"))
+        return RunUpgradeStep(procUpgradeDatabaseTo230, QStringLiteral("2.3.0"), 0, [] {
+            UpgradeStepRunner step(procUpgradeDatabaseTo230);
+            if (UpgradeTo230(step).run())
+                UpgradeTo230Layouts(step).run();
+            return step.result();
+        });
+    if (startVersion == QLatin1String("2.3.0"))
+        return RunUpgradeStep(procUpgradeDatabaseTo300, QStringLiteral("3.0.0"), -1, [] {
+            UpgradeStepRunner step(procUpgradeDatabaseTo300);
+            UpgradeTo300(step).run();
+            return step.result();
+        });
+    if (startVersion == QLatin1String("3.0.0"))
+        return RunUpgradeStep(procUpgradeDatabaseTo310, QStringLiteral("3.1.0"), -1, [] {
+            UpgradeStepRunner step(procUpgradeDatabaseTo310);
+            UpgradeTo310(step).run();
+            return step.result();
+        });
+    if (startVersion == QLatin1String("3.1.0"))
+        return RunUpgradeStep(procUpgradeDatabaseTo320, QStringLiteral("3.2.0"), -1, [] {
+            UpgradeStepRunner step(procUpgradeDatabaseTo320);
+            UpgradeTo320(step).run();
+            return step.result();
+        });
+    if (startVersion == QLatin1String("3.2.0"))
+        return RunUpgradeStep(procUpgradeDatabaseTo330, QStringLiteral("3.3.0"), -1, UpgradeTo330);
+    return 0;
 }

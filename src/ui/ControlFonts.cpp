@@ -63,12 +63,18 @@ void ApplyUserDataFont(QWidget *targetObject, int sizeClass, int step)
         TraceProcedure(-procApplyUserDataFont, 91, __LINE__, QStringLiteral("No control to set the font of."));
         return;
     }
+    // Without the user's own font only the four size classes have a standard font to give.
+    if (currentUser().prefUseCustomFont || (sizeClass >= 2 && sizeClass <= 5))
+        targetObject->setFont(UserDataFont(targetObject->font(), sizeClass, step));
+}
+
+QFont UserDataFont(const QFont &base, int sizeClass, int step)
+{
     const dbUser &user = currentUser();
-    QFont font = targetObject->font();
+    QFont font = base;
     if (!user.prefUseCustomFont) {
-        if (FontSource(sizeClass).applyTo(font))
-            targetObject->setFont(font);
-        return;
+        FontSource(sizeClass).applyTo(font);
+        return font;
     }
     if (!user.prefDataFontName.isEmpty())
         font.setFamily(user.prefDataFontName);
@@ -78,21 +84,14 @@ void ApplyUserDataFont(QWidget *targetObject, int sizeClass, int step)
         font.setPointSize(size);
     font.setBold(sizeClass == 5);
     font.setItalic(false);
-    targetObject->setFont(font);
+    return font;
 }
 
 bool ApplyDesignObjectFont(QWidget *control, const dbDesObject &object, double scale)
 {
     if (!control)
         return false;
-    QFont font = control->font();
-    if (!object.textFont.isEmpty())
-        font.setFamily(object.textFont);
-    if (object.textSize > 0 && scale > 0)
-        font.setPointSizeF(object.textSize * scale);
-    font.setBold(object.textBold);
-    font.setItalic(object.textItalic);
-    control->setFont(font);
+    control->setFont(DesignObjectFont(control->font(), object, scale));
     QPalette palette = control->palette();
     const QColor colour = ColourFromNumber(object.textColor);
     palette.setColor(QPalette::WindowText, colour);
@@ -100,4 +99,16 @@ bool ApplyDesignObjectFont(QWidget *control, const dbDesObject &object, double s
     palette.setColor(QPalette::ButtonText, colour);
     control->setPalette(palette);
     return true;
+}
+
+QFont DesignObjectFont(const QFont &base, const dbDesObject &object, double scale)
+{
+    QFont font = base;
+    if (!object.textFont.isEmpty())
+        font.setFamily(object.textFont);
+    if (object.textSize > 0 && scale > 0)
+        font.setPointSizeF(object.textSize * scale);
+    font.setBold(object.textBold);
+    font.setItalic(object.textItalic);
+    return font;
 }

@@ -15,6 +15,8 @@ void CopyFont(const QFont &source, QWidget *target, bool bCopyCharset = false);
 // standard font of the size class (2 small, 3 medium, 4 large, 5 extra large), as
 // SetFontToSystemDefault of the hidden tool window gives it.
 void ApplyUserDataFont(QWidget *targetObject, int sizeClass, int step = 0);
+// The font ApplyUserDataFont gives a control whose own font is `base`.
+QFont UserDataFont(const QFont &base, int sizeClass, int step = 0);
 
 class dbDesObject;
 
@@ -23,3 +25,5 @@ class dbDesObject;
 // leaves that part of the control's font as it was; the character set has no meaning for Qt
 // fonts. False when there is no control.
 bool ApplyDesignObjectFont(QWidget *control, const dbDesObject &object, double scale = 1.0);
+// The font ApplyDesignObjectFont gives a control whose own font is `base` (the text colour aside).
+QFont DesignObjectFont(const QFont &base, const dbDesObject &object, double scale = 1.0);

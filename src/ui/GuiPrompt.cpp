@@ -1,5 +1,6 @@
 #include "ui/GuiPrompt.h"
 
+#include "ui/OptionListSource.h"
 #include "ui/WindowsColour.h"
 #include "ui/frmErrorReport.h"
 #include "ui/frmInputBox.h"
@@ -104,6 +105,7 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
     case PromptKind::TextInput:
     case PromptKind::PasswordInput:
         // The context may carry the most characters the entry takes.
+        box.setKeepBlanks(request.keepBlanks);
         box.initializeForTextInput(request.title, request.message, request.defaultText,
                                    request.context.canConvert<int>() ? request.context.toInt() : 0,
                                    request.inputBoxWidth > 0 ? request.inputBoxWidth : 2500, 1.4,
@@ -116,7 +118,9 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         for (int i = 0; i < request.choices.size(); ++i)
             rows << InputChoice{request.choices.at(i), i};
         box.initializeForSingleSelect(request.title, request.message, rows,
-                                      request.defaultChoice >= 0 ? QVariant(request.defaultChoice) : QVariant());
+                                      request.defaultChoice >= 0 ? QVariant(request.defaultChoice) : QVariant(),
+                                      request.inputBoxWidth > 0 ? request.inputBoxWidth : 2500,
+                                      request.inputBoxWidth > 0 ? 1.4 : 1.0);
         answer.result = box.Fire(value, request.centerScreen);
         if (answer.result == ibrOkValue) {
             answer.choice = value.toInt();
@@ -126,7 +130,9 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         return answer;
     }
     case PromptKind::OptionList:
-        box.initializeForDBOptionList(request.title, request.message, request.context);
+        box.initializeForDBOptionList(request.title, request.message, request.context,
+                                      request.inputBoxWidth > 0 ? request.inputBoxWidth : 2500,
+                                      request.inputBoxWidth > 0 ? 1.4 : 1.0);
         answer.result = box.Fire(value, request.centerScreen);
         answer.value = value;
         return answer;
@@ -154,6 +160,7 @@ void GuiPrompt::install()
 {
     static GuiPrompt prompt;
     setPromptInterface(&prompt);
+    InstallOptionListSource();
     // The date-format entry offers the current and the system's long date formats and shows
     // 1 April 2002 in the pattern typed.
     frmInputBox::setDateFormatHooks(

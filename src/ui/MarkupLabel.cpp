@@ -99,27 +99,35 @@ QSize MarkupLabel::sizeHint() const
 void MarkupLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRect box = rect();
-    if (!m_markup.valid) {
-        if (!m_transparent)
-            p.fillRect(box, palette().window());
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    PaintMarkup(p, rect(), m_markup, m_text, m_transparent, palette());
+}
+
+void MarkupLabel::PaintMarkup(QPainter &p, const QRect &box, const Markup &markup, const QString &text,
+                              bool transparent, const QPalette &palette)
+{
+    p.save();
+    if (!markup.valid) {
+        if (!transparent)
+            p.fillRect(box, palette.window());
+        p.setPen(palette.color(QPalette::WindowText));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        p.restore();
         return;
     }
-    if (m_markup.background)
-        p.fillRect(box, *m_markup.background);
-    else if (!m_transparent)
-        p.fillRect(box, palette().window());
-    const int t = m_markup.thickness;
+    if (markup.background)
+        p.fillRect(box, *markup.background);
+    else if (!transparent)
+        p.fillRect(box, palette.window());
+    const int t = markup.thickness;
     if (t > 0) {
         // The border lies inside the box, t pixels wide along every edge.
-        p.fillRect(QRect(box.left(), box.top(), box.width(), t), m_markup.border);
-        p.fillRect(QRect(box.left(), box.bottom() - t + 1, box.width(), t), m_markup.border);
-        p.fillRect(QRect(box.left(), box.top(), t, box.height()), m_markup.border);
-        p.fillRect(QRect(box.right() - t + 1, box.top(), t, box.height()), m_markup.border);
+        p.fillRect(QRect(box.left(), box.top(), box.width(), t), markup.border);
+        p.fillRect(QRect(box.left(), box.bottom() - t + 1, box.width(), t), markup.border);
+        p.fillRect(QRect(box.left(), box.top(), t, box.height()), markup.border);
+        p.fillRect(QRect(box.right() - t + 1, box.top(), t, box.height()), markup.border);
     }
     const QRect inner = box.adjusted(t + 1, t, -t - 1, -t);
-    p.setPen(m_markup.foreground);
-    p.drawText(inner, int(m_markup.alignment) | Qt::TextWordWrap, m_markup.text);
+    p.setPen(markup.foreground);
+    p.drawText(inner, int(markup.alignment) | Qt::TextWordWrap, markup.text);
+    p.restore();
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QPainter;
+
 // A label that shows the markup of a bordered text block (as BuildTooltipMarkup writes it): a
 // border of a thickness and colour, an optional background, and a text in its own colour placed
 // in the box by a horizontal and vertical alignment. text() gives back exactly the markup set;
@@ -40,6 +42,13 @@ public:
     void setTransparentBackground(bool transparent);
 
     QSize sizeHint() const override;
+
+    // Paints a label's content into the pixel rectangle `box` as the label shows it: the markup's
+    // background (or the palette's window colour unless transparent), its border inside the box
+    // and the aligned text in the painter's font; `text` plain where the markup is not valid. The
+    // design canvas paints labels with it too, so they look the same there.
+    static void PaintMarkup(QPainter &painter, const QRect &box, const Markup &markup, const QString &text,
+                            bool transparent, const QPalette &palette);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -289,4 +290,50 @@ bool IsCursorOverWindow(const QWidget *control)
     const QPoint pointer = QCursor::pos(control->screen());
     return pointer.x() >= onScreen.left() && pointer.x() <= onScreen.left() + onScreen.width()
            && pointer.y() >= onScreen.top() && pointer.y() <= onScreen.top() + onScreen.height();
+}
+
+void ShowWindowNoActivate(QWidget *form)
+{
+    if (!form)
+        return;
+    const bool before = form->testAttribute(Qt::WA_ShowWithoutActivating);
+    form->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    form->show();
+    form->setAttribute(Qt::WA_ShowWithoutActivating, before);
+}
+
+namespace {
+
+QHash<QString, std::function<bool(const QWidget *)>> &formCountFilters()
+{
+    static QHash<QString, std::function<bool(const QWidget *)>> filters;
+    return filters;
+}
+
+} // namespace
+
+int CountVisibleForms(const QString &formName)
+{
+    const std::function<bool(const QWidget *)> counts = formCountFilters().value(formName);
+    int count = 0;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        if (window->isVisible() && window->objectName() == formName && (!counts || counts(window)))
+            ++count;
+    }
+    return count;
+}
+
+void setFormCountFilter(const QString &formName, std::function<bool(const QWidget *form)> filter)
+{
+    if (filter)
+        formCountFilters().insert(formName, std::move(filter));
+    else
+        formCountFilters().remove(formName);
+}
+
+QPoint GetCursorPosition(bool inTwips)
+{
+    const QPoint pixels = QCursor::pos();
+    return inTwips ? pixels * twipsPerPixel : pixels;
 }

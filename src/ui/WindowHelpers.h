@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPoint;
 class QString;
 class QWidget;
 
@@ -65,3 +66,16 @@ void CascadeFormPosition(QWidget *form, bool cascade);
 // True when the mouse pointer lies on the control's rectangle on the screen, edges included;
 // false when there is no control.
 bool IsCursorOverWindow(const QWidget *control);
+
+// Shows the window without making it the active window.
+void ShowWindowNoActivate(QWidget *form);
+
+// The number of visible windows whose object name is exactly formName; a form with a count
+// filter installed counts only the windows the filter accepts (the notification pop-ups count
+// only their enlarged ones).
+int CountVisibleForms(const QString &formName);
+// Installs the count filter of a form name; an empty filter removes it.
+void setFormCountFilter(const QString &formName, std::function<bool(const QWidget *form)> filter);
+
+// The mouse pointer's position on the screen, in pixels or, with inTwips, in twips.
+QPoint GetCursorPosition(bool inTwips);

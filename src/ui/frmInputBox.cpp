@@ -43,6 +43,11 @@ struct ModeHooks {
 ModeHooks &optionListHooks() { static ModeHooks hooks; return hooks; }
 ModeHooks &recordPickerHooks() { static ModeHooks hooks; return hooks; }
 ModeHooks &dateFormatHooks() { static ModeHooks hooks; return hooks; }
+frmInputBox::RecordPickerEditorMaker &recordPickerEditorMaker()
+{
+    static frmInputBox::RecordPickerEditorMaker maker;
+    return maker;
+}
 
 QList<InputChoice> rowsFrom(const ModeHooks &hooks, const QVariant &context)
 {
@@ -81,6 +86,11 @@ void frmInputBox::setOptionListHooks(DataSource source, Formatter formatter)
 void frmInputBox::setRecordPickerHooks(DataSource source, Formatter formatter)
 {
     recordPickerHooks() = {std::move(source), std::move(formatter)};
+}
+
+void frmInputBox::setRecordPickerEditorMaker(RecordPickerEditorMaker maker)
+{
+    recordPickerEditorMaker() = std::move(maker);
 }
 
 void frmInputBox::setDateFormatHooks(DataSource source, Formatter formatter)
@@ -129,6 +139,7 @@ void frmInputBox::resetLayout()
     m_txtInput = nullptr;
     m_cboChoice = nullptr;
     m_lstRecords = nullptr;
+    m_picker = RecordPickerEditor();
     m_txtFilter = nullptr;
     m_lblSample = nullptr;
     m_cmdOK = nullptr;
@@ -381,10 +392,21 @@ void frmInputBox::initializeForDBXrefList(const QString &sFormTitle, const QStri
     m_mode = Mode::RecordPicker;
     m_text = sInputHeader;
     m_context = dbObject;
-    m_choices = rowsFrom(recordPickerHooks(), dbObject);
     auto *header = new QLabel(sInputHeader, this);
     header->setObjectName(QStringLiteral("lblHeader"));
     m_layout->addWidget(header);
+    // Shown as a window: the installed picker control in place of the filter and the list.
+    if (recordPickerEditorMaker() && GuiPrompt::isInstalled()) {
+        m_picker = recordPickerEditorMaker()(this, dbObject, inputBoxWidth);
+        if (m_picker.widget) {
+            m_layout->addWidget(m_picker.widget);
+            addOkCancel();
+            applyWidth(inputBoxWidth / twipsPerPixel, formFactor);
+            m_picker.widget->setFocus();
+            return;
+        }
+    }
+    m_choices = rowsFrom(recordPickerHooks(), dbObject);
     m_txtFilter = new QLineEdit(this);
     m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
     m_txtFilter->setPlaceholderText(QStringLiteral("Search"));
@@ -447,7 +469,7 @@ bool frmInputBox::confirmInput()
 {
     switch (m_mode) {
     case Mode::TextInput: {
-        const QString text = m_txtInput->text().trimmed();
+        const QString text = m_keepBlanks ? m_txtInput->text() : m_txtInput->text().trimmed();
         m_result = text.isEmpty() ? ibrOkEmpty : ibrOkValue;
         m_value = text;
         return true;
@@ -465,6 +487,14 @@ bool frmInputBox::confirmInput()
         return true;
     }
     case Mode::RecordPicker: {
+        if (m_picker.widget) {
+            const int chosen = m_picker.chosenRecordID ? m_picker.chosenRecordID() : 0;
+            if (chosen <= 0)
+                return false;   // OK does nothing until a record is chosen
+            m_result = ibrOkValue;
+            m_value = chosen;
+            return true;
+        }
         QListWidgetItem *item = m_lstRecords->currentItem();
         if (!item || !item->isSelected())
             return false;   // OK does nothing until a record is chosen
@@ -579,6 +609,7 @@ int frmInputBox::fireThroughPrompt(QVariant &returnValue, bool centerScreen)
     case Mode::TextInput:
         request.kind = m_password ? PromptKind::PasswordInput : PromptKind::TextInput;
         request.defaultText = m_initialText;
+        request.keepBlanks = m_keepBlanks;
         break;
     case Mode::SingleSelect:
     case Mode::OptionList:
@@ -607,7 +638,9 @@ int frmInputBox::fireThroughPrompt(QVariant &returnValue, bool centerScreen)
         if (!m_confirm.isEmpty())
             returnValue = answer.checked;
     } else if (result == ibrOkValue) {
-        if (m_mode == Mode::TextInput || m_mode == Mode::DateFormat)
+        if (m_mode == Mode::TextInput && m_keepBlanks)
+            returnValue = answer.text;
+        else if (m_mode == Mode::TextInput || m_mode == Mode::DateFormat)
             returnValue = answer.text.trimmed();
         else if (answer.value.isValid())
             returnValue = answer.value;
@@ -659,5 +692,6 @@ int frmInputBox::Fire(QVariant &returnValue, bool centerScreen)
     m_choices.clear();
     m_context = QVariant();
     m_defaultKey = QVariant();
+    m_keepBlanks = false;
     return result;
 }

@@ -21,6 +21,13 @@ struct InputChoice {
     QVariant key;
 };
 
+// The control a record picker embeds in place of its filter and list: the widget, and the
+// record it has chosen (0 or less: none yet).
+struct RecordPickerEditor {
+    QWidget *widget = nullptr;
+    std::function<int()> chosenRecordID;
+};
+
 // The one generic modal dialog: message box, text or password entry, single choice,
 // option-list choice, record picker and date-format entry. Prepare it with at most one
 // setCustomButtons, optionally displayDescription, exactly one initializeFor..., then Fire.
@@ -46,6 +53,12 @@ public:
 
     static void setOptionListHooks(DataSource source, Formatter formatter);
     static void setRecordPickerHooks(DataSource source, Formatter formatter);
+    // Makes the record picker's control for the catalog or field (a dbTable*, a dbColumn* or a
+    // catalog identifier), inputBoxWidth twips wide, as a child of parent. The record floor
+    // installs its guided editor; without one the picker offers the hook rows in a list.
+    using RecordPickerEditorMaker =
+        std::function<RecordPickerEditor(QWidget *parent, const QVariant &dbObject, int inputBoxWidth)>;
+    static void setRecordPickerEditorMaker(RecordPickerEditorMaker maker);
     static void setDateFormatHooks(DataSource source, Formatter formatter);
 
     explicit frmInputBox(QWidget *parent = nullptr);
@@ -74,6 +87,9 @@ public:
                                 const QString &sInitialValue, int maxCharCount = 0,
                                 int inputBoxWidth = 2500, double formFactor = 1.0,
                                 bool bReqPassword = false);
+    // The next text input hands its text back as typed, leading and trailing blanks included
+    // (the confirmation of a password); other inputs trim it. Set before Fire; Fire clears it.
+    void setKeepBlanks(bool keep) { m_keepBlanks = keep; }
     // A drop-down choice among the rows of source; the row whose key equals defaultKey is
     // preselected (none without one). OK hands back the chosen row's key unchanged.
     void initializeForSingleSelect(const QString &sFormTitle, const QString &sInputHeader,
@@ -83,8 +99,10 @@ public:
     // back the chosen row's identifier.
     void initializeForDBOptionList(const QString &sFormTitle, const QString &sInputHeader,
                                    const QVariant &field, int boxWidth = 2500, double formFactor = 1.0);
-    // A record picker over the records the record-picker hooks give for the catalog or
-    // field. OK does nothing until a record is chosen; it hands back the record's identifier.
+    // A record picker for the catalog or field: the installed picker control, or a filter and a
+    // list over the records the record-picker hooks give (which are also what a prompt answered
+    // without the window chooses from). OK does nothing until a record is chosen; it hands back
+    // the record's identifier.
     void initializeForDBXrefList(const QString &sFormTitle, const QString &sInputHeader,
                                  const QVariant &dbObject, int inputBoxWidth = 2500, double formFactor = 1.0);
     // Entry of a long date format with a live sample; OK needs a pattern that is not empty.
@@ -139,6 +157,7 @@ private:
     QString m_initialText;
     int m_maxChars = 0;
     bool m_password = false;
+    bool m_keepBlanks = false;
     QList<InputChoice> m_choices;
     QVariant m_defaultKey;
     QVariant m_context;
@@ -149,6 +168,7 @@ private:
     QLineEdit *m_txtInput = nullptr;
     QComboBox *m_cboChoice = nullptr;
     QListWidget *m_lstRecords = nullptr;
+    RecordPickerEditor m_picker;
     QLineEdit *m_txtFilter = nullptr;
     QLabel *m_lblSample = nullptr;
     QPushButton *m_cmdOK = nullptr;

@@ -41,6 +41,7 @@
 #include "ui/GuiPrompt.h"
 #include "ui/ImageStore.h"
 #include "ui/WindowHelpers.h"
+#include "ui/printing/PrinterServices.h"
 
 #include <memory>
 #include <QCheckBox>
@@ -560,7 +561,9 @@ private Q_SLOTS:
         QVERIFY(qAbs(tools.CalculateTextWidth(text.left(100), &printer, 1) - GetTextWidth(text.left(100), 4, 1))
                 < GetTextWidth(text.left(100), 4, 1) * 0.1);
 
-        // Height on the printer (target 52) needs the current printer.
+        // Height on the printer (target 52) needs the current printer: none without the
+        // printing services' maker.
+        setCurrentPrinterMaker({});
         clearTraceRing();
         QCOMPARE(tools.CalculateTextHeight(QStringLiteral("One\r\nTwo"), 4, 1, 52), 0.0);
         QCOMPARE(traceCount(-61242), 1);
@@ -575,6 +578,25 @@ private Q_SLOTS:
 
         QCOMPARE(tools.CalculateTextHeight(QStringLiteral("One"), 4, 1, 53), 0.0);
         QCOMPARE(tools.CalculateTextHeight(QStringLiteral("One"), 4, 1, 0), 0.0);
+        RegisterPrinterServices();
+    }
+
+    // Once the printing services are registered, measuring for the printer makes the current
+    // printer on first use instead of measuring nothing.
+    void measuringForThePrinterMakesIt()
+    {
+        frmHiddenTools tools;
+        setCurrentPrinter(nullptr);
+        RegisterPrinterServices();
+        const double height = GetTextHeight(QStringLiteral("One"), 4, 1, 52);
+        QVERIFY(height > 0);
+        QVERIFY(currentPrinter());
+        QCOMPARE(currentPrinter(), &CurrentPrinterDevice());
+        QCOMPARE(tools.CalculateTextHeight(QStringLiteral("One\r\nTwo"), 4, 1, 52), height * 2);
+        setCurrentPrinterMaker({});
+        setCurrentPrinter(nullptr);
+        QCOMPARE(GetTextHeight(QStringLiteral("One"), 4, 1, 52), 0.0);
+        RegisterPrinterServices();
     }
 
     void systemDefaultFontOfASizeCode_data()

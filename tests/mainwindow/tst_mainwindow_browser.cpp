@@ -778,16 +778,30 @@ private slots:
         // The same record again: brought forward (action 37), no second window.
         window->OpenNewDataWindow(people, 4, 6, nullptr, 0, nullptr, modal);
         QCOMPARE(forms.size(), 1);
-        // A modal request closes it (action 38) and opens the record modally.
+        // A modal request closes it (action 38) and opens the record modally; the call returns
+        // only once the user is done with that window.
+        int shownWhileWaiting = 0;
+        const auto closeLastForm = [&forms, &shownWhileWaiting] {
+            QTimer::singleShot(0, [&forms, &shownWhileWaiting] {
+                if (forms.last()->isVisible())
+                    ++shownWhileWaiting;
+                forms.last()->CloseSelf();
+            });
+        };
         modal = true;
+        closeLastForm();
         window->OpenNewDataWindow(people, 4, 6, nullptr, 0, nullptr, modal);
         QCOMPARE(forms.size(), 2);
+        QCOMPARE(shownWhileWaiting, 1);
         QVERIFY(forms[0]->closed);
         QVERIFY(forms[1]->modal);
         // From a modal record window a record opens modally too.
+        forms[1]->show();
         setActiveFormHook([&forms] { return forms[1]; });
         modal = false;
+        closeLastForm();
         window->OpenNewDataWindow(people, 7, 6, nullptr, 0, nullptr, modal);
+        QCOMPARE(shownWhileWaiting, 2);
         QVERIFY(modal);
         QVERIFY(forms[2]->modal);
         setActiveFormHook({});

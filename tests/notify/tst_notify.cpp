@@ -2,12 +2,15 @@
 #include "TestPg.h"
 #include "../users/UsersFixture.h"
 
+#include "TestConnection.h"
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
+#include "common/GlobalConfig.h"
 #include "common/ManualClock.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
+#include "data/query/sqlQuery.h"
 #include "notify/AlarmLookup.h"
 #include "notify/AlarmQueue.h"
 #include "notify/ReminderSnoozer.h"
@@ -320,9 +323,9 @@ private Q_SLOTS:
         clock.advance(300);
         currentDatabase().ReloadUserAlarms(true);
         QCOMPARE(userAlarmsByID().at(0), first);
-        // A change to a reminder of every user does not count either.
+        // Nor does a change to another user's reminder.
         QVERIFY(run(QStringLiteral("UPDATE KS_sysAlarms SET alrDescription='x', sysModifiedOn=20240315100500 "
-                                   "WHERE ID=%1").arg(everyone)).ok);
+                                   "WHERE alrUserID=%1").arg(bobID)).ok);
         currentDatabase().ReloadUserAlarms(true);
         QCOMPARE(userAlarmsByID().at(0), first);
         // A change to one of ann's own does; the reminders of the earlier queue stay readable.
@@ -338,6 +341,238 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("DELETE FROM KS_sysAlarms")).ok);
         currentDatabase().ReloadUserAlarms(false);
         QCOMPARE(queueIDs().size(), 4);
+    }
+
+    // ---- writing ------------------------------------------------------------------------------
+
+    void writeAndReload_data() { TestPg::addEngineRows(); }
+    void writeAndReload()
+    {
+        QFETCH(QString, engine);
+        OPEN_ENGINE(engine, false);
+        dbUser *ann = prepare();
+        QVERIFY(ann);
+        const int due = fieldID(QStringLiteral("KC_Due"));
+        dbAlarm custom;
+        custom.alrIsCustom = true;
+        custom.alrStatus = 1;
+        custom.alrEventDateTime = QStringLiteral("20240320090000");
+        custom.alrFireDateTime = QStringLiteral("20240320084500");
+        custom.alrBeforeVal = 15;
+        custom.alrBeforeUnit = 3;
+        custom.alrUserID = ann->ID;
+        custom.alrDescription = QStringLiteral("Call O'Brien\r\nabout the offer");
+        dbAlarm field = custom;
+        field.alrIsCustom = false;
+        field.alrColumnID = due;
+        field.alrRecordID = 7;
+        field.alrRecurPeriod = 6;
+        field.alrRecurDays = QStringLiteral("0100010");
+        field.alrDescription.clear();
+
+        // The identifier comes from each insert.
+        QCOMPARE(custom.WriteToDatabase(), 1);
+        QCOMPARE(field.WriteToDatabase(), 1);
+        QVERIFY(custom.ID > 0 && field.ID > custom.ID);
+        QCOMPARE(one(QStringLiteral("SELECT alrType FROM KS_sysAlarms WHERE ID=%1").arg(custom.ID)), QStringLiteral("1"));
+        QCOMPARE(one(QStringLiteral("SELECT alrType FROM KS_sysAlarms WHERE ID=%1").arg(field.ID)), QStringLiteral("0"));
+        dbColumn *dueField = GetColumnByID(due, false);
+        dbAlarm read;
+        QCOMPARE(read.LoadFromDatabase(dueField, 7), 1);
+        QStringList expected = membersOf(field);
+        QCOMPARE(membersOf(read), expected);
+
+        // A second write updates the same row.
+        field.alrStatus = 4;
+        QCOMPARE(field.WriteToDatabase(), 1);
+        QCOMPARE(count(QStringLiteral("SELECT ID FROM KS_sysAlarms")), 2);
+        QCOMPARE(one(QStringLiteral("SELECT alrStatus FROM KS_sysAlarms WHERE ID=%1").arg(field.ID)), QStringLiteral("4"));
+
+        // Type 1 reads back as a custom reminder (an empty type reads as a field reminder:
+        // reminderFromACursorRow).
+        currentDatabase().ReloadUserAlarms(false);
+        const dbAlarm *reloaded = userAlarmsByID().value(QString::number(custom.ID));
+        QVERIFY(reloaded && reloaded->alrIsCustom);
+        QCOMPARE(reloaded->alrDescription, custom.alrDescription);
+    }
+
+    // The title of a field reminder by the field's title option, read under the user's rights.
+    void reminderTitles_data() { TestPg::addEngineRows(); }
+    void reminderTitles()
+    {
+        QFETCH(QString, engine);
+        OPEN_ENGINE(engine, false);
+        dbUser *ann = prepare();
+        QVERIFY(ann);
+        const int bobID = addUser(QStringLiteral("bob"));
+        dbColumn *due = GetColumnByID(fieldID(QStringLiteral("KC_Due")), false);
+        QVERIFY(due && due->parentTable && due->parentTable->primaryColumn);
+        QCOMPARE(due->parentTable->primaryColumn->colDBname, QStringLiteral("KC_Title"));
+        dbTable *tasks = due->parentTable;
+        for (bool *right : {&tasks->authSelectOwner, &tasks->authSelectAnyUser})
+            *right = true;
+        for (dbColumn *column : tasks->dbColsByID)
+            column->authOwner = column->authAnyUser = 2;
+        QVERIFY(run(QStringLiteral("INSERT INTO KT_Tasks (KC_Title, sysOwnerID) VALUES ('Acme Ltd', %1)").arg(ann->ID)).ok);
+        const int mine = one(QStringLiteral("SELECT MAX(ID) FROM KT_Tasks")).toInt();
+        QVERIFY(run(QStringLiteral("INSERT INTO KT_Tasks (KC_Title, sysOwnerID) VALUES ('Secret plan', %1)").arg(bobID)).ok);
+        const int bobs = one(QStringLiteral("SELECT MAX(ID) FROM KT_Tasks")).toInt();
+
+        const auto titleOf = [&](int headerType, int recordID) {
+            due->optRemHeaderType = headerType;
+            dbAlarm alarm;
+            alarm.alrColumnID = due->ID;
+            alarm.alrRecordID = recordID;
+            return alarm.alrRecordHeader();
+        };
+        QCOMPARE(titleOf(5, mine), QStringLiteral("Due for Acme Ltd"));
+        QCOMPARE(titleOf(4, mine), QStringLiteral("Acme Ltd"));
+        QCOMPARE(titleOf(2, mine), QString());
+        QCOMPARE(titleOf(4, bobs), QStringLiteral("Secret plan"));
+        // Not for a reader who may not see other users' records, nor their title field.
+        tasks->authSelectAnyUser = false;
+        QCOMPARE(titleOf(4, bobs), QString());
+        QCOMPARE(titleOf(4, mine), QStringLiteral("Acme Ltd"));
+        tasks->authSelectAnyUser = true;
+        tasks->primaryColumn->authAnyUser = 0;
+        QCOMPARE(titleOf(5, bobs), QString());
+        tasks->primaryColumn->authAnyUser = 2;
+
+        // Read once: a later change is seen only after the title is cleared.
+        due->optRemHeaderType = 4;
+        dbAlarm kept;
+        kept.alrColumnID = due->ID;
+        kept.alrRecordID = mine;
+        QCOMPARE(kept.alrRecordHeader(), QStringLiteral("Acme Ltd"));
+        QVERIFY(run(QStringLiteral("UPDATE KT_Tasks SET KC_Title='Acme & Co' WHERE ID=%1").arg(mine)).ok);
+        QCOMPARE(kept.alrRecordHeader(), QStringLiteral("Acme Ltd"));
+        kept.setAlrRecordHeader(QString());
+        QCOMPARE(kept.alrRecordHeader(), QStringLiteral("Acme & Co"));
+        // A custom reminder has none; its data type is a date-time.
+        dbAlarm custom;
+        custom.alrIsCustom = true;
+        QCOMPARE(custom.alrRecordHeader(), QString());
+        QCOMPARE(custom.dataType(), 22);
+        QCOMPARE(kept.dataType(), 22);
+        kept.alrColumnID = fieldID(QStringLiteral("KC_Start"));
+        QCOMPARE(kept.dataType(), 20);
+    }
+
+    // Dismissing and snoozing write the reminder; the due queue follows every write.
+    void dismissAndSnooze_data() { TestPg::addEngineRows(); }
+    void dismissAndSnooze()
+    {
+        QFETCH(QString, engine);
+        OPEN_ENGINE(engine, false);
+        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(10, 17, 45)));
+        setClock(&clock);
+        globalConfig().workingHourStartsAt = 600;
+        dbUser *ann = prepare();
+        QVERIFY(ann);
+        const int bobID = addUser(QStringLiteral("bob"));
+        const int a = ann->ID;
+        const int early = addAlarm(1, 1, a, QStringLiteral("20240315090000"), 0);
+        const int same1 = addAlarm(1, 1, a, QStringLiteral("20240315100000"), 0);
+        const int same2 = addAlarm(1, 1, 0, QStringLiteral("20240315100000"), 0);
+        const int late = addAlarm(1, 1, a, QStringLiteral("20240316090000"), 0);
+        currentDatabase().ReloadUserAlarms(false);
+        QCOMPARE(queueIDs(), (QList<int>{early, same1, same2, late}));
+
+        // Rewritten with an equal fire time, it goes behind the others of that time.
+        dbAlarm *first = userAlarmsByID().value(QString::number(early));
+        first->alrFireDateTime = QStringLiteral("20240315100000");
+        QCOMPARE(first->WriteToDatabase(), 1);
+        QCOMPARE(queueIDs(), (QList<int>{same1, same2, early, late}));
+        QCOMPARE(userAlarmsByID().value(QString::number(early)), first);
+
+        // A copy written (a dialog's, a record save's) replaces the queue's entry of its identifier.
+        dbAlarm copy = *userAlarmsByID().value(QString::number(late));
+        copy.alrFireDateTime = QStringLiteral("20240315080000");
+        QCOMPARE(copy.WriteToDatabase(), 1);
+        QCOMPARE(queueIDs(), (QList<int>{late, same1, same2, early}));
+        QVERIFY(userAlarmsByID().value(QString::number(late)) != &copy);
+        QCOMPARE(userAlarmsByID().value(QString::number(late))->alrFireDateTime, QStringLiteral("20240315080000"));
+
+        // A snooze: now with seconds 0 plus five minutes, the lead time cleared in the row. A
+        // reminder for all users stays in the queue.
+        dbAlarm *everyone = userAlarmsByID().value(QString::number(same2));
+        QCOMPARE(everyone->Snooze(5, 3, false), 1);
+        QCOMPARE(everyone->alrFireDateTime, QStringLiteral("20240315102200"));
+        QCOMPARE(rows(QStringLiteral("SELECT alrFireTime, alrBeforeVal, alrBeforeUnit FROM KS_sysAlarms WHERE ID=%1")
+                          .arg(same2)),
+                 (QList<QStringList>{{QStringLiteral("20240315102200"), QStringLiteral("0"), QStringLiteral("0")}}));
+        QCOMPARE(queueIDs(), (QList<int>{late, same1, early, same2}));
+        // Its snoozed time survives a later fire time calculation.
+        everyone->RecalculateFirstFireTime();
+        QCOMPARE(everyone->alrFireDateTime, QStringLiteral("20240315102200"));
+
+        // Handed to another user, it leaves the queue.
+        dbAlarm *handedOn = userAlarmsByID().value(QString::number(same1));
+        handedOn->alrUserID = bobID;
+        QCOMPARE(handedOn->WriteToDatabase(), 1);
+        QCOMPARE(queueIDs(), (QList<int>{late, early, same2}));
+
+        // A dismissed reminder without recurrence stays in the queue as dismissed until the next
+        // load; the due test passes it over.
+        dbAlarm *dismissed = userAlarmsByID().value(QString::number(late));
+        QCOMPARE(dismissed->Dismiss(), 1);
+        QCOMPARE(dismissed->alrStatus, 5);
+        QCOMPARE(queueIDs(), (QList<int>{late, early, same2}));
+        QVERIFY(!dismissed->IsDue(20240315110000));
+        currentDatabase().ReloadUserAlarms(false);
+        QCOMPARE(queueIDs(), (QList<int>{early, same2}));
+
+        // A recurring reminder whose event is no date is dismissed at its next occurrence,
+        // instead of popping up again and again.
+        QVERIFY(run(QStringLiteral("UPDATE KS_sysAlarms SET alrRecurPeriod=5, alrEventTime=0 WHERE ID=%1").arg(early)).ok);
+        currentDatabase().ReloadUserAlarms(false);
+        dbAlarm *broken = userAlarmsByID().value(QString::number(early));
+        QVERIFY(broken);
+        QCOMPARE(broken->Dismiss(), 1);
+        QCOMPARE(rows(QStringLiteral("SELECT alrStatus, alrFireTime FROM KS_sysAlarms WHERE ID=%1").arg(early)),
+                 (QList<QStringList>{{QStringLiteral("5"), QStringLiteral("0")}}));
+        // A recurring one moves on and stays active.
+        QVERIFY(run(QStringLiteral("UPDATE KS_sysAlarms SET alrRecurPeriod=5, alrEventTime=20240315100000, "
+                                   "alrBeforeVal=0, alrBeforeUnit=0 WHERE ID=%1").arg(same2)).ok);
+        currentDatabase().ReloadUserAlarms(false);
+        QCOMPARE(userAlarmsByID().value(QString::number(same2))->Dismiss(), 1);
+        QCOMPARE(rows(QStringLiteral("SELECT alrStatus, alrEventTime, alrFireTime FROM KS_sysAlarms WHERE ID=%1").arg(same2)),
+                 (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("20240316100000"), QStringLiteral("20240316100000")}}));
+    }
+
+    // The reload every 300th tick sees a change another user made to a reminder for all users.
+    void onDemandReloadOfAllUsersReminders_data() { TestPg::addEngineRows(); }
+    void onDemandReloadOfAllUsersReminders()
+    {
+        QFETCH(QString, engine);
+        OPEN_ENGINE(engine, false);
+        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+        setClock(&clock);
+        dbUser *ann = prepare();
+        QVERIFY(ann);
+        const int bobID = addUser(QStringLiteral("bob"));
+        const int everyone = addAlarm(1, 1, 0, QStringLiteral("20240316090000"), 0);
+        clock.advance(1);
+        currentDatabase().ReloadUserAlarms(false);
+        QCOMPARE(queueIDs(), (QList<int>{everyone}));
+        clock.advance(300);
+
+        // Bob snoozes it on his workstation.
+        dbConnection other;
+        TestConnection::pointAtOpenDatabase(other);
+        QCOMPARE(other.ConnectDB(false), 1);
+        {
+            sqlQuery q;
+            q.ConnectionObject(&other);
+            setCurrentUserID(bobID);
+            q.insertUpdateSetColumnValByName(QStringLiteral("alrFireTime"), QStringLiteral("20240315103000"),
+                                             systemTableByCode(17));
+            QCOMPARE(q.sqlUpdateSingleRowByID(systemTableByCode(17), everyone), 1);
+            setCurrentUser(ann);
+        }
+        other.DisconnectDB();
+        currentDatabase().ReloadUserAlarms(true);
+        QCOMPARE(userAlarmsByID().value(QString::number(everyone))->alrFireDateTime, QStringLiteral("20240315103000"));
     }
 
     // A reminder by identifier from the due queue; a miss is reported, or with the check flag
@@ -359,6 +594,10 @@ private Q_SLOTS:
         QCOMPARE(GetAlarmByID(QString(), false), nullptr);
         QCOMPARE(errors.count(), 2);
 
+        // The start-up installs the reminders' own snoozer; without one nothing is snoozed.
+        QVERIFY(reminderSnoozerInstalled());
+        const ReminderSnoozer installed = reminderSnoozer();
+        setReminderSnoozer({});
         QVERIFY(!reminderSnoozerInstalled());
         QCOMPARE(SnoozeReminder(&queued, 5, 3, false), 0);
         QCOMPARE(queued.alrFireDateTime, QStringLiteral("20240316090000"));
@@ -369,7 +608,7 @@ private Q_SLOTS:
         QCOMPARE(SnoozeReminder(&queued, 5, 3, false), 1);
         QCOMPARE(SnoozeReminder(nullptr, 5, 3, false), 0);
         QCOMPARE(queued.alrFireDateTime, QStringLiteral("5/3"));
-        setReminderSnoozer({});
+        setReminderSnoozer(installed);
         QCOMPARE(errors.count(), 2);
     }
 };

@@ -161,6 +161,7 @@ bool DataWindowFixture::build(const QString &engine, const QString &dataRoot, bo
         return fail(QStringLiteral("cannot open a new ") + engine + QStringLiteral(" database"));
     // The lists page by 100 records.
     globalConfig().maxRecordsPerPage = 100;
+    globalConfig().maxGuideItemCount = 200;
     if (highIdentifiers
         && !(raiseIdentifiers(QStringLiteral("KS_sysColumns"), 40000)
              && raiseIdentifiers(QStringLiteral("KS_sysDesignObjects"), 40000)))

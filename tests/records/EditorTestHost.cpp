@@ -3,6 +3,7 @@
 #include "data/model/dbDataSet.h"
 #include "records/editors/FieldEditor.h"
 #include "records/editors/FieldEditorRegistry.h"
+#include "records/editors/ucTextGuided.h"
 #include "records/editors/ucTextSimple.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -55,8 +56,18 @@ void EditorTestHost::placeAll()
     int bottom = 0;
     for (FieldEditor *editor : m_editors) {
         const dbDesObject *p = editor->designObject;
-        editor->setGeometry(TwipsToPixels(p->posX), TwipsToPixels(p->posY), TwipsToPixels(p->totWidth + 375),
-                            TwipsToPixels(p->totHeight));
+        // The room the record window gives: a guided editor's list below it, a date's calendar.
+        double width = p->totWidth + 375;
+        double height = p->totHeight;
+        const int type = editor->targetColumn->dataType;
+        if (dynamic_cast<ucTextGuided *>(editor)) {
+            height += 1500;
+        } else if (type == 20 || type == 22) {
+            width = p->totWidth - p->controlWidth + qMax(p->controlWidth, 2550) + 375;
+            height = qMax<double>(height, 2775);
+        }
+        editor->setGeometry(TwipsToPixels(p->posX), TwipsToPixels(p->posY), TwipsToPixels(width),
+                            TwipsToPixels(height));
         // The window's column label: the title and ":", ending 75 left of the value control.
         auto *label = new QLabel(editor->targetColumn->getTitleName() + QStringLiteral(":"), this);
         label->adjustSize();

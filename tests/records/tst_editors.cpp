@@ -188,17 +188,18 @@ void tst_editors::chooseEditor()
 void tst_editors::kindWithoutMakerGetsNoEditor()
 {
     FieldEditorRegistry &registry = fieldEditorRegistry();
-    for (const FieldEditorKind kind : {FieldEditorKind::CheckBox, FieldEditorKind::OptionListBox, FieldEditorKind::TextSimple})
+    for (const FieldEditorKind kind : {FieldEditorKind::CheckBox, FieldEditorKind::OptionListBox, FieldEditorKind::TextSimple,
+                                       FieldEditorKind::TextGuided, FieldEditorKind::DateBox})
         QVERIFY(registry.hasMaker(kind));
     QWidget parent;
-    dbColumn date;
-    date.dataType = 20;
+    dbColumn file;
+    file.dataType = 60;
     dbColumn activity;
     activity.dataType = 50;
     dbColumn binary;
     binary.dataType = 61;
-    QVERIFY(!registry.hasMaker(FieldEditorKind::DateBox));
-    QVERIFY(!registry.makeEditorFor(date, &parent));
+    QVERIFY(!registry.hasMaker(FieldEditorKind::FileBox));
+    QVERIFY(!registry.makeEditorFor(file, &parent));
     QVERIFY(!registry.makeEditorFor(activity, &parent));
     QVERIFY(!registry.makeEditorFor(binary, &parent));
     QVERIFY(!registry.makeEditor(FieldEditorKind::None, &parent));
@@ -211,10 +212,10 @@ void tst_editors::kindWithoutMakerGetsNoEditor()
     QCOMPARE(made->formWidget()->parentWidget(), &parent);
 
     // A later part registers its maker; removing it leaves the kind without one again.
-    registry.registerMaker(FieldEditorKind::DateBox, [](QWidget *p) -> RecordFormItem * { return new ucTextSimple(p); });
-    QVERIFY(registry.makeEditorFor(date, &parent));
-    registry.registerMaker(FieldEditorKind::DateBox, {});
-    QVERIFY(!registry.hasMaker(FieldEditorKind::DateBox));
+    registry.registerMaker(FieldEditorKind::FileBox, [](QWidget *p) -> RecordFormItem * { return new ucTextSimple(p); });
+    QVERIFY(registry.makeEditorFor(file, &parent));
+    registry.registerMaker(FieldEditorKind::FileBox, {});
+    QVERIFY(!registry.hasMaker(FieldEditorKind::FileBox));
 }
 
 // ---- the contract over every editor class --------------------------------------------------------

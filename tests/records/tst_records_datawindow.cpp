@@ -22,7 +22,9 @@
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "records/editors/FieldEditor.h"
+#include "records/editors/ucDateBox.h"
 #include "records/editors/ucStandInBox.h"
+#include "records/editors/ucTextGuided.h"
 #include "records/editors/ucTextSimple.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/RecordListController.h"
@@ -594,7 +596,7 @@ private slots:
 
     // ---- layout on the widgets ----------------------------------------------------------------
 
-    // Pages, captions, editors per data type (stand-ins for the editors to come), caption
+    // Pages, captions, editors per data type (a stand-in for the file editor to come), caption
     // labels, the date editor's minimum size, drawings and the keyboard order.
     void layoutOnWidgets()
     {
@@ -609,8 +611,8 @@ private slots:
         QCOMPARE(window->tabCaption(0), QStringLiteral("General"));
         QCOMPARE(window->tabCaption(1), QStringLiteral("Details"));
         QVERIFY(dynamic_cast<ucTextSimple *>(window->panelItem(fx.fieldID(pf("KC_Name")))));
-        QVERIFY(dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Start")))));
-        QVERIFY(dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Client")))));
+        QVERIFY(dynamic_cast<ucDateBox *>(window->panelItem(fx.fieldID(pf("KC_Start")))));
+        QVERIFY(dynamic_cast<ucTextGuided *>(window->panelItem(fx.fieldID(pf("KC_Client")))));
         QVERIFY(dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Photo")))));
         QVERIFY(dynamic_cast<ucDataTable *>(window->panelItem(fx.fieldID(pf("KC_Members")))));
 
@@ -743,48 +745,44 @@ private slots:
         QCOMPARE(window->twipsGeometry(window->headerLabel(2)).width(), 1.0);
     }
 
-    // The stand-in of the editors to come keeps the stored form: typing marks it modified and
-    // back again, a picker takes a requested record, a file field a reloaded file.
-    void standInEditor()
+    // The stand-in of the file editor to come keeps the stored form: a reloaded file shows as
+    // loaded. The date and guided editors let the mouse through the room kept below their boxes
+    // for the calendar and the guide, and the window's change notice hands a waiting picker the
+    // record saved meanwhile.
+    void editorsOnTheForm()
     {
         DataWindowFixture fx;
         BUILD(fx, QStringLiteral("sqlite"));
         RecordingHost host;
         auto window = openWindow(host, fx.catalog(P), 6, 1);
-        auto *client = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Client"))));
-        QVERIFY(client);
-        QSignalSpy changes(client, &FieldEditor::stateChange);
-        QVERIFY(client->isWritable());
-        client->textControl()->setFocus();
-        client->textControl()->selectAll();
-        QTest::keyClicks(client->textControl(), QStringLiteral("2"));
-        QCOMPARE(client->currentValue(), QStringLiteral("2"));
-        QCOMPARE(client->currentValue(true), QStringLiteral("2"));
-        QVERIFY(client->isModified);
-        QTest::keyClick(client->textControl(), Qt::Key_Backspace);
-        QTest::keyClicks(client->textControl(), QStringLiteral("1"));
-        QVERIFY(!client->isModified);
-        QCOMPARE(client->currentValue(true), QStringLiteral("Acme"));
-        QCOMPARE(changes.size(), 2);
-        client->bWaitingForXData = true;
-        client->LoadRequestedXrefData(2);
-        QVERIFY(!client->bWaitingForXData);
-        QCOMPARE(client->currentValue(), QStringLiteral("2"));
-        QVERIFY(client->isModified);
-
         auto *photo = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Photo"))));
         QVERIFY(photo);
         photo->ReloadFileDataFromDB(17);
         QCOMPARE(photo->currentFileID(), 17);
         QVERIFY(!photo->isModified);
-        // Below its one-line box the room of a date's calendar lets the mouse through.
-        auto *start = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Start"))));
-        QVERIFY(start);
-        QVERIFY(start->mask().contains(start->textControl()->geometry().center()));
-        QVERIFY(!start->mask().contains(QPoint(start->textControl()->x() + 5, start->height() - 5)));
         // The picture's caption lies above its box, not over it.
         const QRectF caption = window->twipsGeometry(window->columnLabel(fx.fieldID(pf("KC_Photo"))));
         QVERIFY(photo->twipsGeometry(photo->textControl()).top() >= caption.height());
+
+        auto *start = dynamic_cast<ucDateBox *>(window->panelItem(fx.fieldID(pf("KC_Start"))));
+        QVERIFY(start);
+        QCOMPARE(start->currentValue(), QStringLiteral("20240301"));
+        QVERIFY(start->mask().contains(start->editBox()->geometry().center()));
+        QVERIFY(!start->mask().contains(QPoint(start->editBox()->x() + 5, start->height() - 5)));
+
+        auto *client = dynamic_cast<ucTextGuided *>(window->panelItem(fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        QCOMPARE(client->currentValue(), QStringLiteral("1"));
+        QCOMPARE(client->currentValue(true), QStringLiteral("Acme"));
+        QVERIFY(!client->mask().contains(QPoint(client->textBox()->x() + 5, client->height() - 5)));
+        QSignalSpy changes(client, &FieldEditor::stateChange);
+        client->bWaitingForXData = true;
+        window->RefreshDataWindowOnChange(fx.catalog(QStringLiteral("KT_Clients")), 2);
+        QCOMPARE(client->currentValue(), QStringLiteral("2"));
+        QCOMPARE(client->currentValue(true), QStringLiteral("Globex"));
+        QVERIFY(client->isModified);
+        QVERIFY(window->isModified());
+        QCOMPARE(changes.size(), 1);
     }
 
     // ---- identifiers above 40000 -------------------------------------------------------------

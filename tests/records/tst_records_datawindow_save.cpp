@@ -27,6 +27,7 @@
 #include "records/editors/FieldEditor.h"
 #include "records/editors/ucOptionListBox.h"
 #include "records/editors/ucStandInBox.h"
+#include "records/editors/ucTextGuided.h"
 #include "records/windows/RecordSaveCycle.h"
 #include "records/windows/RecordStateRules.h"
 #include "records/windows/dataWindowHost.h"
@@ -462,7 +463,7 @@ private slots:
         auto window = openWindow(host, fx.catalog(P), 6, 1);
         typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("!"));
         QVERIFY(window->isModified());
-        auto *client = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Client"))));
+        auto *client = dynamic_cast<ucTextGuided *>(window->panelItem(fx.fieldID(pf("KC_Client"))));
         QVERIFY(client);
         client->bWaitingForXData = true;
         const qint64 readAt = window->recordRetrieveTime();

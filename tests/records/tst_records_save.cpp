@@ -104,14 +104,17 @@ class RecordingReminderWriter : public FieldReminderWriter
 {
 public:
     QList<dbAlarm> recalculated, written;
-    RecordingReminderWriter() { setFieldReminderWriter(this); }
-    ~RecordingReminderWriter() override { setFieldReminderWriter(nullptr); }
+    RecordingReminderWriter() : m_replaced(fieldReminderWriter()) { setFieldReminderWriter(this); }
+    ~RecordingReminderWriter() override { setFieldReminderWriter(m_replaced); }
     void RecalculateFirstFireTime(dbAlarm &alarm) override { recalculated.append(alarm); }
     int WriteToDatabase(dbAlarm &alarm) override
     {
         written.append(alarm);
         return 1;
     }
+
+private:
+    FieldReminderWriter *m_replaced;
 };
 
 // A second workstation on the same database, saving as Bob.
@@ -1028,6 +1031,11 @@ private slots:
     // or moved (traced once), while a cleared date still deletes.
     void remindersWithoutWriter()
     {
+        struct NoWriter {
+            FieldReminderWriter *installed = fieldReminderWriter();
+            NoWriter() { setFieldReminderWriter(nullptr); }
+            ~NoWriter() { setFieldReminderWriter(installed); }
+        } noWriter;
         dbColumn *due = field(P, "KC_Due");
         dbColumn *meet = field(P, "KC_Meet");
         for (dbColumn *column : {due, meet}) {

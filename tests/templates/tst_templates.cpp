@@ -15,6 +15,7 @@
 #include "system/Cipher.h"
 #include "templates/SchemaCreator.h"
 #include "templates/SystemSchema.h"
+#include "SchemaWalk.h"
 #include "users/dbUser.h"
 
 #include <QFile>
@@ -43,92 +44,12 @@ QString text(const SqlResult &r, int column = 0, int row = 0)
     return r.value(column, row).toString();
 }
 
-// The engine's name of a physical column type, as its catalog reports it.
-QString reportedTypeName(int provider, const QString &dialectType)
-{
-    if (provider == 1)
-        return dialectType.toUpper();
-    const QString t = dialectType.toLower();
-    if (t.startsWith(QLatin1String("varchar")))
-        return QStringLiteral("character varying");
-    return t;
-}
-
-// Masks what differs between two creations: times, the salt and digest of a password.
-QString masked(const QString &column, const QVariant &value)
-{
-    const QString v = value.toString();
-    if ((column.compare(QLatin1String("sysCreatedOn"), Qt::CaseInsensitive) == 0
-         || column.compare(QLatin1String("sysModifiedOn"), Qt::CaseInsensitive) == 0)
-        && v != QLatin1String("0"))
-        return QStringLiteral("<time>");
-    if (column.compare(QLatin1String("loginPassword"), Qt::CaseInsensitive) == 0) {
-        // The argon2id form, or the older MD5 form a stored fixture still holds (both log on).
-        static const QRegularExpression stored(QStringLiteral(
-            "^(\\$argon2id\\$v=19\\$m=65536,t=2,p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}|[0-9A-F]{32}:[0-9A-F]{16})$"));
-        return stored.match(v).hasMatch() ? QStringLiteral("<hash>") : QStringLiteral("<bad form: ") + v + QLatin1Char('>');
-    }
-    return v;
-}
-
-// Columns and rows of the system tables of a local database file, through its own connection.
-QStringList dumpSqlite(const QString &path, const QStringList &rowTables)
-{
-    QStringList out;
-    const QString name = QStringLiteral("tst-dump");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
-            return {QStringLiteral("cannot open ") + path};
-        QSqlQuery tables(db);
-        tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'KS_sys%' ORDER BY name"));
-        QStringList names;
-        while (tables.next())
-            names << tables.value(0).toString();
-        for (const QString &table : names) {
-            QSqlQuery info(db);
-            info.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
-            while (info.next()) {
-                out << QStringLiteral("%1.%2 %3 notnull=%4 default=%5 pk=%6")
-                           .arg(table, info.value(1).toString(), info.value(2).toString(), info.value(3).toString(),
-                                info.value(4).toString(), info.value(5).toString());
-            }
-        }
-        for (const QString &table : rowTables) {
-            QSqlQuery rows(db);
-            rows.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID"));
-            while (rows.next()) {
-                QStringList fields;
-                const QSqlRecord record = rows.record();
-                for (int i = 0; i < record.count(); ++i)
-                    fields << record.fieldName(i) + QLatin1Char('=') + masked(record.fieldName(i), rows.value(i));
-                out << table + QStringLiteral(": ") + fields.join(QLatin1Char('|'));
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
 QStringList allSystemTableNames()
 {
     QStringList names;
     for (const SystemTableDef &t : systemSchema())
         names << t.dbName;
     return names;
-}
-
-QList<PromptRequest> boxesTitled(const PromptResponder &user, const QString &title)
-{
-    QList<PromptRequest> found;
-    for (const PromptRequest &r : user.asked()) {
-        if (r.title == title)
-            found << r;
-    }
-    return found;
 }
 
 } // namespace
@@ -169,17 +90,6 @@ class tst_templates : public QObject
         return result == 1;
     }
 
-    // A database at 3.2.0: the created one less the configuration data column and its field row.
-    bool makeVersion320(QString *path)
-    {
-        if (!createOn(QStringLiteral("sqlite"), path))
-            return false;
-        return run(QStringLiteral("INSERT INTO KS_sysConfig (configUserID,configName,configValue) VALUES (1,'maxRecordsPerPage','250')")).ok
-               && run(QStringLiteral("ALTER TABLE KS_sysConfig DROP COLUMN configData")).ok
-               && run(QStringLiteral("DELETE FROM KS_sysColumns WHERE colDBname='configData'")).ok
-               && run(QStringLiteral("UPDATE KS_sysConfig SET configValue='3.2.0' WHERE configName='databaseVersion'")).ok;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -212,7 +122,6 @@ private Q_SLOTS:
         PromptResponder user;
         QVERIFY(createOn(engine));
         const int provider = currentConnection().dbProvider;
-        const SqlDialect *dialect = SqlDialect::forProvider(provider);
 
         const SqlResult catalogs = run(QStringLiteral("SELECT ID, tableCode, tableDBName, tableType, tableLocalName, "
                                                       "tableLocalNamePL, listOrder, tblOptionSet FROM KS_sysTables ORDER BY tableCode"));
@@ -229,50 +138,32 @@ private Q_SLOTS:
             QCOMPARE(text(catalogs, 7, row), QString(def.onDesktop ? QStringLiteral("1001100000") : QStringLiteral("0001100000")));
             const QString tableID = text(catalogs, 0, row);
 
-            // The physical columns, as the engine's catalog reports them.
-            QHash<QString, QStringList> physical;  // lower-case name -> type, not null
-            if (provider == 1) {
-                const SqlResult info = run(QStringLiteral("PRAGMA table_info(") + def.dbName + QLatin1Char(')'));
-                for (int c = 0; c < info.rowCount(); ++c)
-                    physical.insert(text(info, 1, c).toLower(), {text(info, 2, c).toUpper(), text(info, 3, c)});
-            } else {
-                const SqlResult info = run(QStringLiteral("SELECT column_name, data_type, is_nullable FROM information_schema.columns "
-                                                          "WHERE table_schema = current_schema() AND table_name = '")
-                                           + def.dbName.toLower() + QLatin1Char('\''));
-                for (int c = 0; c < info.rowCount(); ++c)
-                    physical.insert(text(info, 0, c).toLower(),
-                                    {text(info, 1, c), text(info, 2, c) == QLatin1String("NO") ? QStringLiteral("1") : QStringLiteral("0")});
-            }
-            const SqlResult fields = run(QStringLiteral("SELECT ID, colDBname, dataType, columnType, colLocalName, defaultValue "
-                                                        "FROM KS_sysColumns WHERE parentTableID=") + tableID + QStringLiteral(" ORDER BY ID"));
+            const SqlResult fields = run(QStringLiteral("SELECT colDBname, defaultValue FROM KS_sysColumns WHERE parentTableID=")
+                                         + tableID + QStringLiteral(" ORDER BY ID"));
             QCOMPARE(fields.rowCount(), def.columns.size());
-            QCOMPARE(physical.size(), def.columns.size());
             for (int f = 0; f < fields.rowCount(); ++f) {
-                const SystemColumnDef &column = def.columns.at(f);
-                const QString where = def.dbName + QLatin1Char('.') + column.name;
-                QCOMPARE(text(fields, 1, f), column.name);
-                QCOMPARE(text(fields, 2, f).toInt(), column.dataType);
-                QCOMPARE(text(fields, 3, f).toInt(), column.kind);
-                QCOMPARE(text(fields, 4, f), column.title);
-                QCOMPARE(text(fields, 5, f), column.defaultValue);
-                QVERIFY2(physical.contains(column.name.toLower()), qPrintable(where));
-                const QStringList found = physical.value(column.name.toLower());
-                QCOMPARE(found.at(0), reportedTypeName(provider, dialect->columnType(column.physicalType())));
-                // Binary data is the only nullable kind of column; the key is NOT NULL by itself.
-                if (column.name != QLatin1String("ID"))
-                    QCOMPARE(found.at(1), QString(column.physicalType() == 61 ? QStringLiteral("0") : QStringLiteral("1")));
-                // Date-times are 64-bit integers, decimals floating point, on both engines.
-                if (column.physicalType() == 22)
-                    QVERIFY2(found.at(0) == QLatin1String(provider == 1 ? "INTEGER" : "bigint"), qPrintable(where));
-                if (column.physicalType() == 11)
-                    QVERIFY2(found.at(0) == QLatin1String(provider == 1 ? "REAL" : "double precision"), qPrintable(where));
-                // Exactly the fields shown to users have one record-form placement.
-                const SqlResult placed = run(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE desObjectType=2 AND desObjectID=")
-                                             + text(fields, 0, f));
-                QCOMPARE(text(placed).toInt(), column.kind <= 3 ? 1 : 0);
-                placementsExpected += column.kind <= 3 ? 1 : 0;
+                QCOMPARE(text(fields, 0, f), def.columns.at(f).name);
+                QCOMPARE(text(fields, 1, f), def.columns.at(f).defaultValue);
+                placementsExpected += def.columns.at(f).kind <= 3 ? 1 : 0;
             }
         }
+        // The walk: each column with the engine type the one type map gives, NOT NULL but for
+        // binary data, its field row (data type, kind, title), and exactly the fields shown to
+        // users with one record-form placement.
+        const QStringList walked = SchemaWalk::walk();
+        QCOMPARE(walked, SchemaWalk::described(systemSchema(), provider, false, true));
+        // Date-times are 64-bit integers, decimals floating point, on both engines.
+        const auto typeOf = [&walked](const QString &column) {
+            for (const QString &line : walked) {
+                // The type may hold a blank ("double precision"): it ends at " notnull=".
+                if (line.startsWith(column + QLatin1Char(' ')))
+                    return line.mid(column.size() + 1).section(QStringLiteral(" notnull="), 0, 0);
+            }
+            return QString();
+        };
+        QCOMPARE(typeOf(QStringLiteral("KS_sysUsers.lastLogonTime")), QLatin1String(provider == 1 ? "INTEGER" : "bigint"));
+        QCOMPARE(typeOf(QStringLiteral("KS_sysOptionLists.optionNumValue")),
+                 QLatin1String(provider == 1 ? "REAL" : "double precision"));
         QCOMPARE(text(run(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns"))).toInt(), 279);
         QCOMPARE(placementsExpected, 46);
         QCOMPARE(text(run(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects"))).toInt(), 46);
@@ -416,8 +307,8 @@ private Q_SLOTS:
         QVERIFY(createOn(QStringLiteral("sqlite"), &freshPath));
         currentConnection().DisconnectDB();
         const QStringList everything = allSystemTableNames();
-        const QStringList fromTemplate = dumpSqlite(templatePath, everything);
-        const QStringList fresh = dumpSqlite(freshPath, everything);
+        const QStringList fromTemplate = SchemaWalk::dumpSqlite(templatePath, everything);
+        const QStringList fresh = SchemaWalk::dumpSqlite(freshPath, everything);
         QCOMPARE(fromTemplate.size(), fresh.size());
         for (int i = 0; i < fresh.size(); ++i)
             QCOMPARE(fromTemplate.at(i), fresh.at(i));
@@ -449,150 +340,12 @@ private Q_SLOTS:
         const QStringList seeded = {QStringLiteral("KS_sysTables"), QStringLiteral("KS_sysColumns"),
                                     QStringLiteral("KS_sysConfig"), QStringLiteral("KS_sysUserGroups"),
                                     QStringLiteral("KS_sysUsers")};
-        const QStringList fixture = dumpSqlite(fixturePath, seeded);
-        const QStringList created = dumpSqlite(templatePath, seeded);
+        const QStringList fixture = SchemaWalk::dumpSqlite(fixturePath, seeded);
+        const QStringList created = SchemaWalk::dumpSqlite(templatePath, seeded);
         QVERIFY(fixture.size() >= 2 * 279);
         QCOMPARE(created.size(), fixture.size());
         for (int i = 0; i < fixture.size(); ++i)
             QCOMPARE(created.at(i), fixture.at(i));
-    }
-
-    // ---- the version check and the upgrade ------------------------------------------------
-
-    void unknownVersionIsAConflict_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("newer") << QStringLiteral("3.4.0") << QStringLiteral("3.4.0");
-        QTest::newRow("leading blank") << QStringLiteral(" 3.3.0") << QStringLiteral(" 3.3.0");
-        QTest::newRow("two numbers") << QStringLiteral("3.3") << QStringLiteral("3.3");
-        QTest::newRow("unreadable") << QString() << QStringLiteral("?");
-    }
-
-    void unknownVersionIsAConflict()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QString, shown);
-        QVERIFY(createOn(QStringLiteral("sqlite")));
-        if (stored.isNull())
-            QVERIFY(run(QStringLiteral("ALTER TABLE KS_sysConfig RENAME TO KS_sysConfigMoved")).ok);
-        else
-            QVERIFY(run(QStringLiteral("UPDATE KS_sysConfig SET configValue='") + stored + QStringLiteral("' WHERE configName='databaseVersion'")).ok);
-        PromptResponder user;
-        user.answer(ibrOk);
-        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), -1);
-        QCOMPARE(user.asked().size(), 1);
-        const PromptRequest box = user.asked().first();
-        QCOMPARE(box.title, QStringLiteral("Version conflict"));
-        QCOMPARE(box.msgType, 1);
-        QCOMPARE(box.message, QStringLiteral("Unknown database or database version!\r\n\r\nDatabase Version: ") + shown
-                                  + QStringLiteral("\r\nQuorvel Version: 3.3.1\r\n\r\nPlease upgrade Quorvel to the latest version."));
-    }
-
-    void declinedUpgradeLeavesTheDatabaseAsItWas()
-    {
-        QString path;
-        QVERIFY(makeVersion320(&path));
-        const QStringList before = dumpSqlite(path, allSystemTableNames());
-        PromptResponder user;
-        user.answer(ibrCustom2);
-        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), -2);
-        QCOMPARE(user.asked().size(), 1);
-        const PromptRequest question = user.asked().first();
-        QCOMPARE(question.title, QStringLiteral("Database Upgrade Required (") + currentConnection().sLocalDBName
-                                     + QStringLiteral(") - Quorvel"));
-        QCOMPARE(question.customButtons, QStringList({QStringLiteral(" Upgrade "), QStringLiteral("Cancel")}));
-        QVERIFY(question.message.startsWith(QStringLiteral("An older version of database (v3.2.0) is detected.\r\n")));
-        QVERIFY(question.message.endsWith(QStringLiteral("\r\nProceed with upgrade?")));
-        QCOMPARE(dumpSqlite(path, allSystemTableNames()), before);
-    }
-
-    void upgradeFrom320AddsTheConfigurationDataColumn()
-    {
-        QString path;
-        QVERIFY(makeVersion320(&path));
-        PromptResponder user;
-        user.answer(ibrCustom1);
-        user.answer(ibrOk);
-        user.answer(ibrOk);
-        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
-        QCOMPARE(user.unexpected(), 0);
-        QCOMPARE(boxesTitled(user, QStringLiteral("Upgrade Success")).size(), 1);
-        QCOMPARE(boxesTitled(user, QStringLiteral("Upgrade Success")).first().message,
-                 QStringLiteral("Database successfully upgraded to v3.3.0"));
-        QCOMPARE(boxesTitled(user, QStringLiteral("Success")).first().message, QStringLiteral("Upgrade completed successfully!"));
-        QCOMPARE(currentDatabase().GetDatabaseVersion(), QStringLiteral("3.3.0"));
-        // Every configuration row has empty data and keeps its value.
-        const SqlResult rows = run(QStringLiteral("SELECT configName, configValue, configData FROM KS_sysConfig ORDER BY ID"));
-        QCOMPARE(rows.rowCount(), 2);
-        QCOMPARE(text(rows, 1, 1), QStringLiteral("250"));
-        QCOMPARE(text(rows, 2, 0), QString());
-        QCOMPARE(text(rows, 2, 1), QString());
-        const SqlResult field = run(QStringLiteral("SELECT dataType, columnType, colLocalName, parentTableID, sysCreatedBy FROM KS_sysColumns WHERE colDBname='configData'"));
-        QCOMPARE(field.rowCount(), 1);
-        QCOMPARE(text(field, 0), QStringLiteral("2"));
-        QCOMPARE(text(field, 1), QStringLiteral("4"));
-        QCOMPARE(text(field, 2), QStringLiteral("configData"));
-        QCOMPARE(text(field, 3), text(run(QStringLiteral("SELECT ID FROM KS_sysTables WHERE tableCode=3"))));
-        QCOMPARE(text(field, 4), QStringLiteral("0"));
-        // The upgraded database loads like a created one.
-        QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
-        QVERIFY(systemTableByCode(3)->dbColsByName.contains(QStringLiteral("configData")));
-    }
-
-    void upgradeFrom320FailsWithoutTheConfigurationCatalogRow()
-    {
-        QString path;
-        QVERIFY(makeVersion320(&path));
-        QVERIFY(run(QStringLiteral("UPDATE KS_sysTables SET tableCode=99 WHERE tableDBName='KS_sysConfig'")).ok);
-        const QStringList before = dumpSqlite(path, allSystemTableNames());
-        PromptResponder user;
-        user.answer(ibrCustom1);
-        user.answer(ibrOk);
-        user.answer(ibrOk);
-        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), -1);
-        QCOMPARE(boxesTitled(user, QStringLiteral("Upgrade Failure")).first().message,
-                 QStringLiteral("Failed to upgrade database version to v3.3.0"));
-        QCOMPARE(currentDatabase().GetDatabaseVersion(), QStringLiteral("3.2.0"));
-        currentConnection().DisconnectDB();
-        QCOMPARE(dumpSqlite(path, allSystemTableNames()), before);
-    }
-
-    void olderVersionFailsThroughTheFrameUnchanged_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("endVersion");
-        QTest::newRow("2.2.0") << QStringLiteral("2.2.0") << QStringLiteral("2.3.0");
-        QTest::newRow("no version row") << QString() << QStringLiteral("2.3.0");
-        QTest::newRow("3.1.0") << QStringLiteral("3.1.0") << QStringLiteral("3.2.0");
-    }
-
-    void olderVersionFailsThroughTheFrameUnchanged()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QString, endVersion);
-        QString path;
-        QVERIFY(createOn(QStringLiteral("sqlite"), &path));
-        if (stored.isNull())
-            QVERIFY(run(QStringLiteral("DELETE FROM KS_sysConfig WHERE configName='databaseVersion'")).ok);
-        else
-            QVERIFY(run(QStringLiteral("UPDATE KS_sysConfig SET configValue='") + stored + QStringLiteral("' WHERE configName='databaseVersion'")).ok);
-        const QStringList before = dumpSqlite(path, allSystemTableNames());
-        PromptResponder user;
-        user.answer(ibrCustom1);
-        user.answer(ibrOk);
-        user.answer(ibrOk);
-        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), -1);
-        QCOMPARE(user.unexpected(), 0);
-        QCOMPARE(boxesTitled(user, QStringLiteral("Upgrade Failure")).size(), 1);
-        QCOMPARE(boxesTitled(user, QStringLiteral("Upgrade Failure")).first().message,
-                 QStringLiteral("Failed to upgrade database version to v") + endVersion);
-        QCOMPARE(boxesTitled(user, QStringLiteral("Upgrade Failure")).first().msgType, 2);
-        QCOMPARE(boxesTitled(user, QStringLiteral("Failure")).first().message,
-                 QStringLiteral("Upgrade failed!\r\nPlease contact support for detailed investigation."));
-        QCOMPARE(currentDatabase().GetDatabaseVersion(), stored.isNull() ? QStringLiteral("2.2.0") : stored);
-        currentConnection().DisconnectDB();
-        QCOMPARE(dumpSqlite(path, allSystemTableNames()), before);
     }
 };
 

@@ -468,6 +468,8 @@ void TestUi::optionListAndRecordPicker()
     QCOMPARE(noChoice.Fire(value), 0);
     QCOMPARE(value.toInt(), -1);
 
+    // Without a picker control installed the picker lists the hook rows under a filter.
+    frmInputBox::setRecordPickerEditorMaker(nullptr);
     frmInputBox picker;
     picker.initializeForDBXrefList(QStringLiteral("Select Record"), QStringLiteral("Select Record:"), 7, 2500, 1.3);
     whenModal([](QDialog *dialog) {

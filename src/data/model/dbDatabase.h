@@ -95,6 +95,7 @@ public:
     // order; does nothing once shutdown has begun. Needs the catalogs and fields loaded. A row
     // whose catalog or placed field is not loaded is skipped; the skipped rows are reported
     // once and the rest loads. Objects of an earlier load stay valid for whoever holds them.
+    // Last, the design-objects-reloaded hook puts the loaded report template's items back.
     void ReloadDesignObjects();
 
     // ---- clean-up ----------------------------------------------------------------------------
@@ -191,8 +192,8 @@ public:
     // of the current user or of every user (alrUserID 0), in fire-time order: a field reminder
     // while its field has reminders enabled, a reminder without a field when it is custom. A
     // reminder whose field is not loaded is skipped, the skipped ones reported once. With
-    // bReloadOnDemand it reloads only when a reminder row of the current user changed since the
-    // last reload.
+    // bReloadOnDemand it reloads only when a reminder row of the current user or of every user
+    // changed since the last reload.
     void ReloadUserAlarms(bool bReloadOnDemand);
 
     // ---- access rights -----------------------------------------------------------------------

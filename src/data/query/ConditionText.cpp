@@ -240,3 +240,16 @@ QString ConditionText::build(const SqlDialect &d, const dataStore &condition, co
         return QString();
     }
 }
+
+bool ConditionText::isWritableValue(const dbColumn *field, int compType, const QVariant &value)
+{
+    if (!field)
+        return false;
+    dataStore condition;
+    condition.condColumn = const_cast<dbColumn *>(field);
+    condition.condCompType = compType;
+    condition.condCompValue = value;
+    QString error;
+    build(*SqlDialect::forProvider(1), condition, QString(), &error);
+    return error.isEmpty();
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class SqlDialect;
+class dbColumn;
 class dataStore;
 
 // The SQL text of one condition: a field, an operator code (compType 1 to 11, the relative
@@ -21,4 +23,7 @@ public:
     // when it cannot be written, then with the reason in error.
     static QString build(const SqlDialect &dialect, const dataStore &condition, const QString &alias,
                          QString *error = nullptr);
+    // True unless build refuses the condition of that field, operator and value (a number
+    // comparison whose value is no number or does not fit): what a filter row may store.
+    static bool isWritableValue(const dbColumn *field, int compType, const QVariant &value);
 };

@@ -162,6 +162,14 @@ QString PostgresDialect::identityResetStatement(const QString &table) const
         .arg(table);
 }
 
+QString PostgresDialect::changeColumnTypeStatement(const QString &table, const QString &column, int dataType) const
+{
+    const QString type = columnType(dataType);
+    if (type.isEmpty())
+        return QString();
+    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %2::%3").arg(table, column, type);
+}
+
 QString PostgresDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) LIKE 'ks\\_sys%'");

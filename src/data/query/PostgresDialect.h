@@ -18,6 +18,7 @@ public:
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;
+    QString changeColumnTypeStatement(const QString &table, const QString &column, int dataType) const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString textOf(const QString &ref) const override;

@@ -84,6 +84,16 @@ public:
     // ordinary insert gets the next free identifier; "" where the engine numbers from the
     // highest ID by itself.
     virtual QString identityResetStatement(const QString &table) const { Q_UNUSED(table); return QString(); }
+    // The statement that gives an existing column the engine type of a storage data type,
+    // keeping its values; "" where the column takes values of that type as it is (the local
+    // database file's columns hold any value their affinity can read).
+    virtual QString changeColumnTypeStatement(const QString &table, const QString &column, int dataType) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        Q_UNUSED(dataType);
+        return QString();
+    }
 
     // ---- text comparison ------------------------------------------------------------------
     // ref compared with a value or another reference by a comparison operator (=, <>, <, <=,

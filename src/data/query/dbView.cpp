@@ -7,6 +7,7 @@
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
 #include "data/model/DeletionSteps.h"
+#include "data/model/dbDatabase.h"
 #include "data/model/dbRecord.h"
 #include "data/query/dbFilter.h"
 #include "data/query/sqlQuery.h"
@@ -38,8 +39,15 @@ enum ProcNo {
     procUpdateDisplayOrder,
     procSetViewType,
     procDeleteViewFromDB,
-    procDeleteViewsWhere
+    procDeleteViewsWhere,
+    procOpenFilterSettingsWindow
 };
+
+std::function<void(dbView *)> &filterSettingsOpener()
+{
+    static std::function<void(dbView *)> opener;
+    return opener;
+}
 
 // True when the member's transaction level is open; otherwise reports that it could not be.
 bool isOpened(const TransactionScope &transaction, int procNo, int line)
@@ -143,6 +151,21 @@ QString dbView::getColumnWidthsString() const
     for (const vwColumn *column : vwColumnsByID)
         widths << QString::number(column->columnWidth);
     return widths.join(QLatin1Char(','));
+}
+
+// ---- the filter editor ------------------------------------------------------------------
+
+void dbView::setFilterSettingsOpener(std::function<void(dbView *view)> opener)
+{
+    filterSettingsOpener() = std::move(opener);
+}
+
+void dbView::openFilterSettingsWindow()
+{
+    TraceProcedure(procOpenFilterSettingsWindow);
+    if (const auto &opener = filterSettingsOpener())
+        opener(this);
+    currentDatabase().ReloadTableViews();
 }
 
 // ---- filter items -----------------------------------------------------------------------

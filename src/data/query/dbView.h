@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class dbFilter;
 class vwColumn;
 
@@ -54,6 +56,12 @@ public:
     QString getSortColumnsString() const;
     // The shown fields' widths joined by ",".
     QString getColumnWidthsString() const;
+
+    // Opens the filter editor on this view, modally over the main window, through the opener the
+    // program installs (none: nothing opens); then reloads every view, whether the editor saved
+    // or not. The view object stays alive across the reload but is no longer the cached one.
+    void openFilterSettingsWindow();
+    static void setFilterSettingsOpener(std::function<void(dbView *view)> opener);
 
     // Replaces vwFiltersByID by the stored items, root first; on a failure the items stay.
     void ReloadFilterCollectionFromDB();

@@ -259,6 +259,9 @@ public:
     // or without rows. With bDisableErrorReporting set, a failure or an empty result is not
     // reported (a probe whose failure is an answer).
     QVariant directGetValue(const QString &sQuery);
+    // Every row of a select written by the program, read whole into rows; 1, or -3 (reported
+    // unless bDisableErrorReporting is set).
+    int directGetRows(const QString &sQuery, SqlResult &rows);
     // Runs a statement written by the program (no outside text in it); 1, or -3 (reported
     // unless bDisableErrorReporting is set).
     int directExecute(const QString &sStatement);

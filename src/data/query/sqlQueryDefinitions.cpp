@@ -37,7 +37,8 @@ enum ProcNo {
     procDirectGetValue,
     procDirectCountSystemTables,
     procDirectExecute,
-    procSqlRebuildTextIndexes
+    procSqlRebuildTextIndexes,
+    procDirectGetRows
 };
 
 bool refuseNames(int procNo, int line, const QStringList &names)
@@ -422,6 +423,12 @@ QVariant sqlQuery::directGetValue(const QString &sQuery)
         return QVariant();
     }
     return result.value(0, 0);
+}
+
+int sqlQuery::directGetRows(const QString &sQuery, SqlResult &rows)
+{
+    TraceProcedure(procDirectGetRows);
+    return RunDirect(sQuery, &rows, procDirectGetRows, __LINE__) ? 1 : -3;
 }
 
 int sqlQuery::directCountSystemTables()

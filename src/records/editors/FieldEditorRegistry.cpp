@@ -2,7 +2,9 @@
 
 #include "common/Trace.h"
 #include "records/editors/ucCheckBox.h"
+#include "records/editors/ucDateBox.h"
 #include "records/editors/ucOptionListBox.h"
+#include "records/editors/ucTextGuided.h"
 #include "records/editors/ucTextSimple.h"
 
 namespace {
@@ -51,6 +53,8 @@ FieldEditorRegistry &fieldEditorRegistry()
         r.registerMaker(FieldEditorKind::CheckBox, makerOf<ucCheckBox>());
         r.registerMaker(FieldEditorKind::OptionListBox, makerOf<ucOptionListBox>());
         r.registerMaker(FieldEditorKind::TextSimple, makerOf<ucTextSimple>());
+        r.registerMaker(FieldEditorKind::TextGuided, makerOf<ucTextGuided>());
+        r.registerMaker(FieldEditorKind::DateBox, makerOf<ucDateBox>());
         return r;
     }();
     return registry;

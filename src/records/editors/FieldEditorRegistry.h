@@ -11,8 +11,9 @@ class RecordFormItem;
 class dbColumn;
 
 // Which maker builds the control of each editor kind. The record floor's own editors are known
-// from the start (check box, option list, text and number editor); the editors of later parts
-// of the program register theirs when the program starts. A kind without a maker gets no control.
+// from the start (check box, option list, text and number editor, guided editor, date editor);
+// the editors of later parts of the program register theirs when the program starts. A kind
+// without a maker gets no control.
 class FieldEditorRegistry
 {
 public:

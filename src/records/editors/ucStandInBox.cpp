@@ -21,7 +21,6 @@ enum : int {
     procShowDefault,
     procTextEdited,
     procAutoExpand,
-    procLoadRequested,
     procReloadFile
 };
 
@@ -109,12 +108,6 @@ void ucStandInBox::AutoExpand(std::optional<double> vExpRight, std::optional<dou
     setMask(txtData->geometry());
 }
 
-void ucStandInBox::Kill()
-{
-    bWaitingForXData = false;
-    FieldEditor::Kill();
-}
-
 void ucStandInBox::showValue(const QString &stored, const QString &display)
 {
     loadedValue = stored;
@@ -148,16 +141,6 @@ void ucStandInBox::textEdited()
         return;
     emit dataChange();
     takeModifiedFlag(txtData->text() != loadedValue);
-}
-
-void ucStandInBox::LoadRequestedXrefData(int lRecordID)
-{
-    TraceProcedure(procLoadRequested);
-    bWaitingForXData = false;
-    if (lRecordID <= 0)
-        return;
-    txtData->setText(QString::number(lRecordID));
-    textEdited();
 }
 
 int ucStandInBox::currentFileID() const

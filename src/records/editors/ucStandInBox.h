@@ -4,11 +4,10 @@
 
 class QLineEdit;
 
-// A plain editor for the fields whose own editors are not part of the program yet: dates and
-// times, guided small texts, record pickers (relationship kinds 1, 2 and 4) and files. It shows
-// and takes the value in its stored form (the digits of a date, the identifier of a related
-// record or of a stored file), so that loads and saves of such fields work. The record window
-// lays it out with the geometry of the field's real editor.
+// A plain editor for the fields whose own editor is not part of the program yet: files. It
+// shows and takes the value in its stored form (the identifier of a stored file), so that loads
+// and saves of such fields work. The record window lays it out with the geometry of the field's
+// real editor.
 class ucStandInBox : public FieldEditor
 {
     Q_OBJECT
@@ -21,18 +20,10 @@ public:
     QString currentValue(bool getTextValue = false) const override;
     double FieldMenuButtonPosX() const override;
     // The text box right of the caption width, controlWidth wide and one line high. Only the box
-    // takes the mouse: the rest of the real editor's room (a date's calendar) lets clicks through
-    // to the form below.
+    // takes the mouse: the rest of the real editor's room lets clicks through to the form below.
     void initializeItemView(int initAcsRight, int reqDispLoc) override;
     // Widens the text box by the growth to the right.
     void AutoExpand(std::optional<double> vExpRight, std::optional<double> vExpBottom) override;
-    void Kill() override;
-
-    // ---- record pickers --------------------------------------------------------------------
-    // True after the picker asked for a new related record; never set by the stand-in itself.
-    bool bWaitingForXData = false;
-    // Takes the identifier of a related record as the value (as if chosen).
-    void LoadRequestedXrefData(int lRecordID);
 
     // ---- files -----------------------------------------------------------------------------
     // The stored file shown (the value read as a number); 0 for none.

@@ -11,6 +11,7 @@ struct GridMenuFacts;
 class dataWindowInterface;
 class dbColumn;
 class dbTable;
+class dbView;
 class ucDataTable;
 
 // How record lists and record windows reach the command controller of the main window: whether
@@ -35,15 +36,25 @@ public:
     virtual void PopUpMenu_mnuTvCatFields(int targetTableID = 0) { (void)targetTableID; }
     virtual void PopUpMenu_mnuTvCatDesignForm(int targetTableID = 0) { (void)targetTableID; }
 
+    // Changes a view between shared and private, and deletes a view, each with its question and
+    // the reloads that follow (the view list runs them for its selected view).
+    virtual void PopUpMenu_mnuTvViewConvert(dbView *targetView = nullptr) { (void)targetView; }
+    virtual void PopUpMenu_mnuTvViewDelete(dbView *targetView = nullptr) { (void)targetView; }
+
     // Opens a record through the main window: task 6 the record targetRowID of the catalog,
     // 4 a new record, 5 a new record linked through reqAddToXCol to reqAddToXRecID; parentDT is
-    // the record list it was opened from, if any.
+    // the record list it was opened from, if any. A modal request returns when the separate
+    // record window it opened is closed.
     virtual void OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTask, dbColumn *reqAddToXCol,
                                    int reqAddToXRecID, ucDataTable *parentDT, bool reqModalWindow)
     {
         (void)targetTable, (void)targetRowID, (void)reqTask, (void)reqAddToXCol, (void)reqAddToXRecID;
         (void)parentDT, (void)reqModalWindow;
     }
+    // Saves the active record window when its Save command is enabled (save cycle, reload,
+    // change notice, title and command bar): the save's result, 1 on success; 0 when there is
+    // nothing to save.
+    virtual int SaveActiveDW() { return 0; }
     // Shows a stored message (a row of the messages table).
     virtual void OpenNewMessageWindow(int targetMsgID) { (void)targetMsgID; }
     // The sub-record buttons of a data-menu list: a new record linked to the record on screen,

@@ -21,28 +21,33 @@ FormShape::FormShape(const dataWindowLayout::DrawingBox &box, QWidget *parent)
 
 void FormShape::paintEvent(QPaintEvent *)
 {
-    using Kind = dataWindowLayout::DrawingKind;
     QPainter p(this);
-    const QRect r = rect();
-    if (m_box.kind == Kind::Bar) {
-        p.fillRect(r, ColourFromNumber(m_box.fillColour));
+    PaintDrawing(p, rect(), m_box);
+}
+
+void FormShape::PaintDrawing(QPainter &p, const QRect &r, const dataWindowLayout::DrawingBox &box)
+{
+    using Kind = dataWindowLayout::DrawingKind;
+    if (box.kind == Kind::Bar) {
+        p.fillRect(r, ColourFromNumber(box.fillColour));
         return;
     }
-    p.setRenderHint(QPainter::Antialiasing, m_box.kind != Kind::Rectangle);
-    const int border = m_box.borderPixels;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, box.kind != Kind::Rectangle);
+    const int border = box.borderPixels;
     if (border > 0) {
-        QPen pen(ColourFromNumber(m_box.borderColour));
+        QPen pen(ColourFromNumber(box.borderColour));
         pen.setWidth(border);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
     } else {
         p.setPen(Qt::NoPen);
     }
-    p.setBrush(m_box.transparentFill ? QBrush(Qt::NoBrush) : QBrush(ColourFromNumber(m_box.fillColour)));
-    // The pen is centred on the outline: keep it inside the widget.
+    p.setBrush(box.transparentFill ? QBrush(Qt::NoBrush) : QBrush(ColourFromNumber(box.fillColour)));
+    // The pen is centred on the outline: keep it inside the rectangle.
     const double half = border / 2.0;
     const QRectF outline = QRectF(r).adjusted(half, half, -half, -half);
-    switch (m_box.kind) {
+    switch (box.kind) {
     case Kind::Rectangle:
         p.drawRect(outline);
         break;
@@ -57,6 +62,7 @@ void FormShape::paintEvent(QPaintEvent *)
     default:
         break;
     }
+    p.restore();
 }
 
 QWidget *MakeFormDrawing(const dbDesObject &object, QWidget *parent)

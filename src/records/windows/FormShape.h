@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class dbDesObject;
+class QPainter;
 
 // A drawn shape of a record form: a line (a filled bar), a rectangle, a rounded rectangle or an
 // oval, with its border and fill as dataWindowLayout::FormDrawingBox gives them. It takes no
@@ -17,6 +18,11 @@ public:
     FormShape(const dataWindowLayout::DrawingBox &box, QWidget *parent);
 
     const dataWindowLayout::DrawingBox &drawingBox() const { return m_box; }
+
+    // Paints a drawing into the pixel rectangle `r` as the shape shows it: a filled bar, or the
+    // outline with its border inside the rectangle and its fill. The design canvas paints the
+    // record form's drawings with it too, so they look the same there.
+    static void PaintDrawing(QPainter &painter, const QRect &r, const dataWindowLayout::DrawingBox &box);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "records/editors/FieldEditorKind.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "system/Environment.h"
 
 #include <QtMath>
 
@@ -60,6 +61,12 @@ QRect dataWindowLayout::toPixels(const QRectF &twips)
 double dataWindowLayout::toTwips(int pixels)
 {
     return double(pixels) * twipsPerPixel;
+}
+
+double dataWindowLayout::ScreenScaleFactor()
+{
+    const double factor = environmentValues().screenScaleFactor;
+    return factor > 0 ? factor : 1.0;
 }
 
 // ---- Laying out the design objects of the form --------------------------------------------------

@@ -29,6 +29,9 @@ public:
     static QRect toPixels(const QRectF &twips);
     static int toPixels(double twips);
     static double toTwips(int pixels);
+    // The screen scale factor the form's sizes are shown with (environmentValues()), 1 when it is
+    // not a positive number. Record-form sizes are stored divided by it.
+    static double ScreenScaleFactor();
 
     // ---- Laying out the design objects of the form ------------------------------------------
 

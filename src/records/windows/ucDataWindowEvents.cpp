@@ -7,7 +7,9 @@
 #include "records/editors/FieldEditor.h"
 #include "records/editors/RecordFormItem.h"
 #include "records/editors/ucOptionListBox.h"
+#include "records/editors/ucDateBox.h"
 #include "records/editors/ucStandInBox.h"
+#include "records/editors/ucTextGuided.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/RecordStateRules.h"
@@ -23,8 +25,7 @@ namespace {
 
 enum : int { procConnectEditorEvents = 15150, procEditorGotFocus = 15151, procTaskTimer = 15152 };
 
-constexpr int typeSmallText = 1, typeDate = 20, typeTime = 21, typeDateTime = 22, typeRelationship = 40,
-              typeFile = 60;
+constexpr int typeFile = 60;
 
 // The editor families and the events each one reports to its record window.
 struct EditorEvents {
@@ -40,17 +41,15 @@ EditorEvents eventsOf(const FieldEditor &editor)
     const dbColumn *field = editor.targetColumn;
     if (dynamic_cast<const ucOptionListBox *>(&editor)) {
         events.fieldMenu = false;  // the task timer polls the mouse over its list
-    } else if (dynamic_cast<const ucStandInBox *>(&editor) && field) {
-        if (field->dataType == typeFile) {
-            // A file editor's first event only tells that its modified flag flipped.
-            events.dataChange = false;
-            events.stateChange = false;
-            events.moveToNext = false;
-        } else if (field->dataType == typeRelationship || (field->dataType == typeSmallText && field->optUseGuide)) {
-            events.moveToNext = false;  // the guided editor has no Enter move
-        } else if (field->dataType == typeDate || field->dataType == typeTime || field->dataType == typeDateTime) {
-            // the date editor reports every event
-        }
+    } else if (dynamic_cast<const ucTextGuided *>(&editor)) {
+        events.moveToNext = false;  // the guided editor has no Enter move
+    } else if (dynamic_cast<const ucDateBox *>(&editor)) {
+        // the date editor reports every event
+    } else if (dynamic_cast<const ucStandInBox *>(&editor) && field && field->dataType == typeFile) {
+        // A file editor's first event only tells that its modified flag flipped.
+        events.dataChange = false;
+        events.stateChange = false;
+        events.moveToNext = false;
     }
     return events;
 }

@@ -23,7 +23,6 @@
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
-#include "system/Environment.h"
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
 #include "ui/MarkupLabel.h"
@@ -48,11 +47,6 @@ enum : int {
 
 // The height below which a resize arranges nothing (twips).
 constexpr double minimumArrangeHeight = 2000;
-
-double scaleFactor()
-{
-    return environmentValues().screenScaleFactor > 0 ? environmentValues().screenScaleFactor : 1.0;
-}
 
 dataWindowLayout::EditorInput editorInput(RecordFormItem *item)
 {
@@ -211,8 +205,8 @@ void ucDataWindow::PlaceFieldEditors()
         // Every page stretches its expanding editors to the tab control's size.
         const QRectF tab = m_twips.value(tabPanel);
         const dataWindowLayout::EditorPlacement placed = dataWindowLayout::PlaceFieldEditors(
-            inputs, labelWidths, scaleFactor(), globalConfig().formLabelAlignment, tabCount(), tab.size(),
-            tabHeaderHeight(), lFormContentWidth, lFormContentHeight);
+            inputs, labelWidths, dataWindowLayout::ScreenScaleFactor(), globalConfig().formLabelAlignment, tabCount(),
+            tab.size(), tabHeaderHeight(), lFormContentWidth, lFormContentHeight);
         lFormContentWidth = placed.contentWidth;
         lFormContentHeight = placed.contentHeight;
         for (int i = 0; i < items.size(); ++i) {
@@ -238,7 +232,8 @@ void ucDataWindow::PositionTabButton()
     TraceProcedure(procPositionTabButton);
     runDataWindowStep(procPositionTabButton, [&] {
         const dataWindowLayout::TabButtonPlace place = dataWindowLayout::PositionTabButton(
-            m_twips.value(tabPanel), scaleFactor(), tabCount(), tabsPerRow(), selectedTab(), lTabHeaderWidth);
+            m_twips.value(tabPanel), dataWindowLayout::ScreenScaleFactor(), tabCount(), tabsPerRow(), selectedTab(),
+            lTabHeaderWidth);
         setTabHeaderHeight(place.headerHeight);
         cmdTabButton->setText(QString());
         placeTwips(cmdTabButton, place.rect);
@@ -372,7 +367,7 @@ void ucDataWindow::ArrangeDataWindow()
         input.appRunning = bAppRunning();
         input.menuFrame = m_twips.value(contMenuButtons);
         input.showMenuItems = ShowMenuItems();
-        input.scale = scaleFactor();
+        input.scale = dataWindowLayout::ScreenScaleFactor();
         lblTopHeader1->adjustSize();
         input.header1 = QRectF(m_twips.value(lblTopHeader1).topLeft(),
                                QSizeF(dataWindowLayout::toTwips(lblTopHeader1->width()),

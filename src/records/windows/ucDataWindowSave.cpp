@@ -8,6 +8,7 @@
 #include "records/editors/FieldEditor.h"
 #include "records/editors/RecordFormItem.h"
 #include "records/editors/ucStandInBox.h"
+#include "records/editors/ucTextGuided.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/RecordSaveCycle.h"
 #include "records/windows/RecordSaveForm.h"
@@ -282,7 +283,7 @@ void ucDataWindow::RefreshDataWindowOnChange(dbTable *reqTable, int targetRecord
                 ReloadDataWindow(0, -1, false);
                 return;
             }
-            if (auto *picker = dynamic_cast<ucStandInBox *>(editor); picker && picker->bWaitingForXData)
+            if (auto *picker = dynamic_cast<ucTextGuided *>(editor); picker && picker->bWaitingForXData)
                 picker->LoadRequestedXrefData(targetRecordID);
         }
     });

@@ -1,0 +1,47 @@
+#include "designers/surface/WidgetPreviewMeasurer.h"
+
+#include "common/TextMeasure.h"
+#include "records/windows/dataWindowLayout.h"
+#include "ui/ControlFonts.h"
+#include "ui/MarkupLabel.h"
+
+#include <QLabel>
+
+namespace {
+constexpr int captionSizeClass = 4;
+constexpr int screenTarget = 51;
+constexpr int inTwips = 1;
+} // namespace
+
+WidgetPreviewMeasurer::WidgetPreviewMeasurer(const QFont &base)
+    : m_base(base)
+{
+}
+
+QFont WidgetPreviewMeasurer::captionFont() const
+{
+    return UserDataFont(m_base, captionSizeClass);
+}
+
+QSizeF WidgetPreviewMeasurer::CaptionSize(const QString &caption) const
+{
+    // The record window fits a label to the caption; the same label gives the same size here.
+    QLabel label(caption);
+    label.setFont(captionFont());
+    label.adjustSize();
+    return QSizeF(dataWindowLayout::toTwips(label.width()), dataWindowLayout::toTwips(label.height()));
+}
+
+QSizeF WidgetPreviewMeasurer::MarkupSize(const dbDesObject &object, const QString &markup, double textScale) const
+{
+    MarkupLabel label;
+    label.setFont(DesignObjectFont(m_base, object, textScale));
+    label.setText(markup);
+    const QSize size = label.sizeHint();
+    return QSizeF(dataWindowLayout::toTwips(size.width()), dataWindowLayout::toTwips(size.height()));
+}
+
+double WidgetPreviewMeasurer::TextHeight(const QString &text, const dbDesObject &object, double textScale) const
+{
+    return GetTextHeight(text, DesignObjectFont(m_base, object, textScale), inTwips, screenTarget);
+}

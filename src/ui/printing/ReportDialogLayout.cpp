@@ -1,0 +1,27 @@
+#include "ui/printing/ReportDialogLayout.h"
+
+#include "ui/WindowsColour.h"
+
+#include <QPalette>
+
+namespace ReportDialogLayout {
+
+QLabel *header(QWidget *parent, const QString &text, int left, int top, int width)
+{
+    auto *label = place(new QLabel(text, parent), "lblFormHeader", left, top, width, 360);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
+    label->setPalette(palette);
+    return label;
+}
+
+void moveTwips(QWidget *widget, int left, int top)
+{
+    widget->move(TwipsToPixels(left), TwipsToPixels(top));
+}
+
+} // namespace ReportDialogLayout
