@@ -179,3 +179,30 @@ ContextMenuRules::GridMenu ContextMenuRules::gridMenu(const GridMenuFacts &facts
         c << ItemChange{QStringLiteral("mnuDTAddto"), std::nullopt, false, QString()};
     return result;
 }
+
+int ContextMenuRules::viewEditorTask(int vwType, bool isProtected, bool allowPublicViews)
+{
+    if (vwType == 0)
+        return isProtected || !allowPublicViews ? 10 : 9;
+    return vwType == 2 ? 12 : 0;
+}
+
+ContextMenuRules::ViewsOwner ContextMenuRules::viewsOwner(int currentObjectType, int listTableID, int linkFieldID,
+                                                          int windowTableID, int windowMenuID)
+{
+    ViewsOwner owner;
+    if (currentObjectType == 4) {
+        owner.location = 7;
+        owner.tableID = listTableID;
+    } else if (currentObjectType == 5) {
+        owner.tableID = windowTableID;
+        owner.columnID = linkFieldID;
+        if (windowMenuID != 0) {
+            owner.location = 2;
+            owner.menuID = windowMenuID;
+        } else {
+            owner.location = 1;
+        }
+    }
+    return owner;
+}

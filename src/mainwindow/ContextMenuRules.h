@@ -73,4 +73,22 @@ public:
     };
     // windowRecordInactive: the active object is a record window whose record is not active.
     static GridMenu gridMenu(const GridMenuFacts &facts, bool windowRecordInactive);
+
+    // ---- the record list's view commands -------------------------------------------------
+    // The view editor's task for the list's view: 10 a shared view kept from the user (built in,
+    // or the user lacks shared views: a personal copy is made), 9 a shared view, 12 a personal
+    // one; 0 for a view of any other kind (the editor is not opened).
+    static int viewEditorTask(int vwType, bool isProtected, bool allowPublicViews);
+
+    // The owner whose views the views list shows for the active list.
+    struct ViewsOwner {
+        int location = 0;           // 7 catalog, 2 data menu, 1 relationship field
+        int tableID = 0;
+        int columnID = 0;
+        int menuID = 0;
+    };
+    // currentObjectType 4: the list's catalog; 5: the record window's catalog with the window's
+    // data-menu item (menuID, not 0) or the list's link field.
+    static ViewsOwner viewsOwner(int currentObjectType, int listTableID, int linkFieldID, int windowTableID,
+                                 int windowMenuID);
 };

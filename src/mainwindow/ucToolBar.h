@@ -286,6 +286,9 @@ private:
     // Copies the active list's records of the scope (15 selected, 17 the whole query) when it
     // shows rows and the user may export them.
     void copyListRecords(int scope);
+    // After the view editor or the views list: views, the list (keeping its view), the tree
+    // and the bar, in this order.
+    void reloadAfterViewChange(ucDataTable *list);
     // Saves the active record window as save and close / save and new do: 1 saved.
     int saveForClose(dataWindowInterface *&window);
     bool buttonEnabled(ToolbarButton which) const;

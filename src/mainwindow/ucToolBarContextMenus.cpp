@@ -9,6 +9,7 @@
 #include "common/Trace.h"
 #include "data/query/dbView.h"
 #include "mainwindow/ContextMenuRules.h"
+#include "data/model/dbDatabase.h"
 #include "mainwindow/frmMain.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -331,4 +332,57 @@ void ucToolBar::PopUpMenu_mnuDTPrint()
     if (ucDataGrid *grid = m_activeDT->ucGridObject())
         grid->ReloadDataGridContent(taskPrint, scopeSelected);
     OpenFormWithHandOver(QStringLiteral("frmPrintSettings"), ownerForm());
+}
+
+void ucToolBar::reloadAfterViewChange(ucDataTable *list)
+{
+    currentDatabase().ReloadTableViews();
+    if (list)
+        list->ReloadDataTable(1, 0);
+    if (frmMain *main = mainForm())
+        main->ReloadTreeView();
+    RefreshToolbarPermissions();
+}
+
+void ucToolBar::PopUpMenu_mnuDTModifyCurrentView()
+{
+    TraceProcedure(procListCommand);
+    RefreshCurrentObjectInfo();
+    ucDataTable *list = m_activeDT;
+    const dbView *view = list ? list->selectedView() : nullptr;
+    if (!view || !currentUser().allowPrivateViews)
+        return;
+    const int task = ContextMenuRules::viewEditorTask(view->vwType, view->isProtected, currentUser().allowPublicViews);
+    // A view that is neither shared nor personal has no task the editor could take.
+    if (task == 0)
+        return;
+    OpenFormWithHandOver(QStringLiteral("frmDBViewConfig"), ownerForm(),
+                         {{QStringLiteral("parentObjectLoc"), view->vwObjectLoc()},
+                          {QStringLiteral("parentTableID"), view->hostTableID},
+                          {QStringLiteral("parentColumnID"), view->xColumnID},
+                          {QStringLiteral("parentMenuID"), view->menuID},
+                          {QStringLiteral("modifyViewID"), view->ID},
+                          {QStringLiteral("currentTask"), task}});
+    reloadAfterViewChange(list);
+}
+
+void ucToolBar::PopUpMenu_mnuDTManageViews()
+{
+    TraceProcedure(procListCommand);
+    RefreshCurrentObjectInfo();
+    ucDataTable *list = m_activeDT;
+    if (!list || !currentUser().allowPrivateViews)
+        return;
+    const dbTable *listTable = list->listedTable();
+    const dbColumn *link = list->targetColumn();
+    const dbTable *windowTable = m_activeDW ? m_activeDW->targetTable() : nullptr;
+    const ContextMenuRules::ViewsOwner owner = ContextMenuRules::viewsOwner(
+        currentObjectType, listTable ? listTable->ID : 0, link ? link->ID : 0, windowTable ? windowTable->ID : 0,
+        m_activeDW ? m_activeDW->activeMenuIndex() : 0);
+    OpenFormWithHandOver(QStringLiteral("frmDBViewList"), ownerForm(),
+                         {{QStringLiteral("parentObjectLoc"), owner.location},
+                          {QStringLiteral("parentTableID"), owner.tableID},
+                          {QStringLiteral("parentColumnID"), owner.columnID},
+                          {QStringLiteral("parentMenuID"), owner.menuID}});
+    reloadAfterViewChange(list);
 }

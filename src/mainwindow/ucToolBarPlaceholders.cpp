@@ -72,8 +72,6 @@ void ucToolBar::MainMenu_mnuDBDatabaseConfig(int reqTask)
 {
     (void)reqTask;
 }
-void ucToolBar::PopUpMenu_mnuDTModifyCurrentView() {}
-void ucToolBar::PopUpMenu_mnuDTManageViews() {}
 void ucToolBar::popUpMenu_mnuFieldCopy() {}
 void ucToolBar::PopUpMenu_mnuFieldPaste() {}
 void ucToolBar::PopUpMenu_mnuFieldEdit() {}

@@ -4,6 +4,8 @@
 
 #include "CommandContacts.h"
 #include "CommandFixture.h"
+#include "DataWindowDoubles.h"
+#include "PromptResponder.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
@@ -25,6 +27,7 @@
 #include "users/CurrentUser.h"
 
 #include <QMenu>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -543,6 +546,39 @@ private slots:
         QVERIFY(before >= 2);
         window->menuItem(QStringLiteral("mnuTabCloseOtherTabs"))->trigger();
         QCOMPARE(tabs->tabCount(), 1);
+        window->CloseAllDataTabs(true, 0);
+        setActiveFormHook({});
+    }
+
+    // Cancel on the save question of a modified record ends "Close Other Tabs": that tab and
+    // the tabs before it stay open.
+    void closeOtherTabsStopsAtCancel()
+    {
+        auto window = shownWindow();
+        setActiveFormHook([w = window.get()] { return w; });
+        dbTable *companies = contacts().catalog(QStringLiteral("KT_Companies"));
+        dbTable *table = people();
+        contacts().ann.prefNewTabForNewDT = true;
+        QList<DataWindowDouble *> made;
+        recordDataWindows(made);
+        window->OpenNewDataTable(table, 0);
+        bool modal = false;
+        window->OpenNewDataWindow(table, 1, 6, nullptr, 0, nullptr, modal);
+        QVERIFY(!made.isEmpty());
+        made.last()->modified = true;
+        window->OpenNewDataTable(companies, 0);
+        contacts().ann.prefNewTabForNewDT = false;
+        ucTabControl *tabs = window->tbDataBrowser();
+        QCOMPARE(tabs->tabCount(), 3);
+        tabs->TabControl()->setCurrentIndex(0);
+        PromptResponder user;
+        user.answer(ibrCancel);
+        window->menuItem(QStringLiteral("mnuTabCloseOtherTabs"))->trigger();
+        QCOMPARE(user.asked().size(), 1);
+        QCOMPARE(user.asked().first().title, QStringLiteral("Close record"));
+        QCOMPARE(tabs->tabCount(), 2);
+        QCOMPARE(tabs->GetTabInfoByOrder(2)->tabObjectType, 5);
+        made.last()->modified = false;
         window->CloseAllDataTabs(true, 0);
         setActiveFormHook({});
     }

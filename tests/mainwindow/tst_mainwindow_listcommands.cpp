@@ -3,7 +3,9 @@
 // answers scripted.
 
 #include "CommandContacts.h"
+#include "../records/RecordListHost.h"
 #include "CommandFixture.h"
+#include "DataWindowDoubles.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 
@@ -12,6 +14,7 @@
 #include "common/GlobalConfig.h"
 #include "common/LocaleValues.h"
 #include "data/model/dbDatabase.h"
+#include "data/query/dbView.h"
 #include "data/query/QueryResultCache.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucToolBar.h"
@@ -196,6 +199,106 @@ private slots:
         }
         QVERIFY(doubles.openings.isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    // The view editor on the list's view with the task for the user's rights, the views list
+    // of the list's catalog; neither without private views.
+    void viewCommands()
+    {
+        Listed l(people());
+        QVERIFY(l.list && l.list->selectedView());
+        QCOMPARE(l.list->selectedView()->vwType, 0);
+        // The views are loaded anew after each command: only the identifier lasts.
+        const int viewID = l.list->selectedView()->ID;
+        const int tableID = people()->ID;
+        dbUser &user = contacts().ann;
+        DialogDoubles doubles({QStringLiteral("frmDBViewConfig"), QStringLiteral("frmDBViewList")});
+        const auto handed = [&doubles](int opening, const char *name) {
+            return DialogRegistry::value<int>(doubles.openings[opening].handed, QLatin1String(name), -1);
+        };
+        user.allowPrivateViews = user.allowPublicViews = true;
+        l.bar->PopUpMenu_mnuDTModifyCurrentView();
+        user.allowPublicViews = false;
+        l.bar->PopUpMenu_mnuDTModifyCurrentView();
+        l.bar->PopUpMenu_mnuDTManageViews();
+        user.allowPrivateViews = false;
+        l.bar->PopUpMenu_mnuDTModifyCurrentView();
+        l.bar->PopUpMenu_mnuDTManageViews();
+        QCOMPARE(doubles.openings.size(), 3);
+        QCOMPARE(doubles.openings[0].form, QStringLiteral("frmDBViewConfig"));
+        QCOMPARE(handed(0, "currentTask"), 9);
+        QCOMPARE(handed(0, "modifyViewID"), viewID);
+        QCOMPARE(handed(0, "parentObjectLoc"), 7);
+        QCOMPARE(handed(0, "parentTableID"), tableID);
+        QCOMPARE(handed(1, "currentTask"), 10);
+        QCOMPARE(doubles.openings[2].form, QStringLiteral("frmDBViewList"));
+        QCOMPARE(handed(2, "parentObjectLoc"), 7);
+        QCOMPARE(handed(2, "parentTableID"), tableID);
+        QCOMPARE(handed(2, "parentColumnID"), 0);
+        QCOMPARE(handed(2, "parentMenuID"), 0);
+        // The list keeps its view through the reloads.
+        QCOMPARE(l.list->selectedView() ? l.list->selectedView()->ID : 0, viewID);
+    }
+
+    // In a record window's sub-list: a picked record is linked to the window's record, and the
+    // selected rows are unlinked without a question, the count reported also when it is 0.
+    void insertAndRemoveInASubList()
+    {
+        ContactsFixture &f = contacts();
+        dbColumn *callsField = f.field(QStringLiteral("KT_Contacts.KC_Calls"));
+        const int callsID = f.catalog(QStringLiteral("KT_Calls"))->ID;
+        RecordListHost host;
+        host.resize(700, 300);
+        auto *calls = new ucDataTable(&host);
+        calls->setGeometry(0, 0, 700, 300);
+        calls->setTargetColumn(callsField);
+        calls->initializeDataTable(1);
+        host.show();
+        calls->setXFilterRecordID(1);
+        calls->ReloadDataTable(1);
+        QCOMPARE(calls->gridControl()->Rows(), 4);   // calls 1 to 3
+        QList<DataWindowDouble *> made;
+        recordDataWindows(made);
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        bool modal = false;
+        window->OpenNewDataWindow(people(), 1, 6, nullptr, 0, nullptr, modal);
+        DataWindowDouble *record = made.last();
+        record->focusedList = calls;
+        ucToolBar *bar = window->uctToolBar();
+
+        PromptResponder user;
+        PromptAnswer pick;
+        pick.result = ibrOkValue;
+        pick.value = 4;   // contact 2's call
+        user.answer(pick);
+        bar->PopUpMenu_mnuDTInsertExistingRecord();
+        QCOMPARE(user.asked().size(), 1);
+        QCOMPARE(int(user.asked().first().kind), int(PromptKind::RecordPicker));
+        QCOMPARE(user.asked().first().context.toInt(), callsID);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Contact FROM KT_Calls WHERE ID = 4")), QStringLiteral("1"));
+
+        calls->ReloadDataTable(1);
+        QCOMPARE(calls->gridControl()->Rows(), 5);
+        calls->gridControl()->setRow(1);
+        calls->gridControl()->setRowSel(2);
+        user.clear();
+        user.answer(ibrOk);
+        bar->PopUpMenu_mnuDTRemoveSubRecords();
+        QCOMPARE(user.asked().size(), 1);
+        QCOMPARE(user.asked().first().message, QStringLiteral("2 record(s) has been removed from \"CALLS\"   "));
+        QCOMPARE(user.asked().first().title, QStringLiteral("Info"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Calls WHERE KC_Contact = 1")), QStringLiteral("2"));
+
+        // A list that shows no rows: nothing unlinked, the count 0 still reported.
+        calls->gridControl()->setRows(1);
+        user.clear();
+        user.answer(ibrOk);
+        bar->PopUpMenu_mnuDTRemoveSubRecords();
+        QCOMPARE(user.asked().size(), 1);
+        QVERIFY(user.asked().first().message.startsWith(QStringLiteral("0 record(s) has been removed from")));
+        window->CloseAllDataTabs(true, 0);
+        setActiveFormHook({});
     }
 
     // Select All selects every row of the page.

@@ -171,6 +171,42 @@ private slots:
         QCOMPARE(names(items, &ItemState::enabled, false), disabled);
     }
 
+    void viewEditorTask_data()
+    {
+        QTest::addColumn<int>("vwType");
+        QTest::addColumn<bool>("isProtected");
+        QTest::addColumn<bool>("allowPublicViews");
+        QTest::addColumn<int>("task");
+        QTest::newRow("protected shared") << 0 << true << true << 10;
+        QTest::newRow("shared, no public views") << 0 << false << false << 10;
+        QTest::newRow("shared") << 0 << false << true << 9;
+        QTest::newRow("personal") << 2 << false << false << 12;
+        QTest::newRow("grid's own") << 3 << false << true << 0;
+    }
+
+    void viewEditorTask()
+    {
+        QFETCH(int, vwType);
+        QFETCH(bool, isProtected);
+        QFETCH(bool, allowPublicViews);
+        QFETCH(int, task);
+        QCOMPARE(ContextMenuRules::viewEditorTask(vwType, isProtected, allowPublicViews), task);
+    }
+
+    // The views list's owner: a list tab's catalog, a data-menu list's menu (with its link field
+    // when it has one) or a sub-list's field, both under the record window's catalog.
+    void viewsOwner()
+    {
+        const auto owner = [](int type, int listTable, int link, int windowTable, int menu) {
+            const ContextMenuRules::ViewsOwner o = ContextMenuRules::viewsOwner(type, listTable, link, windowTable, menu);
+            return QList<int>{o.location, o.tableID, o.columnID, o.menuID};
+        };
+        QCOMPARE(owner(4, 5, 0, 0, 0), (QList<int>{7, 5, 0, 0}));
+        QCOMPARE(owner(5, 5, 11, 3, 9), (QList<int>{2, 3, 11, 9}));
+        QCOMPARE(owner(5, 5, 0, 3, 9), (QList<int>{2, 3, 0, 9}));
+        QCOMPARE(owner(5, 5, 11, 3, 0), (QList<int>{1, 3, 11, 0}));
+    }
+
     // Switched off: only the reset, the view items keep their visibility.
     void barSwitchedOff()
     {
