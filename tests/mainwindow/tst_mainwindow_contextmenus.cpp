@@ -2,6 +2,7 @@
 // on the command bar (through a bar that records them), the catalog tree's menu for each kind
 // of node and the user's rights, and "Close Other Tabs".
 
+#include "../records/RecordListHost.h"
 #include "CommandContacts.h"
 #include "CommandFixture.h"
 #include "DataWindowDoubles.h"
@@ -579,6 +580,62 @@ private slots:
         QCOMPARE(tabs->tabCount(), 2);
         QCOMPARE(tabs->GetTabInfoByOrder(2)->tabObjectType, 5);
         made.last()->modified = false;
+        window->CloseAllDataTabs(true, 0);
+        setActiveFormHook({});
+    }
+
+    // A record window's sub-list: the related captions and the field's views; the add-to
+    // submenu greyed under a record that is not active; a grid without rows keeps the add-to
+    // items of the last preparation.
+    void listMenuForASubList()
+    {
+        ContactsFixture &f = contacts();
+        dbColumn *callsField = f.field(QStringLiteral("KT_Contacts.KC_Calls"));
+        RecordListHost host;
+        host.resize(700, 300);
+        auto *calls = new ucDataTable(&host);
+        calls->setGeometry(0, 0, 700, 300);
+        calls->setTargetColumn(callsField);
+        calls->initializeDataTable(1);
+        host.show();
+        calls->setXFilterRecordID(1);
+        calls->ReloadDataTable(1);
+        QVERIFY(calls->gridControl()->Rows() > 1);
+        QList<DataWindowDouble *> made;
+        recordDataWindows(made);
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        bool modal = false;
+        window->OpenNewDataWindow(people(), 1, 6, nullptr, 0, nullptr, modal);
+        DataWindowDouble *record = made.last();
+        record->focusedList = calls;
+        ucToolBar *bar = window->uctToolBar();
+        const auto text = [&window](const char *name) { return window->menuItem(QString::fromLatin1(name))->text(); };
+        QMenu *addTo = window->popupSubmenu(QStringLiteral("mnuDTAddto"));
+        const auto visibleAddTo = [addTo] {
+            int count = 0;
+            for (const QAction *item : addTo->actions())
+                count += item->isVisible() ? 1 : 0;
+            return count;
+        };
+
+        QVERIFY(bar->PrepareGridPopUpMenu());
+        QCOMPARE(text("mnuDTCreateNewRecord"), QStringLiteral("Create new related CALL"));
+        QCOMPARE(text("mnuDTInsertExistingRecord"), QStringLiteral("Insert existing CALL to this list"));
+        QCOMPARE(text("mnuDTManageViews"), QStringLiteral("Manage Views for \"CALLS\" Field..."));
+        QVERIFY(window->menuItem(QStringLiteral("mnuDTInsertExistingRecord"))->isVisible());
+        QVERIFY(window->menuItem(QStringLiteral("mnuDTAddto"))->isEnabled());
+        QCOMPARE(visibleAddTo(), 2);
+
+        record->state = 0;
+        bar->PrepareGridPopUpMenu();
+        QVERIFY(!window->menuItem(QStringLiteral("mnuDTAddto"))->isEnabled());
+        record->state = 1;
+
+        calls->gridControl()->setRows(1);
+        bar->PrepareGridPopUpMenu();
+        QVERIFY(!window->menuItem(QStringLiteral("mnuDTAddto"))->isEnabled());
+        QCOMPARE(visibleAddTo(), 3);   // the template and the two kept items
         window->CloseAllDataTabs(true, 0);
         setActiveFormHook({});
     }
