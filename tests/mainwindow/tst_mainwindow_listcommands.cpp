@@ -22,6 +22,7 @@
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "schema/dbColumn.h"
+#include "schema/dbMenu.h"
 #include "ui/WindowHelpers.h"
 
 #include <QClipboard>
@@ -297,6 +298,59 @@ private slots:
         bar->PopUpMenu_mnuDTRemoveSubRecords();
         QCOMPARE(user.asked().size(), 1);
         QVERIFY(user.asked().first().message.startsWith(QStringLiteral("0 record(s) has been removed from")));
+        window->CloseAllDataTabs(true, 0);
+        setActiveFormHook({});
+    }
+
+    // A company's data-menu list of staff: its menu's views (with the link field), and the
+    // menu's title in the views item.
+    void viewsOfADataMenuList()
+    {
+        ContactsFixture &f = contacts();
+        dbMenu *staff = f.staffMenu();
+        QVERIFY(staff);
+        dbColumn *link = f.field(QStringLiteral("KT_Companies.KC_Contacts"));
+        const int companiesID = f.catalog(QStringLiteral("KT_Companies"))->ID;
+        RecordListHost host;
+        host.resize(700, 300);
+        auto *list = new ucDataTable(&host);
+        list->setGeometry(0, 0, 700, 300);
+        list->setTargetMenu(staff);
+        list->setTargetColumn(link);
+        list->initializeDataTable(2);
+        host.show();
+        list->setXFilterRecordID(1);
+        list->ReloadDataTable(1);
+        QList<DataWindowDouble *> made;
+        recordDataWindows(made);
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        bool modal = false;
+        window->OpenNewDataWindow(f.catalog(QStringLiteral("KT_Companies")), 1, 6, nullptr, 0, nullptr, modal);
+        DataWindowDouble *record = made.last();
+        record->focusedList = list;
+        record->menuIndex = staff->ID;
+        ucToolBar *bar = window->uctToolBar();
+        f.ann.allowPrivateViews = true;
+
+        QVERIFY(bar->PrepareGridPopUpMenu());
+        QCOMPARE(window->menuItem(QStringLiteral("mnuDTManageViews"))->text(),
+                 QStringLiteral("Manage Views for \"%1\" Menu...").arg(staff->getTitleName(true).toUpper()));
+        DialogDoubles doubles({QStringLiteral("frmDBViewList")});
+        bar->PopUpMenu_mnuDTManageViews();
+        QCOMPARE(doubles.openings.size(), 1);
+        const DialogRegistry::Values &handed = doubles.openings[0].handed;
+        QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentObjectLoc"), -1), 2);
+        QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentTableID"), -1), companiesID);
+        QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentColumnID"), -1), link->ID);
+        QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentMenuID"), -1), staff->ID);
+
+        // The same list as a sub-list field: the field's views.
+        record->menuIndex = 0;
+        bar->PopUpMenu_mnuDTManageViews();
+        QCOMPARE(doubles.openings.size(), 2);
+        QCOMPARE(DialogRegistry::value<int>(doubles.openings[1].handed, QStringLiteral("parentObjectLoc"), -1), 1);
+        QCOMPARE(DialogRegistry::value<int>(doubles.openings[1].handed, QStringLiteral("parentMenuID"), -1), 0);
         window->CloseAllDataTabs(true, 0);
         setActiveFormHook({});
     }
