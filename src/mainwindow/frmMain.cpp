@@ -256,6 +256,7 @@ void frmMain::createControls()
         m_menus[i]->setProperty("target", QString());
     }
     createMenuBar();
+    createContextMenus();
     createOutsideInputs();
 }
 

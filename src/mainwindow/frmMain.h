@@ -208,6 +208,8 @@ public:
     QMenu *mnuDatabase() const { return m_barMenus[2]; }
     QMenu *mnuHelp() const { return m_barMenus[3]; }
     QAction *menuItem(const QString &name) const { return m_menuItems.value(name); }
+    // A submenu of a pop-up menu by name (mnuPopUpTvCatalog, mnuDTAddto ...), nullptr when none.
+    QMenu *popupSubmenu(const QString &name) const;
     // The record list or record window of a tab identifier.
     ucDataTable *uctDataTable(int tabID) const { return m_lists.value(tabID); }
     dataWindowInterface *uctDataWindow(int tabID) const { return m_windows.value(tabID); }
@@ -225,6 +227,10 @@ protected:
 private:
     void createControls();
     void createMenuBar();
+    // The items of the pop-up menus.
+    void createContextMenus();
+    // "Close Other Tabs": every tab but the selected one closes through the save question.
+    void mnuTabCloseOtherTabsClick();
     void applyPlacement();
     void setRestingInTray(bool inTray);
     void placeTwips(QWidget *control, double left, double top, double width, double height);

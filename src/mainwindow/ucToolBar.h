@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/ContextMenuRules.h"
 #include "mainwindow/ToolbarPermissions.h"
 #include "records/lists/RecordListController.h"
 #include "ui/DialogRegistry.h"
@@ -120,7 +121,13 @@ public:
     virtual void MainMenu_mnuRecExitApplication();
 
     // ---- record-list menu ----------------------------------------------------------------
-    virtual void RefreshDataTableContextMenuPermissions();
+    void RefreshDataTableContextMenuPermissions() override;
+    // Captions, "add to" items and the delete item from the facts of the grid the menu is for.
+    void ApplyGridContextMenu(const GridMenuFacts &facts, QMenu *gridMenu) override;
+    // Fits the menu to the active record list (nullptr when there is none to show it for).
+    QMenu *PrepareGridPopUpMenu();
+    // Prepares the menu and pops it up at the position.
+    void PopUpGridContextMenu(const QPoint &globalPos) override;
     void PopUpMenu_mnuDTCreateNewRecord() override;
     virtual void PopUpMenu_mnuDTAddtoXcontent(int targetColumnID);
     void PopUpMenu_mnuDTInsertExistingRecord() override;
@@ -137,6 +144,9 @@ public:
     // ---- catalog tree, field and file menus ----------------------------------------------
     // Remembers the node and shows the tree's context menu for it.
     virtual void TVShowPopUpMenu(QTreeWidgetItem *selNode);
+    // Remembers the node and prepares its menu: the submenu to show, nullptr when the node
+    // gets none (no right for it, its catalog or view no longer cached, an unknown kind).
+    QMenu *PrepareTreePopUpMenu(QTreeWidgetItem *selNode);
     int tvSelObjectType() const { return m_tvSelObjectType; }
     int tvSelObjectID() const { return m_tvSelObjectID; }
     // The tree node the catalog and view commands act on (CatalogTreeNodeType, identifier).
@@ -255,6 +265,8 @@ private:
     ToolbarPermissions::Snapshot takeSnapshot() const;
     void applyPermissions(const ToolbarPermissions::Result &result, bool mainPath);
     void setMenuItem(const char *name, bool enabled, const QString &caption = QString());
+    // Shows, enables and captions the main window's menu items as the changes say.
+    void applyMenuChanges(const ContextMenuRules::Changes &changes);
     void showMenuItem(const char *name, bool shown);
     QStringList desktopCatalogItemCaptions() const;
 
@@ -271,6 +283,12 @@ private:
     void cmdMessenger_Click();
     void cmdDelete_Click();
     void DeleteSelectedRecords();
+    // Copies the active list's records of the scope (15 selected, 17 the whole query) when it
+    // shows rows and the user may export them.
+    void copyListRecords(int scope);
+    // After the view editor or the views list: views, the list (keeping its view), the tree
+    // and the bar, in this order.
+    void reloadAfterViewChange(ucDataTable *list);
     // Saves the active record window as save and close / save and new do: 1 saved.
     int saveForClose(dataWindowInterface *&window);
     bool buttonEnabled(ToolbarButton which) const;

@@ -13,28 +13,9 @@
 
 namespace {
 
-enum : int { procTVShowPopUpMenu = 62107, procCatCreate = 62108, procExecutePopupCommand = 62109 };
+enum : int { procCatCreate = 62108, procExecutePopupCommand = 62109 };
 
 } // namespace
-
-void ucToolBar::TVShowPopUpMenu(QTreeWidgetItem *selNode)
-{
-    TraceProcedure(procTVShowPopUpMenu);
-    lastPopupNode = selNode;
-    frmMain *main = mainForm();
-    if (!main || !selNode)
-        return;
-    int objectType = 0;
-    int objectID = 0;
-    main->GetTVNodeData(selNode, objectType, objectID);
-    setTreeSelection(objectType, objectID);
-}
-
-void ucToolBar::setTreeSelection(int objectType, int objectID)
-{
-    m_tvSelObjectType = objectType;
-    m_tvSelObjectID = objectID;
-}
 
 void ucToolBar::PopUpMenu_mnuTvAllCatCreate()
 {
@@ -45,11 +26,6 @@ void ucToolBar::PopUpMenu_mnuTvAllCatCreate()
 int ucToolBar::PopUpMenu_mnuTvAllCatImportTemplate()
 {
     return 0;
-}
-
-void ucToolBar::PopUpMenu_mnuDTAddtoXcontent(int targetColumnID)
-{
-    (void)targetColumnID;
 }
 
 void ucToolBar::PopUpMenu_mnuFileAttachFileFolder(bool bAttachFolder)
@@ -96,16 +72,6 @@ void ucToolBar::MainMenu_mnuDBDatabaseConfig(int reqTask)
 {
     (void)reqTask;
 }
-void ucToolBar::RefreshDataTableContextMenuPermissions() {}
-void ucToolBar::PopUpMenu_mnuDTInsertExistingRecord() {}
-void ucToolBar::PopUpMenu_mnuDTRemoveSubRecords() {}
-void ucToolBar::PopUpMenu_mnuDTSelectAll() {}
-void ucToolBar::PopUpMenu_mnuDTCopySelected() {}
-void ucToolBar::PopUpMenu_mnuDTCopyAll() {}
-void ucToolBar::PopUpMenu_mnuDTExport() {}
-void ucToolBar::PopUpMenu_mnuDTPrint() {}
-void ucToolBar::PopUpMenu_mnuDTModifyCurrentView() {}
-void ucToolBar::PopUpMenu_mnuDTManageViews() {}
 void ucToolBar::popUpMenu_mnuFieldCopy() {}
 void ucToolBar::PopUpMenu_mnuFieldPaste() {}
 void ucToolBar::PopUpMenu_mnuFieldEdit() {}

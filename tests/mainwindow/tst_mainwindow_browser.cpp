@@ -923,7 +923,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->barcodeOperations(), 1, 2000);
         for (QMenu *menu : {window->mnuPopUpTv(), window->mnuPopUpDTGrid(), window->mnuPopUpDataField(),
                             window->mnuPopUpTabControl(), window->mnuPopUpDWconfig()})
-            QVERIFY(menu->isEmpty() && menu->property("target").toString().isEmpty());
+            QVERIFY(!menu->isEmpty() && menu->property("target").toString().isEmpty());
         for (QMenu *menu : {window->mnuPopUpSysTray(), window->mnuPopUpSnooze()})
             QVERIFY(menu->property("target").toString().isEmpty());
     }

@@ -5,7 +5,9 @@
 
 #include <any>
 
+class QMenu;
 class QPoint;
+struct GridMenuFacts;
 class dataWindowInterface;
 class dbColumn;
 class dbTable;
@@ -61,6 +63,10 @@ public:
     virtual void PopUpMenu_mnuDTInsertExistingRecord() {}
     // Pops up the record-list context menu of the active record list at the global position.
     virtual void PopUpGridContextMenu(const QPoint &globalPos) { (void)globalPos; }
+    // Before that menu shows: its items by the rights and the active object, then by the facts
+    // of the grid it is shown for.
+    virtual void RefreshDataTableContextMenuPermissions() {}
+    virtual void ApplyGridContextMenu(const GridMenuFacts &facts, QMenu *gridMenu) { (void)facts, (void)gridMenu; }
     // The active record window, if any.
     virtual dataWindowInterface *GetActiveDataWindow() { return nullptr; }
     // A record list hands values over to the next opening of a dialog (formName as the dialog

@@ -71,8 +71,7 @@ enum : int {
     procRecalculateStale = 13139,
     procHandOver = 13131,
     procSelectedRecordList = 13132,
-    procEnter = 13133,
-    procPrepareGridContextMenu = 13157
+    procEnter = 13133
 };
 
 // The sizes the parts keep as designed, in twips.
@@ -435,12 +434,6 @@ void ucDataGrid::Kill()
     refNewSubRecButton = nullptr;
     refInsSubRecButton = nullptr;
     setEnabled(false);
-}
-
-void ucDataGrid::PrepareGridContextMenu(QMenu *gridMenu)
-{
-    TraceProcedure(procPrepareGridContextMenu);
-    Q_UNUSED(gridMenu);
 }
 
 namespace {

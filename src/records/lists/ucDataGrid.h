@@ -2,6 +2,7 @@
 
 #include "common/KeyedCollection.h"
 #include "records/lists/GridClickRules.h"
+#include "records/lists/GridMenuFacts.h"
 
 #include <QColor>
 #include <QHash>
@@ -88,9 +89,11 @@ public:
     // unmarked, otherwise every mark is cleared; the status bar then shows "n rows selected"
     // for two or more selected records, else nothing.
     void Manage_gridControl_SelChange();
-    // Fits the record-list menu of the main window to this grid before it pops up; the items
-    // are found by their object names.
+    // Fits the record-list menu of the main window to this grid before it pops up: the command
+    // controller sets the items by the rights and the active object, then by this grid's facts.
     void PrepareGridContextMenu(QMenu *gridMenu);
+    // The names the menu's captions carry and what the selection may be linked to.
+    GridMenuFacts gridMenuFacts() const;
     // Only the header row stays; the selection is not highlighted.
     void RemoveAllRows();
     // No rows, and the status bar and the pager say so: a search that can match nothing.
