@@ -1,0 +1,178 @@
+#include "TestMain.h"
+
+#include "CatalogBuilder.h"
+#include "ProjectsFixture.h"
+#include "TestPg.h"
+
+#include "common/StatusCode.h"
+#include "designers/forms/FormDesignStore.h"
+#include "designers/forms/FormDrawingFactory.h"
+#include "designers/forms/ToolboxStore.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The stores of the form and tool box designers on both engines: the whole record form in one
+// transaction, the tool box with its catalog flags, and failures that leave the database as it
+// was.
+class DesignersFormsStoreTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QString value(const QString &sql) { return CatalogBuilder::value(sql); }
+
+    // A design object made in a designer, listed in the catalog until the test ends.
+    struct Added
+    {
+        dbTable *table = nullptr;
+        std::unique_ptr<dbDesObject> object;
+        Added(dbTable *t, std::unique_ptr<dbDesObject> o) : table(t), object(std::move(o))
+        {
+            table->dbDesignItemsByID.Add(object.get(), QString::number(object->ID));
+        }
+        ~Added() { table->dbDesignItemsByID.RemoveByKey(QString::number(object->ID)); }
+    };
+
+#define BUILD(fixture, engine)                                                                     \
+    do {                                                                                           \
+        if ((engine) == QLatin1String("postgres"))                                                 \
+            QV_REQUIRE_PG();                                                                       \
+        QVERIFY((fixture).build((engine), m_dir.path()));                                          \
+    } while (false)
+
+private slots:
+    void formDesignStored_data() { TestPg::addEngineRows(); }
+    void formDesignStored()
+    {
+        QFETCH(QString, engine);
+        ProjectsFixture fx;
+        BUILD(fx, engine);
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        QVERIFY(tasks);
+        const int tableID = tasks->ID;
+        dbDesObject *title = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Title"))->designObject();
+        QVERIFY(title);
+        title->isVisible = true;
+        title->formTabOrder = 1;
+        title->formTabName = QStringLiteral("R&D");
+        title->posX = 750;
+        title->posY = 825;
+        FormDrawingFactory::Context context;
+        context.tableID = tableID;
+        context.tabName = QStringLiteral("R&D");
+        auto rectangle = FormDrawingFactory::MakeDrawing(dotRectangle, -1, 1095, context);
+        rectangle->totWidth = 2250;
+        rectangle->totHeight = 1125;
+        Added added(tasks, std::move(rectangle));
+
+        QString message;
+        QCOMPARE(FormDesignStore::SaveFormDesign(*tasks, &message), int(statusDone));
+        const QString drawings = QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE desTableID = %1 "
+                                                "AND displayLocation = 1 AND desObjectType <> 2")
+                                     .arg(tableID);
+        const QString rectRow = QStringLiteral("SELECT %2 FROM KS_sysDesignObjects WHERE desTableID = %1 "
+                                               "AND desObjectType = 22")
+                                    .arg(tableID);
+        const QString titleRow = QStringLiteral("SELECT %2 FROM KS_sysDesignObjects WHERE ID = %1").arg(title->ID);
+        QCOMPARE(value(drawings), QStringLiteral("1"));
+        QVERIFY(value(rectRow.arg("ID")).toInt() > 0);
+        QCOMPARE(value(rectRow.arg("itemPosX")).toInt(), 1095);
+        QCOMPARE(value(rectRow.arg("totWidth")).toInt(), 2250);
+        QCOMPARE(value(titleRow.arg("itemPosY")).toInt(), 825);
+        QCOMPARE(value(titleRow.arg("formTabName")), QStringLiteral("R&D"));
+        QCOMPARE(value(titleRow.arg("isVisible")).toInt(), 1);
+
+        // Saving again stores the drawing once more, not twice.
+        QCOMPARE(FormDesignStore::SaveFormDesign(*tasks, &message), int(statusDone));
+        QCOMPARE(value(drawings), QStringLiteral("1"));
+
+        // A failing write of a placement rolls everything back, the deleted drawings included.
+        title->posY = 1500;
+        added.object->posX = 3000;
+        const auto failing = [](dbDesObject &o) {
+            return o.desObjectType == dotFieldPlacement ? int(statusDatabaseError) : o.WriteToDatabase();
+        };
+        message.clear();
+        QVERIFY(FormDesignStore::SaveFormDesign(*tasks, &message, failing) != statusDone);
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(value(drawings), QStringLiteral("1"));
+        QCOMPARE(value(rectRow.arg("itemPosX")).toInt(), 1095);
+        QCOMPARE(value(titleRow.arg("itemPosY")).toInt(), 825);
+    }
+
+    void toolboxStored_data() { TestPg::addEngineRows(); }
+    void toolboxStored()
+    {
+        QFETCH(QString, engine);
+        ProjectsFixture fx;
+        BUILD(fx, engine);
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        QVERIFY(tasks);
+        const int tableID = tasks->ID;
+        dbDesObject *title = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Title"))->designObject();
+        const int titleID = title->ID;
+        const QString boxes = QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE desTableID = %1 "
+                                             "AND displayLocation = 7")
+                                  .arg(tableID);
+        const QString flags = QStringLiteral("SELECT substr(tblOptionSet, 4, 2) FROM KS_sysTables WHERE ID = %1").arg(tableID);
+
+        auto box = [tableID](int id, float posX, const QString &label) {
+            auto o = std::make_unique<dbDesObject>();
+            o->ID = id;
+            o->desObjectType = dotStatisticsBox;
+            o->parentTableID = tableID;
+            o->dataObjectID = tableID;
+            o->displayLocation = dlToolBox;
+            o->isVisible = true;
+            o->posX = posX;
+            o->controlWidth = 1200;
+            o->labelText = label;
+            return o;
+        };
+        // A new box whose temporary identifier happens to name a stored row is still inserted.
+        auto left = box(titleID, 1, QStringLiteral("Left"));
+        auto right = box(10000002, -1001, QStringLiteral("Right"));
+        QString message;
+        QCOMPARE(ToolboxStore::SaveToolboxItems(*tasks, {left.get(), right.get()}, {titleID, 10000002},
+                                                {titleID, 10000002}, true, false, &message),
+                 int(statusDone));
+        QCOMPARE(value(boxes), QStringLiteral("2"));
+        QCOMPARE(value(QStringLiteral("SELECT desObjectType FROM KS_sysDesignObjects WHERE ID = %1").arg(titleID)),
+                 QStringLiteral("2"));
+        QCOMPARE(value(flags), QStringLiteral("10"));
+        const int rightID = value(QStringLiteral("SELECT ID FROM KS_sysDesignObjects WHERE labelText = 'Right'")).toInt();
+        const int leftID = value(QStringLiteral("SELECT ID FROM KS_sysDesignObjects WHERE labelText = 'Left'")).toInt();
+        QVERIFY(rightID > 0 && leftID > 0);
+
+        // Loaded boxes: the unlisted one is deleted, the listed one updated.
+        auto storedLeft = box(leftID, 1, QStringLiteral("Left"));
+        auto storedRight = box(rightID, -1001, QStringLiteral("Right"));
+        storedLeft->controlWidth = 2400;
+        // A failure rolls back the delete and the update and keeps the flags.
+        ToolboxStore::Writers failing;
+        failing.writeTable = [](dbTable &) { return int(statusDatabaseError); };
+        QVERIFY(ToolboxStore::SaveToolboxItems(*tasks, {storedLeft.get(), storedRight.get()}, {leftID}, {}, false,
+                                               true, &message, failing)
+                != statusDone);
+        QVERIFY(!message.isEmpty());
+        QVERIFY(tasks->optShowSearchBox);
+        QCOMPARE(value(boxes), QStringLiteral("2"));
+        QCOMPARE(value(flags), QStringLiteral("10"));
+        QCOMPARE(ToolboxStore::SaveToolboxItems(*tasks, {storedLeft.get(), storedRight.get()}, {leftID}, {}, false,
+                                                true, &message),
+                 int(statusDone));
+        QCOMPARE(value(boxes), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT controlWidth FROM KS_sysDesignObjects WHERE ID = %1").arg(leftID)),
+                 QStringLiteral("2400"));
+        QCOMPARE(value(flags), QStringLiteral("01"));
+    }
+};
+
+QV_TEST_MAIN(DesignersFormsStoreTest)
+#include "tst_designers_forms_store.moc"
