@@ -2,6 +2,7 @@
 
 #include "common/KeyedCollection.h"
 #include "designers/forms/DesignPropertiesRules.h"
+#include "designers/forms/FormDesignerRules.h"
 #include "designers/forms/FormDrawingFactory.h"
 #include "designers/forms/FormTabManagerRules.h"
 #include "designers/forms/FormTabSet.h"
@@ -270,6 +271,40 @@ private slots:
         QCOMPARE(FormTabManagerRules::DeleteQuestion("Main"),
                  QStringLiteral("Deleting the tab \"Main\" will remove all field items and delete all "
                                 "drawing objects on this tab.\r\nProceed?"));
+    }
+
+    void designerWindowRules()
+    {
+        QCOMPARE(FormDesignerRules::RelationshipShortName(3) + " relationship", QStringLiteral("1toN relationship"));
+        QCOMPARE(FormDesignerRules::RelationshipShortName(5), QStringLiteral("NtoN"));
+        QCOMPARE(FormDesignerRules::RelationshipShortName(0), QString());
+        QCOMPARE(FormDesignerRules::RelationshipShortName(9), QString());
+        QCOMPARE(FormDesignerRules::DrawingRows().size(), 5);
+        QCOMPARE(FormDesignerRules::DrawingRows().last(), (QPair<int, QString>(26, "Label")));
+        QCOMPARE(FormDesignerRules::AddCaption(0), QStringLiteral("Insert"));
+        QCOMPARE(FormDesignerRules::RemoveCaption(1), QStringLiteral("Delete"));
+
+        Design d;
+        dbDesObject *a = d.add(1, dotFieldPlacement, 1);
+        a->posX = 750;
+        a->totWidth = 3000;
+        a->posY = 100;
+        a->totHeight = 300;
+        dbDesObject *hidden = d.add(2, dotFieldPlacement, 0, QString(), false);
+        hidden->posX = 90000;
+        dbDesObject *b = d.add(3, dotLabel, 2);
+        b->posY = 4000;
+        b->totHeight = 500;
+        QCOMPARE(FormDesignerRules::GetFormItemsExtent(d.items.items(), 1.25), QSize(4500, 4625));
+        QCOMPARE(FormDesignerRules::GetFormItemsExtent({}, 1.0), QSize(0, 0));
+        const QSize work(20000, 12000);
+        QCOMPARE(FormDesignerRules::MinimumWindowSize(3000, QSize(0, 0), work), QSize(9000, 7500));
+        QCOMPARE(FormDesignerRules::MinimumWindowSize(3000, QSize(8000, 9000), work), QSize(12200, 11000));
+        QCOMPARE(FormDesignerRules::MinimumWindowSize(3000, QSize(30000, 30000), work), work);
+        QVERIFY(FormDesignerRules::AsksOnClose(true, false, false));
+        QVERIFY(!FormDesignerRules::AsksOnClose(false, false, false));
+        QVERIFY(!FormDesignerRules::AsksOnClose(true, true, false));
+        QVERIFY(!FormDesignerRules::AsksOnClose(true, false, true));
     }
 
     void cascadePositions()

@@ -6,6 +6,7 @@
 
 #include "common/StatusCode.h"
 #include "designers/forms/FormDesignStore.h"
+#include "designers/forms/FormDesignerRules.h"
 #include "designers/forms/FormDrawingFactory.h"
 #include "designers/forms/ToolboxStore.h"
 #include "schema/dbColumn.h"
@@ -104,6 +105,46 @@ private slots:
         QCOMPARE(value(drawings), QStringLiteral("1"));
         QCOMPARE(value(rectRow.arg("itemPosX")).toInt(), 1095);
         QCOMPARE(value(titleRow.arg("itemPosY")).toInt(), 825);
+    }
+
+    // The field list of a loaded catalog: by name, "-" and the relationship kind off the form,
+    // the tab and the data type name on it.
+    void fieldListRows_data() { TestPg::addEngineRows(); }
+    void fieldListRows()
+    {
+        QFETCH(QString, engine);
+        ProjectsFixture fx;
+        BUILD(fx, engine);
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        dbColumn *titleField = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Title"));
+        dbDesObject *title = titleField->designObject();
+        title->isVisible = false;
+        QList<FormDesignerRules::FieldRow> rows = FormDesignerRules::FieldRows(*tasks);
+        QStringList names;
+        for (const auto &row : rows)
+            names.append(row.name);
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(names, sorted);
+        QVERIFY(names.contains(QStringLiteral("Title")));
+        QVERIFY(!names.contains(QStringLiteral("ID")));
+        auto rowOf = [&rows](const QString &name) {
+            for (const auto &row : rows)
+                if (row.name == name)
+                    return row;
+            return FormDesignerRules::FieldRow();
+        };
+        QCOMPARE(rowOf("Project").dataType, QStringLiteral("Nto1 relationship"));
+        QCOMPARE(rowOf("Project").tab, QStringLiteral("-"));
+        QCOMPARE(rowOf("Title").key, title->ID);
+        title->isVisible = true;
+        title->formTabOrder = 1;
+        title->formTabName = QStringLiteral("Main");
+        rows = FormDesignerRules::FieldRows(*tasks);
+        QCOMPARE(rowOf("Title").tab, QStringLiteral("Main"));
+        QCOMPARE(rowOf("Title").dataType, titleField->GetDataTypeName());
     }
 
     void toolboxStored_data() { TestPg::addEngineRows(); }
