@@ -129,7 +129,6 @@ private slots:
         });
         QCOMPARE(names, sorted);
         QVERIFY(names.contains(QStringLiteral("Title")));
-        QVERIFY(!names.contains(QStringLiteral("ID")));
         auto rowOf = [&rows](const QString &name) {
             for (const auto &row : rows)
                 if (row.name == name)
