@@ -9,17 +9,25 @@
 #include "designers/forms/FormDesignerRules.h"
 #include "designers/forms/FormDrawingFactory.h"
 #include "designers/forms/ToolboxStore.h"
+#include "designers/forms/frmDBToolbarDesigner.h"
+#include "PromptResponder.h"
+#include "WindowShots.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
 // The stores of the form and tool box designers on both engines: the whole record form in one
 // transaction, the tool box with its catalog flags, and failures that leave the database as it
-// was.
+// was; the tool box designer window driven through its controls.
 class DesignersFormsStoreTest : public QObject
 {
     Q_OBJECT
@@ -144,6 +152,62 @@ private slots:
         rows = FormDesignerRules::FieldRows(*tasks);
         QCOMPARE(rowOf("Title").tab, QStringLiteral("Main"));
         QCOMPARE(rowOf("Title").dataType, titleField->GetDataTypeName());
+    }
+
+    // Three new boxes (left, right, hidden left) made and arranged in the window, then saved.
+    void toolboxDesignerSaves_data() { TestPg::addEngineRows(); }
+    void toolboxDesignerSaves()
+    {
+        QFETCH(QString, engine);
+        ProjectsFixture fx;
+        BUILD(fx, engine);
+        PromptResponder prompts;
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        const int tableID = tasks->ID;
+        const bool viewBox = tasks->optShowViewBox;
+        frmDBToolbarDesigner window(tasks);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.list()->count(), 0);
+        QVERIFY(!window.control("cmdDeleteSelected")->isEnabled());
+        QVERIFY(!window.control("fraProperties")->isEnabled());
+
+        window.CreateStatsBoxCommand();
+        QCOMPARE(window.list()->item(0)->text(), QStringLiteral("Stats-1"));
+        QCOMPARE(qobject_cast<QLineEdit *>(window.control("txtBoxWidth"))->text(), QStringLiteral("80"));
+        qobject_cast<QLineEdit *>(window.control("txtObjectLabel"))->setText(QStringLiteral("Hours"));
+        qobject_cast<QLineEdit *>(window.control("txtFormula"))->setText(QStringLiteral(" SUM(Hours) "));
+        window.CreateStatsBoxCommand();
+        QCOMPARE(window.list()->item(0)->text(), QStringLiteral("Stats-2"));
+        auto *side = qobject_cast<QComboBox *>(window.control("cmbAlignment"));
+        side->setCurrentIndex(1);
+        emit side->activated(1);
+        QCOMPARE(window.list()->item(1)->text(), QStringLiteral("Stats-2"));
+        window.CreateStatsBoxCommand();
+        QTest::mouseClick(qobject_cast<QCheckBox *>(window.control("chcInvisible")), Qt::LeftButton,
+                          Qt::NoModifier, QPoint(4, 4));
+        QCOMPARE(window.list()->item(0)->text(), QStringLiteral("Stats-3 (invisible)"));
+        // A right box never moves above a left one.
+        window.SelectListItemByID(window.list()->item(2)->data(Qt::UserRole).toInt());
+        window.MoveUp();
+        QCOMPARE(window.list()->currentRow(), 2);
+        qobject_cast<QCheckBox *>(window.control("chcShowSearchBox"))->setChecked(true);
+        QvTest::snap(&window, QStringLiteral("designers"), QStringLiteral("toolbox-designer-") + engine);
+        const QStringList cut = QvTest::cutCaptions(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+
+        QCOMPARE(window.SaveToolboxItems(), int(statusDone));
+        const QString posX = QStringLiteral("SELECT itemPosX FROM KS_sysDesignObjects WHERE desTableID = %1 "
+                                            "AND displayLocation = 7 AND labelText = '%2'")
+                                 .arg(tableID);
+        QCOMPARE(value(posX.arg("Stats-3")).toInt(), 1);
+        QCOMPARE(value(posX.arg("Hours")).toInt(), 1);
+        QVERIFY(value(posX.arg("Stats-2")).toInt() < 0);
+        QCOMPARE(value(QStringLiteral("SELECT mathFormula FROM KS_sysDesignObjects WHERE labelText = 'Hours'")),
+                 QStringLiteral("SUM(Hours)"));
+        QCOMPARE(value(QStringLiteral("SELECT substr(tblOptionSet, 4, 2) FROM KS_sysTables WHERE ID = %1").arg(tableID)),
+                 viewBox ? QStringLiteral("11") : QStringLiteral("10"));
+        QCOMPARE(prompts.unexpected(), 0);
     }
 
     void toolboxStored_data() { TestPg::addEngineRows(); }
