@@ -11,10 +11,12 @@
 #include "designers/forms/ToolboxStore.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
 #include "PromptResponder.h"
+#include "ShownMainWindow.h"
 #include "WindowShots.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
+#include "ui/DialogRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,6 +210,26 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT substr(tblOptionSet, 4, 2) FROM KS_sysTables WHERE ID = %1").arg(tableID)),
                  viewBox ? QStringLiteral("11") : QStringLiteral("10"));
         QCOMPARE(prompts.unexpected(), 0);
+    }
+
+    // The command controller opens the tool box designer by its form name over the main window.
+    void toolboxDesignerRegistered()
+    {
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        auto main = QvTest::shownWindow();
+        QString seen;
+        QvTest::whenModalShown([](QWidget *w) { return w->objectName() == QLatin1String("frmDBToolbarDesigner"); },
+                               [&seen, &main](QWidget *w) {
+                                   seen = w->windowTitle() + QLatin1Char(':')
+                                          + QString::number(w->parentWidget() == main.get());
+                                   static_cast<QDialog *>(w)->reject();
+                               });
+        const DialogRegistry::Outcome outcome =
+            DialogRegistry::open(QStringLiteral("frmDBToolbarDesigner"), main.get(),
+                                 {{QStringLiteral("targetTable"), fx.catalog(QStringLiteral("KT_Tasks"))}});
+        QVERIFY(outcome.opened);
+        QCOMPARE(seen, QStringLiteral("Toolbar Designer:1"));
     }
 
     void toolboxStored_data() { TestPg::addEngineRows(); }
