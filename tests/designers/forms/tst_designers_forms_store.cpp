@@ -9,6 +9,8 @@
 #include "designers/forms/FormDesignerRules.h"
 #include "designers/forms/FormDrawingFactory.h"
 #include "designers/forms/ToolboxStore.h"
+#include "designers/forms/FormTabSet.h"
+#include "designers/forms/frmDBFormTabManager.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
 #include "PromptResponder.h"
 #include "ShownMainWindow.h"
@@ -24,6 +26,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -230,6 +233,74 @@ private slots:
                                  {{QStringLiteral("targetTable"), fx.catalog(QStringLiteral("KT_Tasks"))}});
         QVERIFY(outcome.opened);
         QCOMPARE(seen, QStringLiteral("Toolbar Designer:1"));
+    }
+
+    // The tab manager on a loaded catalog: Auto Sort writes keyboard orders at once; new,
+    // renamed and moved tabs reach the items only on OK; a delete asks when the tab holds items,
+    // and Cancel leaves the tabs as they were.
+    void tabManager()
+    {
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        PromptResponder prompts;
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        auto place = [&fx](const char *column, int tab, const QString &name, float y) {
+            dbDesObject *o = fx.field(QStringLiteral("KT_Tasks"), QLatin1String(column))->designObject();
+            o->isVisible = true;
+            o->formTabOrder = tab;
+            o->formTabName = name;
+            o->posX = 750;
+            o->posY = y;
+            o->optTabNavOrder = 0;
+            return o;
+        };
+        dbDesObject *title = place("KC_Title", 1, "Main", 900);
+        dbDesObject *hours = place("KC_Hours", 1, "Main", 100);
+        dbDesObject *due = place("KC_Due", 2, "Dates", 100);
+        FormTabSet tabs;
+        tabs.Load(tasks->dbDesignItemsByID);
+        {
+            frmDBFormTabManager window(tasks, &tabs);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.tabList()->topLevelItemCount(), 2);
+            window.SelectTabRow(0);
+            QCOMPARE(window.fieldList()->topLevelItem(0)->text(0), QStringLiteral("Hours"));
+            window.AutoSort();
+            QCOMPARE(hours->optTabNavOrder, 1);
+            QCOMPARE(title->optTabNavOrder, 2);
+            prompts.answer(ibrOkValue, QStringLiteral("R&D"));
+            window.CreateTab();
+            window.SelectTabRow(1);
+            prompts.answer(ibrOkValue, QStringLiteral("When"));
+            window.RenameTab();
+            window.MoveTab(true);
+            window.SelectTabRow(0);
+            QvTest::snap(&window, QStringLiteral("designers"), QStringLiteral("tab-manager"));
+            const QStringList cut = QvTest::cutCaptions(&window);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+            window.Apply();
+        }
+        QCOMPARE(tabs.Captions(), (QStringList{"When", "Main", "R&&D", "New Tab (4)"}));
+        QCOMPARE(due->formTabOrder, 1);
+        QCOMPARE(due->formTabName, QStringLiteral("When"));
+        QCOMPARE(title->formTabOrder, 2);
+        {
+            frmDBFormTabManager window(tasks, &tabs);
+            window.show();
+            window.SelectTabRow(0);
+            prompts.answer(ibrCancel);
+            window.DeleteTab();
+            QCOMPARE(window.tabList()->topLevelItemCount(), 3);
+            QVERIFY(prompts.asked().last().message.startsWith(QStringLiteral("Deleting the tab \"When\"")));
+            prompts.answer(ibrOk);
+            window.DeleteTab();
+            QCOMPARE(window.tabList()->topLevelItemCount(), 2);
+            window.reject();
+        }
+        QVERIFY(due->isVisible);
+        QCOMPARE(due->formTabOrder, 1);
+        QCOMPARE(prompts.unexpected(), 0);
     }
 
     void toolboxStored_data() { TestPg::addEngineRows(); }
