@@ -8,12 +8,14 @@
 #include "designers/forms/ToolboxLayout.h"
 #include "designers/forms/ToolboxStore.h"
 #include "schema/dbTable.h"
+#include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucQuickTip.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -460,7 +462,12 @@ int frmDBToolbarDesigner::SaveToolboxItems()
     if (!targetTable)
         return statusUnexpected;
     const QList<dbDesObject *> rows = listedBoxes();
-    const QFont captionFont = m_lblObjectLabel->font();
+    // A box's caption is measured in the font the record list gives it: the user's data font
+    // over the standard control font, one step smaller.
+    QFont controlFont = QApplication::font();
+    controlFont.setBold(false);
+    controlFont.setItalic(false);
+    const QFont captionFont = UserDataFont(controlFont, 3, -1);
     ToolboxLayout::RenumberToolboxItems(rows, [&captionFont](const QString &text) { return GetTextWidth(text, captionFont); });
     QSet<int> listed;
     for (const dbDesObject *box : rows)
