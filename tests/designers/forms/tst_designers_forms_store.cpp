@@ -303,6 +303,33 @@ private slots:
         QCOMPARE(prompts.unexpected(), 0);
     }
 
+    // A save that fails (the catalog row cannot be written) shows why, keeps the window open and
+    // writes no box.
+    void toolboxDesignerFailedSave()
+    {
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        PromptResponder prompts;
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        const QString boxes = QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE desTableID = %1 "
+                                             "AND displayLocation = 7")
+                                  .arg(tasks->ID);
+        frmDBToolbarDesigner window(tasks);
+        window.show();
+        window.CreateStatsBoxCommand();
+        const QString dbName = tasks->dbName;
+        tasks->dbName = QStringLiteral("not plain");
+        prompts.answer(ibrOk);
+        QVERIFY(window.SaveToolboxItems() != statusDone);
+        tasks->dbName = dbName;
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("Toolbar Designer"));
+        QVERIFY(window.isVisible());
+        QCOMPARE(value(boxes), QStringLiteral("0"));
+        QCOMPARE(window.SaveToolboxItems(), int(statusDone));
+        QCOMPARE(value(boxes), QStringLiteral("1"));
+    }
+
     void toolboxStored_data() { TestPg::addEngineRows(); }
     void toolboxStored()
     {
