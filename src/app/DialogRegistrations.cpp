@@ -1,6 +1,7 @@
 #include "app/DialogRegistrations.h"
 
 #include "data/query/dbView.h"
+#include "designers/forms/frmDBToolbarDesigner.h"
 #include "designers/views/frmDBFilterSettings.h"
 #include "designers/views/frmDBViewConfig.h"
 #include "designers/views/frmDBViewList.h"
@@ -8,6 +9,7 @@
 #include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgSender.h"
+#include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
 #include "ui/frmAccessRightSettings.h"
@@ -23,6 +25,17 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);
+    // The tool box designer of the handed "targetTable"; always modal, no results (the opener
+    // reloads the model whether or not it saved).
+    DialogRegistry::registerForm(QStringLiteral("frmDBToolbarDesigner"),
+                                 [](QWidget *owner, bool, const DialogRegistry::Values &handed) {
+                                     auto *table = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
+                                     if (!table)
+                                         return DialogRegistry::Values();
+                                     frmDBToolbarDesigner window(table, owner);
+                                     window.exec();
+                                     return DialogRegistry::Values();
+                                 });
 
     // A view opens its filter editor by form name, modally over the main window.
     dbView::setFilterSettingsOpener([](dbView *view) {

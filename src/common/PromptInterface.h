@@ -39,9 +39,12 @@ enum class PromptKind {
                     // "Name (*.ext *.ext2)"; defaultChoice: the filter selected; defaultText: the
                     // starting path, folder and file name); answered with ibrOkValue and the
                     // full path in `text`, or ibrCancel
-    ColourChoice    // a colour (title; context: the starting colour number, blue, green and
+    ColourChoice,   // a colour (title; context: the starting colour number, blue, green and
                     // red bytes, negative for a system colour); answered with ibrOkValue and
                     // the chosen colour number in `value`, or ibrCancel
+    FontChoice      // a font (title; context: a map of the starting "name", "size" in points,
+                    // "bold", "italic" and "charset"); answered with ibrOkValue and the chosen
+                    // font as such a map in `value`, or ibrCancel
 };
 
 // One question or message. Only the members of the request's kind are read.

@@ -10,7 +10,7 @@
 #include <QFileInfo>
 
 namespace {
-enum : int { procBrowseForFolder = 9491, procChooseColour = 9492, procShowFileDialog = 9493 };
+enum : int { procBrowseForFolder = 9491, procChooseColour = 9492, procShowFileDialog = 9493, procChooseFont = 9494 };
 }
 
 QString BrowseForFolder(const QString &startFolder, const QString &title)
@@ -39,6 +39,33 @@ bool ChooseColour(int &colourNumber, const QString &title)
     if (answer.result != ibrOkValue || !ok)
         return false;
     colourNumber = chosen;
+    return true;
+}
+
+bool ChooseFont(ChosenFont &font, const QString &title)
+{
+    TraceProcedure(procChooseFont);
+    PromptRequest request;
+    request.kind = PromptKind::FontChoice;
+    request.title = title;
+    request.context = QVariantMap{{QStringLiteral("name"), font.name},
+                                  {QStringLiteral("size"), font.size},
+                                  {QStringLiteral("bold"), font.bold},
+                                  {QStringLiteral("italic"), font.italic},
+                                  {QStringLiteral("charset"), font.charset}};
+    const PromptAnswer answer = promptInterface().ask(request);
+    if (answer.result != ibrOkValue)
+        return false;
+    const QVariantMap chosen = answer.value.toMap();
+    ChosenFont result;
+    result.name = chosen.value(QStringLiteral("name")).toString().trimmed();
+    result.size = chosen.value(QStringLiteral("size")).toDouble();
+    result.bold = chosen.value(QStringLiteral("bold")).toBool();
+    result.italic = chosen.value(QStringLiteral("italic")).toBool();
+    result.charset = chosen.value(QStringLiteral("charset"), font.charset).toInt();
+    if (result.name.isEmpty() || !(result.size > 0))
+        return false;
+    font = result;
     return true;
 }
 

@@ -22,3 +22,18 @@ QString ShowFileDialog(int mode, const QString &filterNames, const QString &filt
 // bytes; negative for a system colour). True with the chosen number in `colourNumber`; false
 // when the user cancelled, leaving it unchanged.
 bool ChooseColour(int &colourNumber, const QString &title = QString());
+
+// A font as the font choice offers and answers it: name, size in points (fractions kept),
+// bold, italic and character set.
+struct ChosenFont {
+    QString name;
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    int charset = 0;
+};
+
+// Lets the user choose a font, starting at the one given. True with the chosen font in `font`;
+// false when the user cancelled, leaving it unchanged. A chosen font without a name or with a
+// size of 0 or less counts as cancelled.
+bool ChooseFont(ChosenFont &font, const QString &title = QString());

@@ -11,6 +11,7 @@
 #include <QColorDialog>
 #include <QDate>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace {
@@ -88,6 +89,26 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         return answer;
     }
 
+    if (request.kind == PromptKind::FontChoice) {
+        const QVariantMap start = request.context.toMap();
+        QFont initial(start.value(QStringLiteral("name")).toString());
+        const double size = start.value(QStringLiteral("size")).toDouble();
+        if (size > 0)
+            initial.setPointSizeF(size);
+        initial.setBold(start.value(QStringLiteral("bold")).toBool());
+        initial.setItalic(start.value(QStringLiteral("italic")).toBool());
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), request.title);
+        answer.result = ok ? ibrOkValue : ibrCancel;
+        if (ok)
+            answer.value = QVariantMap{{QStringLiteral("name"), chosen.family()},
+                                       {QStringLiteral("size"), chosen.pointSizeF()},
+                                       {QStringLiteral("bold"), chosen.bold()},
+                                       {QStringLiteral("italic"), chosen.italic()},
+                                       {QStringLiteral("charset"), start.value(QStringLiteral("charset"))}};
+        return answer;
+    }
+
     frmInputBox box;
     QVariant value;
     switch (request.kind) {
@@ -151,6 +172,7 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
     case PromptKind::FolderChoice:
     case PromptKind::FileChoice:
     case PromptKind::ColourChoice:
+    case PromptKind::FontChoice:
         break;
     }
     return answer;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -58,6 +59,20 @@ bool SelectListItemsByKey(QListWidget *list, const QVariant &value)
                [&](int row) { list->setCurrentRow(row); });
 }
 
+bool SelectListItemsByKey(QTreeWidget *list, const QVariant &value)
+{
+    return list && selectFirst(
+               list->topLevelItemCount(),
+               [&](int row) { return keyMatches(list->topLevelItem(row)->data(0, Qt::UserRole), value); },
+               [&](int row) {
+                   list->clearSelection();
+                   QTreeWidgetItem *item = row >= 0 ? list->topLevelItem(row) : nullptr;
+                   list->setCurrentItem(item);
+                   if (item)
+                       item->setSelected(true);
+               });
+}
+
 int FindListIndexByKey(const QComboBox *list, const QVariant &value)
 {
     for (int row = 0; list && row < list->count(); ++row)
@@ -70,6 +85,14 @@ int FindListIndexByKey(const QListWidget *list, const QVariant &value)
 {
     for (int row = 0; list && row < list->count(); ++row)
         if (keyMatches(list->item(row)->data(Qt::UserRole), value))
+            return row;
+    return -1;
+}
+
+int FindListIndexByKey(const QTreeWidget *list, const QVariant &value)
+{
+    for (int row = 0; list && row < list->topLevelItemCount(); ++row)
+        if (keyMatches(list->topLevelItem(row)->data(0, Qt::UserRole), value))
             return row;
     return -1;
 }

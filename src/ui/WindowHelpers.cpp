@@ -2,6 +2,7 @@
 
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "system/Environment.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 #include "ui/ucQuickTip.h"
@@ -20,12 +21,13 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 enum : int { procAddQuickTipButton = 3180, procPropagateMouseMoveOutside = 3181, procApplyControlToolTips = 3198,
-             procCenterButtonRow = 3182 };
+             procCenterButtonRow = 3182, procFitFormToScreen = 3183 };
 
 constexpr int twipsPerPixel = 15;
 
@@ -118,6 +120,29 @@ void ApplyControlToolTips(QWidget *form)
             shown << line.toHtmlEscaped();
         control->setToolTip(shown.join(QLatin1String("<br>")));
     }
+}
+
+void FitFormToScreen(QWidget *form)
+{
+    TraceProcedure(procFitFormToScreen);
+    if (!form)
+        return;
+    QRect area = environmentValues().workAreaRect;
+    if (area.isEmpty()) {
+        const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        area = screen ? screen->availableGeometry() : QRect();
+    }
+    if (area.isEmpty())
+        return;
+    const QRect frame = form->frameGeometry();
+    const int frameExtraWidth = frame.width() - form->width();
+    const int frameExtraHeight = frame.height() - form->height();
+    const int width = std::min(frame.width(), area.width());
+    const int height = std::min(frame.height(), area.height());
+    if (width != frame.width() || height != frame.height())
+        form->resize(width - frameExtraWidth, height - frameExtraHeight);
+    form->move(area.left() + std::max(0, (area.width() - width) / 2),
+               area.top() + std::max(0, (area.height() - height) / 2));
 }
 
 void CenterButtonRow(int width, int top, const QList<QWidget *> &controls)

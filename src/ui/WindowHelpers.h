@@ -32,6 +32,10 @@ void PropagateMouseMoveOutside(QWidget *form);
 // holds "<br>" is kept as written.
 void ApplyControlToolTips(QWidget *form);
 
+// Centres the window (its frame) in the desktop work area, never above or left of it, after
+// capping its size at the work area's.
+void FitFormToScreen(QWidget *form);
+
 // Places the controls side by side at `top` (twips), centred in `width` (twips): the gap between
 // them is width / 30 whole twips, the first left edge (width - the controls' widths - the gaps)
 // / 2, each next control at the previous one's right edge plus the gap.

@@ -18,8 +18,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
-// The helpers windows share: selecting rows of pickers and lists, centring a row of buttons,
+// The helpers windows share: selecting rows of pickers, lists and multi-column lists, fitting a
+// window to the screen, centring a row of buttons,
 // colour numbers, the folder and colour choices asked through the prompt interface, and a
 // message placed beside the window it is about.
 class tst_ui_helpers : public QObject
@@ -226,6 +228,45 @@ private Q_SLOTS:
         QVERIFY(shown.isValid());
         QVERIFY2(!shown.intersects(login.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x())
                      .arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    }
+
+    // Multi-column lists: the key is the first column's row value of a top-level row.
+    void treeListSelection()
+    {
+        QTreeWidget tree;
+        tree.setColumnCount(2);
+        for (int i = 0; i < 3; ++i) {
+            auto *item = new QTreeWidgetItem(&tree, {QStringLiteral("Row %1").arg(i), QStringLiteral("-")});
+            item->setData(0, Qt::UserRole, 10 * (i + 1));
+        }
+        QCOMPARE(FindListIndexByKey(&tree, QStringLiteral(" 20")), 1);
+        QCOMPARE(FindListIndexByKey(&tree, 99), -1);
+        QVERIFY(SelectListItemsByKey(&tree, 30));
+        QCOMPARE(tree.indexOfTopLevelItem(tree.currentItem()), 2);
+        QCOMPARE(tree.selectedItems().size(), 1);
+        QVERIFY(!SelectListItemsByKey(&tree, 99));
+        QVERIFY(tree.selectedItems().isEmpty());
+    }
+
+    // A window larger than the work area is capped to it; every window ends centred in it.
+    void fitFormToScreen()
+    {
+        QWidget small;
+        small.resize(200, 100);
+        small.show();
+        FitFormToScreen(&small);
+        const QRect area = small.screen()->availableGeometry();
+        const QRect frame = small.frameGeometry();
+        QVERIFY(qAbs(frame.center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(frame.center().y() - area.center().y()) <= 1);
+        QWidget large;
+        large.resize(area.width() + 500, area.height() + 300);
+        large.show();
+        FitFormToScreen(&large);
+        QVERIFY(large.frameGeometry().width() <= area.width());
+        QVERIFY(large.frameGeometry().height() <= area.height());
+        QVERIFY(large.frameGeometry().left() >= area.left());
+        QVERIFY(large.frameGeometry().top() >= area.top());
     }
 };
 
