@@ -1,0 +1,250 @@
+#include "TestMain.h"
+
+#include "ProgressRecorder.h"
+#include "common/AnsiCodec.h"
+#include "exchange/DelimitedRecordReader.h"
+#include "exchange/DelimitedRecordWriter.h"
+
+#include <QRandomGenerator>
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+Rows readRows(const DelimitedRecordReader &reader)
+{
+    Rows rows;
+    for (int r = 1; r <= reader.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= reader.columnCount(); ++c)
+            cells << reader.cellText(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_exchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsDelimitedRecords_data();
+    void readsDelimitedRecords();
+    void failsOnUnreadableText_data();
+    void failsOnUnreadableText();
+    void limitsColumnsToLineOne();
+    void sampleStopsAtItsBounds();
+    void cancelLeavesNothingLoaded();
+    void decodesSourceBytes_data();
+    void decodesSourceBytes();
+    void writtenLinesReadBackEqual_data();
+    void writtenLinesReadBackEqual();
+};
+
+void tst_exchange::readsDelimitedRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fieldSep");
+    QTest::addColumn<QString>("lineSep");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<int>>("lines");
+
+    const QString comma(u',');
+    QTest::newRow("quoted separator") << "\"a,b\",c" << comma << crlf << Rows{{"a,b", "c"}} << QList<int>{1};
+    QTest::newRow("doubled quotes") << "\"He said \"\"hi\"\"\",x" << comma << crlf
+                                    << Rows{{"He said \"hi\"", "x"}} << QList<int>{1};
+    QTest::newRow("empty quoted") << "\"\",x" << comma << crlf << Rows{{"", "x"}} << QList<int>{1};
+    QTest::newRow("quoted line break") << "h,i\r\n\"a\r\nb\",c\r\nd,e" << comma << crlf
+                                       << Rows{{"h", "i"}, {"a\r\nb", "c"}, {"d", "e"}} << QList<int>{1, 2, 4};
+    QTest::newRow("two CRs inside quotes, CR lines") << "\"a\r\rb\",c\rd,e" << comma << "\r"
+                                                     << Rows{{"a\r\rb", "c"}, {"d", "e"}} << QList<int>{1, 4};
+    QTest::newRow("quote inside a field") << "ab\"c,d\"e,f" << comma << crlf << Rows{{"ab\"c,d\"e", "f"}}
+                                          << QList<int>{1};
+    QTest::newRow("quoted then text") << "\"a\"b,c" << comma << crlf << Rows{{"\"a\"b", "c"}} << QList<int>{1};
+    QTest::newRow("mixed line ends") << "a\r\nb\nc\rd" << comma << crlf << Rows{{"a"}, {"b"}, {"c"}, {"d"}}
+                                     << QList<int>{1, 2, 3, 4};
+    QTest::newRow("CR only") << "a\nb\rc" << comma << "\r" << Rows{{"a\nb"}, {"c"}} << QList<int>{1, 3};
+    QTest::newRow("LF only") << "a\rb\nc" << comma << "\n" << Rows{{"a\rb"}, {"c"}} << QList<int>{1, 3};
+    QTest::newRow("blank line ends data") << "h\r\n1\r\n  \r\n2" << comma << crlf << Rows{{"h"}, {"1"}}
+                                          << QList<int>{1, 2};
+    QTest::newRow("tab line is data") << "h\r\n1\r\n\t\r\n2" << comma << crlf
+                                      << Rows{{"h"}, {"1"}, {"\t"}, {"2"}} << QList<int>{1, 2, 3, 4};
+    QTest::newRow("blank line 1 counts") << "   \r\n1" << comma << crlf << Rows{{"   "}, {"1"}}
+                                         << QList<int>{1, 2};
+    QTest::newRow("short and long lines") << "a,b,c\r\n1\r\n1,2,3,4\r\n" << comma << crlf
+                                          << Rows{{"a", "b", "c"}, {"1", "", ""}, {"1", "2", "3"}}
+                                          << QList<int>{1, 2, 3};
+    QTest::newRow("only a line separator") << "\r\n" << comma << crlf << Rows{{}} << QList<int>{1};
+    QTest::newRow("lone final quote") << "a,b\r\n1,\"" << comma << crlf << Rows{{"a", "b"}, {"1", ""}}
+                                      << QList<int>{1, 2};
+    QTest::newRow("lone final quote, line end") << "a,b\r\n1,\"\r\n" << comma << crlf
+                                                << Rows{{"a", "b"}, {"1", ""}} << QList<int>{1, 2};
+    QTest::newRow("two-character separator in quotes") << "\"a||b\"||c\r\nd||e" << "||" << crlf
+                                                      << Rows{{"a||b", "c"}, {"d", "e"}} << QList<int>{1, 2};
+    QTest::newRow("control characters kept") << QString::fromUtf8("a\x02" "b,\"c\x01\x03\"") << comma << crlf
+                                             << Rows{{QString::fromUtf8("a\x02" "b"), QString::fromUtf8("c\x01\x03")}}
+                                             << QList<int>{1};
+    QTest::newRow("tab separator, spaces kept") << " a \t\"b\tc\" " << "\t" << crlf
+                                                << Rows{{" a ", "\"b\tc\" "}} << QList<int>{1};
+    QTest::newRow("quoted quote") << "\"\"\"\"" << comma << crlf << Rows{{"\""}} << QList<int>{1};
+}
+
+void tst_exchange::readsDelimitedRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fieldSep);
+    QFETCH(QString, lineSep);
+    QFETCH(Rows, rows);
+    QFETCH(QList<int>, lines);
+
+    for (bool sample : {false, true}) {
+        DelimitedRecordReader reader;
+        QCOMPARE(reader.read(text, fieldSep, lineSep, sample), 1);
+        QCOMPARE(readRows(reader), rows);
+        QList<int> lineNumbers;
+        for (int r = 1; r <= reader.rowCount(); ++r)
+            lineNumbers << reader.lineNumber(r);
+        QCOMPARE(lineNumbers, lines);
+        QCOMPARE(reader.cellText(reader.rowCount() + 1, 1), QString());
+        QCOMPARE(reader.cellText(1, reader.columnCount() + 1), QString());
+        QVERIFY(reader.stepCount() <= text.size());
+    }
+}
+
+void tst_exchange::failsOnUnreadableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fieldSep");
+    QTest::addColumn<QString>("error");
+
+    QString unclosed;
+    for (int n = 1; n <= 10; ++n)
+        unclosed += n == 3 ? QStringLiteral("x,\"open\r\n") : QStringLiteral("x,%1\r\n").arg(n);
+    QTest::newRow("empty file") << QString() << "," << "No data found on this file!";
+    QTest::newRow("unclosed quote on line 3") << unclosed << "," << "Unclosed quote from line 3.";
+    QTest::newRow("quote after a value at the end") << "a,b\r\n1,x\"" << "," << "Unclosed quote from line 2.";
+    QTest::newRow("separator with a quote") << "a" << "\"" << "The field separator cannot hold a quote or a line break.";
+}
+
+void tst_exchange::failsOnUnreadableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fieldSep);
+    QFETCH(QString, error);
+
+    DelimitedRecordReader reader;
+    QCOMPARE(reader.read(text, fieldSep, crlf, false), -1);
+    QCOMPARE(reader.errorText(), error);
+    QCOMPARE(reader.rowCount(), 0);
+    QCOMPARE(reader.columnCount(), 0);
+}
+
+void tst_exchange::limitsColumnsToLineOne()
+{
+    QStringList header;
+    for (int n = 1; n <= 300; ++n)
+        header << QStringLiteral("h%1").arg(n);
+    QStringList data = header;
+    data.replaceInStrings(QStringLiteral("h"), QStringLiteral("v"));
+    DelimitedRecordReader reader;
+    QCOMPARE(reader.read(header.join(u',') + crlf + data.join(u','), QStringLiteral(","), crlf, false), 1);
+    QCOMPARE(reader.columnCount(), 256);
+    QCOMPARE(reader.cellText(1, 256), QStringLiteral("h256"));
+    QCOMPARE(reader.cellText(2, 256), QStringLiteral("v256"));
+    QCOMPARE(reader.cellText(2, 257), QString());
+}
+
+void tst_exchange::sampleStopsAtItsBounds()
+{
+    QString text;
+    for (int n = 1; n <= 150; ++n)
+        text += QStringLiteral("%1,x\r\n").arg(n);
+    DelimitedRecordReader reader;
+    QCOMPARE(reader.read(text, QStringLiteral(","), crlf, true), 1);
+    QCOMPARE(reader.rowCount(), 100);
+    QCOMPARE(reader.read(text, QStringLiteral(","), crlf, false), 1);
+    QCOMPARE(reader.rowCount(), 150);
+
+    // A quoted value running past the sample's characters is no error in a sample.
+    const QString longValue = QStringLiteral("a\r\n\"") + QString(150000, u'y');
+    QCOMPARE(reader.read(longValue, QStringLiteral(","), crlf, true), 1);
+    QCOMPARE(reader.rowCount(), 1);
+    QVERIFY(reader.stepCount() <= DelimitedRecordReader::sampleCharacters);
+    QCOMPARE(reader.read(longValue, QStringLiteral(","), crlf, false), -1);
+    QCOMPARE(reader.errorText(), QStringLiteral("Unclosed quote from line 2."));
+}
+
+void tst_exchange::cancelLeavesNothingLoaded()
+{
+    QString text;
+    for (int n = 1; n <= 5000; ++n)
+        text += QStringLiteral("%1,some text\r\n").arg(n);
+    ProgressRecorder progress;
+    progress.cancelAtValue(20000);
+    DelimitedRecordReader reader;
+    QCOMPARE(reader.read(text, QStringLiteral(","), crlf, false, &progress), -2);
+    QCOMPARE(reader.rowCount(), 0);
+    QCOMPARE(progress.maxima.value(0), double(text.size()));
+    QCOMPARE(progress.infos.value(0), QStringLiteral("Loading document data..."));
+}
+
+void tst_exchange::decodesSourceBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString cafe = QStringLiteral("caf\u00e9,\u20ac");
+    QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    for (QChar c : cafe) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") + cafe.toUtf8() << cafe;
+    QTest::newRow("UTF-16 LE mark") << le << cafe;
+    QTest::newRow("UTF-16 BE mark") << be << cafe;
+    QTest::newRow("UTF-8 without mark") << cafe.toUtf8() << cafe;
+    QTest::newRow("code page without mark") << AnsiCodec::local().toBytes(cafe) << cafe;
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void tst_exchange::decodesSourceBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DelimitedRecordReader::DecodeSourceBytes(bytes), text);
+}
+
+void tst_exchange::writtenLinesReadBackEqual_data()
+{
+    QTest::addColumn<QString>("fieldSep");
+    QTest::newRow("comma") << ",";
+    QTest::newRow("semicolon") << ";";
+    QTest::newRow("tab") << "\t";
+    QTest::newRow("custom") << "<>";
+}
+
+void tst_exchange::writtenLinesReadBackEqual()
+{
+    QFETCH(QString, fieldSep);
+    const Rows rows{{"Name \"quoted\"", "Note", "Amount"},
+                    {"a,b;c\td<>e", "two\r\nlines\rand\nmore", ""},
+                    {" padded ", "\"", QString::fromUtf8("\x01\x02\x03")},
+                    {"\"\"", "x\"", "1.5"}};
+    QCOMPARE(DelimitedRecordWriter::FormatLine({"a\"b", "c"}, QStringLiteral(",")),
+             QStringLiteral("\"a\"\"b\",\"c\"\r\n"));
+    QByteArray bytes = DelimitedRecordWriter::FileSignature();
+    for (const QStringList &row : rows)
+        bytes += DelimitedRecordWriter::FormatLine(row, fieldSep).toUtf8();
+    QVERIFY(bytes.endsWith("\"\r\n"));
+
+    DelimitedRecordReader reader;
+    QCOMPARE(reader.read(DelimitedRecordReader::DecodeSourceBytes(bytes), fieldSep, crlf, false), 1);
+    QCOMPARE(readRows(reader), rows);
+}
+
+QV_TEST_MAIN(tst_exchange)
+#include "tst_exchange.moc"
