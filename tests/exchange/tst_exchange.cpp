@@ -4,6 +4,9 @@
 #include "common/AnsiCodec.h"
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
+#include "exchange/ImportColumnMatcher.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
 
 #include <QRandomGenerator>
 
@@ -25,6 +28,37 @@ Rows readRows(const DelimitedRecordReader &reader)
     return rows;
 }
 
+// A catalog in memory: fields by visible name and database name; those named in "blocked" may
+// not receive imported values.
+struct MatchCatalog {
+    dbTable table;
+    std::vector<std::unique_ptr<dbColumn>> fields;
+    QStringList blocked;
+
+    dbColumn *add(const QString &localName, const QString &dbName)
+    {
+        auto field = std::make_unique<dbColumn>();
+        field->ID = int(fields.size()) + 1;
+        field->colLocalName = localName;
+        field->colDBname = dbName;
+        table.dbColsByID.Add(field.get(), QString::number(field->ID));
+        fields.push_back(std::move(field));
+        return fields.back().get();
+    }
+    ImportColumnMatcher matcher()
+    {
+        return ImportColumnMatcher(&table, [this](const dbColumn *f) { return !blocked.contains(f->colLocalName); });
+    }
+};
+
+QStringList targetNames(const ImportColumnMatcher &matcher)
+{
+    QStringList names;
+    for (int c = 1; c <= matcher.columnCount(); ++c)
+        names << (matcher.matchedColumn(c) ? matcher.matchedColumn(c)->colLocalName : QStringLiteral("-"));
+    return names;
+}
+
 } // namespace
 
 class tst_exchange : public QObject
@@ -43,6 +77,11 @@ private slots:
     void decodesSourceBytes();
     void writtenLinesReadBackEqual_data();
     void writtenLinesReadBackEqual();
+    void matchesColumnsAutomatically_data();
+    void matchesColumnsAutomatically();
+    void manualMatchesAndCounts();
+    void offersTargetChoicesSorted();
+    void remembersOnlyWritableKeys();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -244,6 +283,122 @@ void tst_exchange::writtenLinesReadBackEqual()
     DelimitedRecordReader reader;
     QCOMPARE(reader.read(DelimitedRecordReader::DecodeSourceBytes(bytes), fieldSep, crlf, false), 1);
     QCOMPARE(readRows(reader), rows);
+}
+
+void tst_exchange::matchesColumnsAutomatically_data()
+{
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<bool>("headersInFirstLine");
+    QTest::addColumn<QStringList>("mapLines");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("targets");
+
+    QTest::newRow("blanks and case") << QStringList{" first NAME ", "City"} << true << QStringList()
+                                     << QStringList{"first NAME", "City"} << QStringList{"First Name", "City"};
+    QTest::newRow("duplicate headers") << QStringList{"City", "city"} << true << QStringList()
+                                       << QStringList{"City", "city"} << QStringList{"City", "-"};
+    QTest::newRow("ineligible field") << QStringList{"Total", "City"} << true << QStringList()
+                                      << QStringList{"Total", "City"} << QStringList{"-", "City"};
+    QTest::newRow("map entry first") << QStringList{"Town", "City"} << true << QStringList{"Town=CITY_COL"}
+                                     << QStringList{"Town", "City"} << QStringList{"City", "-"};
+    QTest::newRow("map key is case-sensitive") << QStringList{"town"} << true << QStringList{"Town=city_col"}
+                                               << QStringList{"town"} << QStringList{"-"};
+    QTest::newRow("empty entry blocks the name") << QStringList{"City"} << true << QStringList{"City="}
+                                                 << QStringList{"City"} << QStringList{"-"};
+    QTest::newRow("entry naming no field") << QStringList{"City"} << true << QStringList{"City=gone"}
+                                           << QStringList{"City"} << QStringList{"-"};
+    QTest::newRow("entry with = in its value, first wins") << QStringList{"Note"} << true
+                                                           << QStringList{"Note=a=b", "Note=city_col", "junk"}
+                                                           << QStringList{"Note"} << QStringList{"-"};
+    QTest::newRow("no names: c1..cn") << QStringList{"City", "x", "y"} << false << QStringList{"c3=first_name"}
+                                      << QStringList{"c1", "c2", "c3"} << QStringList{"-", "-", "First Name"};
+}
+
+void tst_exchange::matchesColumnsAutomatically()
+{
+    QFETCH(QStringList, headers);
+    QFETCH(bool, headersInFirstLine);
+    QFETCH(QStringList, mapLines);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, targets);
+
+    MatchCatalog catalog;
+    catalog.add(QStringLiteral("First Name"), QStringLiteral("first_name"));
+    catalog.add(QStringLiteral("City"), QStringLiteral("city_col"));
+    catalog.add(QStringLiteral("Total"), QStringLiteral("total"));
+    catalog.blocked << QStringLiteral("Total");
+    ImportColumnMatcher matcher = catalog.matcher();
+    QStringList sourceKeys;
+    for (int c = 1; c <= headers.size(); ++c)
+        sourceKeys << ImportColumnMatcher::SourceKey(headers.at(c - 1), c, headersInFirstLine);
+    QCOMPARE(sourceKeys, keys);
+    matcher.Rebuild(ImportColumnMatcher::ParseImportMap(mapLines), sourceKeys, headersInFirstLine);
+    QCOMPARE(targetNames(matcher), targets);
+}
+
+void tst_exchange::manualMatchesAndCounts()
+{
+    MatchCatalog catalog;
+    dbColumn *name = catalog.add(QStringLiteral("Name"), QStringLiteral("name"));
+    dbColumn *city = catalog.add(QStringLiteral("City"), QStringLiteral("city"));
+    ImportColumnMatcher matcher = catalog.matcher();
+    matcher.Rebuild({}, {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")}, false);
+    QCOMPARE(matcher.CountMatchedColumns(), 0);
+    QCOMPARE(matcher.CountUnmatchedColumns(), 3);
+    QCOMPARE(matcher.KeyFieldText(2, QString(), false), QStringLiteral("Column [2]"));
+
+    matcher.SetColumnMatch(2, city);
+    matcher.SetColumnMatch(3, name);
+    QCOMPARE(matcher.PositionOfField(city), 2);
+    QCOMPARE(matcher.PositionOfField(nullptr), 0);
+    QCOMPARE(matcher.KeyFieldText(2, QString(), false), QStringLiteral("City"));
+    QCOMPARE(matcher.KeyFieldText(2, QStringLiteral(" Town "), true), QStringLiteral("Town"));
+    QCOMPARE(matcher.CountMatchedColumns(), 2);
+    QCOMPARE(matcher.CountUnmatchedColumns(), 1);
+    matcher.SetColumnMatch(9, name);    // outside the columns: nothing changes
+    QCOMPARE(targetNames(matcher), (QStringList{"-", "City", "Name"}));
+
+    // The next import finds the same fields through the remembered keys.
+    QList<ImportColumnMatcher::MapEntry> remembered = matcher.ImportMapWrites();
+    ImportColumnMatcher again = catalog.matcher();
+    QStringList lines;
+    for (const auto &entry : remembered)
+        if (!entry.value.isEmpty())
+            lines << entry.key + u'=' + entry.value;
+    again.Rebuild(ImportColumnMatcher::ParseImportMap(lines), {"c1", "c2", "c3"}, false);
+    QCOMPARE(targetNames(again), (QStringList{"-", "City", "Name"}));
+}
+
+void tst_exchange::offersTargetChoicesSorted()
+{
+    MatchCatalog catalog;
+    catalog.add(QStringLiteral("zip"), QStringLiteral("zip"));
+    catalog.add(QStringLiteral("2nd Phone"), QStringLiteral("phone2"));
+    catalog.add(QStringLiteral("Amount"), QStringLiteral("amount"));
+    catalog.add(QStringLiteral("Hidden"), QStringLiteral("hidden"));
+    catalog.blocked << QStringLiteral("Hidden");
+    const QList<ImportColumnMatcher::Choice> choices = catalog.matcher().TargetChoices();
+    QStringList texts;
+    for (const auto &choice : choices)
+        texts << choice.first;
+    QCOMPARE(texts, (QStringList{"2nd Phone", "<Skip This Field>", "Amount", "zip"}));
+    QCOMPARE(choices.at(1).second, 0);
+    QCOMPARE(choices.at(0).second, 2);
+}
+
+void tst_exchange::remembersOnlyWritableKeys()
+{
+    MatchCatalog catalog;
+    catalog.add(QStringLiteral("City"), QStringLiteral("city"));
+    ImportColumnMatcher matcher = catalog.matcher();
+    matcher.Rebuild(ImportColumnMatcher::ParseImportMap({"Skipped="}),
+                    {"City", "a=b", "Skipped", ";note", "[x]", "two\nlines", ""}, true);
+    const QList<ImportColumnMatcher::MapEntry> writes = matcher.ImportMapWrites();
+    QStringList written;
+    for (const auto &entry : writes)
+        written << entry.key + u'=' + entry.value;
+    // The unmatched "Skipped" is written empty, which removes its blocking entry.
+    QCOMPARE(written, (QStringList{"City=city", "Skipped="}));
 }
 
 QV_TEST_MAIN(tst_exchange)
