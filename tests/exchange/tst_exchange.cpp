@@ -5,6 +5,7 @@
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
 #include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportTargetRules.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 
@@ -82,6 +83,8 @@ private slots:
     void manualMatchesAndCounts();
     void offersTargetChoicesSorted();
     void remembersOnlyWritableKeys();
+    void choosesImportTargetFields_data();
+    void choosesImportTargetFields();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -399,6 +402,57 @@ void tst_exchange::remembersOnlyWritableKeys()
         written << entry.key + u'=' + entry.value;
     // The unmatched "Skipped" is written empty, which removes its blocking entry.
     QCOMPARE(written, (QStringList{"City=city", "Skipped="}));
+}
+
+void tst_exchange::choosesImportTargetFields_data()
+{
+    QTest::addColumn<int>("columnType");
+    QTest::addColumn<int>("displayType");
+    QTest::addColumn<bool>("isID");
+    QTest::addColumn<int>("authAnyUser");
+    QTest::addColumn<int>("authOwner");
+    QTest::addColumn<int>("task");
+    QTest::addColumn<int>("writeLevel");
+    QTest::addColumn<bool>("target");
+
+    QTest::newRow("user field, insert, writable") << 0 << 2 << false << 0 << 0 << 4 << 2 << true;
+    QTest::newRow("user field, insert, read only") << 0 << 2 << false << 2 << 2 << 4 << 1 << false;
+    QTest::newRow("status field, insert") << 1 << 1 << false << 0 << 0 << 4 << 2 << true;
+    QTest::newRow("computed field") << 2 << 2 << false << 2 << 2 << 4 << 2 << false;
+    QTest::newRow("created stamp") << 3 << 2 << false << 2 << 2 << 6 << 2 << false;
+    QTest::newRow("binary data") << 0 << 0 << false << 2 << 2 << 4 << 2 << false;
+    QTest::newRow("sub-list relationship") << 0 << 3 << false << 2 << 2 << 6 << 2 << false;
+    QTest::newRow("image file") << 0 << 4 << false << 2 << 2 << 6 << 2 << false;
+    QTest::newRow("identifier, update") << 3 << 2 << true << 0 << 0 << 6 << 0 << true;
+    QTest::newRow("identifier, insert, not writable") << 3 << 2 << true << 0 << 0 << 4 << 1 << false;
+    QTest::newRow("update, any-user write") << 0 << 2 << false << 2 << 0 << 6 << 0 << true;
+    QTest::newRow("update, owner write") << 0 << 2 << false << 0 << 2 << 6 << 0 << true;
+    QTest::newRow("update, read only") << 0 << 2 << false << 1 << 1 << 6 << 2 << false;
+    QTest::newRow("another task") << 0 << 2 << false << 2 << 2 << 5 << 2 << false;
+}
+
+void tst_exchange::choosesImportTargetFields()
+{
+    QFETCH(int, columnType);
+    QFETCH(int, displayType);
+    QFETCH(bool, isID);
+    QFETCH(int, authAnyUser);
+    QFETCH(int, authOwner);
+    QFETCH(int, task);
+    QFETCH(int, writeLevel);
+    QFETCH(bool, target);
+
+    dbTable table;
+    dbColumn field;
+    field.parentTable = &table;
+    field.columnType = columnType;
+    field.displayType = displayType;
+    field.authAnyUser = authAnyUser;
+    field.authOwner = authOwner;
+    if (isID)
+        table.IDColumn = &field;
+    QCOMPARE(IsImportTargetField(&field, task, writeLevel), target);
+    QVERIFY(!IsImportTargetField(nullptr, task, writeLevel));
 }
 
 QV_TEST_MAIN(tst_exchange)
