@@ -5,6 +5,7 @@
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
 #include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportMapFile.h"
 #include "exchange/ImportTargetRules.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -85,6 +86,7 @@ private slots:
     void remembersOnlyWritableKeys();
     void choosesImportTargetFields_data();
     void choosesImportTargetFields();
+    void keepsTheImportMapPerCatalog();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -453,6 +455,30 @@ void tst_exchange::choosesImportTargetFields()
         table.IDColumn = &field;
     QCOMPARE(IsImportTargetField(&field, task, writeLevel), target);
     QVERIFY(!IsImportTargetField(nullptr, task, writeLevel));
+}
+
+void tst_exchange::keepsTheImportMapPerCatalog()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.path() + u'/';
+    QCOMPARE(ImportMapFile::Path(folder), folder + QStringLiteral("importmap.ini"));
+    QVERIFY(ImportMapFile::Load(folder, QStringLiteral("contacts")).isEmpty());
+
+    QFile file(ImportMapFile::Path(folder));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[contacts]\r\nOther=x\r\nSkipped=\r\n[orders]\r\nCity=zzz\r\n");
+    file.close();
+
+    QVERIFY(ImportMapFile::Save(folder, QStringLiteral("contacts"),
+                                {{"City", "city_col"}, {"Skipped", ""}, {"a=b", "name"}}));
+    QStringList contacts;
+    for (const auto &entry : ImportMapFile::Load(folder, QStringLiteral("contacts")))
+        contacts << entry.key + u'=' + entry.value;
+    QCOMPARE(contacts, (QStringList{"Other=x", "City=city_col"}));
+    const auto orders = ImportMapFile::Load(folder, QStringLiteral("orders"));
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.at(0).value, QStringLiteral("zzz"));
 }
 
 QV_TEST_MAIN(tst_exchange)
