@@ -2,6 +2,7 @@
 
 #include "ProgressRecorder.h"
 #include "common/AnsiCodec.h"
+#include "exchange/DelimitedFileWriter.h"
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
 #include "exchange/ImportColumnMatcher.h"
@@ -87,6 +88,7 @@ private slots:
     void choosesImportTargetFields_data();
     void choosesImportTargetFields();
     void keepsTheImportMapPerCatalog();
+    void writesDelimitedFilesWhole();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -479,6 +481,55 @@ void tst_exchange::keepsTheImportMapPerCatalog()
     const auto orders = ImportMapFile::Load(folder, QStringLiteral("orders"));
     QCOMPARE(orders.size(), 1);
     QCOMPARE(orders.at(0).value, QStringLiteral("zzz"));
+}
+
+void tst_exchange::writesDelimitedFilesWhole()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("out.csv"));
+    const QByteArray before("earlier content\r\n");
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(before);
+    }
+    auto fileBytes = [&path]() {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // A cancelled run and a writer dropped without commit leave the earlier file byte for byte.
+    {
+        DelimitedFileWriter writer(path, QStringLiteral(","));
+        QVERIFY(writer.open());
+        QVERIFY(writer.writeLine({"Item", "Note"}));
+        writer.cancel();
+        QCOMPARE(writer.commit(), -1);
+    }
+    {
+        DelimitedFileWriter writer(path, QStringLiteral(","));
+        QVERIFY(writer.open());
+        QVERIFY(writer.writeLine({"Item"}));
+    }
+    QCOMPARE(fileBytes(), before);
+
+    DelimitedFileWriter writer(path, QStringLiteral(","));
+    QVERIFY(writer.open());
+    QVERIFY(writer.writeLine({"Item \"A\"", "Note"}));
+    QVERIFY(writer.writeLine({"Lamp", "40\"W\" bulb"}));
+    QVERIFY(writer.writeLine({"", "x"}));
+    QCOMPARE(writer.commit(), 1);
+    QCOMPARE(writer.errorText(), QString());
+    QCOMPARE(fileBytes(), QByteArray("\xEF\xBB\xBF\"Item \"\"A\"\"\",\"Note\"\r\n"
+                                     "\"Lamp\",\"40\"\"W\"\" bulb\"\r\n\"\",\"x\"\r\n"));
+
+    const QString missing = folder.filePath(QStringLiteral("no/such/folder/out.csv"));
+    DelimitedFileWriter refused(missing, QStringLiteral(","));
+    QVERIFY(!refused.open());
+    QCOMPARE(refused.errorText(), QStringLiteral("Could not write to file\n") + missing);
+    QVERIFY(!refused.writeLine({"a"}));
+    QCOMPARE(refused.commit(), -1);
 }
 
 QV_TEST_MAIN(tst_exchange)
