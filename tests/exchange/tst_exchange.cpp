@@ -7,6 +7,8 @@
 #include "exchange/DelimitedRecordWriter.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportMapFile.h"
+#include "exchange/ImportSource.h"
+#include "PromptResponder.h"
 #include "exchange/ImportTargetRules.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -89,6 +91,10 @@ private slots:
     void choosesImportTargetFields();
     void keepsTheImportMapPerCatalog();
     void writesDelimitedFilesWhole();
+    void picksTheSourceReader_data();
+    void picksTheSourceReader();
+    void loadsSourceFiles_data();
+    void loadsSourceFiles();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -530,6 +536,87 @@ void tst_exchange::writesDelimitedFilesWhole()
     QCOMPARE(refused.errorText(), QStringLiteral("Could not write to file\n") + missing);
     QVERIFY(!refused.writeLine({"a"}));
     QCOMPARE(refused.commit(), -1);
+}
+
+void tst_exchange::picksTheSourceReader_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("xls") << "/d/a.XLS" << "1";
+    QTest::newRow("xlsx") << "/d/a.xlsx" << "1";
+    QTest::newRow("csv") << "/d/a.Csv" << "2";
+    QTest::newRow("txt") << "/d/a.txt" << "0";
+    QTest::newRow("no extension") << "/d/a" << "0";
+    QTest::newRow("png") << "/d/a.png" << "4";
+}
+
+void tst_exchange::picksTheSourceReader()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    QCOMPARE(ImportSource::GetSourceFileKind(path), kind);
+}
+
+void tst_exchange::loadsSourceFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("marked UTF-8") << "a.csv" << QByteArray("\xEF\xBB\xBFName,Note\r\n\"x\r\ny\",2\r\nz,3\r\n")
+                                  << 1 << 3 << QString() << QString();
+    QTest::newRow("missing file") << "" << QByteArray() << -1 << 0 << "Could not read from file!"
+                                  << "File Access Error";
+    QTest::newRow("empty file") << "a.txt" << QByteArray() << -1 << 0 << "No data found on this file!"
+                                << "Read Error";
+    QTest::newRow("unclosed quote") << "a.csv" << QByteArray("a\r\nb\r\n\"c\r\nd") << -1 << 0
+                                    << "Unclosed quote from line 3." << "Read Error";
+    QTest::newRow("picture") << "a.png" << QByteArray("a,b") << 0 << 0 << QString() << QString();
+    QTest::newRow("broken workbook") << "a.xlsx" << QByteArray("PK\x03\x04broken") << -1 << 0
+                                     << "Could not read data from file!" << "Error";
+}
+
+void tst_exchange::loadsSourceFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, result);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+
+    QTemporaryDir folder;
+    ImportSource::Settings settings;
+    settings.filePath = folder.filePath(name.isEmpty() ? QStringLiteral("missing.csv") : name);
+    settings.fieldSeparator = QStringLiteral(",");
+    if (!name.isEmpty()) {
+        QFile file(settings.filePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    for (bool sample : {true, false}) {
+        PromptResponder prompts;
+        ImportSource source;
+        ProgressRecorder progress;
+        QCOMPARE(sample ? source.LoadSourceSample(settings) : source.LoadSourceData(settings, &progress), result);
+        QCOMPARE(source.sourceRowCount(), rows);
+        QCOMPARE(prompts.asked().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(prompts.asked().at(0).message, message);
+            QCOMPARE(prompts.asked().at(0).title, title);
+        }
+    }
+    if (result == 1) {
+        ImportSource source;
+        QCOMPARE(source.LoadSourceData(settings, nullptr), 1);
+        QCOMPARE(source.GetSourceCellText(1, 1), QStringLiteral("Name"));
+        QCOMPARE(source.GetSourceCellText(2, 1), QStringLiteral("x\r\ny"));
+        QCOMPARE(source.sourceLineNumber(3), 4);
+        QCOMPARE(source.sourceColumnCount(), 2);
+    }
 }
 
 QV_TEST_MAIN(tst_exchange)
