@@ -8,6 +8,7 @@
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportMapFile.h"
 #include "exchange/ImportSource.h"
+#include "exchange/SourceValueRules.h"
 #include "PromptResponder.h"
 #include "exchange/ImportTargetRules.h"
 #include "schema/dbColumn.h"
@@ -95,6 +96,12 @@ private slots:
     void picksTheSourceReader();
     void loadsSourceFiles_data();
     void loadsSourceFiles();
+    void convertsTextCells_data();
+    void convertsTextCells();
+    void convertsNumbersAndDates_data();
+    void convertsNumbersAndDates();
+    void convertsActivityWords_data();
+    void convertsActivityWords();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -617,6 +624,120 @@ void tst_exchange::loadsSourceFiles()
         QCOMPARE(source.sourceLineNumber(3), 4);
         QCOMPARE(source.sourceColumnCount(), 2);
     }
+}
+
+void tst_exchange::convertsTextCells_data()
+{
+    QTest::addColumn<int>("kind");        // 1 Small Text, 2 Long Text, 25 Check Box
+    QTest::addColumn<int>("textFilter");
+    QTest::addColumn<int>("maskDigits");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("phone padded") << 1 << 4 << 6 << "(12) 3-4" << "001234";
+    QTest::newRow("phone never shortened") << 1 << 4 << 3 << "12345" << "12345";
+    QTest::newRow("small text line breaks dropped") << 1 << 0 << 0 << "a\r\nb\nc" << "abc";
+    QTest::newRow("small text 300 -> 255") << 1 << 0 << 0 << QString(300, u'x') << QString(255, u'x');
+    QTest::newRow("long text CR -> CR LF") << 2 << 0 << 0 << "a\rb\nc" << "a\r\nb\r\nc";
+    QTest::newRow("long text with CR LF kept") << 2 << 0 << 0 << "a\r\nb\nc" << "a\r\nb\nc";
+    QTest::newRow("check box evet") << 25 << 0 << 0 << "evet" << "1";
+    QTest::newRow("check box Yes") << 25 << 0 << 0 << "Yes" << "1";
+    QTest::newRow("check box 1") << 25 << 0 << 0 << "1" << "1";
+    QTest::newRow("check box other") << 25 << 0 << 0 << "maybe" << "0";
+}
+
+void tst_exchange::convertsTextCells()
+{
+    QFETCH(int, kind);
+    QFETCH(int, textFilter);
+    QFETCH(int, maskDigits);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+
+    QString converted = QStringLiteral("earlier");
+    int result = 0;
+    if (kind == 1)
+        result = SourceValueRules::ConvertSmallText(text, textFilter, maskDigits, converted);
+    else if (kind == 2)
+        result = SourceValueRules::ConvertLongText(text, converted);
+    else
+        result = SourceValueRules::ConvertCheckBox(text, converted);
+    QCOMPARE(result, 1);
+    QCOMPARE(converted, value);
+}
+
+void tst_exchange::convertsNumbersAndDates_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("integer") << 10 << " 42 " << 1 << "42";
+    QTest::newRow("decimal") << 11 << "-1.5" << 1 << "-1.5";
+    QTest::newRow("empty number") << 11 << "" << 0 << "";
+    QTest::newRow("not a number") << 10 << "12abc" << 0 << "";
+    QTest::newRow("ISO date") << 20 << "2024-01-31" << 1 << "20240131";
+    QTest::newRow("stored date digits") << 20 << "20240131" << 1 << "20240131";
+    QTest::newRow("empty date") << 20 << "" << 1 << "0";
+    QTest::newRow("empty time") << 21 << "" << 1 << "-2";
+    QTest::newRow("unreadable date") << 20 << "someday" << 0 << "";
+    QTest::newRow("ISO date-time") << 22 << "2024-01-31 13:05" << 1 << "20240131130500";
+    QTest::newRow("ISO date, no such day") << 20 << "2023-02-29" << 0 << "";
+    QTest::newRow("stored date-time digits") << 22 << "20240131130509" << 1 << "20240131130509";
+}
+
+void tst_exchange::convertsNumbersAndDates()
+{
+    QFETCH(int, dataType);
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(QString, value);
+
+    if (dataType == 10 || dataType == 11) {
+        double number = 7;
+        QCOMPARE(SourceValueRules::ConvertNumber(text, number), result);
+        if (result == 1)
+            QCOMPARE(number, value.toDouble());
+    } else {
+        QString converted;
+        QCOMPARE(SourceValueRules::ConvertDateTime(text, dataType, converted), result);
+        if (result == 1)
+            QCOMPARE(converted, value);
+    }
+}
+
+void tst_exchange::convertsActivityWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("allowProtection");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("configured text first") << "Dormant" << false << 1 << 0;
+    QTest::newRow("configured, any case") << "LIVE" << false << 1 << 1;
+    QTest::newRow("evet") << "evet" << false << 1 << 1;
+    QTest::newRow("hayır") << QString::fromUtf8("hayır") << false << 1 << 0;
+    QTest::newRow("passive") << "Passive" << false << 1 << 0;
+    QTest::newRow("Protected with protection") << "Protected" << true << 1 << 2;
+    QTest::newRow("Protected without protection") << "Protected" << false << 0 << 2;
+    QTest::newRow("discarded") << "discarded" << true << 1 << 3;
+    QTest::newRow("unknown word") << "sometimes" << true << 0 << -1;
+    QTest::newRow("empty gives the default") << "" << true << 1 << 1;
+}
+
+void tst_exchange::convertsActivityWords()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, allowProtection);
+    QFETCH(int, result);
+    QFETCH(int, state);
+
+    int converted = -9;
+    QCOMPARE(SourceValueRules::ConvertActivity(text, {"Dormant", "Live", "Frozen", "Binned"}, allowProtection,
+                                               QStringLiteral("1"), converted),
+             result);
+    QCOMPARE(converted, state);
 }
 
 QV_TEST_MAIN(tst_exchange)
