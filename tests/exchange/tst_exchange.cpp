@@ -7,6 +7,7 @@
 #include "exchange/DelimitedRecordWriter.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportMapFile.h"
+#include "exchange/ImportReport.h"
 #include "exchange/ImportSource.h"
 #include "exchange/SourceValueRules.h"
 #include "PromptResponder.h"
@@ -102,6 +103,7 @@ private slots:
     void convertsNumbersAndDates();
     void convertsActivityWords_data();
     void convertsActivityWords();
+    void reportsCountsAndBadRows();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -738,6 +740,41 @@ void tst_exchange::convertsActivityWords()
                                                QStringLiteral("1"), converted),
              result);
     QCOMPARE(converted, state);
+}
+
+void tst_exchange::reportsCountsAndBadRows()
+{
+    ImportReport report;
+    report.setFoundCount(3);
+    report.addImported();
+    report.addImported();
+    QCOMPARE(report.ReportText(), QStringLiteral("Import completed.\r\n\r\n3 record(s) found on file\r\n"
+                                                 "2 record(s) imported successfully\r\n1 record(s) failed/skipped"));
+    QCOMPARE(report.FullListText(), QString());
+
+    report.clear();
+    report.setFoundCount(30);
+    report.addRowWithDefault(4, QStringLiteral("Birth Date"));
+    report.addSkippedRow(6, ImportReport::Reason::KeyMatchesNoRecord);
+    report.addSkippedRow(8, ImportReport::Reason::DatabaseRefusal, QStringLiteral("CHECK constraint\nfailed"));
+    report.addSkippedRow(9, ImportReport::Reason::DuplicateValue, QStringLiteral("E-mail"));
+    report.addSkippedRow(10, ImportReport::Reason::AnotherUsersRecord);
+    report.addSkippedRow(11, ImportReport::Reason::KeyMatchesSeveralRecords);
+    for (int line = 12; line < 30; ++line)
+        report.addSkippedRow(line, ImportReport::Reason::UnreadableValue, QStringLiteral("Amount"));
+    const QStringList rows = report.rowLines();
+    QCOMPARE(rows.size(), 24);
+    QCOMPARE(rows.mid(0, 6), (QStringList{"Line 4: unreadable \"Birth Date\", imported with the default",
+                                          "Line 6: the key matches no record",
+                                          "Line 8: refused by the database: CHECK constraint failed",
+                                          "Line 9: duplicate in \"E-mail\"", "Line 10: another user's record",
+                                          "Line 11: the key matches several records"}));
+    const QString text = report.ReportText();
+    QVERIFY(text.contains(QStringLiteral("30 record(s) found on file")));
+    QVERIFY(text.contains(rows.at(19)));
+    QVERIFY(!text.contains(rows.at(20)));
+    QVERIFY(text.endsWith(QStringLiteral("\r\n... and 4 more")));
+    QCOMPARE(report.FullListText(), rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 QV_TEST_MAIN(tst_exchange)
