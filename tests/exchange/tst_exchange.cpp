@@ -9,8 +9,10 @@
 #include "exchange/ImportMapFile.h"
 #include "exchange/ImportReport.h"
 #include "exchange/ImportSource.h"
+#include "exchange/ImportStartChecks.h"
 #include "exchange/SourceValueRules.h"
 #include "PromptResponder.h"
+#include "common/PromptInterface.h"
 #include "exchange/ImportTargetRules.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -104,6 +106,8 @@ private slots:
     void convertsActivityWords_data();
     void convertsActivityWords();
     void reportsCountsAndBadRows();
+    void checksTheStartOfARun_data();
+    void checksTheStartOfARun();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -775,6 +779,69 @@ void tst_exchange::reportsCountsAndBadRows()
     QVERIFY(!text.contains(rows.at(20)));
     QVERIFY(text.endsWith(QStringLiteral("\r\n... and 4 more")));
     QCOMPARE(report.FullListText(), rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void tst_exchange::checksTheStartOfARun_data()
+{
+    QTest::addColumn<int>("matched");
+    QTest::addColumn<int>("unmatched");
+    QTest::addColumn<int>("task");
+    QTest::addColumn<int>("keyColumn");
+    QTest::addColumn<bool>("keyMatched");
+    QTest::addColumn<int>("keyType");
+    QTest::addColumn<int>("answer");        // to the unmatched question; 0 when none is asked
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("focusKey");
+    QTest::addColumn<QString>("title");      // of the message shown, "" when none
+    QTest::addColumn<QString>("messageStart");
+
+    QTest::newRow("nothing matched") << 0 << 3 << 4 << 0 << false << 0 << 0 << false << false << "No Data"
+                                     << "There are no matching fields found for selected catalog!";
+    QTest::newRow("unmatched, OK") << 2 << 1 << 4 << 0 << false << 0 << int(ibrOk) << true << false << "Warning"
+                                   << "There are 1 unmatched field(s) found.";
+    QTest::newRow("unmatched, Cancel") << 2 << 1 << 4 << 0 << false << 0 << int(ibrCancel) << false << false
+                                       << "Warning" << "There are 1 unmatched field(s) found.";
+    QTest::newRow("all matched, create") << 2 << 0 << 4 << 0 << false << 0 << 0 << true << false << "" << "";
+    QTest::newRow("update, no key") << 2 << 0 << 6 << 0 << false << 0 << 0 << false << true << "Warning"
+                                    << "Please select the key field!";
+    QTest::newRow("update, key unmatched") << 2 << 0 << 6 << 1 << false << 0 << 0 << false << true << "Warning"
+                                           << "The key field you selected is not matched";
+    QTest::newRow("update, date key") << 2 << 0 << 6 << 1 << true << 20 << 0 << false << true << "Warning"
+                                      << "Only fields of type text or numeric";
+    QTest::newRow("update, text key") << 2 << 0 << 6 << 1 << true << 1 << 0 << true << false << "" << "";
+    QTest::newRow("update, decimal key") << 2 << 0 << 6 << 2 << true << 11 << 0 << true << false << "" << "";
+}
+
+void tst_exchange::checksTheStartOfARun()
+{
+    QFETCH(int, matched);
+    QFETCH(int, unmatched);
+    QFETCH(int, task);
+    QFETCH(int, keyColumn);
+    QFETCH(bool, keyMatched);
+    QFETCH(int, keyType);
+    QFETCH(int, answer);
+    QFETCH(bool, start);
+    QFETCH(bool, focusKey);
+    QFETCH(QString, title);
+    QFETCH(QString, messageStart);
+
+    PromptResponder prompts;
+    if (!title.isEmpty())
+        prompts.answer(answer ? answer : int(ibrOk));
+    const ImportStartDecision decision = CheckImportStart({matched, unmatched, task, keyColumn, keyMatched, keyType});
+    QCOMPARE(decision.start, start);
+    QCOMPARE(decision.focusKeyField, focusKey);
+    QCOMPARE(prompts.unexpected(), 0);
+    QCOMPARE(prompts.asked().size(), title.isEmpty() ? 0 : 1);
+    if (!title.isEmpty()) {
+        QCOMPARE(prompts.asked().at(0).title, title);
+        QVERIFY2(prompts.asked().at(0).message.startsWith(messageStart), qPrintable(prompts.asked().at(0).message));
+        if (answer) {
+            QCOMPARE(prompts.asked().at(0).buttonSet, 1);
+            QCOMPARE(prompts.asked().at(0).defaultButton, int(ibrCancel));
+        }
+    }
 }
 
 QV_TEST_MAIN(tst_exchange)
