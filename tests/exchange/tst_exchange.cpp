@@ -10,6 +10,7 @@
 #include "exchange/ImportReport.h"
 #include "exchange/ImportSource.h"
 #include "exchange/ImportStartChecks.h"
+#include "exchange/SeparatorChoices.h"
 #include "exchange/SourceValueRules.h"
 #include "PromptResponder.h"
 #include "common/PromptInterface.h"
@@ -108,6 +109,8 @@ private slots:
     void reportsCountsAndBadRows();
     void checksTheStartOfARun_data();
     void checksTheStartOfARun();
+    void restoresSeparatorChoices_data();
+    void restoresSeparatorChoices();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -842,6 +845,37 @@ void tst_exchange::checksTheStartOfARun()
             QCOMPARE(prompts.asked().at(0).defaultButton, int(ibrCancel));
         }
     }
+}
+
+void tst_exchange::restoresSeparatorChoices_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("listSeparator");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("stored tab") << "2" << ";" << 2;
+    QTest::newRow("stored custom") << "3" << "," << 3;
+    QTest::newRow("nothing stored, ; list separator") << "-1" << ";" << 1;
+    QTest::newRow("nothing stored, , list separator") << "-1" << "," << 0;
+    QTest::newRow("list separator no entry has") << "-1" << "|" << 0;
+    QTest::newRow("stored beyond the list") << "7" << ";" << 0;
+    QTest::newRow("stored text") << "x" << ";" << 1;
+}
+
+void tst_exchange::restoresSeparatorChoices()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, listSeparator);
+    QFETCH(int, position);
+    QCOMPARE(SeparatorChoices::InitialFieldSeparatorPosition(stored, listSeparator), position);
+
+    QCOMPARE(SeparatorChoices::FieldSeparatorAt(2, QStringLiteral("||")), QStringLiteral("\t"));
+    QCOMPARE(SeparatorChoices::FieldSeparatorAt(SeparatorChoices::customPosition, QStringLiteral("||")),
+             QStringLiteral("||"));
+    QVERIFY(SeparatorChoices::IsValidCustomSeparator(QStringLiteral("||")));
+    for (const QString &bad : {QString(), QStringLiteral("\""), QStringLiteral("a\r"), QStringLiteral("\n")})
+        QVERIFY(!SeparatorChoices::IsValidCustomSeparator(bad));
+    QCOMPARE(SeparatorChoices::LineSeparators().at(0).caption, QStringLiteral("CRLF (default)"));
 }
 
 QV_TEST_MAIN(tst_exchange)
