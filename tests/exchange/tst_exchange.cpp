@@ -12,6 +12,7 @@
 #include "exchange/ImportStartChecks.h"
 #include "exchange/SeparatorChoices.h"
 #include "exchange/SourceValueRules.h"
+#include "exchange/UnreadableCellPolicy.h"
 #include "PromptResponder.h"
 #include "common/PromptInterface.h"
 #include "exchange/ImportTargetRules.h"
@@ -111,6 +112,10 @@ private slots:
     void checksTheStartOfARun();
     void restoresSeparatorChoices_data();
     void restoresSeparatorChoices();
+    void asksOnceAboutUnreadableCells_data();
+    void asksOnceAboutUnreadableCells();
+    void readsIdentifierKeys_data();
+    void readsIdentifierKeys();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -876,6 +881,57 @@ void tst_exchange::restoresSeparatorChoices()
     for (const QString &bad : {QString(), QStringLiteral("\""), QStringLiteral("a\r"), QStringLiteral("\n")})
         QVERIFY(!SeparatorChoices::IsValidCustomSeparator(bad));
     QCOMPARE(SeparatorChoices::LineSeparators().at(0).caption, QStringLiteral("CRLF (default)"));
+}
+
+void tst_exchange::asksOnceAboutUnreadableCells_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("action");
+    QTest::newRow("import with defaults") << int(ibrCustom1) << int(UnreadableCellPolicy::ImportWithDefaults);
+    QTest::newRow("skip such rows") << int(ibrCustom2) << int(UnreadableCellPolicy::SkipRow);
+    QTest::newRow("stop") << int(ibrCustom3) << int(UnreadableCellPolicy::StopRun);
+    QTest::newRow("box closed") << int(ibrCancel) << int(UnreadableCellPolicy::StopRun);
+}
+
+void tst_exchange::asksOnceAboutUnreadableCells()
+{
+    QFETCH(int, answer);
+    QFETCH(int, action);
+
+    PromptResponder prompts;
+    prompts.answer(answer);
+    UnreadableCellPolicy policy;
+    QCOMPARE(int(policy.decide(4, QStringLiteral("Birthday"), QStringLiteral("someday"))), action);
+    QCOMPARE(int(policy.decide(9, QStringLiteral("Age"), QStringLiteral("old"))), action);
+    QCOMPARE(prompts.asked().size(), 1);
+    const PromptRequest &request = prompts.asked().at(0);
+    QVERIFY(request.message.startsWith(QStringLiteral("Line 4: the value \"someday\" cannot be stored in the field \"Birthday\".")));
+    QCOMPARE(request.buttonSet, 5);
+    QCOMPARE(request.customButtons,
+             (QStringList{"Import With Defaults", "Skip Such Rows", "Stop transfer and exit"}));
+    QCOMPARE(request.defaultButton, int(ibrCustom1));
+}
+
+void tst_exchange::readsIdentifierKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("id");
+    QTest::newRow("plain") << "12" << 12;
+    QTest::newRow("blanks") << " 7 " << 7;
+    QTest::newRow("half to even, down") << "2.5" << 2;
+    QTest::newRow("half to even, up") << "3.5" << 4;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("text") << "abc" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("negative") << "-4" << 0;
+    QTest::newRow("too large") << "1e12" << 0;
+}
+
+void tst_exchange::readsIdentifierKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(int, id);
+    QCOMPARE(IdentifierFromKeyText(text), id);
 }
 
 QV_TEST_MAIN(tst_exchange)
