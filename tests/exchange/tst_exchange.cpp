@@ -5,6 +5,7 @@
 #include "exchange/DelimitedFileWriter.h"
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
+#include "exchange/ExportScopeRules.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportMapFile.h"
 #include "exchange/ImportReport.h"
@@ -116,6 +117,10 @@ private slots:
     void asksOnceAboutUnreadableCells();
     void readsIdentifierKeys_data();
     void readsIdentifierKeys();
+    void keepsExportScopesToTheListsCatalog_data();
+    void keepsExportScopesToTheListsCatalog();
+    void choosesTheExportFormat_data();
+    void choosesTheExportFormat();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -932,6 +937,60 @@ void tst_exchange::readsIdentifierKeys()
     QFETCH(QString, text);
     QFETCH(int, id);
     QCOMPARE(IdentifierFromKeyText(text), id);
+}
+
+void tst_exchange::keepsExportScopesToTheListsCatalog_data()
+{
+    QTest::addColumn<int>("handed");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<bool>("listScopes");
+
+    QTest::newRow("no list") << 0 << 5 << 16 << 16 << false;
+    QTest::newRow("the list's catalog keeps the selection") << 5 << 5 << 15 << 15 << true;
+    QTest::newRow("the list's catalog keeps the view") << 5 << 5 << 17 << 17 << true;
+    QTest::newRow("another catalog switches to the whole catalog") << 5 << 6 << 15 << 16 << false;
+    QTest::newRow("back to the list's catalog") << 5 << 5 << 16 << 16 << true;
+    QTest::newRow("no catalog chosen") << 5 << 0 << 17 << 16 << false;
+}
+
+void tst_exchange::keepsExportScopesToTheListsCatalog()
+{
+    QFETCH(int, handed);
+    QFETCH(int, chosen);
+    QFETCH(int, current);
+    QFETCH(int, scope);
+    QFETCH(bool, listScopes);
+
+    const ExportScopeRules::ScopeState state = ExportScopeRules::ScopeForCatalog(handed, chosen, current);
+    QCOMPARE(state.scope, scope);
+    QCOMPARE(state.listScopesEnabled, listScopes);
+    QCOMPARE(ExportScopeRules::ScopeEntries().size(), 3);
+    QCOMPARE(ExportScopeRules::ScopeEntries().at(1).scope, 17);
+    QCOMPARE(ExportScopeRules::RecordCountText(3), QStringLiteral("3 record(s) to export"));
+}
+
+void tst_exchange::choosesTheExportFormat_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("xls") << "/d/out.XLS" << "XLS";
+    QTest::newRow("xlsx") << "/d/out.xlsx" << "XLS";
+    QTest::newRow("csv") << "/d/out.csv" << "CSV";
+    QTest::newRow("folder") << "/d/exports/" << "CSV";
+    QTest::newRow("nothing") << "" << "CSV";
+}
+
+void tst_exchange::choosesTheExportFormat()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, format);
+    QCOMPARE(ExportScopeRules::FormatFromPath(path), format);
+    QCOMPARE(ExportScopeRules::SaveExtension(format), format == QLatin1String("XLS") ? QStringLiteral("xlsx")
+                                                                                    : QStringLiteral("csv"));
+    QCOMPARE(ExportScopeRules::SaveFilterName(format), format == QLatin1String("XLS") ? QStringLiteral("MS Excel Files")
+                                                                                     : QStringLiteral("CSV Files"));
 }
 
 QV_TEST_MAIN(tst_exchange)
