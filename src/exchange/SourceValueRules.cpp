@@ -1,6 +1,9 @@
 #include "exchange/SourceValueRules.h"
 
 #include "common/TextHelpers.h"
+#include "schema/dbColumn.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
 #include "values/DisplayText.h"
 #include "values/dateData.h"
 #include "values/numericData.h"
@@ -153,6 +156,33 @@ int ConvertActivity(const QString &text, const QStringList &stateTexts, bool all
     if ((state == 2 || state == 3) && !allowProtection)
         return 0;
     return 1;
+}
+
+int ConvertOptionItem(const dbColumn *field, const QString &text, int &optionID)
+{
+    optionID = 0;
+    if (!field)
+        return 0;
+    if (text.trimmed().isEmpty())
+        return 1;
+    optionID = field->GetOptionIDfromOptionName(text);
+    return optionID > 0 ? 1 : 0;
+}
+
+int ConvertSystemUser(const QString &text, int &userID)
+{
+    userID = 0;
+    if (text.isEmpty())
+        return 1;
+    const KeyedCollection<dbUser *> &users = allUsersByID();
+    for (int i = 0; i < users.Count(); ++i) {
+        const dbUser *user = users.at(i);
+        if (user && (user->loginName == text || user->realName == text)) {
+            userID = user->ID;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace SourceValueRules

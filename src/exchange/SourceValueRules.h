@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class dbColumn;
+
 // How one source cell's text becomes a field's stored value in an import. Each rule returns
 // 1 when the text converted (the value set) and 0 when it did not; a run treats a non-empty
 // cell that gave 0 as a bad row and an empty one as "use the default" (new records) or "leave
@@ -26,5 +28,13 @@ int ConvertCheckBox(const QString &text, QString &value);
 // or protected / discarded where the catalog allows no protection, does not convert.
 int ConvertActivity(const QString &text, const QStringList &stateTexts, bool allowProtection,
                     const QString &defaultValue, int &state);
+
+// Option List: the identifier of the field's first option item whose text equals the text
+// (trimmed, case ignored); an empty text clears the field (0). A text naming no item does not
+// convert.
+int ConvertOptionItem(const dbColumn *field, const QString &text, int &optionID);
+// System User: the first account whose login or real name equals the text exactly; an empty
+// text clears the field (0). A text naming no account does not convert.
+int ConvertSystemUser(const QString &text, int &userID);
 
 } // namespace SourceValueRules
