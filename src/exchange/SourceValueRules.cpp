@@ -2,6 +2,9 @@
 
 #include "common/TextHelpers.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+#include "values/DisplayedTexts.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 #include "values/DisplayText.h"
@@ -183,6 +186,75 @@ int ConvertSystemUser(const QString &text, int &userID)
         }
     }
     return 0;
+}
+
+int ConvertSourceValue(const dbColumn *field, const QString &text, QVariant &value)
+{
+    value = QVariant();
+    if (!field)
+        return 0;
+    QString converted;
+    switch (field->dataType) {
+    case 1: {
+        int maskDigits = 0;
+        if (const dbDesObject *placement = field->designObject())
+            maskDigits = CountTextOccurrences(placement->maskString, QStringLiteral("#"));
+        ConvertSmallText(text, field->textFilter, maskDigits, converted);
+        value = converted;
+        return 1;
+    }
+    case 2:
+        ConvertLongText(text, converted);
+        value = converted;
+        return 1;
+    case 10:
+    case 11: {
+        double number = 0;
+        if (!ConvertNumber(text, number))
+            return 0;
+        value = number;
+        return 1;
+    }
+    case dateType:
+    case timeType:
+    case dateTimeType:
+        if (!ConvertDateTime(text, field->dataType, converted))
+            return 0;
+        value = converted;
+        return 1;
+    case 25:
+        ConvertCheckBox(text, converted);
+        value = converted;
+        return 1;
+    case 30: {
+        int optionID = 0;
+        if (!ConvertOptionItem(field, text, optionID))
+            return 0;
+        value = optionID;
+        return 1;
+    }
+    case 35: {
+        int userID = 0;
+        if (!ConvertSystemUser(text, userID))
+            return 0;
+        value = userID;
+        return 1;
+    }
+    case 50: {
+        const DisplayedTexts &texts = displayedTexts();
+        const bool allowProtection = field->parentTable && field->parentTable->optAllowProtection;
+        int state = 0;
+        if (!ConvertActivity(text,
+                             {texts.displayedTextForInActive, texts.displayedTextForActive,
+                              texts.displayedTextForProtected, texts.displayedTextForDiscarded},
+                             allowProtection, field->defaultValue, state))
+            return 0;
+        value = state;
+        return 1;
+    }
+    default:
+        return 0;
+    }
 }
 
 } // namespace SourceValueRules

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class dbColumn;
 
@@ -36,5 +37,11 @@ int ConvertOptionItem(const dbColumn *field, const QString &text, int &optionID)
 // System User: the first account whose login or real name equals the text exactly; an empty
 // text clears the field (0). A text naming no account does not convert.
 int ConvertSystemUser(const QString &text, int &userID);
+
+// One cell for its field, by the field's data type, with the configured state texts and the
+// catalog's protection option: 1 with the value to store, 0 when the text does not convert or
+// the type takes no imported text (computed, files, binary data). Relationship fields are not
+// handled here: the run resolves them, since it may create the related record.
+int ConvertSourceValue(const dbColumn *field, const QString &text, QVariant &value);
 
 } // namespace SourceValueRules

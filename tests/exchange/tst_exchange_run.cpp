@@ -61,6 +61,54 @@ private slots:
         QCOMPARE(SourceValueRules::ConvertSystemUser(QString(), user), 1);
         QCOMPARE(user, 0);
     }
+
+    void convertsCellsByFieldType_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("value");
+        const QList<std::tuple<const char *, const char *, QString, int, QString>> rows{
+            {"name, line breaks dropped", "KC_Name", "Ann\r\nArcher", 1, "AnnArcher"},
+            {"age", "KC_Age", "42", 1, "42"},
+            {"age, empty", "KC_Age", "", 0, ""},
+            {"age, words", "KC_Age", "forty", 0, ""},
+            {"salary", "KC_Salary", "1250.5", 1, "1250.5"},
+            {"birthday", "KC_Birthday", "1990-04-30", 1, "19900430"},
+            {"birthday, unreadable", "KC_Birthday", "someday", 0, ""},
+            {"met", "KC_Met", "20240131130509", 1, "20240131130509"},
+            {"VIP", "KC_VIP", "evet", 1, "1"},
+            {"category, unknown", "KC_Category", "Rival", 0, ""},
+            {"status, active", "sysStatus", "Active", 1, "1"},
+            {"status, protected without protection", "sysStatus", "Protected", 0, ""},
+            {"owner by login", "sysOwnerID", "bob", 1, "8"},
+        };
+        for (const char *engine : {"sqlite", "postgres"})
+            for (const auto &[name, field, text, result, value] : rows)
+                QTest::addRow("%s: %s", engine, name) << QString::fromLatin1(engine) << QString::fromLatin1(field)
+                                                      << text << result << value;
+    }
+
+    // The conversion of one cell follows the field's data type.
+    void convertsCellsByFieldType()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, result);
+        QFETCH(QString, value);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        const dbColumn *column = f.field(QStringLiteral("KT_Contacts.") + field);
+        QVERIFY(column);
+        QVariant converted;
+        QCOMPARE(SourceValueRules::ConvertSourceValue(column, text, converted), result);
+        if (result == 1)
+            QCOMPARE(converted.toString(), value);
+    }
 };
 
 QV_TEST_MAIN(tst_exchange_run)
