@@ -3,8 +3,11 @@
 #include "TestPg.h"
 
 #include "common/AppRunning.h"
+#include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
+#include "exchange/RecordKeyLookup.h"
 #include "exchange/SourceValueRules.h"
+#include "schema/dbTable.h"
 #include "schema/dbColumn.h"
 
 #include <QTemporaryDir>
@@ -108,6 +111,42 @@ private slots:
         QCOMPARE(SourceValueRules::ConvertSourceValue(column, text, converted), result);
         if (result == 1)
             QCOMPARE(converted.toString(), value);
+    }
+
+    void findsRecordsByKey_data() { TestPg::addEngineRows(); }
+
+    // A key names one record, none or several; the identifier key reads a whole number.
+    void findsRecordsByKey()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        dbColumn *name = f.field(QStringLiteral("KT_Contacts.KC_Name"));
+        QVERIFY(contacts && name && contacts->IDColumn);
+        const QString fifth = ContactsFixture::contactName(5);
+        const int fifthID = CatalogBuilder::value(
+            QStringLiteral("SELECT ID FROM KT_Contacts WHERE KC_Name = '%1'").arg(QString(fifth).replace(u'\'', QStringLiteral("''")))).toInt();
+        QVERIFY(fifthID > 0);
+
+        int matches = -1;
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, name, fifth, matches), fifthID);
+        QCOMPARE(matches, 1);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, name, QStringLiteral("Nobody At All"), matches), 0);
+        QCOMPARE(matches, 0);
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Contacts SET KC_Name = 'Twin' WHERE ID IN (3, 4)")).ok);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, name, QStringLiteral("Twin"), matches), 0);
+        QCOMPARE(matches, 2);
+
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("12"), matches), 12);
+        QCOMPARE(matches, 1);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("11.5"), matches), 12);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("9999"), matches), 0);
+        QCOMPARE(matches, 0);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("x"), matches), 0);
+        QCOMPARE(matches, 0);
     }
 };
 
