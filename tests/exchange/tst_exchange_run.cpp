@@ -8,6 +8,7 @@
 #include "exchange/RecordKeyLookup.h"
 #include "exchange/SourceValueRules.h"
 #include "schema/dbTable.h"
+#include "users/CurrentUser.h"
 #include "schema/dbColumn.h"
 
 #include <QTemporaryDir>
@@ -147,6 +148,57 @@ private slots:
         QCOMPARE(matches, 0);
         QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("x"), matches), 0);
         QCOMPARE(matches, 0);
+    }
+
+    void findsRelatedRecords_data() { TestPg::addEngineRows(); }
+
+    // A relationship cell names exactly one related record, creates it once on demand (then
+    // finds it), or names none; identifiers must exist.
+    void findsRelatedRecords()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbColumn *company = f.field(QStringLiteral("KT_Contacts.KC_Company"));
+        dbTable *companies = f.catalog(QStringLiteral("KT_Companies"));
+        QVERIFY(company && companies);
+        auto companyCount = [] { return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies")).toInt(); };
+        const int acme = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KT_Companies WHERE KC_Name = 'Acme'")).toInt();
+        QVERIFY(acme > 0);
+
+        int id = -1;
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Acme"), false, false, id), 1);
+        QCOMPARE(id, acme);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QString(), false, true, id), 1);
+        QCOMPARE(id, 0);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Hooli"), false, false, id), 0);
+        QCOMPARE(companyCount(), 5);
+
+        // Created once, found the next time; without the create right nothing is made.
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Hooli"), false, true, id), 1);
+        const int hooli = id;
+        QVERIFY(hooli > 0);
+        QCOMPARE(companyCount(), 6);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysOwnerID FROM KT_Companies WHERE ID = %1").arg(hooli)),
+                 QString::number(currentUserID()));
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Hooli"), false, true, id), 1);
+        QCOMPARE(id, hooli);
+        QCOMPARE(companyCount(), 6);
+        companies->authCreateAnyUser = false;
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Pied Piper"), false, true, id), 0);
+        QCOMPARE(companyCount(), 6);
+
+        // Two records of that name: none is chosen.
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Companies SET KC_Name = 'Acme' WHERE ID = %1").arg(hooli)).ok);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Acme"), false, true, id), 0);
+
+        // Identifiers.
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QString::number(acme), true, false, id), 1);
+        QCOMPARE(id, acme);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("999"), true, true, id), 0);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Acme"), true, true, id), 0);
     }
 };
 
