@@ -5,7 +5,12 @@
 #include "common/AppRunning.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
+#include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportRun.h"
+#include "exchange/ImportTargetRules.h"
 #include "exchange/RecordKeyLookup.h"
+#include "PromptResponder.h"
+#include "common/PromptInterface.h"
 #include "exchange/SourceValueRules.h"
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
@@ -199,6 +204,143 @@ private slots:
         QCOMPARE(id, acme);
         QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("999"), true, true, id), 0);
         QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Acme"), true, true, id), 0);
+    }
+
+    // Writes the text as the source file and returns its settings.
+    ImportSource::Settings sourceFile(const QString &name, const QByteArray &content)
+    {
+        ImportSource::Settings settings;
+        settings.filePath = m_root.path() + u'/' + name;
+        settings.fieldSeparator = QStringLiteral(",");
+        QFile file(settings.filePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return settings;
+    }
+
+    static int contactCount()
+    {
+        return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts")).toInt();
+    }
+
+    void createsRecords_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("answer");      // to the unreadable-cell question
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QStringList>("listed");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: skip such rows", engine) << e << int(ibrCustom2) << 1 << 3
+                                                        << QStringList{"Line 5: unreadable \"Age\""};
+            QTest::addRow("%s: import with defaults", engine)
+                << e << int(ibrCustom1) << 1 << 4
+                << QStringList{"Line 5: unreadable \"Age\", imported with the default"};
+        }
+    }
+
+    // New records from a file whose second record spans two lines; the unreadable age on line
+    // 5 is listed by its line under either answer.
+    void createsRecords()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(int, imported);
+        QFETCH(QStringList, listed);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings = sourceFile(
+            QStringLiteral("new.csv"), "Name,Age,Birthday\r\nAlpha,30,2000-01-02\r\n\"Beta\r\nmulti\",31,2001-02-03\r\n"
+                                       "Gamma,old,2002-03-04\r\nDelta,33,2003-04-05\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Birthday")}, true);
+        QCOMPARE(matcher.CountMatchedColumns(), 3);
+
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        PromptResponder prompts;
+        prompts.answer(answer);
+        QCOMPARE(run.ImportAllRows(settings, nullptr), result);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(run.report().foundCount(), 4);
+        QCOMPARE(run.report().importedCount(), imported);
+        QCOMPARE(run.report().rowLines(), listed);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + imported);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Birthday FROM KT_Contacts WHERE KC_Name = 'Delta'")),
+                 QStringLiteral("20030405"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysOwnerID FROM KT_Contacts WHERE KC_Name = 'Delta'")),
+                 QString::number(currentUserID()));
+    }
+
+    void undoesAllChanges_data() { TestPg::addEngineRows(); }
+
+    // Stopping at the unreadable cell and choosing "Undo All Changes" leaves the catalog as it was.
+    void undoesAllChanges()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings =
+            sourceFile(QStringLiteral("stop.csv"), "Name,Age\r\nAlpha,30\r\nGamma,old\r\nDelta,33\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Age")}, true);
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        PromptResponder prompts;
+        prompts.answer(ibrCustom3);     // stop
+        prompts.answer(ibrCustom2);     // undo all changes
+        QCOMPARE(run.ImportAllRows(settings, nullptr), -2);
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Import Canceled"));
+        QCOMPARE(contactCount(), ContactsFixture::contactCount);
+
+        ImportSource again;
+        ImportRun keep(contacts, again, matcher, ImportRun::Options{});
+        prompts.answer(ibrCustom3);
+        prompts.answer(ibrCustom1);     // write to database
+        QCOMPARE(keep.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 1);
+    }
+
+    void updatesByIdentifier_data() { TestPg::addEngineRows(); }
+
+    // Updating by the identifier: the named record changes, a key naming none is listed.
+    void updatesByIdentifier()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authImportOwner = true;
+        contacts->authImportAnyUser = true;
+        const ImportSource::Settings settings = sourceFile(QStringLiteral("update.csv"), "12,77\r\n9999,5\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        matcher.Rebuild({}, {QStringLiteral("c1"), QStringLiteral("c2")}, false);
+        matcher.SetColumnMatch(1, contacts->IDColumn);
+        matcher.SetColumnMatch(2, f.field(QStringLiteral("KT_Contacts.KC_Age")));
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.headersInFirstLine = false;
+        options.keyColumn = 1;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        PromptResponder prompts;
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(run.report().rowLines(), QStringList{"Line 2: the key matches no record"});
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 12")), QStringLiteral("77"));
+        QCOMPARE(contactCount(), ContactsFixture::contactCount);
+        QVERIFY(prompts.asked().isEmpty());
     }
 };
 
