@@ -197,6 +197,7 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
                 m_stop = true;
             if (progress) {
                 progress->curProgressValue(row - 1);
+                progress->curProgressInfo(QStringLiteral("Importing row %1 of %2").arg(row - 1).arg(rowCount));
                 if (progress->retIsCanceled())
                     m_stop = true;
             }

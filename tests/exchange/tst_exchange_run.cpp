@@ -10,6 +10,7 @@
 #include "exchange/ImportTargetRules.h"
 #include "exchange/RecordKeyLookup.h"
 #include "PromptResponder.h"
+#include "ProgressRecorder.h"
 #include "common/PromptInterface.h"
 #include "exchange/SourceValueRules.h"
 #include "schema/dbTable.h"
@@ -265,7 +266,10 @@ private slots:
         ImportRun run(contacts, source, matcher, ImportRun::Options{});
         PromptResponder prompts;
         prompts.answer(answer);
-        QCOMPARE(run.ImportAllRows(settings, nullptr), result);
+        ProgressRecorder progress;
+        QCOMPARE(run.ImportAllRows(settings, &progress), result);
+        QVERIFY(progress.infos.contains(QStringLiteral("Importing Data...")));
+        QCOMPARE(progress.infos.last(), QStringLiteral("Importing row 4 of 5"));
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(run.report().foundCount(), 4);
         QCOMPARE(run.report().importedCount(), imported);
