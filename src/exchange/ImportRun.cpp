@@ -20,6 +20,8 @@
 
 namespace {
 
+enum { procImportAllRows = 28102 };
+
 constexpr int relationshipType = 40;
 constexpr int smallTextType = 1;
 constexpr int firstNameFilter = 1;
@@ -182,6 +184,7 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     const int rowCount = m_source.sourceRowCount();
     m_report.setFoundCount(std::max(0, rowCount - firstRow + 1));
 
+    TraceProcedure(procImportAllRows);
     int result = 1;
     TransactionScope run;
     try {
@@ -207,7 +210,8 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
             }
         }
     } catch (const std::exception &ex) {
-        TraceProcedure(0, 1, __LINE__, QString::fromUtf8(ex.what()));
+        setLastErrorText(QString::fromUtf8(ex.what()));
+        TraceProcedure(-procImportAllRows, 1, __LINE__, lastErrorText());
         result = -4;
     }
     if (result == -2) {
