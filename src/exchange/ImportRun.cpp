@@ -17,6 +17,7 @@
 #include "users/CurrentUser.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -92,8 +93,11 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
         }
     }
 
-    // A row may create related records: it runs as one level, so a refused row leaves none.
-    TransactionScope rowScope;
+    // A row that may create related records runs as one level, so a refused row leaves none;
+    // other rows write one statement.
+    std::optional<TransactionScope> rowScope;
+    if (m_rowMayCreateRecords)
+        rowScope.emplace();
     sqlQuery q;
     q.bShowHourGlassOnQuery = false;
     q.bDisableErrorReporting = true;
@@ -155,14 +159,15 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
         if (result == 0)
             result = 1;     // nothing to change counts as written
     }
-    if (result == 1 && rowScope.commit() == 1) {
+    if (result == 1 && (!rowScope || rowScope->commit() == 1)) {
         m_report.addImported();
         for (const QString &name : defaulted)
             m_report.addRowWithDefault(line, name);
         return RowWritten;
     }
     const QString refusal = lastErrorText();
-    rowScope.rollback();
+    if (rowScope)
+        rowScope->rollback();
     m_report.addSkippedRow(line, ImportReport::Reason::DatabaseRefusal, refusal);
     const int answer = ShowMessageBox(QStringLiteral("Data transfer failure on row %1\r\n\r\nProceed with next row?").arg(row),
                                       1, 5, QStringLiteral("Transfer Error"), ibrCustom1, false, false,
@@ -180,6 +185,14 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
         return loaded == 0 ? -1 : loaded;
     if (!m_table)
         return -4;
+    m_rowMayCreateRecords = false;
+    if (m_options.autoCreateRelated && !m_options.relationsAsIdentifiers) {
+        for (int column = 1; column <= m_matcher.columnCount(); ++column) {
+            const dbColumn *field = m_matcher.matchedColumn(column);
+            if (field && field->dataType == relationshipType)
+                m_rowMayCreateRecords = true;
+        }
+    }
     const int firstRow = m_options.headersInFirstLine ? 2 : 1;
     const int rowCount = m_source.sourceRowCount();
     m_report.setFoundCount(std::max(0, rowCount - firstRow + 1));

@@ -45,4 +45,5 @@ private:
     ImportReport m_report;
     UnreadableCellPolicy m_policy;
     bool m_stop = false;
+    bool m_rowMayCreateRecords = false;
 };

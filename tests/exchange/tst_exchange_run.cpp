@@ -314,6 +314,38 @@ private slots:
         QCOMPARE(contactCount(), ContactsFixture::contactCount + 1);
     }
 
+    void skippedRowLeavesNoRelatedRecord_data() { TestPg::addEngineRows(); }
+
+    // A row skipped after its company was created on demand takes the new company with it; a
+    // written row keeps its own.
+    void skippedRowLeavesNoRelatedRecord()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings = sourceFile(
+            QStringLiteral("related.csv"), "Company,Age,Name\r\nHooli,old,Alpha\r\nGlobo,40,Beta\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Company"), QStringLiteral("Age"), QStringLiteral("Name")}, true);
+        QCOMPARE(matcher.CountMatchedColumns(), 3);
+        ImportRun::Options options;
+        options.autoCreateRelated = true;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        PromptResponder prompts;
+        prompts.answer(ibrCustom2);     // skip such rows
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies WHERE KC_Name = 'Hooli'")),
+                 QStringLiteral("0"));
+        const QString globo = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KT_Companies WHERE KC_Name = 'Globo'"));
+        QVERIFY(globo.toInt() > 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Company FROM KT_Contacts WHERE KC_Name = 'Beta'")), globo);
+    }
+
     void updatesByIdentifier_data() { TestPg::addEngineRows(); }
 
     // Updating by the identifier: the named record changes, a key naming none is listed.
