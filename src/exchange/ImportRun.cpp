@@ -48,10 +48,7 @@ ImportRun::ImportRun(dbTable *table, ImportSource &source, const ImportColumnMat
 void ImportRun::setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const
 {
     SplitFullName(fullName, firstName, lastName);
-    for (int i = 0; i < m_table->dbColsByID.Count(); ++i) {
-        dbColumn *column = m_table->dbColsByID.at(i);
-        if (!column || column == m_table->IDColumn || !isPlainField(column) || m_matcher.PositionOfField(column) > 0)
-            continue;
+    for (dbColumn *column : m_defaultFields) {
         if (column == m_table->recOwnerColumn) {
             q.insertUpdateSetColumnValue(column, currentUserID());
             continue;
@@ -185,6 +182,13 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
         return loaded == 0 ? -1 : loaded;
     if (!m_table)
         return -4;
+    // The fields a new record takes defaults for, once per run.
+    m_defaultFields.clear();
+    for (int i = 0; i < m_table->dbColsByID.Count(); ++i) {
+        dbColumn *column = m_table->dbColsByID.at(i);
+        if (column && column != m_table->IDColumn && isPlainField(column) && m_matcher.PositionOfField(column) == 0)
+            m_defaultFields.append(column);
+    }
     m_rowMayCreateRecords = false;
     if (m_options.autoCreateRelated && !m_options.relationsAsIdentifiers) {
         for (int column = 1; column <= m_matcher.columnCount(); ++column) {

@@ -4,6 +4,8 @@
 #include "exchange/ImportSource.h"
 #include "exchange/UnreadableCellPolicy.h"
 
+#include <QList>
+
 class ImportColumnMatcher;
 class ProgressReporter;
 class dbColumn;
@@ -46,4 +48,5 @@ private:
     UnreadableCellPolicy m_policy;
     bool m_stop = false;
     bool m_rowMayCreateRecords = false;
+    QList<dbColumn *> m_defaultFields;
 };
