@@ -346,6 +346,106 @@ private slots:
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Company FROM KT_Contacts WHERE KC_Name = 'Beta'")), globo);
     }
 
+    void updatesByImportRight_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<bool>("others");
+        QTest::addColumn<QString>("age12");
+        QTest::addColumn<QString>("age13");
+        QTest::addColumn<QStringList>("listed");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: own records", engine) << e << true << false << "77" << "" << QStringList{"Line 2: another user's record"};
+            QTest::addRow("%s: other users' records", engine) << e << false << true << "" << "78"
+                                                               << QStringList{"Line 1: another user's record"};
+        }
+    }
+
+    // Record 12 is the current user's (Ann), 13 Bob's: the import right decides which is updated.
+    void updatesByImportRight()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, own);
+        QFETCH(bool, others);
+        QFETCH(QString, age12);
+        QFETCH(QString, age13);
+        QFETCH(QStringList, listed);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const QString before12 = CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 12"));
+        const QString before13 = CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 13"));
+        contacts->authImportOwner = contacts->authUpdateOwner = own;
+        contacts->authImportAnyUser = contacts->authUpdateAnyUser = others;
+        const ImportSource::Settings settings = sourceFile(QStringLiteral("rights.csv"), "12,77\r\n13,78\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        matcher.Rebuild({}, {QStringLiteral("c1"), QStringLiteral("c2")}, false);
+        matcher.SetColumnMatch(1, contacts->IDColumn);
+        matcher.SetColumnMatch(2, f.field(QStringLiteral("KT_Contacts.KC_Age")));
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.headersInFirstLine = false;
+        options.keyColumn = 1;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(run.report().rowLines(), listed);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 12")),
+                 age12.isEmpty() ? before12 : age12);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 13")),
+                 age13.isEmpty() ? before13 : age13);
+    }
+
+    void skipsDuplicates_data() { TestPg::addEngineRows(); }
+
+    // A field that refuses duplicates: a value another record holds skips the row; updating a
+    // record with its own value is no duplicate.
+    void skipsDuplicates()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        dbColumn *name = f.field(QStringLiteral("KT_Contacts.KC_Name"));
+        name->dupAction = 2;
+        const QString taken = ContactsFixture::contactName(5);
+        const ImportSource::Settings created = sourceFile(
+            QStringLiteral("dup.csv"), QByteArray("Name\r\n\"") + taken.toUtf8() + "\"\r\nBrand New\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name")}, true);
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        QCOMPARE(run.ImportAllRows(created, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(run.report().rowLines(), QStringList{"Line 2: duplicate in \"Name\""});
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 1);
+
+        const QString fifthID = CatalogBuilder::value(
+            QStringLiteral("SELECT ID FROM KT_Contacts WHERE KC_Name = '%1'").arg(QString(taken).replace(u'\'', QStringLiteral("''"))));
+        const ImportSource::Settings same = sourceFile(QStringLiteral("same.csv"),
+                                                       fifthID.toUtf8() + ",\"" + taken.toUtf8() + "\"\r\n");
+        ImportColumnMatcher byID(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        byID.Rebuild({}, {QStringLiteral("c1"), QStringLiteral("c2")}, false);
+        byID.SetColumnMatch(1, contacts->IDColumn);
+        byID.SetColumnMatch(2, name);
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.headersInFirstLine = false;
+        options.keyColumn = 1;
+        contacts->authImportOwner = contacts->authImportAnyUser = true;
+        ImportSource again;
+        ImportRun update(contacts, again, byID, options);
+        QCOMPARE(update.ImportAllRows(same, nullptr), 1);
+        QCOMPARE(update.report().importedCount(), 1);
+        QVERIFY(update.report().rowLines().isEmpty());
+    }
+
     void updatesByIdentifier_data() { TestPg::addEngineRows(); }
 
     // Updating by the identifier: the named record changes, a key naming none is listed.
