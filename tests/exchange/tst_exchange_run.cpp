@@ -446,6 +446,53 @@ private slots:
         QVERIFY(update.report().rowLines().isEmpty());
     }
 
+    void listsRefusedRows_data() { TestPg::addEngineRows(); }
+
+    // The database refuses the record beginning on line 8 (after a value spanning two lines):
+    // it is listed by that line, the company made for it is gone, the other rows are written.
+    void listsRefusedRows()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        const QStringList trigger =
+            engine == QLatin1String("postgres")
+                ? QStringList{QStringLiteral("CREATE FUNCTION refuse_name() RETURNS trigger AS $$ BEGIN IF NEW.KC_Name = "
+                                             "'Refused' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                                             "LANGUAGE plpgsql"),
+                              QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts FOR EACH ROW "
+                                             "EXECUTE FUNCTION refuse_name()")}
+                : QStringList{QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts WHEN "
+                                             "NEW.KC_Name = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END")};
+        for (const QString &sql : trigger)
+            QVERIFY2(currentConnection().Execute(sql).ok, qPrintable(sql));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings = sourceFile(
+            QStringLiteral("refused.csv"),
+            "Name,Company\r\nA,\r\n\"B\r\nB\",\r\nC,\r\nD,\r\nE,\r\nRefused,NewCo\r\nF,Acme\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Company")}, true);
+        ImportRun::Options options;
+        options.autoCreateRelated = true;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        PromptResponder prompts;
+        prompts.answer(ibrCustom1);     // skip this record and continue
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Transfer Error"));
+        QCOMPARE(run.report().foundCount(), 7);
+        QCOMPARE(run.report().importedCount(), 6);
+        QCOMPARE(run.report().rowLines().size(), 1);
+        QVERIFY2(run.report().rowLines().at(0).startsWith(QStringLiteral("Line 8: refused by the database")),
+                 qPrintable(run.report().rowLines().at(0)));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies WHERE KC_Name = 'NewCo'")),
+                 QStringLiteral("0"));
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 6);
+    }
+
     void updatesByIdentifier_data() { TestPg::addEngineRows(); }
 
     // Updating by the identifier: the named record changes, a key naming none is listed.
