@@ -480,6 +480,18 @@ private slots:
         ImportRun run(contacts, source, matcher, options);
         PromptResponder prompts;
         prompts.answer(ibrCustom1);     // skip this record and continue
+
+        // Without related records to make, the refused row leaves the run's transaction usable.
+        ImportColumnMatcher namesOnly(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        namesOnly.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Company")}, true);
+        namesOnly.SetColumnMatch(2, nullptr);
+        ImportSource plainSource;
+        ImportRun plain(contacts, plainSource, namesOnly, ImportRun::Options{});
+        QCOMPARE(plain.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(plain.report().importedCount(), 6);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 6);
+        prompts.clear();
+        prompts.answer(ibrCustom1);
         QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Transfer Error"));
@@ -490,7 +502,7 @@ private slots:
                  qPrintable(run.report().rowLines().at(0)));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies WHERE KC_Name = 'NewCo'")),
                  QStringLiteral("0"));
-        QCOMPARE(contactCount(), ContactsFixture::contactCount + 6);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 12);
     }
 
     void updatesByIdentifier_data() { TestPg::addEngineRows(); }
