@@ -2,12 +2,14 @@
 
 #include "ProgressRecorder.h"
 #include "common/AnsiCodec.h"
+#include "common/Trace.h"
 #include "exchange/DelimitedFileWriter.h"
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
 #include "exchange/ExportScopeRules.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportMapFile.h"
+#include "exchange/ImportOutcome.h"
 #include "exchange/ImportReport.h"
 #include "exchange/ImportSource.h"
 #include "exchange/ImportStartChecks.h"
@@ -20,6 +22,8 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 
 using Rows = QList<QStringList>;
@@ -109,6 +113,7 @@ private slots:
     void convertsActivityWords_data();
     void convertsActivityWords();
     void reportsCountsAndBadRows();
+    void tellsHowAnImportEnded();
     void checksTheStartOfARun_data();
     void checksTheStartOfARun();
     void restoresSeparatorChoices_data();
@@ -792,6 +797,44 @@ void tst_exchange::reportsCountsAndBadRows()
     QVERIFY(!text.contains(rows.at(20)));
     QVERIFY(text.endsWith(QStringLiteral("\r\n... and 4 more")));
     QCOMPARE(report.FullListText(), rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void tst_exchange::tellsHowAnImportEnded()
+{
+    ImportReport report;
+    report.setFoundCount(2);
+    report.addImported();
+    report.addSkippedRow(3, ImportReport::Reason::KeyMatchesNoRecord);
+    {
+        PromptResponder prompts;
+        prompts.answer(ibrCustom2);     // Copy List
+        QVERIFY(ShowImportOutcome(1, report));
+        QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Import Report"));
+        QCOMPARE(prompts.asked().at(0).customButtons, (QStringList{"OK", "Copy List"}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Line 3: the key matches no record\r\n"));
+    }
+    {
+        PromptResponder prompts;
+        prompts.answer(ibrOk);
+        QVERIFY(!ShowImportOutcome(-2, report));
+        QCOMPARE(prompts.asked().at(0).message, QStringLiteral("Import canceled with no changes on database"));
+        QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Import Canceled by User"));
+    }
+    {
+        PromptResponder prompts;
+        prompts.answer(ibrOk);
+        setLastErrorText(QStringLiteral("disk full"));
+        QVERIFY(!ShowImportOutcome(-4, report));
+        QCOMPARE(prompts.asked().at(0).message, QStringLiteral("Import failed!\r\n\r\ndisk full"));
+        QCOMPARE(prompts.asked().at(0).msgType, 2);
+    }
+    {
+        ImportReport empty;
+        PromptResponder prompts;
+        prompts.answer(ibrOk);
+        QVERIFY(!ShowImportOutcome(1, empty));
+        QCOMPARE(prompts.asked().at(0).buttonSet, 0);
+    }
 }
 
 void tst_exchange::checksTheStartOfARun_data()
