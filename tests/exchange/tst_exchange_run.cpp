@@ -505,6 +505,37 @@ private slots:
         QCOMPARE(contactCount(), ContactsFixture::contactCount + 12);
     }
 
+    void protectedStateNeedsProtection_data() { TestPg::addEngineRows(); }
+
+    // "Protected" in a catalog without protection is an unreadable state: with defaults the new
+    // record takes the field's default state and the row is listed.
+    void protectedStateNeedsProtection()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->optAllowProtection = false;
+        const ImportSource::Settings settings =
+            sourceFile(QStringLiteral("state.csv"), "Name,State\r\nLocked One,Protected\r\nIdle One,pasif\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("State")}, true);
+        matcher.SetColumnMatch(2, f.field(QStringLiteral("KT_Contacts.sysStatus")));
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        PromptResponder prompts;
+        prompts.answer(ibrCustom1);     // import with defaults
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 2);
+        QCOMPARE(run.report().rowLines(), QStringList{"Line 2: unreadable \"Record Status\", imported with the default"});
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysStatus FROM KT_Contacts WHERE KC_Name = 'Locked One'")),
+                 QStringLiteral("1"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysStatus FROM KT_Contacts WHERE KC_Name = 'Idle One'")),
+                 QStringLiteral("0"));
+    }
+
     void updatesByIdentifier_data() { TestPg::addEngineRows(); }
 
     // Updating by the identifier: the named record changes, a key naming none is listed.
