@@ -6,6 +6,7 @@
 #include "exchange/DelimitedFileWriter.h"
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
+#include "exchange/ExportRowRules.h"
 #include "exchange/ExportScopeRules.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportMapFile.h"
@@ -126,6 +127,9 @@ private slots:
     void keepsExportScopesToTheListsCatalog();
     void choosesTheExportFormat_data();
     void choosesTheExportFormat();
+    void exportsRowsByRight_data();
+    void exportsRowsByRight();
+    void alignsExportColumnsByFirstReadableValue();
 };
 
 void tst_exchange::readsDelimitedRecords_data()
@@ -1034,6 +1038,44 @@ void tst_exchange::choosesTheExportFormat()
                                                                                     : QStringLiteral("csv"));
     QCOMPARE(ExportScopeRules::SaveFilterName(format), format == QLatin1String("XLS") ? QStringLiteral("MS Excel Files")
                                                                                      : QStringLiteral("CSV Files"));
+}
+
+void tst_exchange::exportsRowsByRight_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<bool>("passes");
+    // The current user is 7.
+    QTest::newRow("own only, own") << 1 << 7 << true;
+    QTest::newRow("own only, other's") << 1 << 8 << false;
+    QTest::newRow("own only, no owner") << 1 << 0 << true;
+    QTest::newRow("others only, own") << 2 << 7 << false;
+    QTest::newRow("others only, other's") << 2 << 8 << true;
+    QTest::newRow("others only, no owner") << 2 << 0 << true;
+    QTest::newRow("all") << 3 << 8 << true;
+    QTest::newRow("none") << 0 << 0 << false;
+}
+
+void tst_exchange::exportsRowsByRight()
+{
+    QFETCH(int, right);
+    QFETCH(int, owner);
+    QFETCH(bool, passes);
+    QCOMPARE(ExportRowRules::ExportRowPasses(right, owner, 7), passes);
+}
+
+void tst_exchange::alignsExportColumnsByFirstReadableValue()
+{
+    ExportColumnAlignment alignment(3);
+    QCOMPARE(alignment.alignment(0), 2);
+    alignment.noteReadable(1, 3);
+    alignment.noteReadable(1, 2);       // a later record does not change it
+    alignment.noteReadable(2, 2);
+    alignment.noteReadable(7, 3);       // outside the columns
+    QCOMPARE(alignment.alignment(0), 2);
+    QCOMPARE(alignment.alignment(1), 3);
+    QCOMPARE(alignment.alignment(2), 2);
+    QCOMPARE(alignment.alignment(9), 2);
 }
 
 QV_TEST_MAIN(tst_exchange)
