@@ -1,0 +1,249 @@
+#include "exchange/ImportRun.h"
+
+#include "common/MessageBox.h"
+#include "common/ProgressReporter.h"
+#include "common/PromptInterface.h"
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
+#include "data/model/dbDatabase.h"
+#include "data/query/sqlQuery.h"
+#include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportTargetRules.h"
+#include "exchange/RecordKeyLookup.h"
+#include "exchange/SourceValueRules.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "users/CurrentUser.h"
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+enum { procImportAllRows = 28102 };
+
+constexpr int relationshipType = 40;
+constexpr int smallTextType = 1;
+constexpr int firstNameFilter = 1;
+constexpr int lastNameFilter = 2;
+constexpr int fullNameFilter = 3;
+constexpr int refusesDuplicates = 2;
+constexpr int writeLevel = 2;
+constexpr int importAction = 6;
+
+bool isPlainField(const dbColumn *column)
+{
+    return (column->columnType == 0 || column->columnType == 1)
+           && (column->displayType == 1 || column->displayType == 2);
+}
+
+} // namespace
+
+ImportRun::ImportRun(dbTable *table, ImportSource &source, const ImportColumnMatcher &matcher, const Options &options)
+    : m_table(table), m_source(source), m_matcher(matcher), m_options(options)
+{
+}
+
+void ImportRun::setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const
+{
+    SplitFullName(fullName, firstName, lastName);
+    for (dbColumn *column : m_defaultFields) {
+        if (column == m_table->recOwnerColumn) {
+            q.insertUpdateSetColumnValue(column, currentUserID());
+            continue;
+        }
+        QString value = column->defaultValue;
+        if (column->dataType == smallTextType) {
+            if (column->textFilter == firstNameFilter)
+                value = firstName;
+            else if (column->textFilter == lastNameFilter)
+                value = lastName;
+            else if (column->textFilter == fullNameFilter)
+                value = fullName;
+        }
+        q.insertUpdateSetColumnValue(column, value);
+    }
+}
+
+ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
+{
+    const bool create = m_options.importTask == importTaskInsert;
+    const int line = m_source.sourceLineNumber(row);
+    int targetID = 0;
+    int owner = currentUserID();
+    if (!create) {
+        int matches = 0;
+        dbColumn *keyField = m_matcher.matchedColumn(m_options.keyColumn);
+        targetID = RecordKeyLookup::FindRecordIDByKey(m_table, keyField,
+                                                      m_source.GetSourceCellText(row, m_options.keyColumn), matches);
+        if (targetID == 0) {
+            m_report.addSkippedRow(line, matches > 1 ? ImportReport::Reason::KeyMatchesSeveralRecords
+                                                     : ImportReport::Reason::KeyMatchesNoRecord);
+            return RowSkipped;
+        }
+        owner = currentDatabase().GetRecordOwnerID(m_table, targetID);
+        if ((rowRight == 1 && owner != currentUserID()) || (rowRight == 2 && owner == currentUserID())
+            || rowRight == 0) {
+            m_report.addSkippedRow(line, ImportReport::Reason::AnotherUsersRecord);
+            return RowSkipped;
+        }
+    }
+
+    // A row that may create related records runs as one level, so a refused row leaves none;
+    // other rows write one statement.
+    std::optional<TransactionScope> rowScope;
+    if (m_rowMayCreateRecords)
+        rowScope.emplace();
+    sqlQuery q;
+    q.bShowHourGlassOnQuery = false;
+    q.bDisableErrorReporting = true;
+    QString fullName, firstName, lastName;
+    QStringList defaulted;
+    for (int column = 1; column <= m_matcher.columnCount(); ++column) {
+        dbColumn *field = m_matcher.matchedColumn(column);
+        if (!field || field == m_table->IDColumn)
+            continue;
+        const QString text = m_source.GetSourceCellText(row, column);
+        QVariant value;
+        int converted = 0;
+        if (field->dataType == relationshipType) {
+            int relatedID = 0;
+            converted = RecordKeyLookup::FindRelatedRecordID(field, text, m_options.relationsAsIdentifiers,
+                                                             m_options.autoCreateRelated, relatedID);
+            value = relatedID;
+        } else {
+            converted = SourceValueRules::ConvertSourceValue(field, text, value);
+        }
+        if (converted != 1 && !text.trimmed().isEmpty()) {
+            switch (m_policy.decide(line, field->colLocalName, text)) {
+            case UnreadableCellPolicy::ImportWithDefaults:
+                defaulted << field->colLocalName;
+                break;
+            case UnreadableCellPolicy::SkipRow:
+                m_report.addSkippedRow(line, ImportReport::Reason::UnreadableValue, field->colLocalName);
+                return RowSkipped;
+            case UnreadableCellPolicy::StopRun:
+                return RowStop;
+            }
+        }
+        const bool writable = currentDatabase().checkColumnAccessRight(field, owner) == writeLevel;
+        if (converted == 1 && writable) {
+            if (field->dupAction == refusesDuplicates && !value.toString().isEmpty()
+                && m_table->rowExistsByColumnValue(field, value, targetID)) {
+                m_report.addSkippedRow(line, ImportReport::Reason::DuplicateValue, field->colLocalName);
+                return RowSkipped;
+            }
+            q.insertUpdateSetColumnValue(field, value);
+            if (field->dataType == smallTextType) {
+                if (field->textFilter == firstNameFilter)
+                    firstName = value.toString();
+                else if (field->textFilter == lastNameFilter)
+                    lastName = value.toString();
+                else if (field->textFilter == fullNameFilter)
+                    fullName = value.toString();
+            }
+        } else if (create) {
+            q.insertUpdateSetColumnValue(field, field->defaultValue);
+        }
+    }
+    int result = 0;
+    if (create) {
+        setNewRecordDefaults(q, fullName, firstName, lastName);
+        result = q.sqlInsert(m_table);
+    } else {
+        result = q.sqlUpdateSingleRowByID(m_table, targetID);
+        if (result == 0)
+            result = 1;     // nothing to change counts as written
+    }
+    if (result == 1 && (!rowScope || rowScope->commit() == 1)) {
+        m_report.addImported();
+        for (const QString &name : defaulted)
+            m_report.addRowWithDefault(line, name);
+        return RowWritten;
+    }
+    const QString refusal = lastErrorText();
+    if (rowScope)
+        rowScope->rollback();
+    m_report.addSkippedRow(line, ImportReport::Reason::DatabaseRefusal, refusal);
+    const int answer = ShowMessageBox(QStringLiteral("Data transfer failure on row %1\r\n\r\nProceed with next row?").arg(row),
+                                      1, 5, QStringLiteral("Transfer Error"), ibrCustom1, false, false,
+                                      {QStringLiteral("Skip this record and continue"), QStringLiteral("Stop transfer and exit")});
+    return answer == ibrCustom2 ? RowStop : RowSkipped;
+}
+
+int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, ProgressReporter *progress)
+{
+    m_report.clear();
+    m_policy = UnreadableCellPolicy();
+    m_stop = false;
+    const int loaded = m_source.LoadSourceData(sourceSettings, progress);
+    if (loaded != 1)
+        return loaded == 0 ? -1 : loaded;
+    if (!m_table)
+        return -4;
+    // The fields a new record takes defaults for, once per run.
+    m_defaultFields.clear();
+    for (int i = 0; i < m_table->dbColsByID.Count(); ++i) {
+        dbColumn *column = m_table->dbColsByID.at(i);
+        if (column && column != m_table->IDColumn && isPlainField(column) && m_matcher.PositionOfField(column) == 0)
+            m_defaultFields.append(column);
+    }
+    m_rowMayCreateRecords = false;
+    if (m_options.autoCreateRelated && !m_options.relationsAsIdentifiers) {
+        for (int column = 1; column <= m_matcher.columnCount(); ++column) {
+            const dbColumn *field = m_matcher.matchedColumn(column);
+            if (field && field->dataType == relationshipType)
+                m_rowMayCreateRecords = true;
+        }
+    }
+    const int firstRow = m_options.headersInFirstLine ? 2 : 1;
+    const int rowCount = m_source.sourceRowCount();
+    m_report.setFoundCount(std::max(0, rowCount - firstRow + 1));
+
+    TraceProcedure(procImportAllRows);
+    int result = 1;
+    TransactionScope run;
+    try {
+        const int rowRight = m_options.importTask == importTaskUpdate
+                                 ? currentDatabase().GetImportExportRight(m_table, importAction)
+                                 : 3;
+        if (progress) {
+            progress->topProgressValue(rowCount);
+            progress->curProgressInfo(QStringLiteral("Importing Data..."));
+        }
+        for (int row = firstRow; row <= rowCount; ++row) {
+            if (importRow(row, rowRight) == RowStop)
+                m_stop = true;
+            if (progress) {
+                progress->curProgressValue(row - 1);
+                progress->curProgressInfo(QStringLiteral("Importing row %1 of %2").arg(row - 1).arg(rowCount));
+                if (progress->retIsCanceled())
+                    m_stop = true;
+            }
+            if (m_stop) {
+                result = -2;
+                break;
+            }
+        }
+    } catch (const std::exception &ex) {
+        setLastErrorText(QString::fromUtf8(ex.what()));
+        TraceProcedure(-procImportAllRows, 1, __LINE__, lastErrorText());
+        result = -4;
+    }
+    if (result == -2) {
+        const int answer = ShowMessageBox(
+            QStringLiteral("You have canceled import process.\r\n"
+                           "Would you like to write partially imported data to the database or undo all changes?"),
+            3, 5, QStringLiteral("Import Canceled"), 0, false, false,
+            {QStringLiteral("Write To Database"), QStringLiteral("Undo All Changes")});
+        if (answer == ibrCustom1)
+            return run.commit() == 1 ? 1 : -4;
+        run.rollback();
+        return -2;
+    }
+    if (result == 1)
+        return run.commit() == 1 ? 1 : -4;
+    run.rollback();
+    return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "exchange/ImportReport.h"
+#include "exchange/ImportSource.h"
+#include "exchange/UnreadableCellPolicy.h"
+
+#include <QList>
+
+class ImportColumnMatcher;
+class ProgressReporter;
+class dbColumn;
+class dbTable;
+class sqlQuery;
+
+// One import of a loaded source into a catalog, in one transaction: every row creates a record
+// or updates the one its key names, each cell converted for its matched field. Rows the user's
+// rights, a duplicate, an unreadable cell or the database refuse are listed in the report; no
+// row is half-written. A cancel asks whether to keep the rows written so far; an unexpected
+// failure leaves the catalog as it was.
+class ImportRun
+{
+public:
+    struct Options {
+        int importTask = 4;                 // ImportTask
+        bool headersInFirstLine = true;
+        int keyColumn = 0;                  // updates: the key's source column (from 1)
+        bool relationsAsIdentifiers = false;
+        bool autoCreateRelated = false;
+    };
+
+    ImportRun(dbTable *table, ImportSource &source, const ImportColumnMatcher &matcher, const Options &options);
+
+    // Reads the whole source, then imports it: 1 done (committed), -2 cancelled and undone (or
+    // the source's read cancelled), -1 the source could not be read, -4 failed and undone.
+    int ImportAllRows(const ImportSource::Settings &sourceSettings, ProgressReporter *progress);
+    const ImportReport &report() const { return m_report; }
+
+private:
+    enum RowOutcome { RowWritten, RowSkipped, RowStop };
+    RowOutcome importRow(int row, int rowRight);
+    void setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const;
+
+    dbTable *m_table;
+    ImportSource &m_source;
+    const ImportColumnMatcher &m_matcher;
+    Options m_options;
+    ImportReport m_report;
+    UnreadableCellPolicy m_policy;
+    bool m_stop = false;
+    bool m_rowMayCreateRecords = false;
+    QList<dbColumn *> m_defaultFields;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "exchange/DelimitedRecordReader.h"
+
+#include <QString>
+
+class ProgressReporter;
+
+// The import's loaded source file: read by its extension as delimited text or as a workbook,
+// then handed out cell by cell. A read reports its own failures to the user (OK-only
+// messages); a failed or cancelled read leaves no data.
+class ImportSource
+{
+public:
+    // What the dialog's controls say about the file.
+    struct Settings {
+        QString filePath;
+        QString fieldSeparator;
+        QString lineSeparator = QStringLiteral("\r\n");
+    };
+
+    // "1" a workbook (xls or xlsx in any case), "2" delimited text (csv), "0" any other
+    // extension (read as delimited text), "3" to "6" pictures (not read).
+    static QString GetSourceFileKind(const QString &path);
+
+    // The sample the column matching shows: 1 read, -1 failed, 0 a picture kind.
+    int LoadSourceSample(const Settings &settings);
+    // The whole source for a run: 1 read, -1 failed, -2 cancelled, 0 a picture kind.
+    int LoadSourceData(const Settings &settings, ProgressReporter *progress);
+
+    // A cell, both counted from 1, row 1 being the file's first line; "" outside the data.
+    QString GetSourceCellText(int rowIndex, int columnIndex) const;
+    int sourceRowCount() const;
+    int sourceColumnCount() const;
+    // The file line (or sheet row) where a source row (from 1) begins; 0 outside the data.
+    int sourceLineNumber(int rowIndex) const;
+
+private:
+    int ReadDelimitedTextFile(const Settings &settings, bool sampleOnly, ProgressReporter *progress);
+    int ReadWorkbook(const Settings &settings, bool sampleOnly, ProgressReporter *progress);
+
+    DelimitedRecordReader m_text;
+};

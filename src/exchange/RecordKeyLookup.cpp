@@ -1,0 +1,111 @@
+#include "exchange/RecordKeyLookup.h"
+
+#include "data/query/StreamedRow.h"
+#include "data/query/sqlQuery.h"
+#include "exchange/UnreadableCellPolicy.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "users/CurrentUser.h"
+
+namespace RecordKeyLookup {
+
+namespace {
+
+constexpr int compareEqual = 1;
+
+} // namespace
+
+QList<int> FindRecordsByValue(dbTable *table, dbColumn *field, const QString &text)
+{
+    QList<int> ids;
+    if (!table || !field || !table->IDColumn)
+        return ids;
+    sqlQuery q;
+    q.bShowHourGlassOnQuery = false;
+    q.selFillColumnList(table->IDColumn);
+    if (field == table->IDColumn)
+        q.setWhereCondition(field, compareEqual, QVariant(text.toInt()), 1);
+    else
+        q.setWhereCondition(field, compareEqual, QVariant(text), 1);
+    int idPosition = -2;
+    q.sqlSelectRows(table, [&](const StreamedRow &row) {
+        if (idPosition == -2)
+            idPosition = row.position(table->IDColumn->colDBname);
+        if (ids.size() < 2)
+            ids.append(row.value(idPosition).toInt());
+    });
+    return ids;
+}
+
+int FindRecordIDByKey(dbTable *table, dbColumn *keyField, const QString &keyText, int &matches)
+{
+    matches = 0;
+    if (!table || !keyField)
+        return 0;
+    QList<int> ids;
+    if (keyField == table->IDColumn) {
+        const int id = IdentifierFromKeyText(keyText);
+        if (id > 0)
+            ids = FindRecordsByValue(table, keyField, QString::number(id));
+    } else {
+        ids = FindRecordsByValue(table, keyField, keyText);
+    }
+    matches = int(ids.size());
+    return matches == 1 ? ids.first() : 0;
+}
+
+int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, bool autoCreate, int &recordID)
+{
+    recordID = 0;
+    if (!field || !field->xRefTable)
+        return 0;
+    if (text.trimmed().isEmpty())
+        return 1;
+    dbTable *related = field->xRefTable;
+    if (identifiers) {
+        const int id = IdentifierFromKeyText(text);
+        if (id <= 0 || FindRecordsByValue(related, related->IDColumn, QString::number(id)).size() != 1)
+            return 0;
+        recordID = id;
+        return 1;
+    }
+    dbColumn *display = field->xRefDisplayColumn;
+    if (!display)
+        return 0;
+    const QList<int> ids = FindRecordsByValue(related, display, text);
+    if (ids.size() == 1) {
+        recordID = ids.first();
+        return 1;
+    }
+    if (!ids.isEmpty() || !autoCreate || !related->authCreateAnyUser || display->authAnyUser != 2)
+        return 0;
+    recordID = CreateRelatedRecord(related, display, text);
+    return recordID > 0 ? 1 : 0;
+}
+
+int CreateRelatedRecord(dbTable *table, dbColumn *displayField, const QString &text)
+{
+    if (!table || !displayField)
+        return 0;
+    sqlQuery q;
+    q.bShowHourGlassOnQuery = false;
+    q.bDisableErrorReporting = true;
+    q.insertUpdateSetColumnValue(displayField, text);
+    for (int i = 0; i < table->dbColsByID.Count(); ++i) {
+        dbColumn *column = table->dbColsByID.at(i);
+        if (!column || column == displayField || column == table->IDColumn)
+            continue;
+        if ((column->columnType != 0 && column->columnType != 1)
+            || (column->displayType != 1 && column->displayType != 2))
+            continue;
+        if (column == table->recOwnerColumn)
+            q.insertUpdateSetColumnValue(column, currentUserID());
+        else
+            q.insertUpdateSetColumnValue(column, column->defaultValue);
+    }
+    if (q.sqlInsert(table) != 1)
+        return 0;
+    return q.lastInsertedID();
+}
+
+} // namespace RecordKeyLookup

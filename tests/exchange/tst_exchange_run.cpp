@@ -1,0 +1,574 @@
+#include "../records/ContactsFixture.h"
+#include "TestMain.h"
+#include "TestPg.h"
+
+#include "common/AppRunning.h"
+#include "data/connection/dbConnection.h"
+#include "data/query/QueryResultCache.h"
+#include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportRun.h"
+#include "exchange/ImportTargetRules.h"
+#include "exchange/RecordKeyLookup.h"
+#include "PromptResponder.h"
+#include "ProgressRecorder.h"
+#include "common/PromptInterface.h"
+#include "exchange/SourceValueRules.h"
+#include "schema/dbTable.h"
+#include "users/CurrentUser.h"
+#include "schema/dbColumn.h"
+
+#include <QTemporaryDir>
+
+// Import conversions and runs against real catalogs, on the local engine and the server.
+class tst_exchange_run : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+    }
+
+    void init() { QueryResultCache::clear(); }
+
+    void convertsOptionItemsAndUsers_data() { TestPg::addEngineRows(); }
+
+    // Option items by their text, trimmed and in any case; users by exact login or real name.
+    void convertsOptionItemsAndUsers()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        const dbColumn *category = f.field(QStringLiteral("KT_Contacts.KC_Category"));
+        QVERIFY(category);
+
+        int customer = -1, again = -1, supplier = -1, none = -1;
+        QCOMPARE(SourceValueRules::ConvertOptionItem(category, QStringLiteral("Customer"), customer), 1);
+        QVERIFY(customer > 0);
+        QCOMPARE(SourceValueRules::ConvertOptionItem(category, QStringLiteral(" customer "), again), 1);
+        QCOMPARE(again, customer);
+        QCOMPARE(SourceValueRules::ConvertOptionItem(category, QStringLiteral("Supplier"), supplier), 1);
+        QVERIFY(supplier > 0 && supplier != customer);
+        QCOMPARE(SourceValueRules::ConvertOptionItem(category, QStringLiteral("Nobody"), none), 0);
+        QCOMPARE(SourceValueRules::ConvertOptionItem(category, QString(), none), 1);
+        QCOMPARE(none, 0);
+
+        int user = -1;
+        QCOMPARE(SourceValueRules::ConvertSystemUser(QStringLiteral("bob"), user), 1);
+        QCOMPARE(user, f.bob.ID);
+        QCOMPARE(SourceValueRules::ConvertSystemUser(QStringLiteral("Ann Archer"), user), 1);
+        QCOMPARE(user, f.ann.ID);
+        QCOMPARE(SourceValueRules::ConvertSystemUser(QStringLiteral("BOB"), user), 0);
+        QCOMPARE(SourceValueRules::ConvertSystemUser(QString(), user), 1);
+        QCOMPARE(user, 0);
+    }
+
+    void convertsCellsByFieldType_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("value");
+        const QList<std::tuple<const char *, const char *, QString, int, QString>> rows{
+            {"name, line breaks dropped", "KC_Name", "Ann\r\nArcher", 1, "AnnArcher"},
+            {"age", "KC_Age", "42", 1, "42"},
+            {"age, empty", "KC_Age", "", 0, ""},
+            {"age, words", "KC_Age", "forty", 0, ""},
+            {"salary", "KC_Salary", "1250.5", 1, "1250.5"},
+            {"birthday", "KC_Birthday", "1990-04-30", 1, "19900430"},
+            {"birthday, unreadable", "KC_Birthday", "someday", 0, ""},
+            {"met", "KC_Met", "20240131130509", 1, "20240131130509"},
+            {"VIP", "KC_VIP", "evet", 1, "1"},
+            {"category, unknown", "KC_Category", "Rival", 0, ""},
+            {"status, active", "sysStatus", "Active", 1, "1"},
+            {"status, protected without protection", "sysStatus", "Protected", 0, ""},
+            {"owner by login", "sysOwnerID", "bob", 1, "8"},
+        };
+        for (const char *engine : {"sqlite", "postgres"})
+            for (const auto &[name, field, text, result, value] : rows)
+                QTest::addRow("%s: %s", engine, name) << QString::fromLatin1(engine) << QString::fromLatin1(field)
+                                                      << text << result << value;
+    }
+
+    // The conversion of one cell follows the field's data type.
+    void convertsCellsByFieldType()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, result);
+        QFETCH(QString, value);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        const dbColumn *column = f.field(QStringLiteral("KT_Contacts.") + field);
+        QVERIFY(column);
+        QVariant converted;
+        QCOMPARE(SourceValueRules::ConvertSourceValue(column, text, converted), result);
+        if (result == 1)
+            QCOMPARE(converted.toString(), value);
+    }
+
+    void findsRecordsByKey_data() { TestPg::addEngineRows(); }
+
+    // A key names one record, none or several; the identifier key reads a whole number.
+    void findsRecordsByKey()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        dbColumn *name = f.field(QStringLiteral("KT_Contacts.KC_Name"));
+        QVERIFY(contacts && name && contacts->IDColumn);
+        const QString fifth = ContactsFixture::contactName(5);
+        const int fifthID = CatalogBuilder::value(
+            QStringLiteral("SELECT ID FROM KT_Contacts WHERE KC_Name = '%1'").arg(QString(fifth).replace(u'\'', QStringLiteral("''")))).toInt();
+        QVERIFY(fifthID > 0);
+
+        int matches = -1;
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, name, fifth, matches), fifthID);
+        QCOMPARE(matches, 1);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, name, QStringLiteral("Nobody At All"), matches), 0);
+        QCOMPARE(matches, 0);
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Contacts SET KC_Name = 'Twin' WHERE ID IN (3, 4)")).ok);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, name, QStringLiteral("Twin"), matches), 0);
+        QCOMPARE(matches, 2);
+
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("12"), matches), 12);
+        QCOMPARE(matches, 1);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("11.5"), matches), 12);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("9999"), matches), 0);
+        QCOMPARE(matches, 0);
+        QCOMPARE(RecordKeyLookup::FindRecordIDByKey(contacts, contacts->IDColumn, QStringLiteral("x"), matches), 0);
+        QCOMPARE(matches, 0);
+    }
+
+    void findsRelatedRecords_data() { TestPg::addEngineRows(); }
+
+    // A relationship cell names exactly one related record, creates it once on demand (then
+    // finds it), or names none; identifiers must exist.
+    void findsRelatedRecords()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbColumn *company = f.field(QStringLiteral("KT_Contacts.KC_Company"));
+        dbTable *companies = f.catalog(QStringLiteral("KT_Companies"));
+        QVERIFY(company && companies);
+        auto companyCount = [] { return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies")).toInt(); };
+        const int acme = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KT_Companies WHERE KC_Name = 'Acme'")).toInt();
+        QVERIFY(acme > 0);
+
+        int id = -1;
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Acme"), false, false, id), 1);
+        QCOMPARE(id, acme);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QString(), false, true, id), 1);
+        QCOMPARE(id, 0);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Hooli"), false, false, id), 0);
+        QCOMPARE(companyCount(), 5);
+
+        // Created once, found the next time; without the create right nothing is made.
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Hooli"), false, true, id), 1);
+        const int hooli = id;
+        QVERIFY(hooli > 0);
+        QCOMPARE(companyCount(), 6);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysOwnerID FROM KT_Companies WHERE ID = %1").arg(hooli)),
+                 QString::number(currentUserID()));
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Hooli"), false, true, id), 1);
+        QCOMPARE(id, hooli);
+        QCOMPARE(companyCount(), 6);
+        companies->authCreateAnyUser = false;
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Pied Piper"), false, true, id), 0);
+        QCOMPARE(companyCount(), 6);
+
+        // Two records of that name: none is chosen.
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Companies SET KC_Name = 'Acme' WHERE ID = %1").arg(hooli)).ok);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Acme"), false, true, id), 0);
+
+        // Identifiers.
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QString::number(acme), true, false, id), 1);
+        QCOMPARE(id, acme);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("999"), true, true, id), 0);
+        QCOMPARE(RecordKeyLookup::FindRelatedRecordID(company, QStringLiteral("Acme"), true, true, id), 0);
+    }
+
+    // Writes the text as the source file and returns its settings.
+    ImportSource::Settings sourceFile(const QString &name, const QByteArray &content)
+    {
+        ImportSource::Settings settings;
+        settings.filePath = m_root.path() + u'/' + name;
+        settings.fieldSeparator = QStringLiteral(",");
+        QFile file(settings.filePath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return settings;
+    }
+
+    static int contactCount()
+    {
+        return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts")).toInt();
+    }
+
+    void createsRecords_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("answer");      // to the unreadable-cell question
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<QStringList>("listed");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: skip such rows", engine) << e << int(ibrCustom2) << 1 << 3
+                                                        << QStringList{"Line 5: unreadable \"Age\""};
+            QTest::addRow("%s: import with defaults", engine)
+                << e << int(ibrCustom1) << 1 << 4
+                << QStringList{"Line 5: unreadable \"Age\", imported with the default"};
+        }
+    }
+
+    // New records from a file whose second record spans two lines; the unreadable age on line
+    // 5 is listed by its line under either answer.
+    void createsRecords()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(int, imported);
+        QFETCH(QStringList, listed);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings = sourceFile(
+            QStringLiteral("new.csv"), "Name,Age,Birthday\r\nAlpha,30,2000-01-02\r\n\"Beta\r\nmulti\",31,2001-02-03\r\n"
+                                       "Gamma,old,2002-03-04\r\nDelta,33,2003-04-05\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Birthday")}, true);
+        QCOMPARE(matcher.CountMatchedColumns(), 3);
+
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        PromptResponder prompts;
+        prompts.answer(answer);
+        ProgressRecorder progress;
+        QCOMPARE(run.ImportAllRows(settings, &progress), result);
+        QVERIFY(progress.infos.contains(QStringLiteral("Importing Data...")));
+        QCOMPARE(progress.infos.last(), QStringLiteral("Importing row 4 of 5"));
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(run.report().foundCount(), 4);
+        QCOMPARE(run.report().importedCount(), imported);
+        QCOMPARE(run.report().rowLines(), listed);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + imported);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Birthday FROM KT_Contacts WHERE KC_Name = 'Delta'")),
+                 QStringLiteral("20030405"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysOwnerID FROM KT_Contacts WHERE KC_Name = 'Delta'")),
+                 QString::number(currentUserID()));
+    }
+
+    void undoesAllChanges_data() { TestPg::addEngineRows(); }
+
+    // Stopping at the unreadable cell and choosing "Undo All Changes" leaves the catalog as it was.
+    void undoesAllChanges()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings =
+            sourceFile(QStringLiteral("stop.csv"), "Name,Age\r\nAlpha,30\r\nGamma,old\r\nDelta,33\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Age")}, true);
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        PromptResponder prompts;
+        prompts.answer(ibrCustom3);     // stop
+        prompts.answer(ibrCustom2);     // undo all changes
+        QCOMPARE(run.ImportAllRows(settings, nullptr), -2);
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Import Canceled"));
+        QCOMPARE(contactCount(), ContactsFixture::contactCount);
+
+        ImportSource again;
+        ImportRun keep(contacts, again, matcher, ImportRun::Options{});
+        prompts.answer(ibrCustom3);
+        prompts.answer(ibrCustom1);     // write to database
+        QCOMPARE(keep.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 1);
+    }
+
+    void skippedRowLeavesNoRelatedRecord_data() { TestPg::addEngineRows(); }
+
+    // A row skipped after its company was created on demand takes the new company with it; a
+    // written row keeps its own.
+    void skippedRowLeavesNoRelatedRecord()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings = sourceFile(
+            QStringLiteral("related.csv"), "Company,Age,Name\r\nHooli,old,Alpha\r\nGlobo,40,Beta\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Company"), QStringLiteral("Age"), QStringLiteral("Name")}, true);
+        QCOMPARE(matcher.CountMatchedColumns(), 3);
+        ImportRun::Options options;
+        options.autoCreateRelated = true;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        PromptResponder prompts;
+        prompts.answer(ibrCustom2);     // skip such rows
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies WHERE KC_Name = 'Hooli'")),
+                 QStringLiteral("0"));
+        const QString globo = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KT_Companies WHERE KC_Name = 'Globo'"));
+        QVERIFY(globo.toInt() > 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Company FROM KT_Contacts WHERE KC_Name = 'Beta'")), globo);
+    }
+
+    void updatesByImportRight_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<bool>("others");
+        QTest::addColumn<QString>("age12");
+        QTest::addColumn<QString>("age13");
+        QTest::addColumn<QStringList>("listed");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: own records", engine) << e << true << false << "77" << "" << QStringList{"Line 2: another user's record"};
+            QTest::addRow("%s: other users' records", engine) << e << false << true << "" << "78"
+                                                               << QStringList{"Line 1: another user's record"};
+        }
+    }
+
+    // Record 12 is the current user's (Ann), 13 Bob's: the import right decides which is updated.
+    void updatesByImportRight()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, own);
+        QFETCH(bool, others);
+        QFETCH(QString, age12);
+        QFETCH(QString, age13);
+        QFETCH(QStringList, listed);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const QString before12 = CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 12"));
+        const QString before13 = CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 13"));
+        contacts->authImportOwner = contacts->authUpdateOwner = own;
+        contacts->authImportAnyUser = contacts->authUpdateAnyUser = others;
+        const ImportSource::Settings settings = sourceFile(QStringLiteral("rights.csv"), "12,77\r\n13,78\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        matcher.Rebuild({}, {QStringLiteral("c1"), QStringLiteral("c2")}, false);
+        matcher.SetColumnMatch(1, contacts->IDColumn);
+        matcher.SetColumnMatch(2, f.field(QStringLiteral("KT_Contacts.KC_Age")));
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.headersInFirstLine = false;
+        options.keyColumn = 1;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(run.report().rowLines(), listed);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 12")),
+                 age12.isEmpty() ? before12 : age12);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 13")),
+                 age13.isEmpty() ? before13 : age13);
+    }
+
+    void skipsDuplicates_data() { TestPg::addEngineRows(); }
+
+    // A field that refuses duplicates: a value another record holds skips the row; updating a
+    // record with its own value is no duplicate.
+    void skipsDuplicates()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        dbColumn *name = f.field(QStringLiteral("KT_Contacts.KC_Name"));
+        name->dupAction = 2;
+        const QString taken = ContactsFixture::contactName(5);
+        const ImportSource::Settings created = sourceFile(
+            QStringLiteral("dup.csv"), QByteArray("Name\r\n\"") + taken.toUtf8() + "\"\r\nBrand New\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name")}, true);
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        QCOMPARE(run.ImportAllRows(created, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(run.report().rowLines(), QStringList{"Line 2: duplicate in \"Name\""});
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 1);
+
+        const QString fifthID = CatalogBuilder::value(
+            QStringLiteral("SELECT ID FROM KT_Contacts WHERE KC_Name = '%1'").arg(QString(taken).replace(u'\'', QStringLiteral("''"))));
+        const ImportSource::Settings same = sourceFile(QStringLiteral("same.csv"),
+                                                       fifthID.toUtf8() + ",\"" + taken.toUtf8() + "\"\r\n");
+        ImportColumnMatcher byID(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        byID.Rebuild({}, {QStringLiteral("c1"), QStringLiteral("c2")}, false);
+        byID.SetColumnMatch(1, contacts->IDColumn);
+        byID.SetColumnMatch(2, name);
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.headersInFirstLine = false;
+        options.keyColumn = 1;
+        contacts->authImportOwner = contacts->authImportAnyUser = true;
+        ImportSource again;
+        ImportRun update(contacts, again, byID, options);
+        QCOMPARE(update.ImportAllRows(same, nullptr), 1);
+        QCOMPARE(update.report().importedCount(), 1);
+        QVERIFY(update.report().rowLines().isEmpty());
+    }
+
+    void listsRefusedRows_data() { TestPg::addEngineRows(); }
+
+    // The database refuses the record beginning on line 8 (after a value spanning two lines):
+    // it is listed by that line, the company made for it is gone, the other rows are written.
+    void listsRefusedRows()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        const QStringList trigger =
+            engine == QLatin1String("postgres")
+                ? QStringList{QStringLiteral("CREATE FUNCTION refuse_name() RETURNS trigger AS $$ BEGIN IF NEW.KC_Name = "
+                                             "'Refused' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                                             "LANGUAGE plpgsql"),
+                              QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts FOR EACH ROW "
+                                             "EXECUTE FUNCTION refuse_name()")}
+                : QStringList{QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts WHEN "
+                                             "NEW.KC_Name = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END")};
+        for (const QString &sql : trigger)
+            QVERIFY2(currentConnection().Execute(sql).ok, qPrintable(sql));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings = sourceFile(
+            QStringLiteral("refused.csv"),
+            "Name,Company\r\nA,\r\n\"B\r\nB\",\r\nC,\r\nD,\r\nE,\r\nRefused,NewCo\r\nF,Acme\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Company")}, true);
+        ImportRun::Options options;
+        options.autoCreateRelated = true;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        PromptResponder prompts;
+        prompts.answer(ibrCustom1);     // skip this record and continue
+
+        // Without related records to make, the refused row leaves the run's transaction usable.
+        ImportColumnMatcher namesOnly(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        namesOnly.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Company")}, true);
+        namesOnly.SetColumnMatch(2, nullptr);
+        ImportSource plainSource;
+        ImportRun plain(contacts, plainSource, namesOnly, ImportRun::Options{});
+        QCOMPARE(plain.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(plain.report().importedCount(), 6);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 6);
+        prompts.clear();
+        prompts.answer(ibrCustom1);
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Transfer Error"));
+        QCOMPARE(run.report().foundCount(), 7);
+        QCOMPARE(run.report().importedCount(), 6);
+        QCOMPARE(run.report().rowLines().size(), 1);
+        QVERIFY2(run.report().rowLines().at(0).startsWith(QStringLiteral("Line 8: refused by the database")),
+                 qPrintable(run.report().rowLines().at(0)));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies WHERE KC_Name = 'NewCo'")),
+                 QStringLiteral("0"));
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 12);
+    }
+
+    void protectedStateNeedsProtection_data() { TestPg::addEngineRows(); }
+
+    // "Protected" in a catalog without protection is an unreadable state: with defaults the new
+    // record takes the field's default state and the row is listed.
+    void protectedStateNeedsProtection()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->optAllowProtection = false;
+        const ImportSource::Settings settings =
+            sourceFile(QStringLiteral("state.csv"), "Name,State\r\nLocked One,Protected\r\nIdle One,pasif\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("State")}, true);
+        matcher.SetColumnMatch(2, f.field(QStringLiteral("KT_Contacts.sysStatus")));
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        PromptResponder prompts;
+        prompts.answer(ibrCustom1);     // import with defaults
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 2);
+        QCOMPARE(run.report().rowLines(), QStringList{"Line 2: unreadable \"Record Status\", imported with the default"});
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysStatus FROM KT_Contacts WHERE KC_Name = 'Locked One'")),
+                 QStringLiteral("1"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysStatus FROM KT_Contacts WHERE KC_Name = 'Idle One'")),
+                 QStringLiteral("0"));
+    }
+
+    void updatesByIdentifier_data() { TestPg::addEngineRows(); }
+
+    // Updating by the identifier: the named record changes, a key naming none is listed.
+    void updatesByIdentifier()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authImportOwner = true;
+        contacts->authImportAnyUser = true;
+        const ImportSource::Settings settings = sourceFile(QStringLiteral("update.csv"), "12,77\r\n9999,5\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        matcher.Rebuild({}, {QStringLiteral("c1"), QStringLiteral("c2")}, false);
+        matcher.SetColumnMatch(1, contacts->IDColumn);
+        matcher.SetColumnMatch(2, f.field(QStringLiteral("KT_Contacts.KC_Age")));
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.headersInFirstLine = false;
+        options.keyColumn = 1;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        PromptResponder prompts;
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), 1);
+        QCOMPARE(run.report().rowLines(), QStringList{"Line 2: the key matches no record"});
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 12")), QStringLiteral("77"));
+        QCOMPARE(contactCount(), ContactsFixture::contactCount);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+};
+
+QV_TEST_MAIN(tst_exchange_run)
+#include "tst_exchange_run.moc"
