@@ -442,7 +442,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, pass);
         if (path == QLatin1String("export and print hand-over"))
-            QSKIP("The record list does not hand its records to export and print yet");
+            QSKIP("Export and print do not read the records handed to them yet");
         if (engine == QLatin1String("postgres"))
             QV_REQUIRE_PG();
         if (m_engine != engine)
