@@ -125,9 +125,9 @@ int AccessFixture::groupByName(const QString &name) const
     return adminGroup();
 }
 
-void AccessFixture::describe(const QString &spec, DirectiveEditor &editor) const
+void AccessFixture::describe(const QString &directive, DirectiveEditor &editor) const
 {
-    const QStringList p = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList p = directive.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const bool user = p.at(0).startsWith(QLatin1Char('@'));
     editor.authority = user ? 7 : 8;
     editor.userID = user ? userByName(p.at(0).mid(1)) : 0;
@@ -151,10 +151,10 @@ void AccessFixture::describe(const QString &spec, DirectiveEditor &editor) const
     editor.isActive = !(p.size() > 5 && p.at(5) == QLatin1String("off"));
 }
 
-int AccessFixture::addDirective(const QString &spec)
+int AccessFixture::addDirective(const QString &directive)
 {
     DirectiveEditor editor;
-    describe(spec, editor);
+    describe(directive, editor);
     AccessRightDirective candidate = editor.Candidate();
     int duplicate = 0;
     return candidate.Write(4, 0, &duplicate) == 1 ? candidate.ID : 0;

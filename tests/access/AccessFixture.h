@@ -47,9 +47,9 @@ public:
     // target "C", "O", "M" or "C.KC_Name" (C customers, O orders, M memos); perms eight digits at
     // catalog level (select, create, update, delete, activate, protect, import, export), one
     // digit 0 Deny, 1 Read, 2 Write at field level.
-    void describe(const QString &spec, DirectiveEditor &editor) const;
+    void describe(const QString &directive, DirectiveEditor &editor) const;
     // Inserts the directive through the editor's writer; its identifier, 0 when not written.
-    int addDirective(const QString &spec);
+    int addDirective(const QString &directive);
     // The stored value of a column of a directive row ("<none>" without the row).
     static QString directiveColumn(int directiveID, const QString &column);
     static int directiveCount();

@@ -68,7 +68,7 @@ private Q_SLOTS:
     void directiveWrites_data()
     {
         QTest::addColumn<QString>("engine");
-        // "new <spec>" inserts, "set<k> <spec>" rewrites the k-th directive written (AccessFixture::describe).
+        // "new <directive>" inserts, "set<k> <directive>" rewrites the k-th directive written (AccessFixture::describe).
         QTest::addColumn<QStringList>("steps");
         // Per step: "1" written, "dup<k>" refused as a duplicate of the k-th directive.
         QTest::addColumn<QStringList>("results");
@@ -267,7 +267,7 @@ private Q_SLOTS:
     // The editor's enabled states: complete selections, the owner box, the toggle.
     void editorRules_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("directive");
         QTest::addColumn<bool>("complete");
         QTest::addColumn<bool>("ownerEnabled");
         QTest::newRow("group catalog") << "Editors cat C any 00000000" << true << true;
@@ -280,13 +280,13 @@ private Q_SLOTS:
 
     void editorRules()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, directive);
         QFETCH(bool, complete);
         QFETCH(bool, ownerEnabled);
         QVERIFY(m_fx.use(QStringLiteral("sqlite")));
         DirectiveEditor editor;
-        m_fx.describe(spec, editor);
-        if (spec.startsWith(QLatin1String("@nobody")))
+        m_fx.describe(directive, editor);
+        if (directive.startsWith(QLatin1String("@nobody")))
             editor.userID = 0;
         QCOMPARE(editor.SelectionComplete(), complete);
         QCOMPARE(editor.OwnerBoxEnabled(), ownerEnabled);

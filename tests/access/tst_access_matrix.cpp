@@ -111,7 +111,7 @@ Rights combine(const Rights &a, const Rights &b)
     return r;
 }
 
-QString spec(const QString &who, const Directive &d, const QString &catalog, const QString &field)
+QString directiveLine(const QString &who, const Directive &d, const QString &catalog, const QString &field)
 {
     QString perms;
     for (int p : d.perms)
@@ -269,14 +269,14 @@ private Q_SLOTS:
                     Rights expected;
                     bool written = true;
                     if (pass == QLatin1String("group")) {
-                        written = m_fx.addDirective(spec(QStringLiteral("Editors"), kind, letter, fieldName)) > 0;
+                        written = m_fx.addDirective(directiveLine(QStringLiteral("Editors"), kind, letter, fieldName)) > 0;
                         expected = decide(editorsDefaults, {stored});
                     } else if (pass == QLatin1String("user")) {
-                        written = m_fx.addDirective(spec(QStringLiteral("@eddie"), kind, letter, fieldName)) > 0;
+                        written = m_fx.addDirective(directiveLine(QStringLiteral("@eddie"), kind, letter, fieldName)) > 0;
                         expected = decide(editorsDefaults, {stored});
                     } else if (pass == QLatin1String("both")) {
-                        written = m_fx.addDirective(spec(QStringLiteral("Editors"), kind, letter, fieldName)) > 0
-                                  && m_fx.addDirective(spec(QStringLiteral("@eddie"), opposite(kind), letter, fieldName)) > 0;
+                        written = m_fx.addDirective(directiveLine(QStringLiteral("Editors"), kind, letter, fieldName)) > 0
+                                  && m_fx.addDirective(directiveLine(QStringLiteral("@eddie"), opposite(kind), letter, fieldName)) > 0;
                         expected = decide(decide(editorsDefaults, {stored}), {opposite(stored)});
                     } else {
                         Directive denyAll = kind;
@@ -286,10 +286,10 @@ private Q_SLOTS:
                         Directive storedDeny = denyAll;
                         if (!ownerField)
                             storedDeny.owner = false;
-                        written = m_fx.addDirective(spec(QStringLiteral("Editors"), kind, letter, fieldName)) > 0;
+                        written = m_fx.addDirective(directiveLine(QStringLiteral("Editors"), kind, letter, fieldName)) > 0;
                         // The second group's directive: the test writes it by the group's identifier.
                         DirectiveEditor editor;
-                        m_fx.describe(spec(QStringLiteral("Editors"), denyAll, letter, fieldName), editor);
+                        m_fx.describe(directiveLine(QStringLiteral("Editors"), denyAll, letter, fieldName), editor);
                         editor.userGroupID = deniers;
                         int duplicate = 0;
                         written = written && editor.SaveDirective(&duplicate) == 1;

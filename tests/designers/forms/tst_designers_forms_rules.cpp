@@ -85,12 +85,12 @@ private slots:
         QFETCH(QStringList, captions);
         Design d;
         int id = 1;
-        for (QString spec : items) {
-            const bool visible = !spec.startsWith(QLatin1Char('-'));
+        for (QString item : items) {
+            const bool visible = !item.startsWith(QLatin1Char('-'));
             if (!visible)
-                spec.remove(0, 1);
-            const int colon = spec.indexOf(QLatin1Char(':'));
-            d.add(id++, dotFieldPlacement, spec.left(colon).toInt(), spec.mid(colon + 1), visible);
+                item.remove(0, 1);
+            const int colon = item.indexOf(QLatin1Char(':'));
+            d.add(id++, dotFieldPlacement, item.left(colon).toInt(), item.mid(colon + 1), visible);
         }
         FormTabSet tabs;
         tabs.Load(d.items);
@@ -198,8 +198,8 @@ private slots:
         QFETCH(QList<int>, order);
         Design d;
         int id = 1;
-        for (const QString &spec : fields) {
-            const QStringList parts = spec.split(QLatin1Char(','));
+        for (const QString &item : fields) {
+            const QStringList parts = item.split(QLatin1Char(','));
             dbDesObject *o = d.add(id++, dotFieldPlacement, 2, "Two");
             o->posX = parts.at(0).toFloat();
             o->posY = parts.at(1).toFloat();
