@@ -35,6 +35,7 @@
 #include "users/dbUser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
@@ -47,6 +48,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -412,6 +414,30 @@ void tst_app_xwalk::localRoad()
              qPrintable(main->statusPanelText()));
     QVERIFY(nextPage->isEnabled());
     shot(QStringLiteral("12-search-left"));
+
+    // A right click on a row opens the list's pop-up menu; Escape closes it.
+    XSession::click(cellPoint(grid, 2, nameCol), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), 3000);
+    auto *listMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(shownWithin(listMenu));
+    QVERIFY(listMenu->actions().size() > 3);
+    shot(QStringLiteral("12a-list-menu"));
+    XSession::keys({QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 3000);
+
+    // The command bar's reminder button opens the reminder list; Exit closes it.
+    bool reminderListShown = false;
+    drive({{titled(QStringLiteral("Reminder Settings")), [&reminderListShown](QWidget *box) {
+                settle(box);
+                reminderListShown = shownWithin(box);
+                shot(QStringLiteral("12b-reminder-list"));
+                clickButton(box, "cmdExit");
+            }}});
+    auto *reminderButton = main->findChild<QToolButton *>(QStringLiteral("cmdAlarmList"));
+    QVERIFY(reminderButton && reminderButton->isVisible());
+    XSession::click(XSession::centreOf(reminderButton));
+    QTRY_VERIFY_WITH_TIMEOUT(reminderListShown, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
 
     // The first record opened with a double-click, its name edited and saved with Ctrl+S.
     const int recordID = std::abs(grid->RowData(1).toInt());
