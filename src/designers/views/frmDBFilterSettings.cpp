@@ -15,16 +15,14 @@
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
+#include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucQuickTip.h"
 #include "ui/ucScroller.h"
 
-#include <QApplication>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -107,13 +105,10 @@ frmDBFilterSettings::frmDBFilterSettings(dbView *view, QWidget *owner)
                            ColourFromNumber(targetView && targetView->vwType == 0 ? sharedColour : personalColour));
     m_lblFormHeader->setPalette(headerPalette);
     m_lblFormHeader->adjustSize();
-    qApp->installEventFilter(this);
+    ConnectQuickTip(this, m_cmdHelp, m_quickTip);
 }
 
-frmDBFilterSettings::~frmDBFilterSettings()
-{
-    qApp->removeEventFilter(this);
-}
+frmDBFilterSettings::~frmDBFilterSettings() = default;
 
 void frmDBFilterSettings::buildControls()
 {
@@ -154,7 +149,6 @@ void frmDBFilterSettings::buildControls()
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { SaveAndClose(); });
     connect(m_cmdRevert, &QPushButton::clicked, this, &frmDBFilterSettings::Revert);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_cmdHelp, &QPushButton::clicked, m_quickTip, &ucQuickTip::ShowTipWindow);
 }
 
 QPushButton *frmDBFilterSettings::button(const QString &name) const
@@ -591,24 +585,4 @@ void frmDBFilterSettings::resizeEvent(QResizeEvent *event)
     m_cmdHelp->move(TwipsToPixels(helpLeft), m_cmdHelp->y());
     m_quickTip->SetTipPosition(helpLeft, m_cmdHelp->y() * screenTwipsPerPixel + 0.8 * m_cmdHelp->height() * screenTwipsPerPixel, 6);
     m_stsBar->setGeometry(0, height() - TwipsToPixels(315), width(), TwipsToPixels(315));
-}
-
-bool frmDBFilterSettings::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget && widget->window() == this) {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
-            && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-            m_quickTip->ShowTipWindow();
-        } else if (event->type() == QEvent::MouseMove) {
-            if (watched == m_cmdHelp) {
-                const auto *move = static_cast<QMouseEvent *>(event);
-                m_quickTip->ProcessMouseMoveInside(move->position().x() * screenTwipsPerPixel,
-                                                   move->position().y() * screenTwipsPerPixel);
-            } else if (watched == this) {
-                PropagateMouseMoveOutside(this);
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -14,6 +14,7 @@
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
 #include "ui/ImageStore.h"
+#include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -21,11 +22,8 @@
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -109,7 +107,7 @@ frmDBViewList::frmDBViewList(int ownerLoc, int tableID, int columnID, int menuID
     setFont(font);
     buildControls();
     openDialog();
-    qApp->installEventFilter(this);
+    ConnectQuickTip(this, m_cmdHelp, m_quickTip);
 }
 
 DialogRegistry::Values frmDBViewList::openFromRegistry(QWidget *owner, bool, const DialogRegistry::Values &handed)
@@ -186,7 +184,6 @@ void frmDBViewList::buildControls()
     connect(m_cmdMoveUp, &QPushButton::clicked, this, [this] { MoveView(true); });
     connect(m_cmdMoveDown, &QPushButton::clicked, this, [this] { MoveView(false); });
     connect(m_cmdExit, &QPushButton::clicked, this, &frmDBViewList::ExitList);
-    connect(m_cmdHelp, &QPushButton::clicked, m_quickTip, &ucQuickTip::ShowTipWindow);
     connect(m_lvViews, &QTreeWidget::itemSelectionChanged, this, &frmDBViewList::RefreshButtonStates);
     connect(m_lvViews, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (m_cmdModifyView->isEnabled())
@@ -455,24 +452,4 @@ bool frmDBViewList::RenameView(int viewID, const QString &newName)
         return false;
     }
     return true;
-}
-
-bool frmDBViewList::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget && widget->window() == this) {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
-            && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-            m_quickTip->ShowTipWindow();
-        } else if (event->type() == QEvent::MouseMove) {
-            if (watched == m_cmdHelp) {
-                const auto *move = static_cast<QMouseEvent *>(event);
-                m_quickTip->ProcessMouseMoveInside(move->position().x() * screenTwipsPerPixel,
-                                                   move->position().y() * screenTwipsPerPixel);
-            } else if (watched == this) {
-                PropagateMouseMoveOutside(this);
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
