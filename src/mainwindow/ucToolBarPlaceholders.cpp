@@ -1,6 +1,6 @@
-// The commands of the context menus, the catalog and view commands and the security,
-// database and help commands. Each is declared with its arguments so that every menu item and
-// deferred code reaches a member; until its command is built it does nothing (or gives 0).
+// The field and file commands of the context menus, declared with their arguments so that every
+// menu item and deferred code reaches a member; until its command is built it does nothing. The
+// deferred pop-up commands' dispatcher.
 
 #include "mainwindow/ucToolBar.h"
 
@@ -13,65 +13,15 @@
 
 namespace {
 
-enum : int { procCatCreate = 62108, procExecutePopupCommand = 62109 };
+enum : int { procExecutePopupCommand = 62109 };
 
 } // namespace
-
-void ucToolBar::PopUpMenu_mnuTvAllCatCreate()
-{
-    TraceProcedure(procCatCreate);
-    ++catalogCreateRequests;
-}
-
-int ucToolBar::PopUpMenu_mnuTvAllCatImportTemplate()
-{
-    return 0;
-}
 
 void ucToolBar::PopUpMenu_mnuFileAttachFileFolder(bool bAttachFolder)
 {
     (void)bAttachFolder;
 }
 
-void ucToolBar::PopUpMenu_mnuTvCatFields(int targetTableID)
-{
-    (void)targetTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDesignForm(int targetTableID)
-{
-    (void)targetTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDesignMenu(int targetTableID)
-{
-    (void)targetTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDeleteRecords(dbTable *targetTable)
-{
-    (void)targetTable;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDeleteCatalog(int dropTableID)
-{
-    (void)dropTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvViewConvert(dbView *targetView)
-{
-    (void)targetView;
-}
-
-void ucToolBar::PopUpMenu_mnuTvViewDelete(dbView *targetView)
-{
-    (void)targetView;
-}
-
-void ucToolBar::MainMenu_mnuDBDatabaseConfig(int reqTask)
-{
-    (void)reqTask;
-}
 void ucToolBar::popUpMenu_mnuFieldCopy() {}
 void ucToolBar::PopUpMenu_mnuFieldPaste() {}
 void ucToolBar::PopUpMenu_mnuFieldEdit() {}
@@ -83,34 +33,6 @@ void ucToolBar::PopUpMenu_mnuFileSelectFromGallery() {}
 void ucToolBar::PopUpMenu_mnuFileSaveAs() {}
 void ucToolBar::PopUpMenu_mnuFileOpenUploadPanel() {}
 void ucToolBar::PopUpMenu_mnuFileDelete() {}
-void ucToolBar::PopUpMenu_mnuTvAllCatExportTemplate() {}
-void ucToolBar::PopUpMenu_mnuTvAllCatRecalculate() {}
-void ucToolBar::PopUpMenu_mnuTvCatProperties() {}
-void ucToolBar::PopUpMenu_mnuTvCatDesignToolbar() {}
-void ucToolBar::PopUpMenu_mnuTvCatRecalculate() {}
-void ucToolBar::PopUpMenu_mnuTvCatManageViews() {}
-void ucToolBar::PopUpMenu_mnuTvCatNewView() {}
-void ucToolBar::PopUpMenu_mnuTvCatNewViewPrivate() {}
-void ucToolBar::PopUpMenu_mnuTvCatNewViewPublic() {}
-void ucToolBar::PopUpMenu_mnuTvViewModify() {}
-void ucToolBar::PopUpMenu_mnuTvViewCopyNew() {}
-void ucToolBar::PopUpMenu_mnuTvViewCopyNewPrivate() {}
-void ucToolBar::PopUpMenu_mnuTvViewCopyNewPublic() {}
-void ucToolBar::PopUpMenu_mnuTvViewSetAsDefault() {}
-void ucToolBar::PopUpMenu_mnuTvViewFilterSetting() {}
-void ucToolBar::MainMenu_mnuSecUsers() {}
-void ucToolBar::MainMenu_mnuSecUserGroups() {}
-void ucToolBar::MainMenu_mnuSecAccessRights() {}
-void ucToolBar::MainMenu_mnuSecChangePassword() {}
-void ucToolBar::MainMenu_mnuDBCatalogConfig() {}
-void ucToolBar::MainMenu_mnuDBPreferences() {}
-void ucToolBar::MainMenu_mnuDBBackupRestore() {}
-void ucToolBar::MainMenu_mnuDBInformation() {}
-void ucToolBar::MainMenu_mnuDBReportManager() {}
-void ucToolBar::MainMenu_mnuDBImportApplication() {}
-void ucToolBar::MainMenu_mnuDBCreateNewDatabase() {}
-void ucToolBar::MainMenu_mnuHelpFeedback() {}
-void ucToolBar::MainMenu_mnuHelpAbout() {}
 
 void ucToolBar::ExecutePopupCommand(int code)
 {
