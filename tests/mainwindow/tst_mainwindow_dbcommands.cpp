@@ -26,6 +26,7 @@
 #include "templates/DatabaseFromFile.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/GuiPrompt.h"
+#include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/frmDBConnection.h"
 #include "users/CurrentUser.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <QUrl>
 
 using namespace CommandFixture;
@@ -150,6 +152,37 @@ private slots:
         QCOMPARE(user.asked().size(), 2);
         QCOMPARE(doubles.openings.size(), 2);
         QVERIFY(w->bar->steps.isEmpty());
+    }
+
+    // Where the lists stand: the catalog list at +1500, +800 twips from the main window's corner,
+    // the menu designer centred over it.
+    void placement()
+    {
+        auto w = window();
+        QPoint placed;
+        QSize size;
+        const auto placedDialog = [&placed, &size](QWidget *owner, bool, const DialogRegistry::Values &) {
+            QDialog dialog(owner);
+            dialog.resize(300, 200);
+            QTimer::singleShot(0, &dialog, [&] {
+                placed = dialog.frameGeometry().topLeft();
+                size = dialog.frameGeometry().size();
+                dialog.reject();
+            });
+            dialog.exec();
+            return DialogRegistry::Values();
+        };
+        DialogRegistry::registerForm(QStringLiteral("frmDBTableList"), placedDialog);
+        DialogRegistry::registerForm(QStringLiteral("frmDBMenuList"), placedDialog);
+        const QRect main = w->window->frameGeometry();
+        w->bar->MainMenu_mnuDBCatalogConfig();
+        QCOMPARE(placed, main.topLeft() + QPoint(TwipsToPixels(1500), TwipsToPixels(800)));
+        placed = QPoint();
+        w->bar->PopUpMenu_mnuTvCatDesignMenu(contacts().catalog(QStringLiteral("KT_Companies"))->ID);
+        QCOMPARE(placed, QPoint(main.left() + (main.width() - size.width()) / 2,
+                                main.top() + (main.height() - size.height()) / 2));
+        DialogRegistry::registerForm(QStringLiteral("frmDBTableList"), {});
+        DialogRegistry::registerForm(QStringLiteral("frmDBMenuList"), {});
     }
 
     // The reconnect question only after saved settings and never in developer mode; any answer
