@@ -16,6 +16,7 @@
 #include "ui/frmDBUserGrpProperties.h"
 #include "ui/frmDBUserList.h"
 #include "ui/frmDBUserProperties.h"
+#include "ui/frmExport.h"
 #include "ui/frmImport.h"
 #include "ui/printing/ReportWindowRegistrations.h"
 
@@ -56,6 +57,7 @@ void RegisterAllDialogs()
             main->NotifyDataObjectsOnChange(table, 0);
     });
     DialogRegistry::registerForm(QStringLiteral("frmImport"), frmImport::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmExport"), frmExport::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);

@@ -334,9 +334,9 @@ void ShowExportOutcome(int result, int format, const QString &filePath, QObject 
         return;
     if (result == 1) {
         if (format == ExportRun::Workbook)
-            OpenDocument(owner, filePath, QString(), 4, false);
+            OpenDocument(owner, filePath, QString(), 4, 0);
         else
-            OpenDocument(owner, QFileInfo(filePath).absolutePath(), QString(), 4, false);
+            ExploreFolder(QFileInfo(filePath).absolutePath(), owner);
         return;
     }
     if (result == -2) {

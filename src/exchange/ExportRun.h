@@ -6,6 +6,7 @@
 #include <memory>
 
 class ProgressReporter;
+class QObject;
 class dataStore;
 class dbColumn;
 class dbDataSet;

@@ -4,6 +4,7 @@
 #include "common/AppRunning.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
+#include "exchange/DelimitedRecordReader.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportControlStates.h"
 #include "exchange/ImportTargetRules.h"
@@ -11,7 +12,11 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "ui/GuiPrompt.h"
+#include "ui/frmExport.h"
 #include "ui/frmImport.h"
+#include "data/model/dataStore.h"
+#include "data/query/sqlQuery.h"
+#include "system/ShellOpener.h"
 #include "users/CurrentUser.h"
 
 #include <QCheckBox>
@@ -19,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -76,6 +82,16 @@ void answerModals(const QHash<QString, QPair<QString, QString>> &answers, QStrin
     });
     timer->start();
 }
+
+// Records what would be opened on the desktop.
+struct RecordingOpener : ShellOpener {
+    QList<QUrl> urls;
+    bool openUrl(const QUrl &url, QObject *) override
+    {
+        urls << url;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -307,6 +323,92 @@ private slots:
         QCOMPARE(map.at(0).value, f.field(QStringLiteral("KT_Contacts.KC_Name"))->colDBname);
         QVERIFY(window.findChild<QPushButton *>(QStringLiteral("cmdExit"))->isEnabled());
         window.close();
+    }
+
+    // Opened from a list: its columns included in order, its selection as scope; another
+    // catalog fixes the whole catalog; EXPORT writes and closes.
+    void exportDialogFromList()
+    {
+        ContactsFixture f;
+        QVERIFY(f.build(QStringLiteral("sqlite"), m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        for (const QString &name : {QStringLiteral("KT_Contacts"), QStringLiteral("KT_Companies")}) {
+            f.catalog(name)->authExportOwner = true;
+            f.catalog(name)->authExportAnyUser = true;
+        }
+        sqlQuery statement;
+        auto handed = std::make_shared<dataStore>();
+        handed->dtQuery = &statement;
+        handed->dtDispColumnList = {f.field(QStringLiteral("KT_Contacts.KC_City")), f.field(QStringLiteral("KT_Contacts.KC_Name"))};
+        handed->dtSelRecList = {3, 5, 9};
+        handed->dtScope = 15;
+
+        frmExport window(contacts, handed);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *included = window.findChild<QListWidget *>(QStringLiteral("lstExportCols"));
+        auto *available = window.findChild<QListWidget *>(QStringLiteral("lstDBCols"));
+        auto *scope = window.findChild<QComboBox *>(QStringLiteral("cmbDataScope"));
+        auto *start = window.findChild<QPushButton *>(QStringLiteral("cmdStartTransfer"));
+        QCOMPARE(included->count(), 2);
+        QCOMPARE(included->item(0)->text(), QStringLiteral("City"));
+        QCOMPARE(included->item(1)->text(), QStringLiteral("Name"));
+        QVERIFY(available->findItems(QStringLiteral("Age"), Qt::MatchExactly).size() == 1);
+        QVERIFY(available->findItems(QStringLiteral("Name"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(scope->currentData().toInt(), 15);
+        QVERIFY(scope->isEnabled());
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(), QStringLiteral("3 record(s) to export"));
+        QVERIFY(start->isEnabled());
+        QvTest::snap(&window, area, QStringLiteral("export-preset-from-list"));
+        QCOMPARE(QvTest::cutCaptions(&window), QStringList());
+
+        // Order and the moves between the lists.
+        included->setCurrentRow(1);
+        window.findChild<QPushButton *>(QStringLiteral("cmdMoveUp"))->click();
+        QCOMPARE(included->item(0)->text(), QStringLiteral("Name"));
+        window.findChild<QPushButton *>(QStringLiteral("cmdRemoveAll"))->click();
+        QCOMPARE(included->count(), 0);
+        QVERIFY(!start->isEnabled());
+        available->clearSelection();
+        available->item(1)->setSelected(true);
+        available->item(3)->setSelected(true);
+        const QString second = available->item(1)->text(), fourth = available->item(3)->text();
+        window.findChild<QPushButton *>(QStringLiteral("cmdAddCol"))->click();
+        QCOMPARE(included->count(), 2);
+        QCOMPARE(included->item(0)->text(), second);
+        QCOMPARE(included->item(1)->text(), fourth);
+        QCOMPARE(available->currentRow(), 0);
+
+        // Another catalog: the whole catalog only.
+        auto *catalog = window.findChild<QComboBox *>(QStringLiteral("cmbSourceTable"));
+        catalog->setCurrentIndex(catalog->findText(f.catalog(QStringLiteral("KT_Companies"))->localTitleName));
+        QCOMPARE(scope->currentData().toInt(), 16);
+        QVERIFY(!scope->isEnabled());
+        QvTest::snap(&window, area, QStringLiteral("export-other-catalog"));
+        catalog->setCurrentIndex(catalog->findText(contacts->localTitleName));
+        QVERIFY(scope->isEnabled());
+
+        // The selected records, with identifiers, as text; the dialog closes after it.
+        window.findChild<QPushButton *>(QStringLiteral("cmdAddAll"))->click();
+        window.findChild<QCheckBox *>(QStringLiteral("chcIncludeIDColumn"))->setChecked(true);
+        scope->setCurrentIndex(scope->findData(15));
+        const QString path = m_root.filePath(QStringLiteral("selected.csv"));
+        RecordingOpener opener;
+        setShellOpener(&opener);
+        const int exported = window.exportTo(path);
+        setShellOpener(nullptr);
+        QCOMPARE(exported, 1);
+        QCOMPARE(opener.urls, QList<QUrl>({QUrl::fromLocalFile(QFileInfo(path).absolutePath())}));
+        DelimitedRecordReader reader;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(reader.read(DelimitedRecordReader::DecodeSourceBytes(file.readAll()), QStringLiteral(","),
+                             QStringLiteral("\r\n"), false), 1);
+        QCOMPARE(reader.rowCount(), 4);
+        QCOMPARE(reader.cellText(2, 1), QStringLiteral("3"));
+        QCOMPARE(reader.cellText(4, 1), QStringLiteral("9"));
+        window.close();
+        QCOMPARE(currentUser().ReadUserPrefFromDB(QStringLiteral("ExportLastFilePath"), QString()), QString());
     }
 };
 
