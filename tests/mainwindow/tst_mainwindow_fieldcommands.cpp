@@ -241,7 +241,9 @@ class tst_mainwindow_fieldcommands : public QObject
         file->dataSubFolder = QStringLiteral("002");
         file->dataFileName = NewUniqueCode(32);
         file->isShared = shared;
-        const int result = mode == 2 ? file->storeOnLocalStorage(5, &box, false) : file->storeAsLink(5, &box);
+        const int result = mode == 2   ? file->storeOnLocalStorage(5, &box, false)
+                           : mode == 3 ? file->storeOnDB(5, &box, false)
+                                       : file->storeAsLink(5, &box);
         if (result != statusDone)
             return nullptr;
         box.file = file;
@@ -476,17 +478,22 @@ private slots:
 
     // ---- the field's stored file ---------------------------------------------------------------
 
-    // A link opens in place and asks nothing; a local copy that cannot be opened asks nothing
-    // after "File Not Found".
+    // A link opens in place and a database-stored file from its cached copy, and neither asks
+    // anything; a local copy that cannot be opened asks nothing after "File Not Found".
     void editAsksOnlyForAnOpenedLocalCopy()
     {
         FileRecord r(fx(), 1);
         RecordingOpener opener;
+        TransferSpy transfers;
         PromptResponder user;
         std::shared_ptr<dbFile> link = storeInBox(r.box, 1, QStringLiteral("plan.txt"));
         QVERIFY(link);
         r.bar->ExecutePopupCommand(1);
         QCOMPARE(opener.opened, QStringList{link->originalFullPath});
+        std::shared_ptr<dbFile> remote = storeInBox(r.box, 3, QStringLiteral("plan.txt"));
+        QVERIFY(remote);
+        r.bar->ExecutePopupCommand(1);
+        QCOMPARE(opener.opened, (QStringList{link->originalFullPath, TempCopyPath(*remote)}));
         QCOMPARE(user.asked().size(), 0);
 
         std::shared_ptr<dbFile> copy = storeInBox(r.box, 2, QStringLiteral("plan.txt"));
@@ -496,7 +503,7 @@ private slots:
         r.bar->PopUpMenu_mnuFileEdit();
         QCOMPARE(user.asked().size(), 1);
         QCOMPARE(user.asked().first().title, QStringLiteral("File Not Found"));
-        QCOMPARE(opener.opened.size(), 1);
+        QCOMPARE(opener.opened.size(), 2);
     }
 
     // A local copy opens as a writable copy in the private temporary folder and the user is
