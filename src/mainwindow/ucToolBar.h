@@ -14,6 +14,8 @@ class QAction;
 class QMenu;
 class QToolButton;
 class QTreeWidgetItem;
+class FileFieldEditor;
+class RecordFormItem;
 class dataWindowFormInterface;
 class dataWindowInterface;
 class dbColumn;
@@ -35,8 +37,8 @@ class ucDataTable;
 // while that button is enabled. The windows of other parts open through the DialogRegistry.
 //
 // The members named PopUpMenu_... and MainMenu_... that are not record commands belong to the
-// context menus (the field and file commands are declared here and do nothing until they come),
-// the catalog and view commands of the catalog tree and the Users, Database and Help menus.
+// context menus (the record list's, the field and file commands), the catalog and view commands
+// of the catalog tree and the Users, Database and Help menus.
 class ucToolBar : public QWidget, public RecordListController
 {
     Q_OBJECT
@@ -323,6 +325,13 @@ private:
     bool viewCommandAllowed(int command, const dbView *view) const;
     void openUserList(bool groupsTab);
 
+    // The field whose field menu was opened (the menu's target; 0 when none), its editor in the
+    // active record window, and that editor as a file box (nullptr for any other editor).
+    int fieldMenuTarget() const;
+    RecordFormItem *fieldMenuEditor();
+    FileFieldEditor *fieldMenuFileBox();
+    // After a field's name or properties changed: the model, the open lists and windows, the bar.
+    void reloadAfterFieldChange();
     // Saves the active record window as save and close / save and new do: 1 saved.
     int saveForClose(dataWindowInterface *&window);
     bool buttonEnabled(ToolbarButton which) const;

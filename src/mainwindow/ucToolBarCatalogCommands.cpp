@@ -21,6 +21,7 @@
 #include "schema/dbTable.h"
 #include "system/CommonDialogs.h"
 #include "templates/ApplicationTemplateImport.h"
+#include "ui/TwipsConversion.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
@@ -484,14 +485,18 @@ void ucToolBar::PopUpMenu_mnuTvCatManageViews()
     TracedRun(procViewEditor, [this] {
         if (!currentUser().allowPrivateViews || !ConfirmLeaveUnsaved())
             return;
-        {
-            DialogPlacer placer(ownerForm(), 2000, 1400);
-            DialogRegistry::open(QStringLiteral("frmDBViewList"), ownerForm(),
-                                 {{handedKey("parentObjectLoc"), ownerIsCatalog},
-                                  {handedKey("parentTableID"), m_tvSelObjectID},
-                                  {handedKey("parentColumnID"), 0},
-                                  {handedKey("parentMenuID"), 0}});
+        // The list places itself at its handed Left and Top: 2000 twips right of and 1400 below
+        // the main window's corner, in twips of the screen.
+        DialogRegistry::Values handed = {{handedKey("parentObjectLoc"), ownerIsCatalog},
+                                         {handedKey("parentTableID"), m_tvSelObjectID},
+                                         {handedKey("parentColumnID"), 0},
+                                         {handedKey("parentMenuID"), 0}};
+        if (frmMain *main = mainForm()) {
+            const QPoint corner = main->frameGeometry().topLeft();
+            handed.insert(handedKey("Left"), corner.x() * screenTwipsPerPixel + 2000);
+            handed.insert(handedKey("Top"), corner.y() * screenTwipsPerPixel + 1400);
         }
+        DialogRegistry::open(QStringLiteral("frmDBViewList"), ownerForm(), handed);
         viewReload();
     });
 }

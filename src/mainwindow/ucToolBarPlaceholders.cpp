@@ -1,6 +1,5 @@
-// The field and file commands of the context menus, declared with their arguments so that every
-// menu item and deferred code reaches a member; until its command is built it does nothing. The
-// deferred pop-up commands' dispatcher.
+// The main window's deferred pop-up commands: the code handed to SchedulePopupCommand runs its
+// command of the context menus, the tree or a separate record window's configuration menu.
 
 #include "mainwindow/ucToolBar.h"
 
@@ -16,23 +15,6 @@ namespace {
 enum : int { procExecutePopupCommand = 62109 };
 
 } // namespace
-
-void ucToolBar::PopUpMenu_mnuFileAttachFileFolder(bool bAttachFolder)
-{
-    (void)bAttachFolder;
-}
-
-void ucToolBar::popUpMenu_mnuFieldCopy() {}
-void ucToolBar::PopUpMenu_mnuFieldPaste() {}
-void ucToolBar::PopUpMenu_mnuFieldEdit() {}
-void ucToolBar::PopUpMenu_mnuFieldDeleteData() {}
-void ucToolBar::PopUpMenu_mnuFieldConfigRename() {}
-void ucToolBar::PopUpMenu_mnuFieldConfigProperties() {}
-void ucToolBar::PopUpMenu_mnuFileEdit() {}
-void ucToolBar::PopUpMenu_mnuFileSelectFromGallery() {}
-void ucToolBar::PopUpMenu_mnuFileSaveAs() {}
-void ucToolBar::PopUpMenu_mnuFileOpenUploadPanel() {}
-void ucToolBar::PopUpMenu_mnuFileDelete() {}
 
 void ucToolBar::ExecutePopupCommand(int code)
 {

@@ -557,6 +557,9 @@ private slots:
         w->bar->PopUpMenu_mnuTvCatManageViews();
         QCOMPARE(doubles.openings.last().form, QStringLiteral("frmDBViewList"));
         QCOMPARE(DialogRegistry::value<int>(doubles.openings.last().handed, QStringLiteral("parentTableID")), people()->ID);
+        const QPoint corner = w->window->frameGeometry().topLeft();
+        QCOMPARE(DialogRegistry::value<int>(doubles.openings.last().handed, QStringLiteral("Left")), corner.x() * 15 + 2000);
+        QCOMPARE(DialogRegistry::value<int>(doubles.openings.last().handed, QStringLiteral("Top")), corner.y() * 15 + 1400);
         QCOMPARE(w->bar->steps, (QStringList{"views", "tree", "tabs", "bar"}));
         currentUser().allowPrivateViews = false;
         w->bar->PopUpMenu_mnuTvCatManageViews();
