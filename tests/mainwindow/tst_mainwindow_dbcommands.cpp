@@ -294,7 +294,11 @@ private slots:
                                [&](QWidget *box) {
                                    auto *dialog = qobject_cast<frmDBConnection *>(box);
                                    shownTask = dialog->currentTask;
-                                   cut = QvTest::cutCaptions(box).join(QLatin1Char(','));
+                                   // The data folder's link shows a long path shortened in
+                                   // the middle on purpose.
+                                   QStringList cutNames = QvTest::cutCaptions(box);
+                                   cutNames.removeAll(QStringLiteral("cmdShowDataFolder"));
+                                   cut = cutNames.join(QLatin1Char(','));
                                    if (task == 30)
                                        QvTest::snap(box, QStringLiteral("mainwindow"),
                                                     QStringLiteral("connection_settings_from_menu"));
