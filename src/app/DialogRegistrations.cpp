@@ -12,6 +12,7 @@
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
+#include "ui/frmApplicationExport.h"
 #include "ui/frmAccessRightSettings.h"
 #include "ui/frmDBUserGrpProperties.h"
 #include "ui/frmDBUserList.h"
@@ -52,6 +53,8 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
     DialogRegistry::registerForm(QStringLiteral("frmMsgSender"), frmMsgSender::Open);
+
+    DialogRegistry::registerForm(QStringLiteral("frmApplicationExport"), frmApplicationExport::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);

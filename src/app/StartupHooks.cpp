@@ -15,6 +15,9 @@
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
+#include "app/StartupSettings.h"
+#include "templates/TemplatePreferences.h"
+#include "templates/TemplateServiceImport.h"
 #include "ui/printing/PrinterServices.h"
 #include "users/SettingsReloadHook.h"
 
@@ -39,5 +42,7 @@ void InstallStartupHooks()
         LoadRegistryPrefs();
     });
     InstallRecordPicker();
+    TemplateServiceImport::Install();
+    TemplatePreferences::setScheduledTasksSource([] { return startupSettings().EnableScheduledTasks; });
     RegisterAllDialogs();
 }
