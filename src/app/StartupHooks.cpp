@@ -2,6 +2,7 @@
 
 #include "app/DialogRegistrations.h"
 #include "app/GlobalConfigLoader.h"
+#include "app/StartupSettings.h"
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
@@ -15,7 +16,6 @@
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
-#include "app/StartupSettings.h"
 #include "templates/TemplatePreferences.h"
 #include "templates/TemplateServiceImport.h"
 #include "ui/printing/PrinterServices.h"

@@ -210,10 +210,8 @@ QStringList xmlService::GetCatalogNames(bool *ok) const
 {
     TraceProcedure(procCatalogNames);
     const QDomElement root = xmlDoc.documentElement();
-    const QDomElement catalogs = root.isNull() ? QDomElement()
-                                 : root.tagName() == QLatin1String("Catalogs")
-                                     ? root
-                                     : root.elementsByTagName(QStringLiteral("Catalogs")).item(0).toElement();
+    const QDomElement catalogs =
+        root.isNull() ? QDomElement() : root.elementsByTagName(QStringLiteral("Catalogs")).item(0).toElement();
     if (catalogs.isNull()) {
         TraceProcedure(procCatalogNames, 0, 0, QStringLiteral("The template holds no catalog list."));
         if (ok)

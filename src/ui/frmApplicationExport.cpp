@@ -75,8 +75,10 @@ frmApplicationExport::frmApplicationExport(QWidget *owner)
 
     for (dbTable *catalog : ApplicationExportRules::userCatalogs())
         insertSorted(lstSource, catalog->localTitleName, catalog->ID);
-    ApplyControlToolTips(this);
     ArrangeCatalogSelection();
+    // The help button takes its place from the form's width, fixed by the arrangement.
+    AddQuickTipButton(this, cmdHelp, false);
+    ApplyControlToolTips(this);
     UpdateExportButton();
 }
 
@@ -88,7 +90,6 @@ void frmApplicationExport::buildWindow()
     lblFormHeader->move(TwipsToPixels(240), TwipsToPixels(270));
 
     cmdHelp = button(QString(), QStringLiteral("cmdHelp"), this, 5220, 60, 615, 555);
-    AddQuickTipButton(this, cmdHelp, false);
     ConnectHelp(this, cmdHelp, [this] { OpenHelpTopic(this, QStringLiteral("exporttemplate")); });
 
     chcIncludeAllCatalogs = new QCheckBox(QStringLiteral("Include all catalogs"), this);
@@ -108,8 +109,8 @@ void frmApplicationExport::buildWindow()
     lstSource = new QListWidget(fraSelectCatalogs);
     lstSource->setObjectName(QStringLiteral("lstSource"));
     place(lstSource, 60, 420, 2055, 1635);
-    cmdAdd = button(QStringLiteral("Add >>"), QStringLiteral("cmdAdd"), fraSelectCatalogs, 2250, 780, 1065, 375);
-    cmdRemove = button(QStringLiteral("<< Remove"), QStringLiteral("cmdRemove"), fraSelectCatalogs, 2250, 1350, 1065, 375);
+    cmdAdd = button(QStringLiteral("Add >>"), QStringLiteral("cmdAdd"), fraSelectCatalogs, 2205, 780, 1155, 375);
+    cmdRemove = button(QStringLiteral("<< Remove"), QStringLiteral("cmdRemove"), fraSelectCatalogs, 2205, 1350, 1155, 375);
     boldLabel(QStringLiteral("Selected Catalogs:"), fraSelectCatalogs, 3450, 180);
     lstTarget = new QListWidget(fraSelectCatalogs);
     lstTarget->setObjectName(QStringLiteral("lstTarget"));

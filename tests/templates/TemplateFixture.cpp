@@ -127,8 +127,10 @@ bool TemplateFixture::build(const QString &engine, const QString &dataRoot)
                                          {QStringLiteral("textStyle"), QStringLiteral("Arial;10;1;0;255;0")},
                                          {QStringLiteral("labelText"), labelText},
                                          {QStringLiteral("desOptionSet"), QStringLiteral("00000100000000000000")}});
-    if (!labelID || !rows.updatePlacement(QStringLiteral("KT_Projects.KC_Name"),
-                                          {{QStringLiteral("formTabName"), tabName},
+    const int namePlacement = value(QStringLiteral("SELECT ID FROM KS_sysDesignObjects WHERE desObjectType = 2 AND "
+                                                   "desObjectID = %1").arg(id("KT_Projects.KC_Name"))).toInt();
+    if (!labelID || !namePlacement
+        || !rows.updateRow(codeDesignObjects, namePlacement, {{QStringLiteral("formTabName"), tabName},
                                            {QStringLiteral("isVisible"), 1},
                                            {QStringLiteral("itemPosX"), 600},
                                            {QStringLiteral("itemPosY"), 900}}))

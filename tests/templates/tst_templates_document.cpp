@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
@@ -287,10 +289,12 @@ private slots:
     }
 
     // What depends on a catalog that is not exported is left out; relationships go once.
+    void skipRules_data() { ProjectsFixture::engineRows(); }
     void skipRules()
     {
+        QFETCH(QString, engine);
         TemplateFixture fixture;
-        QV_BUILD_REPORTS(fixture, QStringLiteral("sqlite"), m_dataRoot);
+        QV_BUILD_REPORTS(fixture, engine, m_dataRoot);
         const auto xColumnsOf = [](const xmlService &service) {
             QStringList pairs;
             for (const QDomElement &e : elements(service, QStringLiteral("XColumn")))
@@ -359,7 +363,10 @@ private slots:
         QCOMPARE(service.PrepareExportApplicationTemplate({}, QStringLiteral("Empty"), QString()), 1);
         QCOMPARE(service.SaveApplicationTemplate(m_dataRoot + QStringLiteral("no/such/folder/x.kstp")), 0);
         QCOMPARE(service.SaveApplicationTemplate(m_dataRoot), 0);
-        // A save that fails leaves an earlier file whole.
+        // A save that fails leaves an earlier file whole (folder rights do not stop the
+        // superuser, so only an ordinary user can see it fail).
+        if (::geteuid() == 0)
+            return;
         const QString earlier = m_dataRoot + QStringLiteral("earlier.kstp");
         QVERIFY(writeAll(earlier, "earlier"));
         QFile(earlier).setPermissions(QFileDevice::ReadOwner);

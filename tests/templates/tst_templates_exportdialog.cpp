@@ -46,7 +46,12 @@ public:
             QvTest::snap(box, QStringLiteral("templates"), name);
             box->accept();
         });
-        return GuiPrompt().ask(request);
+        // The generic dialog shows itself only while the windowed prompt is the installed one.
+        GuiPrompt windowed;
+        setPromptInterface(&windowed);
+        const PromptAnswer answer = windowed.ask(request);
+        setPromptInterface(this);
+        return answer;
     }
 
     QString path;
@@ -134,8 +139,8 @@ private slots:
         QVERIFY(all->isChecked());
         QVERIFY(!lists->isVisible());
         QVERIFY(!exportButton->isEnabled());
-        QCOMPARE(QvTest::cutCaptions(&window), QStringList());
         QvTest::snap(&window, QStringLiteral("templates"), QStringLiteral("export-compact"));
+        QCOMPARE(QvTest::cutCaptions(&window).join(QLatin1Char(',')), QString());
         const int compactHeight = window.height();
 
         title->setFocus();
@@ -160,8 +165,8 @@ private slots:
         child<QPushButton>(&window, "cmdAdd")->click();
         QCOMPARE(title->text(), QStringLiteral("Tasks"));
         QCOMPARE(listTexts(target), (QStringList{QStringLiteral("Projects"), QStringLiteral("Tasks")}));
-        QCOMPARE(QvTest::cutCaptions(&window), QStringList());
         QvTest::snap(&window, QStringLiteral("templates"), QStringLiteral("export-choosing"));
+        QCOMPARE(QvTest::cutCaptions(&window).join(QLatin1Char(',')), QString());
 
         // The last entry: the list is left with no selection, and a further add does nothing.
         child<QPushButton>(&window, "cmdAdd")->click();
