@@ -14,6 +14,7 @@
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
+#include "ui/frmApplicationExport.h"
 #include "ui/frmAccessRightSettings.h"
 #include "ui/frmDBUserGrpProperties.h"
 #include "ui/frmDBUserList.h"
@@ -87,6 +88,7 @@ void RegisterAllDialogs()
         window.exec();
         return DialogRegistry::Values();
     });
+    DialogRegistry::registerForm(QStringLiteral("frmApplicationExport"), frmApplicationExport::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);
