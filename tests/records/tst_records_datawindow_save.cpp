@@ -269,6 +269,7 @@ private slots:
         QVERIFY(photo);
         for (int tick = 0; tick < 4; ++tick)
             window->runTaskTimerTick();  // the name's pending recalculation
+        clearTraceRing();
         const int computedBefore = traceCount(procComputedFields);
         typeInto(photo, QStringLiteral("7"));
         QVERIFY(editorOf(*window, fx.fieldID(pf("KC_Photo")))->isModified);
@@ -291,6 +292,7 @@ private slots:
         auto window = openWindow(host, fx.catalog(P), 6, 1);
         window->show();
         QLineEdit *name = lineOf(*window, fx.fieldID(pf("KC_Name")));
+        clearTraceRing();
         const int before = traceCount(procComputedFields);
         typeInto(name, QStringLiteral("a"));
         window->runTaskTimerTick();
@@ -541,6 +543,7 @@ private slots:
         QVERIFY(window->panelItem(sponsor));
         auto *planBox = dynamic_cast<ucStandInBox *>(window->panelItem(plan));
         QVERIFY(planBox);
+        clearTraceRing();
         const int loads = traceCount(procLoadValues);
         window->RefreshDataWindowOnChange(fx.catalog(C), 1);
         QCOMPARE(traceCount(procLoadValues), loads + 1);
