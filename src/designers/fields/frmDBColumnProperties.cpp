@@ -92,8 +92,11 @@ DialogRegistry::Values frmDBColumnProperties::openFromRegistry(QWidget *owner, b
 {
     frmDBColumnProperties dialog(owner);
     dialog.currentTask = DialogRegistry::value<int>(handed, QStringLiteral("currentTask"), 6);
-    dialog.setTargetTable(DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable")));
-    dialog.setTargetColumn(GetColumnByID(DialogRegistry::value<int>(handed, QStringLiteral("targetColumn")), true));
+    const dbColumn *field = GetColumnByID(DialogRegistry::value<int>(handed, QStringLiteral("targetColumn")), true);
+    const dbTable *table = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
+    // A field handed without its catalog belongs to its own.
+    dialog.setTargetTable(table ? table : field->parentTable);
+    dialog.setTargetColumn(field);
     dialog.LoadDialog();
     if (!dialog.isUnloaded())
         dialog.exec();

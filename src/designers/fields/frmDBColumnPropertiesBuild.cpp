@@ -37,7 +37,7 @@ constexpr qint64 warningColour = 255;
 constexpr int labelLeft = 150;
 constexpr int labelWidth = 1550;
 constexpr int fieldLeft = 1750;
-constexpr int fieldWidth = 2000;
+constexpr int fieldWidth = 1850;
 constexpr int boxHeight = 330;
 constexpr int labelHeight = 255;
 constexpr int checkHeight = 300;
@@ -61,9 +61,16 @@ QComboBox *placeList(QWidget *parent, const char *name, const QRect &twips)
 }
 
 // The caption of a detail frame in bold blue; its controls keep the dialog's font and colours.
-void styleDetailFrame(QGroupBox *frame, const QFont &controlFont)
+void styleDetailFrame(QGroupBox *frame, const QFont &dialogFont)
 {
-    const QPalette controlPalette = frame->palette();
+    // Every role the caption changes is set on the children explicitly, so that they do not
+    // inherit the caption's weight and colour.
+    QFont controlFont = dialogFont;
+    controlFont.setBold(false);
+    controlFont.setPointSizeF(dialogFont.pointSizeF());
+    controlFont.setFamily(dialogFont.family());
+    QPalette controlPalette = frame->palette();
+    controlPalette.setColor(QPalette::WindowText, controlPalette.color(QPalette::WindowText));
     QFont caption(QStringLiteral("Arial"));
     caption.setPointSizeF(9.75);
     caption.setBold(true);
