@@ -354,7 +354,8 @@ void frmDBColumnProperties::buildRelationshipFrame()
 void frmDBColumnProperties::buildHelpFrame()
 {
     QWidget *frame = placePlain(this, "fraHelp", QRect(5500, 800, 12750 - 6000, 1800));
-    place<QLabel>(frame, "imgHelp", QRect(30, 150, 480, 480));
+    // The picture stands left of the description box, which begins 435 twips into the frame.
+    place<QLabel>(frame, "imgHelp", QRect(15, 200, 390, 390))->setScaledContents(true);
     m_shpBG3 = new RoundedBox(frame, helpBoxFill, helpBoxBorder);
     m_shpBG3->setObjectName(QStringLiteral("shpBG3"));
     QLabel *help = placeLabel(frame, "lblHelp", QStringLiteral("Help Text..."), QRect(600, 200, 12750 - 6000 - 1000, 300));
