@@ -3,6 +3,7 @@
 #include "app/frmAbout.h"
 
 #include "data/query/dbView.h"
+#include "designers/fields/frmDBColumnProperties.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
 #include "designers/views/frmDBFilterSettings.h"
 #include "designers/views/frmDBViewConfig.h"
@@ -49,6 +50,10 @@ void RegisterAllDialogs()
         DialogRegistry::open(QStringLiteral("frmDBFilterSettings"), loadedMainWindow(),
                              {{QStringLiteral("targetView"), view}});
     });
+
+    // The field property dialog: "currentTask" 4 or 6, "targetTable" (dbTable *), "targetColumn"
+    // (identifier); hands back "retNewFieldID".
+    DialogRegistry::registerForm(QStringLiteral("frmDBColumnProperties"), frmDBColumnProperties::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBUserList"), frmDBUserList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBUserProperties"), frmDBUserProperties::openFromRegistry);
