@@ -11,6 +11,7 @@
 #include "notify/ReminderCleanup.h"
 #include "notify/ReminderWriters.h"
 #include "records/editors/RecordPickerInstall.h"
+#include "reports/PrintRunForm.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
@@ -33,6 +34,7 @@ void InstallStartupHooks()
     RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
     RegisterPrinterServices();
+    RegisterPrintRunTask();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {
         LoadGlobalConfig();
