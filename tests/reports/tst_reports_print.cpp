@@ -2,7 +2,7 @@
 // scopes, page breaks, cancel) and a record's form (wrapped values), on the printer and on
 // preview pages, which must break and place every text alike.
 
-#include "ContactsFixture.h"
+#include "PrintContactsFixture.h"
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
@@ -128,7 +128,7 @@ class tst_reports_print : public QObject
     Q_OBJECT
 
     QTemporaryDir m_root;
-    ContactsFixture m_fixture;
+    PrintContactsFixture m_fixture;
     TestRecordList m_list;
 
     QString pdf(const QString &name) const { return m_root.filePath(name + QStringLiteral(".pdf")); }
@@ -151,6 +151,7 @@ private slots:
         useA4(0);
         m_fixture.contacts->authExportAnyUser = m_fixture.contacts->authExportOwner = true;
         currentUser().ID = 7;
+        setCurrentUserID(7);
     }
 
     // The header row of field names begins the table on every page; the records follow once
@@ -177,7 +178,7 @@ private slots:
         }
         QStringList expected;
         for (int id = 1; id <= 100; ++id)
-            expected << ContactsFixture::recordName(id);
+            expected << PrintContactsFixture::recordName(id);
         QCOMPARE(printedNames(host.log), expected);
         // Page numbers bottom centre: W / 2 - 0.5 across, 1.5 above the paper's bottom edge.
         const DrawLogEntry number = host.log.ofKind(QStringLiteral("text")).value(1);
@@ -263,8 +264,8 @@ private slots:
         request->dtSelRecList = {13, 15, 18, 42};   // 42 is not on the page
         host.run.dsPrintData = request;
         host.run.PrintRequestedData(otPreviewPages);
-        QCOMPARE(printedNames(host.log), QStringList({ContactsFixture::recordName(13), ContactsFixture::recordName(15),
-                                                      ContactsFixture::recordName(18)}));
+        QCOMPARE(printedNames(host.log), QStringList({PrintContactsFixture::recordName(13), PrintContactsFixture::recordName(15),
+                                                      PrintContactsFixture::recordName(18)}));
     }
 
     // Scope 16 prints every record of the catalog the user may export, by ID, whatever the
@@ -297,8 +298,8 @@ private slots:
         const QStringList names = printedNames(host.log);
         QCOMPARE(names.size(), count);
         if (count > 0) {
-            QCOMPARE(names.first(), ContactsFixture::recordName(first));
-            QCOMPARE(names.last(), ContactsFixture::recordName(first + (count - 1) * (count == 100 ? 1 : 2)));
+            QCOMPARE(names.first(), PrintContactsFixture::recordName(first));
+            QCOMPARE(names.last(), PrintContactsFixture::recordName(first + (count - 1) * (count == 100 ? 1 : 2)));
         } else {
             QVERIFY(!prompts.asked().isEmpty());
             QCOMPARE(prompts.asked().first().message, QStringLiteral("No records to print!"));

@@ -1,4 +1,4 @@
-#include "ContactsFixture.h"
+#include "PrintContactsFixture.h"
 
 #include "EmptyDatabase.h"
 
@@ -12,18 +12,18 @@
 
 #include <QtTest>
 
-ContactsFixture::ContactsFixture() : m_builder(&m_error)
+PrintContactsFixture::PrintContactsFixture() : m_builder(&m_error)
 {
 }
 
-ContactsFixture::~ContactsFixture() = default;
+PrintContactsFixture::~PrintContactsFixture() = default;
 
-QString ContactsFixture::recordName(int id)
+QString PrintContactsFixture::recordName(int id)
 {
     return QStringLiteral("Contact %1").arg(id, 3, 10, QLatin1Char('0'));
 }
 
-bool ContactsFixture::build(const QString &dataRoot, int records)
+bool PrintContactsFixture::build(const QString &dataRoot, int records)
 {
     if (!EmptyDatabase::open(QStringLiteral("sqlite"), dataRoot, QStringLiteral("contacts")))
         return false;
@@ -78,7 +78,7 @@ bool ContactsFixture::build(const QString &dataRoot, int records)
     return true;
 }
 
-sqlQuery *ContactsFixture::newListQuery()
+sqlQuery *PrintContactsFixture::newListQuery()
 {
     auto query = std::make_shared<sqlQuery>();
     query->selectNamedValues = true;
@@ -88,7 +88,7 @@ sqlQuery *ContactsFixture::newListQuery()
     return query.get();
 }
 
-std::shared_ptr<dataStore> ContactsFixture::listRequest(QObject *list, int scope)
+std::shared_ptr<dataStore> PrintContactsFixture::listRequest(QObject *list, int scope)
 {
     auto request = std::make_shared<dataStore>();
     request->dtObjectType = 4;

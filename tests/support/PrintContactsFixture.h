@@ -21,11 +21,11 @@ class sqlQuery;
 // n x 1.5, owner 7 for odd and 8 for even identifiers; record 5 has a Notes text far wider than
 // a column and record 6 a Notes text with a line break. The view "All" (in memory) shows Name,
 // Notes and Amount with the widths 1000, 2000 and 1000. Every right is granted.
-class ContactsFixture
+class PrintContactsFixture
 {
 public:
-    ContactsFixture();
-    ~ContactsFixture();
+    PrintContactsFixture();
+    ~PrintContactsFixture();
     bool build(const QString &dataRoot, int records = 100);
 
     dbTable *contacts = nullptr;
