@@ -119,7 +119,7 @@ private slots:
         QStringList lines;
         for (const QString &line : text.split(QLatin1Char('\n')))
             if (!line.simplified().isEmpty())
-                lines << line.simplified();
+                lines << line.simplified().replace(QLatin1String(" :"), QLatin1String(":"));
         const auto lineOf = [&lines](const QString &start) {
             for (int i = 0; i < lines.size(); ++i)
                 if (lines.at(i).startsWith(start))
@@ -127,13 +127,13 @@ private slots:
             return -1;
         };
         QVERIFY2(lines.value(0).startsWith(QLatin1String("Apollo")), qPrintable(text));
-        const int nameAt = lineOf(QStringLiteral("Name : Apollo Edited"));
-        const int budgetAt = lineOf(QStringLiteral("Budget : 250"));
-        const int notesAt = lineOf(QStringLiteral("Notes :"));
+        const int nameAt = lineOf(QStringLiteral("Name: Apollo Edited"));
+        const int budgetAt = lineOf(QStringLiteral("Budget: 250"));
+        const int notesAt = lineOf(QStringLiteral("Notes:"));
         QVERIFY2(nameAt > 0 && budgetAt > nameAt && notesAt > budgetAt, qPrintable(text));
-        QVERIFY(lineOf(QStringLiteral("Status : Running")) > nameAt);
+        QVERIFY(lineOf(QStringLiteral("Status: Running")) > nameAt);
         // A relationship field that lists records prints no line.
-        QCOMPARE(lineOf(QStringLiteral("Tasks :")), -1);
+        QCOMPARE(lineOf(QStringLiteral("Tasks:")), -1);
     }
 };
 

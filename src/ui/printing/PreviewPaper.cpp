@@ -2,6 +2,8 @@
 
 #include "reports/PainterDrawTarget.h"
 #include "ui/ImageStore.h"
+#include "ui/TwipsConversion.h"
+#include "ui/ucScroller.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +18,6 @@ PreviewPaper::PreviewPaper(QWidget *viewport, int outerWidth, int outerHeight, d
     setObjectName(QStringLiteral("picPapers"));
     setFixedSize(outerWidth, outerHeight);
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     const double drawWidth = std::max(1, outerWidth - 2);
     m_target = std::make_unique<PainterDrawTarget>(&m_picture, pageWidthCm > 0 ? drawWidth / pageWidthCm : 1, false);
     if (imgIconStore32px().contains(QStringLiteral("magnify")))
@@ -40,12 +41,18 @@ void PreviewPaper::finishDrawing()
 void PreviewPaper::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Only the viewport's client area shows pages; its scroll bars and the strips beside them
+    // stay clear.
+    if (auto *viewport = qobject_cast<ucScroller *>(parentWidget())) {
+        const QRect client(0, 0, TwipsToPixels(viewport->ClientWidth()), TwipsToPixels(viewport->ClientHeight()));
+        painter.setClipRect(QRect(mapFromParent(client.topLeft()), client.size()));
+    }
     painter.fillRect(rect(), Qt::white);
     painter.setPen(QColor(64, 64, 64));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     // A page being drawn shows once its drawing is finished.
     if (m_target && !m_target->documentOpen()) {
-        painter.setClipRect(rect().adjusted(1, 1, -1, -1));
+        painter.setClipRect(rect().adjusted(1, 1, -1, -1), Qt::IntersectClip);
         painter.drawPicture(1, 1, m_picture);
     }
 }

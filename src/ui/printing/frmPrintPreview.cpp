@@ -296,7 +296,9 @@ void frmPrintPreview::ZoomPreview(int pageIndex, double x, double y)
 
     const double wholeScale = (uctScroller->ClientHeight() - 300) * cmPerTwip / pageHeight;
     const double fH = fontSize * wholeScale;
-    const double widthScale = (uctScroller->ClientWidth() - 300) * cmPerTwip / pageWidth;
+    // The page's border (30 twips) is kept inside the 150-twip pads too, so that a page at the
+    // page width needs no horizontal scrolling.
+    const double widthScale = (uctScroller->ClientWidth() - 330) * cmPerTwip / pageWidth;
     double fW = fontSize * widthScale;
     // The largest size in steps of 0.25 that the font takes without exceeding the exact size;
     // never below the smallest size it takes (1 point at the least).
