@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 PainterDrawTarget::PainterDrawTarget(QPaintDevice *device, double unitsPerCm, bool printer, double offX,
                                      double offY)
@@ -114,8 +115,9 @@ void PainterDrawTarget::drawLine(double x1, double y1, double x2, double y2, qin
     if (!p || color < 0)
         return;
     p->setPen(currentPen(color));
-    const QPointF a(x1 * m_unitsPerCm, y1 * m_unitsPerCm);
-    const QPointF b(x2 * m_unitsPerCm, y2 * m_unitsPerCm);
+    // Whole device units: the shared edges of neighbouring boxes fall on the same pixels.
+    const QPointF a(std::round(x1 * m_unitsPerCm), std::round(y1 * m_unitsPerCm));
+    const QPointF b(std::round(x2 * m_unitsPerCm), std::round(y2 * m_unitsPerCm));
     if (box) {
         p->setBrush(FillStyle == 0 && FillColor >= 0 ? QBrush(ColorFromBGR(FillColor)) : Qt::NoBrush);
         p->drawRect(QRectF(a, b).normalized());
