@@ -375,8 +375,8 @@ QStringList BasicReportRun::WrapToWidth(const QString &text, double width, int s
 {
     QStringList lines;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    for (const QString &piece : text.split(lineBreak)) {
-        QString rest = piece.trimmed();
+    for (const QString &paragraph : text.split(lineBreak)) {
+        QString rest = paragraph.trimmed();
         if (rest.isEmpty()) {
             lines << QString();
             continue;

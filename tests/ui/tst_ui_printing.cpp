@@ -450,6 +450,24 @@ private slots:
         QCOMPARE(zoomed, zoom);
     }
 
+    // The current page is the first whose bottom lies below half the viewport; navigation
+    // stays within the stack and does nothing without pages.
+    void currentPageAndNavigation()
+    {
+        using PreviewRules::PageBox;
+        const QList<PageBox> pages = {{-2000, 5000}, {3150, 5000}, {8300, 5000}};
+        QCOMPARE(PreviewRules::CurrentPage(pages, 5000), 1);    // page 1's bottom 3000 > 2500
+        QCOMPARE(PreviewRules::CurrentPage(pages, 6000), 2);    // 3000 is not below 3000
+        QCOMPARE(PreviewRules::CurrentPage({}, 6000), 0);
+        QCOMPARE(PreviewRules::CurrentPage({{-9000, 1000}}, 6000), 0);
+        QCOMPARE(PreviewRules::NavigationTarget(2, 1, 3), 1);
+        QCOMPARE(PreviewRules::NavigationTarget(3, 3, 3), 3);
+        QCOMPARE(PreviewRules::NavigationTarget(3, 1, 3), 2);
+        QCOMPARE(PreviewRules::NavigationTarget(1, 2, 3), 1);
+        QCOMPARE(PreviewRules::NavigationTarget(4, 1, 3), 3);
+        QCOMPARE(PreviewRules::NavigationTarget(3, 0, 0), 0);
+    }
+
     // Clicks on a page step through the zoom states; every state is looked at.
     void previewZoomsByClicks()
     {

@@ -123,8 +123,11 @@ frmPrintPreview::~frmPrintPreview()
 void frmPrintPreview::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_activated)
+    if (!m_activated) {
+        // The window opens centred on the screen.
+        FitFormToScreen(this);
         QTimer::singleShot(0, this, [this] { firstActivation(); });
+    }
 }
 
 void frmPrintPreview::firstActivation()
