@@ -98,4 +98,5 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);
     DialogRegistry::registerForm(QStringLiteral("frmSectionProperties"), OpenSectionPropertiesWindow);
+    DialogRegistry::registerForm(QStringLiteral("frmPrintSettings"), OpenPrintSettingsWindow);
 }

@@ -3,6 +3,7 @@
 #include "common/KeyedCollection.h"
 #include "records/lists/RecordListWindow.h"
 #include "records/windows/dataWindowInterface.h"
+#include "reports/PrintedRecordWindow.h"
 
 #include <QList>
 #include <QMap>
@@ -44,7 +45,7 @@ class ucDataTable;
 // identifier, pages by tab number, side-menu buttons, menu pages and related lists by data-menu
 // identifier; all keys are 32-bit. Geometry is twips (dataWindowLayout), converted to pixels at
 // the widgets.
-class ucDataWindow : public QWidget, public dataWindowInterface, public RecordListWindow
+class ucDataWindow : public QWidget, public dataWindowInterface, public RecordListWindow, public PrintedRecordWindow
 {
     Q_OBJECT
 
@@ -97,7 +98,10 @@ public:
     // of the data menus that were opened.
     QList<ucDataTable *> AllDataTables() const;
     // The data menu whose related list is shown; nullptr on the form page.
-    dbMenu *ActiveMenu() const;
+    dbMenu *ActiveMenu() const override;
+    // The form's editors and sub-lists for a printed record form, in clPanelItems order: the
+    // field, the tab-order place and the shown value (unsaved edits included).
+    QList<PrintedFormField> printedFields() const override;
     QWidget *hWnd() { return this; }
     // False in a modal separate record window; else true when the catalog has data menus.
     bool ShowMenuItems() const;
