@@ -341,8 +341,9 @@ void frmDataWindow::ArrangeDataWindow()
         m_status->setGeometry(twipsRect(0, H - statusHeight, W, statusHeight));
         RefreshToolbarAppearance();
         RefreshFormTitle();
-        const double s = scaleFactor();
-        m_form->setGeometry(twipsRect(0, formTop, (W - 210) * s, (H - statusHeight - formTopBefore - 530) * s));
+        // The window's size here is its client area; the frame and title bar that a window's
+        // outer size takes in lie outside it, so the form fills the client area below the bar.
+        m_form->setGeometry(twipsRect(0, formTop, W, H - statusHeight - formTop));
         m_icon->raise();
     });
 }
