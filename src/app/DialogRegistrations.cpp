@@ -16,6 +16,8 @@
 #include "ui/frmDBUserGrpProperties.h"
 #include "ui/frmDBUserList.h"
 #include "ui/frmDBUserProperties.h"
+#include "ui/frmExport.h"
+#include "ui/frmImport.h"
 #include "ui/printing/ReportWindowRegistrations.h"
 
 void RegisterAllDialogs()
@@ -48,6 +50,14 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBUserGrpProperties"), frmDBUserGrpProperties::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmAccessRightList"), frmAccessRightList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmAccessRightSettings"), frmAccessRightSettings::openFromRegistry);
+
+    // The import refreshes every list and window of a catalog it wrote to.
+    frmImport::setChangeNotice([](dbTable *table) {
+        if (frmMain *main = loadedMainWindow())
+            main->NotifyDataObjectsOnChange(table, 0);
+    });
+    DialogRegistry::registerForm(QStringLiteral("frmImport"), frmImport::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmExport"), frmExport::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
