@@ -27,7 +27,6 @@
 namespace {
 
 enum : int {
-    procShowFieldMenuButton = 15160,
     procGetPanelItemValue = 15161,
     procRefreshRecStateIcon = 15121,
     procRefreshContainerTitle = 15122,
@@ -165,12 +164,6 @@ bool ucDataWindow::GetPanelItemValue(dbColumn *reqColumn, QString &sCurDBValue, 
 }
 
 // ---- record state ----------------------------------------------------------------------------
-
-void ucDataWindow::ShowFieldMenuButton(int lReqColumnID)
-{
-    TraceProcedure(procShowFieldMenuButton);
-    fieldMenuRequests.append(lReqColumnID);
-}
 
 void ucDataWindow::RefreshRecStateIcon()
 {
