@@ -14,6 +14,8 @@ class QAction;
 class QMenu;
 class QToolButton;
 class QTreeWidgetItem;
+class FileFieldEditor;
+class RecordFormItem;
 class dataWindowFormInterface;
 class dataWindowInterface;
 class dbColumn;
@@ -289,6 +291,13 @@ private:
     // After the view editor or the views list: views, the list (keeping its view), the tree
     // and the bar, in this order.
     void reloadAfterViewChange(ucDataTable *list);
+    // The field whose field menu was opened (the menu's target; 0 when none), its editor in the
+    // active record window, and that editor as a file box (nullptr for any other editor).
+    int fieldMenuTarget() const;
+    RecordFormItem *fieldMenuEditor();
+    FileFieldEditor *fieldMenuFileBox();
+    // After a field's name or properties changed: the model, the open lists and windows, the bar.
+    void reloadAfterFieldChange();
     // Saves the active record window as save and close / save and new do: 1 saved.
     int saveForClose(dataWindowInterface *&window);
     bool buttonEnabled(ToolbarButton which) const;

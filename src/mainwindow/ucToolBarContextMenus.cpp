@@ -17,6 +17,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "ui/TwipsConversion.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
@@ -379,10 +380,17 @@ void ucToolBar::PopUpMenu_mnuDTManageViews()
     const ContextMenuRules::ViewsOwner owner = ContextMenuRules::viewsOwner(
         currentObjectType, listTable ? listTable->ID : 0, link ? link->ID : 0, windowTable ? windowTable->ID : 0,
         m_activeDW ? m_activeDW->activeMenuIndex() : 0);
-    OpenFormWithHandOver(QStringLiteral("frmDBViewList"), ownerForm(),
-                         {{QStringLiteral("parentObjectLoc"), owner.location},
-                          {QStringLiteral("parentTableID"), owner.tableID},
-                          {QStringLiteral("parentColumnID"), owner.columnID},
-                          {QStringLiteral("parentMenuID"), owner.menuID}});
+    // The list opens 2000 twips right of and 1400 below the main window's corner (its Left and
+    // Top, in twips of the screen).
+    DialogRegistry::Values handed = {{QStringLiteral("parentObjectLoc"), owner.location},
+                                     {QStringLiteral("parentTableID"), owner.tableID},
+                                     {QStringLiteral("parentColumnID"), owner.columnID},
+                                     {QStringLiteral("parentMenuID"), owner.menuID}};
+    if (frmMain *main = mainForm()) {
+        const QPoint corner = main->frameGeometry().topLeft();
+        handed.insert(QStringLiteral("Left"), corner.x() * screenTwipsPerPixel + 2000);
+        handed.insert(QStringLiteral("Top"), corner.y() * screenTwipsPerPixel + 1400);
+    }
+    OpenFormWithHandOver(QStringLiteral("frmDBViewList"), ownerForm(), handed);
     reloadAfterViewChange(list);
 }

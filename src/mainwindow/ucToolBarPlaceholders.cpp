@@ -1,6 +1,6 @@
-// The commands of the context menus, the catalog and view commands and the security,
-// database and help commands. Each is declared with its arguments so that every menu item and
-// deferred code reaches a member; until its command is built it does nothing (or gives 0).
+// The catalog and view commands and the security, database and help commands. Each is
+// declared with its arguments so that every menu item and deferred code reaches a member; until
+// its command is built it does nothing (or gives 0).
 
 #include "mainwindow/ucToolBar.h"
 
@@ -26,11 +26,6 @@ void ucToolBar::PopUpMenu_mnuTvAllCatCreate()
 int ucToolBar::PopUpMenu_mnuTvAllCatImportTemplate()
 {
     return 0;
-}
-
-void ucToolBar::PopUpMenu_mnuFileAttachFileFolder(bool bAttachFolder)
-{
-    (void)bAttachFolder;
 }
 
 void ucToolBar::PopUpMenu_mnuTvCatFields(int targetTableID)
@@ -72,17 +67,6 @@ void ucToolBar::MainMenu_mnuDBDatabaseConfig(int reqTask)
 {
     (void)reqTask;
 }
-void ucToolBar::popUpMenu_mnuFieldCopy() {}
-void ucToolBar::PopUpMenu_mnuFieldPaste() {}
-void ucToolBar::PopUpMenu_mnuFieldEdit() {}
-void ucToolBar::PopUpMenu_mnuFieldDeleteData() {}
-void ucToolBar::PopUpMenu_mnuFieldConfigRename() {}
-void ucToolBar::PopUpMenu_mnuFieldConfigProperties() {}
-void ucToolBar::PopUpMenu_mnuFileEdit() {}
-void ucToolBar::PopUpMenu_mnuFileSelectFromGallery() {}
-void ucToolBar::PopUpMenu_mnuFileSaveAs() {}
-void ucToolBar::PopUpMenu_mnuFileOpenUploadPanel() {}
-void ucToolBar::PopUpMenu_mnuFileDelete() {}
 void ucToolBar::PopUpMenu_mnuTvAllCatExportTemplate() {}
 void ucToolBar::PopUpMenu_mnuTvAllCatRecalculate() {}
 void ucToolBar::PopUpMenu_mnuTvCatProperties() {}

@@ -7,6 +7,7 @@
 #include "records/windows/dataWindowFormInterface.h"
 #include "records/windows/dataWindowInterface.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -42,6 +43,7 @@ public:
     dbColumn *addToXColumn() const override { return linkColumn; }
     int addToXRecordID() const override { return linkRecordID; }
     QList<std::pair<dbColumn *, int>> panelItemPlaces() const override { return places; }
+    RecordFormItem *panelItem(int fieldID) const override { return items.value(fieldID); }
     // Writes as the record window does: hotLocked after the moves 1 to 2 and 2 to 3.
     bool setActivityState(int newActState) override
     {
@@ -124,6 +126,7 @@ public:
     QList<int> stateWrites;
     int menuIndex = 0;
     QList<std::pair<dbColumn *, int>> places;
+    QHash<int, RecordFormItem *> items;  // the editors by field identifier
     int selfCloses = 0;
     int titleRefreshes = 0;
     int stateIconRefreshes = 0;

@@ -13,6 +13,7 @@
 #include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
 #include "common/LocaleValues.h"
+#include "designers/views/frmDBViewList.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/dbView.h"
 #include "data/query/QueryResultCache.h"
@@ -23,9 +24,12 @@
 #include "records/lists/ucDataTable.h"
 #include "schema/dbColumn.h"
 #include "schema/dbMenu.h"
+#include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "WindowShots.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 
 using namespace CommandFixture;
@@ -237,6 +241,10 @@ private slots:
         QCOMPARE(handed(2, "parentTableID"), tableID);
         QCOMPARE(handed(2, "parentColumnID"), 0);
         QCOMPARE(handed(2, "parentMenuID"), 0);
+        // The list 2000 twips right of and 1400 below the main window's corner.
+        const QPoint corner = l.window->frameGeometry().topLeft();
+        QCOMPARE(handed(2, "Left"), corner.x() * 15 + 2000);
+        QCOMPARE(handed(2, "Top"), corner.y() * 15 + 1400);
         // The list keeps its view through the reloads.
         QCOMPARE(l.list->selectedView() ? l.list->selectedView()->ID : 0, viewID);
     }
@@ -272,6 +280,26 @@ private slots:
         PromptAnswer pick;
         pick.result = ibrOkValue;
         pick.value = 4;   // contact 2's call
+        // A link the database refuses: the message, and no reload.
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("CREATE TRIGGER refuse_link BEFORE UPDATE ON KT_Calls "
+                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")},
+                                     &error),
+                 qPrintable(error));
+        const int reloadsBefore = bar->activeObjectReloads;
+        user.answer(pick);
+        bar->PopUpMenu_mnuDTInsertExistingRecord();
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DROP TRIGGER refuse_link")}, &error));
+        QVERIFY(!user.asked().isEmpty());
+        const PromptRequest &refused = user.asked().last();
+        QCOMPARE(refused.title, QStringLiteral("SQL Error"));
+        QCOMPARE(refused.message, QStringLiteral("Database error, could not insert selected record to current list"));
+        QCOMPARE(refused.msgType, 2);
+        QCOMPARE(refused.buttonSet, 0);
+        QCOMPARE(bar->activeObjectReloads, reloadsBefore);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Contact FROM KT_Calls WHERE ID = 4")), QStringLiteral("2"));
+        user.clear();
+
         user.answer(pick);
         bar->PopUpMenu_mnuDTInsertExistingRecord();
         QCOMPARE(user.asked().size(), 1);
@@ -353,6 +381,24 @@ private slots:
         QCOMPARE(DialogRegistry::value<int>(doubles.openings[1].handed, QStringLiteral("parentMenuID"), -1), 0);
         window->CloseAllDataTabs(true, 0);
         setActiveFormHook({});
+    }
+
+    // The real views list opens at the place handed to it.
+    void viewsListPlacement()
+    {
+        Listed l(people());
+        QVERIFY(l.list);
+        contacts().ann.allowPrivateViews = true;
+        DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
+        QPoint shownAt(-1, -1);
+        QvTest::whenModalShown([](QWidget *w) { return w->objectName() == QLatin1String("frmDBViewList"); },
+                               [&shownAt](QWidget *w) {
+                                   shownAt = w->pos();
+                                   static_cast<QDialog *>(w)->reject();
+                               });
+        l.bar->PopUpMenu_mnuDTManageViews();
+        DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), {});
+        QCOMPARE(shownAt, l.window->frameGeometry().topLeft() + QPoint(TwipsToPixels(2000), TwipsToPixels(1400)));
     }
 
     // Select All selects every row of the page.

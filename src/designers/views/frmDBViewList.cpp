@@ -117,6 +117,9 @@ DialogRegistry::Values frmDBViewList::openFromRegistry(QWidget *owner, bool, con
     };
     frmDBViewList list(number("parentObjectLoc", 7), number("parentTableID", 0), number("parentColumnID", 0),
                        number("parentMenuID", 0), owner);
+    // An opener may place the list: its Left and Top in twips of the screen.
+    if (handed.contains(QStringLiteral("Left")) && handed.contains(QStringLiteral("Top")))
+        list.move(TwipsToPixels(number("Left", 0)), TwipsToPixels(number("Top", 0)));
     list.exec();
     return {};
 }

@@ -30,7 +30,8 @@ public:
     int parentColumnID = 0;
     int parentMenuID = 0;
 
-    // The registry's factory: builds the list from the handed owner and shows it modally.
+    // The registry's factory: builds the list from the handed owner and shows it modally, at
+    // the handed "Left" and "Top" (twips of the screen) when both are given.
     static DialogRegistry::Values openFromRegistry(QWidget *owner, bool modal, const DialogRegistry::Values &handed);
 
     // Reads the owner's views again and keeps the selected one selected.

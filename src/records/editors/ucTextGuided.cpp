@@ -47,7 +47,8 @@ enum : int {
     procClick,
     procNewRecord,
     procSetAccessState,
-    procKill
+    procKill,
+    procSetText
 };
 
 constexpr int typeSmallText = 1, typeInteger = 10, typeDecimal = 11, typeRelationship = 40;
@@ -333,6 +334,23 @@ void ucTextGuided::LoadRequestedXrefData(int targetRecordID)
     txtSmallText->setText(text);
     if (!changes)
         emit dataChange();
+    CheckModified();
+}
+
+void ucTextGuided::SetText(const QString &sReqText)
+{
+    TraceProcedure(procSetText);
+    if (!bLoaded || !isWritable())
+        return;
+    // Handled as typed text (textChanged); then the guide resolves it at once, since the text
+    // came from the field menu and not from keys the delay would wait for.
+    txtSmallText->setText(sReqText);
+    if (m_guideMode == guideRecords) {
+        timerDelay->stop();
+        FillGuideList(1);
+        if (!lstGuide->isHidden() && !bHasFocus)
+            hideGuideList();
+    }
     CheckModified();
 }
 

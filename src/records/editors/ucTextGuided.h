@@ -54,6 +54,10 @@ public:
     // A record of the referenced catalog made meanwhile: shown and chosen, unless its display
     // text is empty.
     void LoadRequestedXrefData(int targetRecordID);
+    // Replaces the whole text as if typed (the field menu's Paste); the guide then resolves it:
+    // a relationship links the record whose display text it is. Nothing on a value the user
+    // may not change.
+    void SetText(const QString &sReqText);
     void Kill() override;
 
     // The typing delay ran out: the guide is filled for the text as it stands.

@@ -6,6 +6,7 @@
 #include <utility>
 
 class QWidget;
+class RecordFormItem;
 class dbColumn;
 class dbTable;
 class ucDataTable;
@@ -46,6 +47,9 @@ public:
     // The fields of the window's editors, each with its place in the form: tab page x 1000 plus
     // the editor's tab index.
     virtual QList<std::pair<dbColumn *, int>> panelItemPlaces() const { return {}; }
+    // The editor or sub-list the window placed for the field (its clPanelItems entry), or
+    // nullptr when the window shows no such field.
+    virtual RecordFormItem *panelItem(int fieldID) const { (void)fieldID; return nullptr; }
     // Writes the record's activity state; true when written.
     virtual bool setActivityState(int newActState) { (void)newActState; return false; }
     // Closes the tab or separate window that shows it.

@@ -153,7 +153,7 @@ public:
     // The editor (or sub-list) of a field, the caption label of a field, the page of a tab
     // (1-based), the button of a side-menu entry (0 the form page), the related list of a data
     // menu; nullptr when there is none.
-    RecordFormItem *panelItem(int fieldID) const;
+    RecordFormItem *panelItem(int fieldID) const override;
     QLabel *columnLabel(int fieldID) const;
     QWidget *tabPage(int tabNumber) const;
     int tabPageCount() const { return int(contTabContent.size()); }
