@@ -17,7 +17,11 @@
 #include "designers/forms/frmDBToolbarDesigner.h"
 #include "designers/surface/ucItemImage.h"
 #include "designers/surface/ucItemPanel.h"
+#include "common/GlobalConfig.h"
+#include "records/editors/RecordFormItem.h"
 #include "records/lists/ucDataTable.h"
+#include "records/windows/dataWindowHost.h"
+#include "records/windows/ucDataWindow.h"
 #include "records/windows/FormTabPanel.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -38,6 +42,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+// The separate record window as a record window sees it: nothing to do.
+class QuietHost : public dataWindowHost
+{
+public:
+    void stateChange() override {}
+    void focusChange() override {}
+    void RefreshToolbarPermissions() override {}
+    void CloseSelf() override {}
+    void RefreshFormTitle() override {}
+    void EnlargeToDataWindowOnDemand(dataWindowInterface *) override {}
+    QLabel *picDWicon() const override { return nullptr; }
+    bool bIsModalForm() const override { return false; }
+    void SetStatusPanelText(const QString &) override {}
+    bool isMainWindow() const override { return false; }
+    bool isHostEnabled() const override { return true; }
+    bool isActiveForm() const override { return true; }
+    void RefreshTabCaption() override {}
+    QWidget *GetTabDataObject() const override { return nullptr; }
+    void closeDataBrowserTab(bool) override {}
+};
 
 // The record-form designer driven through its real controls on a loaded catalog of both
 // engines: fields placed and dragged, drawings added and stacked, a second tab filled and
@@ -269,6 +294,7 @@ private slots:
         QCOMPARE(placement("KC_Qty")->formTabOrder, 2);
 
         // A second opening shows the same tabs and draws each of them as the first did.
+        QRectF labelBox, rectangleBox;
         {
             frmDBFormDesigner again(tasks);
             again.show();
@@ -279,9 +305,48 @@ private slots:
             QCOMPARE(second.size(), firstRenders.size());
             for (int i = 0; i < second.size(); ++i)
                 QVERIFY2(second.at(i) == firstRenders.at(i), qPrintable(QStringLiteral("tab %1").arg(i + 1)));
+            for (ucItemImage *item : again.canvas()->clFormItems.items()) {
+                if (item->designObjectID == label->ID)
+                    labelBox = item->geometry();
+                else if (item->designObjectID == rectangle->ID)
+                    rectangleBox = item->geometry();
+            }
             again.reject();
             QVERIFY(!again.isVisible());
         }
+        QVERIFY(!labelBox.isEmpty() && !rectangleBox.isEmpty());
+
+        // The record window shows the form as designed: its tabs, the label on the designer's
+        // box, the rectangle within half its border of it, and the keyboard order of tab 2.
+        const int qtyField = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Qty"))->ID;
+        const int stateField = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_State"))->ID;
+        for (int alignment : {0, 2}) {
+            globalConfig().formLabelAlignment = alignment;
+            QuietHost host;
+            ucDataWindow record;
+            record.setHost(&host);
+            record.resize(1000, 700);
+            record.InitializeDataWindow(tasks, 6, 1);
+            record.ReloadDataWindow(1, -1, false);
+            record.show();
+            QCOMPARE(record.tabCount(), 2);
+            QCOMPARE(record.tabCaption(0), QStringLiteral("General"));
+            QCOMPARE(record.tabCaption(1), QStringLiteral("Details"));
+            QVERIFY(record.drawing(label->ID) && record.drawing(rectangle->ID));
+            QCOMPARE(record.twipsGeometry(record.drawing(label->ID)), labelBox);
+            const QRectF drawn = record.twipsGeometry(record.drawing(rectangle->ID));
+            for (double edge : {drawn.left() - rectangleBox.left(), rectangleBox.right() - drawn.right(),
+                                drawn.top() - rectangleBox.top(), rectangleBox.bottom() - drawn.bottom()})
+                QVERIFY2(edge >= 0 && edge <= 7.5, qPrintable(QString::number(edge)));
+            const QList<RecordFormItem *> order = record.keyboardOrder();
+            const qsizetype state = order.indexOf(record.panelItem(stateField));
+            const qsizetype qty = order.indexOf(record.panelItem(qtyField));
+            QVERIFY(state >= 0 && qty >= 0);
+            QVERIFY(state < qty);
+            QvTest::snap(&record, QStringLiteral("designers"),
+                         QStringLiteral("designed-form-record-%1-%2").arg(alignment).arg(engine));
+        }
+        globalConfig().formLabelAlignment = 0;
         QCOMPARE(prompts.unexpected(), 0);
     }
 
