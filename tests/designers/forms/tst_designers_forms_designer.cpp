@@ -29,6 +29,8 @@
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/ImageStore.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
 #include "records/editors/ucTextSimple.h"
 
 #include <QApplication>
@@ -320,6 +322,13 @@ private slots:
         // box, the rectangle within half its border of it, and the keyboard order of tab 2.
         const int qtyField = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Qty"))->ID;
         const int stateField = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_State"))->ID;
+        // The record window takes its colours from the user's preferences, which the fixture
+        // leaves at 0 (black).
+        dbUser &user = currentUser();
+        const int panelColour = user.prefBackColorDataPanel;
+        const int inputColour = user.prefBackColorDataInput;
+        user.prefBackColorDataPanel = 15790320;
+        user.prefBackColorDataInput = 16777215;
         for (int alignment : {0, 2}) {
             globalConfig().formLabelAlignment = alignment;
             QuietHost host;
@@ -347,6 +356,8 @@ private slots:
                          QStringLiteral("designed-form-record-%1-%2").arg(alignment).arg(engine));
         }
         globalConfig().formLabelAlignment = 0;
+        user.prefBackColorDataPanel = panelColour;
+        user.prefBackColorDataInput = inputColour;
         QCOMPARE(prompts.unexpected(), 0);
     }
 
