@@ -19,6 +19,7 @@
 #include "designers/surface/ucItemPanel.h"
 #include "common/GlobalConfig.h"
 #include "records/editors/RecordFormItem.h"
+#include "mainwindow/ucToolBar.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/dataWindowHost.h"
 #include "records/windows/ucDataWindow.h"
@@ -448,6 +449,40 @@ private slots:
                                  {{QStringLiteral("targetTable"), fx.catalog(QStringLiteral("KT_Tasks"))}});
         QVERIFY(outcome.opened);
         QCOMPARE(seen, QStringLiteral("1"));
+    }
+
+    // The catalog tree's form-design command opens the designer over the main window; a field
+    // placed and saved there is on the form after the command's model reload.
+    void formDesignerFromMainWindow()
+    {
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        PromptResponder prompts;
+        auto main = QvTest::shownWindow();
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        takeOffForm(tasks);
+        const int tableID = tasks->ID;
+        const int titleField = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Title"))->ID;
+        const int titleID = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Title"))->designObject()->ID;
+        const bool allowed = currentUser().allowDBconfig;
+        currentUser().allowDBconfig = true;
+        bool saved = false;
+        QvTest::whenModalShown([](QWidget *w) { return w->objectName() == QLatin1String("frmDBFormDesigner"); },
+                               [&](QWidget *w) {
+                                   auto *designer = qobject_cast<frmDBFormDesigner *>(w);
+                                   designer->ClickFieldRow(titleID);
+                                   designer->ItemAdd();
+                                   saved = designer->SaveToDBexit() == statusDone;
+                               });
+        main->uctToolBar()->PopUpMenu_mnuTvCatDesignForm(tableID);
+        currentUser().allowDBconfig = allowed;
+        QVERIFY(saved);
+        QCOMPARE(value(QStringLiteral("SELECT isVisible FROM KS_sysDesignObjects WHERE ID = %1").arg(titleID)).toInt(), 1);
+        const dbColumn *field = allColumnsByID().value(QString::number(titleField));
+        QVERIFY(field && field->designObject());
+        QVERIFY(field->designObject()->isVisible);
+        QCOMPARE(field->designObject()->formTabName, QStringLiteral("General"));
+        QCOMPARE(prompts.unexpected(), 0);
     }
 
     // Boxes saved by the tool box designer stand on their sides in a real record list of the
