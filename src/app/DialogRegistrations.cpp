@@ -4,6 +4,7 @@
 
 #include "data/query/dbView.h"
 #include "designers/fields/frmDBColumnProperties.h"
+#include "designers/forms/frmDBFormDesigner.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
 #include "designers/views/frmDBFilterSettings.h"
 #include "designers/views/frmDBViewConfig.h"
@@ -33,6 +34,17 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);
+    // The record-form designer of the handed "targetTable"; always modal, no results (the opener
+    // reloads the model whether or not it saved).
+    DialogRegistry::registerForm(QStringLiteral("frmDBFormDesigner"),
+                                 [](QWidget *owner, bool, const DialogRegistry::Values &handed) {
+                                     auto *table = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
+                                     if (!table)
+                                         return DialogRegistry::Values();
+                                     frmDBFormDesigner window(table, owner);
+                                     window.exec();
+                                     return DialogRegistry::Values();
+                                 });
     // The tool box designer of the handed "targetTable"; always modal, no results (the opener
     // reloads the model whether or not it saved).
     DialogRegistry::registerForm(QStringLiteral("frmDBToolbarDesigner"),
