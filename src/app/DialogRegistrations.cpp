@@ -9,6 +9,7 @@
 #include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgSender.h"
+#include "records/gallery/frmFileUploader.h"
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
@@ -52,6 +53,9 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
     DialogRegistry::registerForm(QStringLiteral("frmMsgSender"), frmMsgSender::Open);
+
+    // The file manager: stores files for the gallery, a file field or a replaced file.
+    DialogRegistry::registerForm(QStringLiteral("frmFileUploader"), frmFileUploader::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);
