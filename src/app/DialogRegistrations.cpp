@@ -1,5 +1,7 @@
 #include "app/DialogRegistrations.h"
 
+#include "app/frmAbout.h"
+
 #include "data/query/dbView.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
 #include "designers/views/frmDBFilterSettings.h"
@@ -13,10 +15,15 @@
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
+#include "ui/frmApplicationExport.h"
 #include "ui/frmAccessRightSettings.h"
 #include "ui/frmDBUserGrpProperties.h"
 #include "ui/frmDBUserList.h"
+#include "ui/frmDBConnection.h"
 #include "ui/frmDBUserProperties.h"
+#include "ui/frmExport.h"
+#include "ui/frmImport.h"
+#include "ui/frmSysOptionsGlobal.h"
 #include "ui/printing/ReportWindowRegistrations.h"
 
 void RegisterAllDialogs()
@@ -50,12 +57,42 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmAccessRightList"), frmAccessRightList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmAccessRightSettings"), frmAccessRightSettings::openFromRegistry);
 
+    // The import refreshes every list and window of a catalog it wrote to.
+    frmImport::setChangeNotice([](dbTable *table) {
+        if (frmMain *main = loadedMainWindow())
+            main->NotifyDataObjectsOnChange(table, 0);
+    });
+    DialogRegistry::registerForm(QStringLiteral("frmImport"), frmImport::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmExport"), frmExport::openFromRegistry);
+
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
     DialogRegistry::registerForm(QStringLiteral("frmMsgSender"), frmMsgSender::Open);
 
     // The file manager: stores files for the gallery, a file field or a replaced file.
     DialogRegistry::registerForm(QStringLiteral("frmFileUploader"), frmFileUploader::openFromRegistry);
+
+    // The maintenance dialog on the handed page ("currentTask" 30, 31 or 32); whether the
+    // connection settings were saved comes back as "conSettingsIsModified".
+    DialogRegistry::registerForm(QStringLiteral("frmDBConnection"),
+                                 [](QWidget *owner, bool, const DialogRegistry::Values &handed) {
+                                     frmDBConnection window(DialogRegistry::value<int>(handed, QStringLiteral("currentTask"), 30),
+                                                            owner);
+                                     window.exec();
+                                     return DialogRegistry::Values{
+                                         {QStringLiteral("conSettingsIsModified"), window.conSettingsIsModified}};
+                                 });
+    DialogRegistry::registerForm(QStringLiteral("frmSysOptionsGlobal"), [](QWidget *owner, bool, const DialogRegistry::Values &) {
+        frmSysOptionsGlobal window(owner);
+        window.exec();
+        return DialogRegistry::Values();
+    });
+    DialogRegistry::registerForm(QStringLiteral("frmAbout"), [](QWidget *owner, bool, const DialogRegistry::Values &) {
+        frmAbout window(owner);
+        window.exec();
+        return DialogRegistry::Values();
+    });
+    DialogRegistry::registerForm(QStringLiteral("frmApplicationExport"), frmApplicationExport::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);

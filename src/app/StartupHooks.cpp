@@ -2,6 +2,7 @@
 
 #include "app/DialogRegistrations.h"
 #include "app/GlobalConfigLoader.h"
+#include "app/StartupSettings.h"
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
@@ -15,6 +16,8 @@
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
+#include "templates/TemplatePreferences.h"
+#include "templates/TemplateServiceImport.h"
 #include "ui/printing/PrinterServices.h"
 #include "users/SettingsReloadHook.h"
 
@@ -39,5 +42,7 @@ void InstallStartupHooks()
         LoadRegistryPrefs();
     });
     InstallRecordPicker();
+    TemplateServiceImport::Install();
+    TemplatePreferences::setScheduledTasksSource([] { return startupSettings().EnableScheduledTasks; });
     RegisterAllDialogs();
 }

@@ -1,6 +1,7 @@
 #include "app/StartupSettings.h"
 
 #include "common/CommandLine.h"
+#include "common/DeveloperMode.h"
 #include "common/Trace.h"
 
 namespace {
@@ -29,6 +30,7 @@ void LoadStartupFlags(const StartupIniReader &readIniValue)
     current.disableSubClassing = value("disableSubClassing") == QLatin1String("1");
     current.DisplayBugReports = value("DisplayBugReports") == QLatin1String("1");
     current.EnableScheduledTasks = value("EnableScheduledTasks") != QLatin1String("0");
+    setDeveloperMode(current.developerExceptions);
 }
 
 void ReadCommandLineSwitches()

@@ -10,7 +10,7 @@ using StartupIniReader = std::function<QString(const QString &key)>;
 // The switches of startup.ini and of the command line, read once at start-up.
 struct StartupSettings {
     bool LogSQLerrors = false;          // failed statements go to the SQL error log
-    bool developerExceptions = false;   // developer mode
+    bool developerExceptions = false;   // developer mode (handed to common/DeveloperMode)
     bool disableSubClassing = false;    // no wheel scrolling or hover tracking hooks
     bool DisplayBugReports = false;     // the error reporter shows its dialog
     bool EnableScheduledTasks = true;   // the global tick runs its scheduled work

@@ -25,7 +25,7 @@ enum class PromptKind {
     MessageBox,     // message with a standard or custom button set
     TextInput,      // one line of text
     PasswordInput,  // one line of masked text
-    SingleChoice,   // one of `choices`
+    SingleChoice,   // one of `choices` (context: a description shown above them, when text)
     OptionList,     // one option of a field's option list (context: the field)
     RecordPicker,   // one record of a catalog (context: the catalog)
     DateFormat,     // a date display pattern

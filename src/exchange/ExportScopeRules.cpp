@@ -1,5 +1,7 @@
 #include "exchange/ExportScopeRules.h"
 
+#include "schema/dbColumn.h"
+
 #include <QFileInfo>
 
 namespace ExportScopeRules {
@@ -46,6 +48,15 @@ QString SaveExtension(const QString &format)
 QString RecordCountText(int count)
 {
     return QStringLiteral("%1 record(s) to export").arg(count);
+}
+
+bool IsAvailableField(const dbColumn *field)
+{
+    if (!field || field->isIDcolumn() || field->columnType == 4)
+        return false;
+    if (field->displayType != 1 && field->displayType != 2)
+        return false;
+    return field->authOwner > 0 || field->authAnyUser > 0;
 }
 
 } // namespace ExportScopeRules

@@ -5,6 +5,8 @@
 
 // The export dialog's rules that need no window: the record scopes it offers, which of them a
 // catalog choice leaves usable, the file format a remembered path chooses, and the count text.
+class dbColumn;
+
 namespace ExportScopeRules {
 
 enum Scope : int {
@@ -36,5 +38,10 @@ QString SaveFilterName(const QString &format);
 QString SaveExtension(const QString &format);
 // "n record(s) to export".
 QString RecordCountText(int count);
+
+// Whether the field is offered among the available fields: not the identifier (that goes
+// through "Include ID information"), not a field of a system table, shown as record status or
+// by value, and readable on own or other users' records.
+bool IsAvailableField(const dbColumn *field);
 
 } // namespace ExportScopeRules

@@ -3,6 +3,9 @@
 #include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/PathHelpers.h"
+#include "common/ProgressReporter.h"
+#include "exchange/XlsSheetReader.h"
+#include "exchange/XlsxSheetReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +14,13 @@ namespace {
 
 constexpr int kindWorkbook = 1;
 constexpr int firstPictureKind = 3;
+constexpr int sheetSampleRows = 10;
 
 int sourceKind(const QString &path)
 {
-    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
         return kindWorkbook;
     return GetFileKind(path);
 }
@@ -30,7 +36,7 @@ int ImportSource::LoadSourceSample(const Settings &settings)
 {
     const int kind = sourceKind(settings.filePath);
     if (kind >= firstPictureKind) {
-        m_text = DelimitedRecordReader();
+        clear();
         return 0;
     }
     if (kind == kindWorkbook)
@@ -45,7 +51,7 @@ int ImportSource::LoadSourceData(const Settings &settings, ProgressReporter *pro
 {
     const int kind = sourceKind(settings.filePath);
     if (kind >= firstPictureKind) {
-        m_text = DelimitedRecordReader();
+        clear();
         return 0;
     }
     if (kind == kindWorkbook)
@@ -55,7 +61,7 @@ int ImportSource::LoadSourceData(const Settings &settings, ProgressReporter *pro
 
 int ImportSource::ReadDelimitedTextFile(const Settings &settings, bool sampleOnly, ProgressReporter *progress)
 {
-    m_text = DelimitedRecordReader();
+    clear();
     QFile file(settings.filePath);
     QByteArray bytes;
     bool readable = QFileInfo(settings.filePath).isFile() && file.open(QIODevice::ReadOnly);
@@ -74,30 +80,80 @@ int ImportSource::ReadDelimitedTextFile(const Settings &settings, bool sampleOnl
     return result;
 }
 
-int ImportSource::ReadWorkbook(const Settings &, bool, ProgressReporter *)
+void ImportSource::clear()
 {
-    // Workbooks are not read yet: they fail like an unreadable one.
     m_text = DelimitedRecordReader();
-    ShowMessageBox(QStringLiteral("Could not read data from file!"), 2, 0, QStringLiteral("Error"));
-    return -1;
+    m_sheet = WorkbookCells();
+    m_fromSheet = false;
+    m_sheetRows = 0;
+    m_sheetColumns = 0;
+}
+
+int ImportSource::ReadWorkbook(const Settings &settings, bool sampleOnly, ProgressReporter *progress)
+{
+    clear();
+    WorkbookCells cells(sampleOnly ? sheetSampleRows : 0);
+    const bool legacy = QFileInfo(settings.filePath).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
+    if (sampleOnly)
+        PushPopMousePointer(13);
+    const bool read = QFileInfo(settings.filePath).isFile()
+                      && (legacy ? XlsSheetReader::ReadFirstSheet(settings.filePath, cells)
+                                 : XlsxSheetReader::ReadFirstSheet(settings.filePath, cells));
+    if (sampleOnly)
+        PushPopMousePointer(-1);
+    if (!read) {
+        ShowMessageBox(QStringLiteral("Could not read data from file!"), 2, 0, QStringLiteral("Error"));
+        return -1;
+    }
+    int rows = cells.lastRow();
+    const int columns = cells.lastColumn();
+    if (!sampleOnly) {
+        if (progress) {
+            progress->topProgressValue(double(rows));
+            progress->curProgressInfo(QStringLiteral("Loading document data..."));
+        }
+        for (int r = 1; r <= rows; ++r) {
+            bool empty = true;
+            for (int c = 1; c <= columns && empty; ++c)
+                empty = cells.text(r, c).isEmpty();
+            if (empty) {
+                rows = r - 1;
+                break;
+            }
+            if (progress) {
+                progress->curProgressValue(double(r - 1));
+                if (progress->retIsCanceled())
+                    return -2;
+            }
+        }
+    }
+    m_sheet = std::move(cells);
+    m_fromSheet = true;
+    m_sheetRows = rows;
+    m_sheetColumns = columns;
+    return 1;
 }
 
 QString ImportSource::GetSourceCellText(int rowIndex, int columnIndex) const
 {
+    if (m_fromSheet)
+        return rowIndex <= m_sheetRows && columnIndex <= m_sheetColumns ? m_sheet.text(rowIndex, columnIndex) : QString();
     return m_text.cellText(rowIndex, columnIndex);
 }
 
 int ImportSource::sourceRowCount() const
 {
-    return m_text.rowCount();
+    return m_fromSheet ? m_sheetRows : m_text.rowCount();
 }
 
 int ImportSource::sourceColumnCount() const
 {
-    return m_text.columnCount();
+    return m_fromSheet ? m_sheetColumns : m_text.columnCount();
 }
 
 int ImportSource::sourceLineNumber(int rowIndex) const
 {
+    if (m_fromSheet)
+        return rowIndex >= 1 && rowIndex <= m_sheetRows ? rowIndex : 0;
     return m_text.lineNumber(rowIndex);
 }

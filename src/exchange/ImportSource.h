@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/DelimitedRecordReader.h"
+#include "exchange/WorkbookCells.h"
 
 #include <QString>
 
@@ -38,6 +39,13 @@ public:
 private:
     int ReadDelimitedTextFile(const Settings &settings, bool sampleOnly, ProgressReporter *progress);
     int ReadWorkbook(const Settings &settings, bool sampleOnly, ProgressReporter *progress);
+    void clear();
 
+    // A delimited text's rows, or a workbook's first sheet: the sample keeps its first 10 rows
+    // and counts rows to the sheet's last used one; the full read ends at the first empty row.
     DelimitedRecordReader m_text;
+    WorkbookCells m_sheet;
+    bool m_fromSheet = false;
+    int m_sheetRows = 0;
+    int m_sheetColumns = 0;
 };

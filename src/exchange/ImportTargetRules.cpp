@@ -2,6 +2,7 @@
 
 #include "data/model/dbDatabase.h"
 #include "schema/dbColumn.h"
+#include "schema/dbTable.h"
 #include "users/CurrentUser.h"
 
 namespace {
@@ -39,4 +40,25 @@ bool IsImportTargetColumn(const dbColumn *field, int importTask)
         return IsImportTargetField(field, importTask, 0);
     return IsImportTargetField(field, importTask,
                                currentDatabase().checkColumnAccessRight(field, currentUserID()));
+}
+
+bool IsImportTargetCatalog(const dbTable *table, int importTask, int updateImportRight)
+{
+    if (!table || table->tableType != 1)
+        return false;
+    switch (importTask) {
+    case importTaskInsert:
+        return table->authCreateAnyUser && table->authImportAnyUser;
+    case importTaskUpdate:
+        return updateImportRight != 0;
+    default:
+        return false;
+    }
+}
+
+bool MayImportIntoCatalog(const dbTable *table, int importTask)
+{
+    constexpr int importAction = 6;
+    const int right = table && importTask == importTaskUpdate ? currentDatabase().GetImportExportRight(table, importAction) : 0;
+    return IsImportTargetCatalog(table, importTask, right);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class dbColumn;
+class dbTable;
 
 // The import's two tasks.
 enum ImportTask : int {
@@ -16,3 +17,10 @@ enum ImportTask : int {
 bool IsImportTargetField(const dbColumn *field, int importTask, int insertWriteLevel);
 // The same with the current user's level on the field for a record of his own.
 bool IsImportTargetColumn(const dbColumn *field, int importTask);
+
+// Whether the catalog is offered as the destination of an import under the task: a user
+// catalog; for new records one where any user may create and import records, for updates one
+// where the user's import right is not none. Under another task, none.
+bool IsImportTargetCatalog(const dbTable *table, int importTask, int updateImportRight);
+// The same with the current user's import right on the catalog.
+bool MayImportIntoCatalog(const dbTable *table, int importTask);

@@ -37,8 +37,8 @@ class ucDataTable;
 // while that button is enabled. The windows of other parts open through the DialogRegistry.
 //
 // The members named PopUpMenu_... and MainMenu_... that are not record commands belong to the
-// context menus, the catalog and view commands and the security and database commands; they
-// are declared here with their arguments and do nothing (or give 0) until those commands come.
+// context menus (the record list's, the field and file commands), the catalog and view commands
+// of the catalog tree and the Users, Database and Help menus.
 class ucToolBar : public QWidget, public RecordListController
 {
     Q_OBJECT
@@ -167,6 +167,10 @@ public:
     virtual void PopUpMenu_mnuFileDelete();
 
     // ---- catalog and view commands -------------------------------------------------------
+    // The design commands need the database-configuration right (without it they do nothing
+    // and say nothing) and ask the unsaved-records question; after their dialog the model, the
+    // tree, the open tabs and the bar are reloaded, in this order. The view commands act on
+    // the tree's view (or the one handed) under the user's view rights and reload the views.
     virtual void PopUpMenu_mnuTvAllCatCreate();
     // 1 when a template was loaded and imported, else 0.
     virtual int PopUpMenu_mnuTvAllCatImportTemplate();
@@ -217,6 +221,9 @@ public:
     virtual void MainMenu_mnuHelpFeedback();
     virtual void MainMenu_mnuHelpAbout();
 
+    // True once a scope change of a view was confirmed in this run: later ones are not asked.
+    bool bScopeChangeConfirmed = false;
+
     // Runs a deferred pop-up command (codes 1 to 49; codes without a command do nothing).
     void ExecutePopupCommand(int code);
 
@@ -255,6 +262,12 @@ public:
     int lastPopupCommand = 0;
     QTreeWidgetItem *lastPopupNode = nullptr;
 
+protected:
+    // One reload after a catalog, view or database command: "model" (the database model),
+    // "views", "tree", "tabs" (every open list and record window rebinds), "bar" (a permission
+    // refresh), "rights", "groups" or "users" (with the rights resolved again).
+    virtual void reloadStep(const QString &step);
+
 private:
     frmMain *mainForm() const;
     QWidget *ownerForm() const;
@@ -291,6 +304,27 @@ private:
     // After the view editor or the views list: views, the list (keeping its view), the tree
     // and the bar, in this order.
     void reloadAfterViewChange(ucDataTable *list);
+    // ---- catalog, view and database commands --------------------------------------------
+    // The catalog and the view of the tree's node (nullptr, reported, when not cached).
+    dbTable *treeCatalog() const;
+    dbView *treeView() const;
+    // The design commands' right and the unsaved-records question: true to go on.
+    bool designFrameAllowed();
+    // Model, tree, tabs, bar; views, tree, tabs, bar.
+    void modelReload();
+    void viewReload();
+    // Opens a design dialog of the catalog modally, centred over the main window when asked.
+    void openDesignDialog(const char *formName, dbTable *table, bool centred);
+    // Recalculates the catalog's computed fields in field order until one is cancelled; the
+    // last result (lastResult when it has none).
+    int recalculateCatalog(dbTable *table, int lastResult);
+    // The view editor for a task (0: nothing opens), on the catalog and view; view reload after.
+    void OpenViewConfig(int task, int tableID, int viewID);
+    // The view editor for a command on the tree's catalog (onView false) or view.
+    void openViewEditorFor(int command, bool onView);
+    bool viewCommandAllowed(int command, const dbView *view) const;
+    void openUserList(bool groupsTab);
+
     // The field whose field menu was opened (the menu's target; 0 when none), its editor in the
     // active record window, and that editor as a file box (nullptr for any other editor).
     int fieldMenuTarget() const;

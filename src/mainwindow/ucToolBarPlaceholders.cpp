@@ -1,6 +1,5 @@
-// The catalog and view commands and the security, database and help commands. Each is
-// declared with its arguments so that every menu item and deferred code reaches a member; until
-// its command is built it does nothing (or gives 0).
+// The main window's deferred pop-up commands: the code handed to SchedulePopupCommand runs its
+// command of the context menus, the tree or a separate record window's configuration menu.
 
 #include "mainwindow/ucToolBar.h"
 
@@ -13,88 +12,9 @@
 
 namespace {
 
-enum : int { procCatCreate = 62108, procExecutePopupCommand = 62109 };
+enum : int { procExecutePopupCommand = 62109 };
 
 } // namespace
-
-void ucToolBar::PopUpMenu_mnuTvAllCatCreate()
-{
-    TraceProcedure(procCatCreate);
-    ++catalogCreateRequests;
-}
-
-int ucToolBar::PopUpMenu_mnuTvAllCatImportTemplate()
-{
-    return 0;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatFields(int targetTableID)
-{
-    (void)targetTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDesignForm(int targetTableID)
-{
-    (void)targetTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDesignMenu(int targetTableID)
-{
-    (void)targetTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDeleteRecords(dbTable *targetTable)
-{
-    (void)targetTable;
-}
-
-void ucToolBar::PopUpMenu_mnuTvCatDeleteCatalog(int dropTableID)
-{
-    (void)dropTableID;
-}
-
-void ucToolBar::PopUpMenu_mnuTvViewConvert(dbView *targetView)
-{
-    (void)targetView;
-}
-
-void ucToolBar::PopUpMenu_mnuTvViewDelete(dbView *targetView)
-{
-    (void)targetView;
-}
-
-void ucToolBar::MainMenu_mnuDBDatabaseConfig(int reqTask)
-{
-    (void)reqTask;
-}
-void ucToolBar::PopUpMenu_mnuTvAllCatExportTemplate() {}
-void ucToolBar::PopUpMenu_mnuTvAllCatRecalculate() {}
-void ucToolBar::PopUpMenu_mnuTvCatProperties() {}
-void ucToolBar::PopUpMenu_mnuTvCatDesignToolbar() {}
-void ucToolBar::PopUpMenu_mnuTvCatRecalculate() {}
-void ucToolBar::PopUpMenu_mnuTvCatManageViews() {}
-void ucToolBar::PopUpMenu_mnuTvCatNewView() {}
-void ucToolBar::PopUpMenu_mnuTvCatNewViewPrivate() {}
-void ucToolBar::PopUpMenu_mnuTvCatNewViewPublic() {}
-void ucToolBar::PopUpMenu_mnuTvViewModify() {}
-void ucToolBar::PopUpMenu_mnuTvViewCopyNew() {}
-void ucToolBar::PopUpMenu_mnuTvViewCopyNewPrivate() {}
-void ucToolBar::PopUpMenu_mnuTvViewCopyNewPublic() {}
-void ucToolBar::PopUpMenu_mnuTvViewSetAsDefault() {}
-void ucToolBar::PopUpMenu_mnuTvViewFilterSetting() {}
-void ucToolBar::MainMenu_mnuSecUsers() {}
-void ucToolBar::MainMenu_mnuSecUserGroups() {}
-void ucToolBar::MainMenu_mnuSecAccessRights() {}
-void ucToolBar::MainMenu_mnuSecChangePassword() {}
-void ucToolBar::MainMenu_mnuDBCatalogConfig() {}
-void ucToolBar::MainMenu_mnuDBPreferences() {}
-void ucToolBar::MainMenu_mnuDBBackupRestore() {}
-void ucToolBar::MainMenu_mnuDBInformation() {}
-void ucToolBar::MainMenu_mnuDBReportManager() {}
-void ucToolBar::MainMenu_mnuDBImportApplication() {}
-void ucToolBar::MainMenu_mnuDBCreateNewDatabase() {}
-void ucToolBar::MainMenu_mnuHelpFeedback() {}
-void ucToolBar::MainMenu_mnuHelpAbout() {}
 
 void ucToolBar::ExecutePopupCommand(int code)
 {

@@ -138,6 +138,8 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
         QList<InputChoice> rows;
         for (int i = 0; i < request.choices.size(); ++i)
             rows << InputChoice{request.choices.at(i), i};
+        if (request.context.typeId() == QMetaType::QString)
+            box.displayDescription(request.context.toString());
         box.initializeForSingleSelect(request.title, request.message, rows,
                                       request.defaultChoice >= 0 ? QVariant(request.defaultChoice) : QVariant(),
                                       request.inputBoxWidth > 0 ? request.inputBoxWidth : 2500,

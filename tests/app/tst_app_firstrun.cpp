@@ -525,8 +525,10 @@ void tst_app_firstrun::everyMenuItemOnce()
     ProgramEnd end;
     frmMain *main = startLoggedOn();
     QVERIFY(main);
-    // Exit ends the program and Online Help opens the browser: both have their own cases.
-    const QStringList skipped = {QStringLiteral("mnuRecExitApplication"), QStringLiteral("mnuHelpOnlineHelp")};
+    // Exit ends the program, Online Help opens the browser and a new database starts the logon
+    // again: each has its own cases.
+    const QStringList skipped = {QStringLiteral("mnuRecExitApplication"), QStringLiteral("mnuHelpOnlineHelp"),
+                                 QStringLiteral("mnuDBCreateNewDatabase")};
     QStringList opened;
     for (QMenu *menu : {main->mnuRecords(), main->mnuSecurity(), main->mnuDatabase(), main->mnuHelp()}) {
         for (QAction *item : menu->actions()) {

@@ -7,7 +7,7 @@
 // (the maintenance dialog shows and stays), "Create New Database", a refused and an accepted
 // logon, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
 // border drag that sizes a column, an advanced search that can match nothing and leaving it, a
-// record opened, edited, saved and deleted, and Exit. The server road: a PostgreSQL database
+// record opened, edited, saved and deleted, the Database menu's "Connection Settings...", and Exit. The server road: a PostgreSQL database
 // made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to.
 //
 // Without Xvfb or xdotool, or when the server does not come up, each case skips with why.
@@ -473,6 +473,19 @@ void tst_app_xwalk::localRoad()
     QTRY_COMPARE_WITH_TIMEOUT(currentCaption(), QStringLiteral("Contacts"), 3000);
     settle(main);
     shot(QStringLiteral("16-record-deleted"));
+
+    // The Database menu's "Connection Settings..." opens the maintenance dialog; Exit closes it.
+    bool settingsShown = false;
+    drive({{[](QWidget *window) { return window->objectName() == QLatin1String("frmDBConnection"); },
+            [&settingsShown](QWidget *dialog) {
+                settle(dialog);
+                settingsShown = shownWithin(dialog);
+                shot(QStringLiteral("16a-connection-settings-from-menu"));
+                clickButton(dialog, "cmdExit");
+            }}});
+    clickMenuItem(main, main->mnuDatabase(), QStringLiteral("mnuDBDatabaseConfig"));
+    QTRY_VERIFY_WITH_TIMEOUT(settingsShown, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
 
     // Exit from the Data menu ends the program.
     QEventLoop loop;

@@ -429,6 +429,8 @@ private slots:
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("main-desktop"));
         QTest::mouseClick(panel->cmdIntroCreateCatalog(), Qt::LeftButton);
         QCOMPARE(window->uctToolBar()->catalogCreateRequests, 1);
+        // The create command reloaded the model, which binds the stored account: this one again.
+        setCurrentUser(&admin);
 
         // The links open the web service's pages, the video page with product information.
         RecordingShellOpener opener;

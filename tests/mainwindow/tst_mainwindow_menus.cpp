@@ -346,7 +346,6 @@ private slots:
         bar->PopUpMenu_mnuDTCopySelected();
         bar->PopUpMenu_mnuTvCatDeleteRecords();
         bar->PopUpMenu_mnuTvViewConvert();
-        bar->MainMenu_mnuDBDatabaseConfig(30);
         QCOMPARE(bar->PopUpMenu_mnuTvAllCatImportTemplate(), 0);
         for (int code = 1; code <= 17; ++code)
             bar->ExecutePopupCommand(code);

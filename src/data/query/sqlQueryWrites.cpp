@@ -177,7 +177,11 @@ QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
         return columns;
     QSet<QString> seen;
     for (dbColumn *column : clColumns) {
-        if (!column || !targetTable->GetColumnObjectFromDBName(column->colDBname))
+        if (!column)
+            continue;
+        // The table's own field object is registered; any other is looked up by its name.
+        const bool ownField = targetTable->dbColsByID.value(QString::number(column->ID)) == column;
+        if (!ownField && !targetTable->GetColumnObjectFromDBName(column->colDBname))
             continue;
         const QString key = column->colDBname.trimmed().toCaseFolded();
         if (seen.contains(key))

@@ -1,0 +1,210 @@
+// Times the import of a delimited file of 100,000 rows into a new local catalog (full read,
+// conversion and insert in one transaction, progress only polled) against the sqlite3 shell's
+// own ".import --csv" into a plain table of the same 8 columns in another copy of the same
+// database. Five runs of each in turn; prints both medians and their ratio (target: within 2.0).
+
+#include "BenchSupport.h"
+#include "CatalogBuilder.h"
+#include "common/AppRunning.h"
+#include "common/LocaleValues.h"
+#include "common/ProgressReporter.h"
+#include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
+#include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportRun.h"
+#include "exchange/ImportSource.h"
+#include "exchange/ImportTargetRules.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "templates/SchemaCreator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace BenchSupport;
+
+namespace {
+
+const QString catalogName = QStringLiteral("KT_Rows");
+const QStringList headers = {"First", "Second", "Third", "Fourth", "Fifth", "Count", "Amount", "Day"};
+
+// A progress sink that only polls: no window, no cancel.
+class PollingProgress : public ProgressReporter
+{
+public:
+    void topProgressValue(double) override {}
+    void IncrementProgressByOne() override {}
+    void curProgressValue(double) override {}
+    void curProgressInfo(const QString &) override {}
+    bool retIsCanceled() const override { return false; }
+    int retResult() const override { return 0; }
+};
+
+bool writeSource(const QString &path, int rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = headers.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    for (int i = 1; i <= rows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "Name " + n + ",\"Street " + n + ", corner\",\"He said \"\"hi\"\" " + n + "\",Plain " + n + ",Text " + n + "," + QByteArray::number(i % 1000) + "," + QByteArray::number(i % 997) + ".25,"
+                + QDate(2000, 1, 1).addDays(i % 9000).toString(Qt::ISODate).toLatin1() + "\r\n";
+        if (text.size() > (1 << 20)) {
+            file.write(text);
+            text.clear();
+        }
+    }
+    file.write(text);
+    return file.error() == QFileDevice::NoError;
+}
+
+bool buildTemplate(const QString &dataRoot, const QString &name, QString *error)
+{
+    dbConnection &conn = currentConnection();
+    conn.DisconnectDB();
+    conn.dbProvider = 1;
+    conn.setLocalDataPath(dataRoot);
+    conn.sLocalDBName = name;
+    QDir().mkpath(conn.sLocalDBFolder);
+    QFile blank(conn.getLocalDBfullPath());
+    if (!blank.open(QIODevice::WriteOnly | QIODevice::Truncate) || (blank.close(), conn.ConnectDB(false) != 1)
+        || SchemaCreator().CreateEmptyDatabase(QStringLiteral("bench")) != 1) {
+        *error = QStringLiteral("the empty database could not be made: ") + lastErrorText();
+        return false;
+    }
+    CatalogBuilder b(error);
+    TransactionScope transaction;
+    bool ok = b.addCatalog(QStringLiteral("Row"), QStringLiteral("Rows"), catalogName);
+    const int types[] = {1, 1, 1, 1, 1, 10, 11, 20};
+    for (int i = 0; ok && i < headers.size(); ++i)
+        ok = b.addField(catalogName, headers.at(i), QStringLiteral("KC_F%1").arg(i + 1), types[i]);
+    ok = ok && b.createPhysicalTables() && transaction.commit() == 1;
+    conn.DisconnectDB();
+    return ok;
+}
+
+dbTable *openCopy(const QString &dataRoot, const QString &name)
+{
+    dbConnection &conn = currentConnection();
+    conn.DisconnectDB();
+    conn.dbProvider = 1;
+    conn.setLocalDataPath(dataRoot);
+    conn.sLocalDBName = name;
+    if (conn.ConnectDB(false) != 1)
+        return nullptr;
+    dbDatabase &db = currentDatabase();
+    if (db.ReloadTableStructures() != 1)
+        return nullptr;
+    db.ReloadOptionLists();
+    db.ReloadDesignObjects();
+    dbTable *found = nullptr;
+    for (dbTable *t : allTablesByID()) {
+        if (t->dbName != catalogName)
+            continue;
+        found = t;
+        t->authSelectAnyUser = t->authSelectOwner = t->authCreateAnyUser = t->authImportAnyUser = true;
+        t->authImportOwner = t->authUpdateAnyUser = t->authUpdateOwner = true;
+        for (dbColumn *c : t->dbColsByID)
+            c->authAnyUser = c->authOwner = 2;
+    }
+    return found;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the import core against the sqlite3 shell's .import."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("rows"), QStringLiteral("Rows of the file (100000)."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each (5)."), QStringLiteral("n")});
+    parser.process(app);
+    const int rows = positiveOption(parser, QStringLiteral("rows"), 100000);
+    const int runs = positiveOption(parser, QStringLiteral("runs"), 5);
+    if (rows == 0 || runs == 0)
+        return 1;
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        say(QStringLiteral("The sqlite3 shell is not installed (scripts/install-deps installs it)."));
+        return 1;
+    }
+
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/qvbench-XXXXXX"));
+    if (!root.isValid())
+        return 1;
+    useFolderAsHome(root.path() + QStringLiteral("/home"));
+    setLocaleValues(LocaleValues());
+    setAppRunning(true);
+    const QString dataRoot = root.path() + QStringLiteral("/data/");
+    const QString source = root.filePath(QStringLiteral("rows.csv"));
+    QString error;
+    if (!writeSource(source, rows) || !buildTemplate(dataRoot, QStringLiteral("template.ksdb"), &error)) {
+        say(QStringLiteral("The file or the database could not be made: ") + error);
+        return 1;
+    }
+    const QString folder = currentConnection().sLocalDBFolder;
+    const QString templatePath = QDir(folder).filePath(QStringLiteral("template.ksdb"));
+
+    std::vector<double> core, direct;
+    int imported = 0;
+    for (int run = 0; run < runs; ++run) {
+        const QString copy = QStringLiteral("copy%1.ksdb").arg(run);
+        QFile::copy(templatePath, QDir(folder).filePath(copy));
+        dbTable *table = openCopy(dataRoot, copy);
+        if (!table) {
+            say(QStringLiteral("The copy could not be opened."));
+            return 1;
+        }
+        ImportColumnMatcher matcher(table, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, headers, true);
+        ImportSource loaded;
+        ImportRun import(table, loaded, matcher, ImportRun::Options{});
+        ImportSource::Settings settings;
+        settings.filePath = source;
+        settings.fieldSeparator = QStringLiteral(",");
+        PollingProgress progress;
+        QElapsedTimer timer;
+        timer.start();
+        const int result = import.ImportAllRows(settings, &progress);
+        core.push_back(msSince(timer));
+        imported = import.report().importedCount();
+        if (result != 1 || imported != rows) {
+            say(QStringLiteral("The import failed: result %1, %2 rows: %3").arg(result).arg(imported).arg(lastErrorText()));
+            return 1;
+        }
+        currentConnection().DisconnectDB();
+
+        const QString plainPath = QDir(folder).filePath(QStringLiteral("plain%1.ksdb").arg(run));
+        QFile::copy(templatePath, plainPath);
+        QProcess::execute(shell, {plainPath, QStringLiteral("CREATE TABLE plain (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT, "
+                                                            "f INTEGER, g REAL, h TEXT);")});
+        timer.start();
+        const int shellResult = QProcess::execute(
+            shell, {plainPath, QStringLiteral(".import --csv --skip 1 ") + source + QStringLiteral(" plain")});
+        direct.push_back(msSince(timer));
+        if (shellResult != 0) {
+            say(QStringLiteral("The sqlite3 shell's import failed."));
+            return 1;
+        }
+    }
+    const double coreMs = median(core), directMs = median(direct);
+    const double ratio = directMs > 0 ? coreMs / directMs : 0;
+    say(QStringLiteral("%1 rows of 8 columns, %2 runs each in turn").arg(rows).arg(runs));
+    say(QStringLiteral("import core   median %1 ms").arg(coreMs, 0, 'f', 1));
+    say(QStringLiteral("sqlite3 shell median %1 ms").arg(directMs, 0, 'f', 1));
+    say(QStringLiteral("ratio %1 (within 2.0: %2)").arg(ratio, 0, 'f', 2).arg(ratio <= 2.0 ? QStringLiteral("yes")
+                                                                                          : QStringLiteral("no")));
+    return 0;
+}

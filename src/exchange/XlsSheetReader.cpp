@@ -1,0 +1,88 @@
+#include "exchange/XlsSheetReader.h"
+
+#include "exchange/WorkbookCells.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <freexl.h>
+
+namespace {
+
+struct Workbook {
+    const void *handle = nullptr;
+    ~Workbook()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+};
+
+// The library gives dates as "YYYY-MM-DD", date-times as "YYYY-MM-DD HH:MM:SS" and times as
+// "HH:MM:SS".
+QString dateCellText(unsigned char type, const QString &text)
+{
+    if (type == FREEXL_CELL_DATE) {
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        return date.isValid() ? WorkbookCells::DateText(date) : text;
+    }
+    if (type == FREEXL_CELL_TIME) {
+        const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+        return time.isValid() ? WorkbookCells::TimeText(time) : text;
+    }
+    const QDateTime dateTime = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dateTime.isValid())
+        return text;
+    return dateTime.time() == QTime(0, 0) ? WorkbookCells::DateText(dateTime.date())
+                                          : WorkbookCells::DateTimeText(dateTime.date(), dateTime.time());
+}
+
+} // namespace
+
+bool XlsSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
+{
+    Workbook workbook;
+    if (freexl_open(QFile::encodeName(path).constData(), &workbook.handle) != FREEXL_OK)
+        return false;
+    unsigned int info = 0;
+    if (freexl_get_info(workbook.handle, FREEXL_BIFF_PASSWORD, &info) != FREEXL_OK || info != FREEXL_BIFF_PLAIN)
+        return false;
+    if (freexl_get_info(workbook.handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
+        return false;
+    if (freexl_select_active_worksheet(workbook.handle, 0) != FREEXL_OK)
+        return false;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(workbook.handle, &rows, &columns) != FREEXL_OK)
+        return false;
+    const unsigned short readColumns = std::min<unsigned short>(columns, WorkbookCells::maxColumns);
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < readColumns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(workbook.handle, r, c, &cell) != FREEXL_OK)
+                return false;
+            QString text;
+            switch (cell.type) {
+            case FREEXL_CELL_INT:
+                text = WorkbookCells::NumberText(cell.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = WorkbookCells::NumberText(cell.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                text = QString::fromUtf8(cell.value.text_value);
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                text = dateCellText(cell.type, QString::fromUtf8(cell.value.text_value));
+                break;
+            default:
+                break;
+            }
+            cells.setCell(int(r) + 1, int(c) + 1, text);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,483 @@
+#include "exchange/XlsxSheetReader.h"
+
+#include "exchange/WorkbookCells.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace {
+
+constexpr qint64 maxPartBytes = qint64(512) * 1024 * 1024;
+constexpr int pieceBytes = 64 * 1024;
+
+const QString relationshipsNamespace =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+struct Archive {
+    zip_t *zip = nullptr;
+    ~Archive()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+};
+
+// One part of the package, fed to the XML reader piece by piece as the reader asks for more.
+class PartReader
+{
+public:
+    PartReader(zip_t *zip, const QString &name)
+    {
+        const QByteArray utf8 = name.toUtf8();
+        m_file = zip_fopen(zip, utf8.constData(), 0);
+        m_failed = m_file == nullptr;
+    }
+    ~PartReader()
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    PartReader(const PartReader &) = delete;
+    PartReader &operator=(const PartReader &) = delete;
+
+    bool exists() const { return m_file != nullptr; }
+    // Advances to the next token; false at the end of the part or on an error (failed()).
+    bool next()
+    {
+        while (!m_failed) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::DTD) {
+                m_failed = true;
+                break;
+            }
+            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                if (m_atEnd || !feed())
+                    m_failed = true;
+                continue;
+            }
+            if (xml.hasError()) {
+                m_failed = true;
+                break;
+            }
+            if (token == QXmlStreamReader::EndDocument)
+                return false;
+            return true;
+        }
+        return false;
+    }
+    bool failed() const { return m_failed; }
+    // The text of the current element up to its end (character tokens joined).
+    QString elementText()
+    {
+        QString text;
+        int depth = 1;
+        while (depth > 0 && next()) {
+            if (xml.isStartElement())
+                ++depth;
+            else if (xml.isEndElement())
+                --depth;
+            else if (xml.isCharacters())
+                text += xml.text();
+        }
+        return text;
+    }
+
+    QXmlStreamReader xml;
+
+private:
+    bool feed()
+    {
+        char piece[pieceBytes];
+        const zip_int64_t n = zip_fread(m_file, piece, sizeof piece);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            m_atEnd = true;
+            return true;
+        }
+        m_total += n;
+        if (m_total > maxPartBytes)
+            return false;
+        xml.addData(QByteArray(piece, int(n)));
+        return true;
+    }
+
+    zip_file_t *m_file = nullptr;
+    bool m_failed = false;
+    bool m_atEnd = false;
+    qint64 m_total = 0;
+};
+
+QString attribute(const QXmlStreamReader &xml, const char *name)
+{
+    return xml.attributes().value(QLatin1String(name)).toString();
+}
+
+// The folder of a part name ("xl/workbook.xml" -> "xl").
+QString partFolder(const QString &part)
+{
+    const int slash = int(part.lastIndexOf(QLatin1Char('/')));
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+// A relationship's target as a part name: "/x" from the package root, else beside the source.
+QString resolveTarget(const QString &sourceFolder, const QString &target)
+{
+    QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1)
+                   : sourceFolder.isEmpty()            ? target
+                                                       : sourceFolder + QLatin1Char('/') + target;
+    path = QDir::cleanPath(path);
+    return path.startsWith(QLatin1String("../")) ? QString() : path;
+}
+
+struct Relationship {
+    QString id, type, target;
+};
+
+bool readRelationships(zip_t *zip, const QString &relsPart, QList<Relationship> &out)
+{
+    PartReader part(zip, relsPart);
+    if (!part.exists())
+        return true;
+    while (part.next()) {
+        if (part.xml.isStartElement() && part.xml.name() == QLatin1String("Relationship"))
+            out.append({attribute(part.xml, "Id"), attribute(part.xml, "Type"), attribute(part.xml, "Target")});
+    }
+    return !part.failed();
+}
+
+QString relsPartOf(const QString &part)
+{
+    const QString folder = partFolder(part);
+    const QString file = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/") + file
+           + QStringLiteral(".rels");
+}
+
+bool readSharedStrings(zip_t *zip, const QString &partName, QStringList &strings)
+{
+    if (partName.isEmpty())
+        return true;
+    PartReader part(zip, partName);
+    if (!part.exists())
+        return true;
+    QString current;
+    bool inItem = false;
+    int phoneticDepth = 0;
+    while (part.next()) {
+        const QXmlStreamReader &xml = part.xml;
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("si")) {
+                inItem = true;
+                current.clear();
+            } else if (xml.name() == QLatin1String("rPh")) {
+                ++phoneticDepth;
+            } else if (inItem && phoneticDepth == 0 && xml.name() == QLatin1String("t")) {
+                current += part.elementText();
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("si")) {
+                strings.append(current);
+                inItem = false;
+            } else if (xml.name() == QLatin1String("rPh")) {
+                --phoneticDepth;
+            }
+        }
+    }
+    return !part.failed();
+}
+
+enum class ShownAs { Number, Date, Time, DateTime };
+
+// What a number format code shows: the first section, with quoted texts, escaped characters,
+// fill and padding characters and bracketed parts (colours, conditions, locales) left out;
+// elapsed-time brackets ([h], [mm], [ss]) count as time.
+ShownAs shownAsOfCode(const QString &code)
+{
+    bool date = false;
+    bool time = false;
+    bool monthOrMinute = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char(';'))
+            break;
+        if (c == QLatin1Char('"')) {
+            const int close = int(code.indexOf(QLatin1Char('"'), i + 1));
+            if (close < 0)
+                break;
+            i = close;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const int close = int(code.indexOf(QLatin1Char(']'), i + 1));
+            if (close < 0)
+                break;
+            const QString inner = code.mid(i + 1, close - i - 1).toLower();
+            if (!inner.isEmpty() && (inner.at(0) == QLatin1Char('h') || inner.at(0) == QLatin1Char('m')
+                                     || inner.at(0) == QLatin1Char('s'))
+                && inner.count(inner.at(0)) == inner.size())
+                time = true;
+            i = close;
+        } else {
+            switch (c.toLower().unicode()) {
+            case 'd': case 'y': date = true; break;
+            case 'h': case 's': time = true; break;
+            case 'm': monthOrMinute = true; break;
+            default: break;
+            }
+        }
+    }
+    if (monthOrMinute && !time)
+        date = true;
+    if (date && time)
+        return ShownAs::DateTime;
+    if (date)
+        return ShownAs::Date;
+    if (time)
+        return ShownAs::Time;
+    return ShownAs::Number;
+}
+
+ShownAs shownAsOfBuiltIn(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
+        return ShownAs::Date;
+    if (id == 22)
+        return ShownAs::DateTime;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47))
+        return ShownAs::Time;
+    return ShownAs::Number;
+}
+
+bool readStyles(zip_t *zip, const QString &partName, QList<ShownAs> &cellFormats)
+{
+    if (partName.isEmpty())
+        return true;
+    PartReader part(zip, partName);
+    if (!part.exists())
+        return true;
+    QHash<int, ShownAs> customFormats;
+    bool inCellFormats = false;
+    while (part.next()) {
+        const QXmlStreamReader &xml = part.xml;
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("numFmt")) {
+                customFormats.insert(attribute(xml, "numFmtId").toInt(), shownAsOfCode(attribute(xml, "formatCode")));
+            } else if (xml.name() == QLatin1String("cellXfs")) {
+                inCellFormats = true;
+            } else if (inCellFormats && xml.name() == QLatin1String("xf")) {
+                const int id = attribute(xml, "numFmtId").toInt();
+                cellFormats.append(customFormats.contains(id) ? customFormats.value(id) : shownAsOfBuiltIn(id));
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+            inCellFormats = false;
+        }
+    }
+    return !part.failed();
+}
+
+// "BC12" -> column 55, row 12; false when the reference is not of that form.
+bool parseCellReference(QStringView reference, int &row, int &column)
+{
+    int i = 0;
+    column = 0;
+    while (i < reference.size() && reference.at(i).isLetter() && reference.at(i).unicode() < 128) {
+        column = column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
+        if (column > 16384)
+            return false;
+        ++i;
+    }
+    bool ok = false;
+    row = reference.mid(i).toInt(&ok);
+    return i > 0 && ok && row >= 1;
+}
+
+QString numberCellText(const QString &raw, ShownAs shownAs, bool from1904, bool &readable)
+{
+    bool ok = false;
+    const double value = raw.trimmed().toDouble(&ok);
+    readable = ok;
+    if (!ok)
+        return QString();
+    if (shownAs != ShownAs::Number) {
+        QDate date;
+        QTime time;
+        if (WorkbookCells::SerialToDateTime(value, from1904, date, time)) {
+            if (shownAs == ShownAs::Time)
+                return WorkbookCells::TimeText(time);
+            if (shownAs == ShownAs::Date || time == QTime(0, 0))
+                return WorkbookCells::DateText(date);
+            return WorkbookCells::DateTimeText(date, time);
+        }
+    }
+    return WorkbookCells::NumberText(value);
+}
+
+// A date cell of type "d": an ISO 8601 date, date-time or time text.
+QString isoCellText(const QString &raw)
+{
+    const QDateTime dateTime = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
+    if (dateTime.isValid())
+        return dateTime.time() == QTime(0, 0) ? WorkbookCells::DateText(dateTime.date())
+                                              : WorkbookCells::DateTimeText(dateTime.date(), dateTime.time());
+    const QDate date = QDate::fromString(raw.trimmed(), Qt::ISODate);
+    if (date.isValid())
+        return WorkbookCells::DateText(date);
+    const QTime time = QTime::fromString(raw.trimmed(), Qt::ISODate);
+    return time.isValid() ? WorkbookCells::TimeText(time) : raw;
+}
+
+bool readSheet(zip_t *zip, const QString &partName, const QStringList &sharedStrings,
+               const QList<ShownAs> &cellFormats, bool from1904, WorkbookCells &cells)
+{
+    PartReader part(zip, partName);
+    if (!part.exists())
+        return false;
+    int row = 0;
+    int column = 0;
+    QString type;
+    int style = 0;
+    QString value;
+    QString inlineText;
+    bool inCell = false;
+    bool inInline = false;
+    int phoneticDepth = 0;
+    while (part.next()) {
+        const QXmlStreamReader &xml = part.xml;
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("row")) {
+                const QString r = attribute(xml, "r");
+                row = r.isEmpty() ? row + 1 : r.toInt();
+                if (row < 1)
+                    return false;
+                column = 0;
+            } else if (name == QLatin1String("c")) {
+                const QString reference = attribute(xml, "r");
+                int cellRow = row;
+                if (reference.isEmpty())
+                    ++column;
+                else if (!parseCellReference(reference, cellRow, column) || cellRow != row)
+                    return false;
+                type = attribute(xml, "t");
+                style = attribute(xml, "s").toInt();
+                value.clear();
+                inlineText.clear();
+                inCell = true;
+            } else if (inCell && name == QLatin1String("v")) {
+                value = part.elementText();
+            } else if (inCell && name == QLatin1String("is")) {
+                inInline = true;
+            } else if (name == QLatin1String("rPh")) {
+                ++phoneticDepth;
+            } else if (inInline && phoneticDepth == 0 && name == QLatin1String("t")) {
+                inlineText += part.elementText();
+            }
+        } else if (xml.isEndElement()) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("rPh")) {
+                --phoneticDepth;
+            } else if (name == QLatin1String("is")) {
+                inInline = false;
+            } else if (name == QLatin1String("c") && inCell) {
+                inCell = false;
+                QString text;
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    const int index = value.trimmed().toInt(&ok);
+                    if (!value.isEmpty()) {
+                        if (!ok || index < 0 || index >= sharedStrings.size())
+                            return false;
+                        text = sharedStrings.at(index);
+                    }
+                } else if (type == QLatin1String("inlineStr")) {
+                    text = inlineText;
+                } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                    text = value;
+                } else if (type == QLatin1String("b")) {
+                    if (!value.isEmpty())
+                        text = value.trimmed() == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
+                } else if (type == QLatin1String("d")) {
+                    text = isoCellText(value);
+                } else if (!value.isEmpty()) {
+                    const ShownAs shownAs = style >= 0 && style < cellFormats.size() ? cellFormats.at(style) : ShownAs::Number;
+                    bool readable = false;
+                    text = numberCellText(value, shownAs, from1904, readable);
+                    if (!readable)
+                        return false;
+                }
+                cells.setCell(row, column, text);
+            }
+        }
+    }
+    return !part.failed();
+}
+
+} // namespace
+
+bool XlsxSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
+{
+    Archive archive;
+    int error = 0;
+    archive.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive.zip)
+        return false;
+    zip_t *zip = archive.zip;
+
+    // The package's main part, then its first sheet and the parts the sheet's texts need.
+    QList<Relationship> packageRels;
+    if (!readRelationships(zip, QStringLiteral("_rels/.rels"), packageRels))
+        return false;
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    for (const Relationship &r : packageRels)
+        if (r.type.endsWith(QLatin1String("/officeDocument")))
+            workbookPart = resolveTarget(QString(), r.target);
+
+    QString firstSheetId;
+    bool from1904 = false;
+    {
+        PartReader part(zip, workbookPart);
+        if (!part.exists())
+            return false;
+        while (part.next()) {
+            const QXmlStreamReader &xml = part.xml;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const QString mode = attribute(xml, "date1904");
+                from1904 = mode == QLatin1String("1") || mode == QLatin1String("true");
+            } else if (xml.name() == QLatin1String("sheet") && firstSheetId.isEmpty()) {
+                firstSheetId = xml.attributes().value(relationshipsNamespace, QLatin1String("id")).toString();
+            }
+        }
+        if (part.failed() || firstSheetId.isEmpty())
+            return false;
+    }
+
+    QList<Relationship> workbookRels;
+    if (!readRelationships(zip, relsPartOf(workbookPart), workbookRels))
+        return false;
+    const QString folder = partFolder(workbookPart);
+    QString sheetPart, sharedStringsPart, stylesPart;
+    for (const Relationship &r : workbookRels) {
+        if (r.id == firstSheetId)
+            sheetPart = resolveTarget(folder, r.target);
+        else if (r.type.endsWith(QLatin1String("/sharedStrings")))
+            sharedStringsPart = resolveTarget(folder, r.target);
+        else if (r.type.endsWith(QLatin1String("/styles")))
+            stylesPart = resolveTarget(folder, r.target);
+    }
+    if (sheetPart.isEmpty())
+        return false;
+
+    QStringList sharedStrings;
+    QList<ShownAs> cellFormats;
+    if (!readSharedStrings(zip, sharedStringsPart, sharedStrings) || !readStyles(zip, stylesPart, cellFormats))
+        return false;
+    return readSheet(zip, sheetPart, sharedStrings, cellFormats, from1904, cells);
+}

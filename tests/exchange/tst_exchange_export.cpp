@@ -1,0 +1,241 @@
+#include "../records/ContactsFixture.h"
+#include "ProgressRecorder.h"
+#include "PromptResponder.h"
+#include "TestMain.h"
+#include "TestPg.h"
+#include "common/AppRunning.h"
+#include "data/query/QueryResultCache.h"
+#include "exchange/DelimitedRecordReader.h"
+#include "exchange/ExportRun.h"
+#include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportRun.h"
+#include "exchange/ImportSource.h"
+#include "exchange/ImportTargetRules.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+namespace {
+
+const QStringList exportedFields = {"KC_Name", "KC_City", "KC_Age", "KC_Salary", "KC_Birthday", "KC_Met", "KC_VIP",
+                                    "KC_Category", "KC_Company"};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray zipPart(const QString &path, const char *name)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return QByteArray();
+    QByteArray bytes;
+    if (zip_file_t *file = zip_fopen(zip, name, 0)) {
+        char piece[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, piece, sizeof piece)) > 0)
+            bytes.append(piece, int(n));
+        zip_fclose(file);
+    }
+    zip_discard(zip);
+    return bytes;
+}
+
+QList<QStringList> readBack(const QString &path)
+{
+    ImportSource source;
+    ImportSource::Settings settings;
+    settings.filePath = path;
+    settings.fieldSeparator = QStringLiteral(",");
+    QList<QStringList> rows;
+    if (source.LoadSourceData(settings, nullptr) != 1)
+        return rows;
+    for (int r = 1; r <= source.sourceRowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= source.sourceColumnCount(); ++c)
+            cells << source.GetSourceCellText(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+} // namespace
+
+// The export writers over real catalogs, on the local engine and the server.
+class tst_exchange_export : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+
+    ExportRun::Settings settingsFor(ContactsFixture &f, const QString &file, int format = ExportRun::DelimitedText)
+    {
+        ExportRun::Settings s;
+        s.table = f.catalog(QStringLiteral("KT_Contacts"));
+        for (const QString &name : exportedFields)
+            s.fields << f.field(QStringLiteral("KT_Contacts.") + name);
+        s.includeID = true;
+        s.format = format;
+        s.asDisplayed = false;
+        s.filePath = m_root.filePath(file);
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+    }
+
+    void init() { QueryResultCache::clear(); }
+
+    void writesDelimitedText_data() { TestPg::addEngineRows(); }
+
+    // Header and values quoted with quotes doubled, CR LF after every line, the identifier first,
+    // rows by the export right; a cancel leaves the existing file byte for byte.
+    void writesDelimitedText()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authExportOwner = true;
+        contacts->authExportAnyUser = false;
+
+        ExportRun::Settings s = settingsFor(f, QStringLiteral("own.csv"));
+        s.fields = {f.field(QStringLiteral("KT_Contacts.KC_Name")), f.field(QStringLiteral("KT_Contacts.KC_Age"))};
+        f.field(QStringLiteral("KT_Contacts.KC_Name"))->colLocalName = QStringLiteral("Na\"me");
+        ProgressRecorder progress;
+        ExportRun run(s);
+        QCOMPARE(run.ExportRecords(&progress), 1);
+        QCOMPARE(run.writtenRecords(), ContactsFixture::contactCount / 2);
+        QCOMPARE(progress.infos.value(1), QStringLiteral("Exporting row 2"));
+        const QByteArray bytes = fileBytes(s.filePath);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"" + contacts->IDColumn->colLocalName.toUtf8() + "\",\"Na\"\"me\",\"Age\"\r\n"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count("\r\n"), ContactsFixture::contactCount / 2 + 1);
+
+        // Other users' records only.
+        contacts->authExportOwner = false;
+        contacts->authExportAnyUser = true;
+        ExportRun others(s);
+        QCOMPARE(others.ExportRecords(nullptr), 1);
+        QCOMPARE(others.writtenRecords(), ContactsFixture::contactCount / 2);
+        QVERIFY(fileBytes(s.filePath) != bytes);
+
+        // A cancel keeps what the file held.
+        const QByteArray kept = fileBytes(s.filePath);
+        ProgressRecorder cancelling;
+        cancelling.cancelAtValue(5);
+        ExportRun cancelled(s);
+        QCOMPARE(cancelled.ExportRecords(&cancelling), -2);
+        QCOMPARE(fileBytes(s.filePath), kept);
+        QCOMPARE(QDir(m_root.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("own")).size(), 1);
+    }
+
+    void roundTrips_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("format");
+        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
+            QTest::newRow(qPrintable(engine + QStringLiteral(" text"))) << engine << int(ExportRun::DelimitedText);
+            QTest::newRow(qPrintable(engine + QStringLiteral(" workbook"))) << engine << int(ExportRun::Workbook);
+        }
+    }
+
+    // Exported with identifiers and imported back by them, every value stays; a changed column
+    // changes only itself.
+    void roundTrips()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, format);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authExportOwner = contacts->authExportAnyUser = true;
+        contacts->authImportOwner = contacts->authImportAnyUser = true;
+        const QString extension = format == ExportRun::Workbook ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+
+        ExportRun::Settings s = settingsFor(f, QStringLiteral("first") + extension, format);
+        ExportRun first(s);
+        QCOMPARE(first.ExportRecords(nullptr), 1);
+        QCOMPARE(first.writtenRecords(), ContactsFixture::contactCount);
+        const QList<QStringList> before = readBack(s.filePath);
+        QCOMPARE(before.size(), ContactsFixture::contactCount + 1);
+
+        ImportSource::Settings source;
+        source.filePath = s.filePath;
+        source.fieldSeparator = QStringLiteral(",");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        matcher.Rebuild({}, before.first(), true);
+        QCOMPARE(matcher.CountMatchedColumns(), int(before.first().size()));
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.keyColumn = 1;
+        ImportSource loaded;
+        ImportRun run(contacts, loaded, matcher, options);
+        PromptResponder prompts;
+        QCOMPARE(run.ImportAllRows(source, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), ContactsFixture::contactCount);
+        QCOMPARE(prompts.asked().size(), 0);
+
+        s.filePath = m_root.filePath(QStringLiteral("second") + extension);
+        ExportRun second(s);
+        QCOMPARE(second.ExportRecords(nullptr), 1);
+        const QList<QStringList> after = readBack(s.filePath);
+        for (int r = 0; r < before.size(); ++r)
+            QCOMPARE(after.value(r), before.at(r));
+
+        if (format == ExportRun::DelimitedText) {
+            // One value changed in the file changes that value only.
+            QByteArray text = fileBytes(s.filePath);
+            const QByteArray city = ("\"" + before.at(1).at(2) + "\"").toUtf8();
+            const int at = int(text.indexOf(city, text.indexOf("\r\n")));
+            QVERIFY(at > 0);
+            text.replace(at, city.size(), "\"Elsewhere\"");
+            QFile edited(s.filePath);
+            QVERIFY(edited.open(QIODevice::WriteOnly));
+            edited.write(text);
+            edited.close();
+            ImportSource again;
+            ImportRun change(contacts, again, matcher, options);
+            source.filePath = s.filePath;
+            QCOMPARE(change.ImportAllRows(source, nullptr), 1);
+            s.filePath = m_root.filePath(QStringLiteral("third.csv"));
+            ExportRun third(s);
+            QCOMPARE(third.ExportRecords(nullptr), 1);
+            QList<QStringList> expected = before;
+            expected[1][2] = QStringLiteral("Elsewhere");
+            QCOMPARE(readBack(s.filePath), expected);
+        }
+        if (format == ExportRun::Workbook) {
+            // A bold header, numbers as numbers, e-mail values as links.
+            QVERIFY(zipPart(s.filePath, "xl/styles.xml").contains("<b/>"));
+            const QByteArray sheet = zipPart(s.filePath, "xl/worksheets/sheet1.xml");
+            QVERIFY(sheet.contains("<c r=\"D2\" s=\""));
+            QVERIFY(!sheet.contains("<c r=\"D2\" s=\"2\" t=\"s\""));
+            f.field(QStringLiteral("KT_Contacts.KC_City"))->textFilter = 5;
+            s.filePath = m_root.filePath(QStringLiteral("links.xlsx"));
+            ExportRun links(s);
+            QCOMPARE(links.ExportRecords(nullptr), 1);
+            QVERIFY(zipPart(s.filePath, "xl/worksheets/sheet1.xml").contains("<hyperlink ref=\"C2\""));
+        }
+    }
+};
+
+QV_TEST_MAIN(tst_exchange_export)
+#include "tst_exchange_export.moc"
