@@ -576,6 +576,8 @@ private slots:
         auto *planBox = dynamic_cast<ucFileBox *>(window->panelItem(plan));
         QVERIFY(planBox);
         QCOMPARE(planBox->fileLabel()->text(), QStringLiteral("Upload In Queue"));
+        // Count from an empty trace ring: the loads so far may have filled it.
+        clearTraceRing();
         const int loads = traceCount(procLoadValues);
         window->RefreshDataWindowOnChange(fx.catalog(C), 1);
         QCOMPARE(traceCount(procLoadValues), loads + 1);
