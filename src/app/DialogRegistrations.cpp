@@ -13,6 +13,7 @@
 #include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgSender.h"
+#include "records/gallery/frmFileUploader.h"
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
@@ -84,6 +85,9 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmSettings"), frmDBAlarmSettings::Open);
     DialogRegistry::registerForm(QStringLiteral("frmDBAlarmList"), frmDBAlarmList::Open);
     DialogRegistry::registerForm(QStringLiteral("frmMsgSender"), frmMsgSender::Open);
+
+    // The file manager: stores files for the gallery, a file field or a replaced file.
+    DialogRegistry::registerForm(QStringLiteral("frmFileUploader"), frmFileUploader::openFromRegistry);
 
     // The maintenance dialog on the handed page ("currentTask" 30, 31 or 32); whether the
     // connection settings were saved comes back as "conSettingsIsModified".

@@ -345,7 +345,7 @@ private slots:
         QTRY_VERIFY(QApplication::focusWidget() && name->isAncestorOf(QApplication::focusWidget()));
 
         // The file commands leave an editor that is no file box alone.
-        t.target(fx().fieldID(pf("KC_Photo")));
+        t.target(nameID);
         for (int code : {1, 2, 3, 4, 5, 6, 14})
             t.bar->ExecutePopupCommand(code);
         QCOMPARE(user.asked().size(), 0);

@@ -189,17 +189,13 @@ void tst_editors::kindWithoutMakerGetsNoEditor()
 {
     FieldEditorRegistry &registry = fieldEditorRegistry();
     for (const FieldEditorKind kind : {FieldEditorKind::CheckBox, FieldEditorKind::OptionListBox, FieldEditorKind::TextSimple,
-                                       FieldEditorKind::TextGuided, FieldEditorKind::DateBox})
+                                       FieldEditorKind::TextGuided, FieldEditorKind::DateBox, FieldEditorKind::FileBox})
         QVERIFY(registry.hasMaker(kind));
     QWidget parent;
-    dbColumn file;
-    file.dataType = 60;
     dbColumn activity;
     activity.dataType = 50;
     dbColumn binary;
     binary.dataType = 61;
-    QVERIFY(!registry.hasMaker(FieldEditorKind::FileBox));
-    QVERIFY(!registry.makeEditorFor(file, &parent));
     QVERIFY(!registry.makeEditorFor(activity, &parent));
     QVERIFY(!registry.makeEditorFor(binary, &parent));
     QVERIFY(!registry.makeEditor(FieldEditorKind::None, &parent));
@@ -211,11 +207,15 @@ void tst_editors::kindWithoutMakerGetsNoEditor()
     QVERIFY(qobject_cast<ucCheckBox *>(made ? made->formWidget() : nullptr));
     QCOMPARE(made->formWidget()->parentWidget(), &parent);
 
-    // A later part registers its maker; removing it leaves the kind without one again.
-    registry.registerMaker(FieldEditorKind::FileBox, [](QWidget *p) -> RecordFormItem * { return new ucTextSimple(p); });
-    QVERIFY(registry.makeEditorFor(file, &parent));
-    registry.registerMaker(FieldEditorKind::FileBox, {});
-    QVERIFY(!registry.hasMaker(FieldEditorKind::FileBox));
+    // A maker replaces the kind's; an empty one leaves the kind without a maker.
+    FieldEditorRegistry local;
+    dbColumn file;
+    file.dataType = 60;
+    QVERIFY(!local.makeEditorFor(file, &parent));
+    local.registerMaker(FieldEditorKind::FileBox, [](QWidget *p) -> RecordFormItem * { return new ucTextSimple(p); });
+    QVERIFY(local.makeEditorFor(file, &parent));
+    local.registerMaker(FieldEditorKind::FileBox, {});
+    QVERIFY(!local.hasMaker(FieldEditorKind::FileBox));
 }
 
 // ---- the contract over every editor class --------------------------------------------------------

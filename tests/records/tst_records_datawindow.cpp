@@ -23,7 +23,8 @@
 #include "data/query/QueryResultCache.h"
 #include "records/editors/FieldEditor.h"
 #include "records/editors/ucDateBox.h"
-#include "records/editors/ucStandInBox.h"
+#include "files/dbFile.h"
+#include "records/editors/ucFileBox.h"
 #include "records/editors/ucTextGuided.h"
 #include "records/editors/ucTextSimple.h"
 #include "records/lists/FlexGrid.h"
@@ -204,7 +205,8 @@ private slots:
         clearTraceRing();
         auto fresh = openWindow(host, projects, 4, 0);
         QCOMPARE(valueOf(*fresh, fx.fieldID(pf("KC_Budget"))), QStringLiteral("100"));
-        QCOMPARE(valueOf(*fresh, fx.fieldID(pf("KC_Photo"))), QStringLiteral("42"));
+        // A file field has no default file.
+        QCOMPARE(valueOf(*fresh, fx.fieldID(pf("KC_Photo"))), QStringLiteral("0"));
         QCOMPARE(fresh->shortTitle(), QStringLiteral("New Project"));
         QCOMPARE(fresh->pathTitle, QStringLiteral("Projects > New Project"));
         QCOMPARE(fresh->recordOwnerID(), fx.ann.ID);
@@ -217,7 +219,7 @@ private slots:
         auto linked = openWindow(host, projects, 5, 0, fx.field(QStringLiteral("KT_Clients.KC_Projects")), 2);
         QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Client"))), QStringLiteral("2"));
         QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Budget"))), QStringLiteral("100"));
-        QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Photo"))), QString());
+        QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Photo"))), QStringLiteral("0"));
         QCOMPARE(linked->addToXRecordID, 2);
         QCOMPARE(linked->shortTitle(), QStringLiteral("New Project"));
 
@@ -613,7 +615,7 @@ private slots:
         QVERIFY(dynamic_cast<ucTextSimple *>(window->panelItem(fx.fieldID(pf("KC_Name")))));
         QVERIFY(dynamic_cast<ucDateBox *>(window->panelItem(fx.fieldID(pf("KC_Start")))));
         QVERIFY(dynamic_cast<ucTextGuided *>(window->panelItem(fx.fieldID(pf("KC_Client")))));
-        QVERIFY(dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Photo")))));
+        QVERIFY(dynamic_cast<ucFileBox *>(window->panelItem(fx.fieldID(pf("KC_Photo")))));
         QVERIFY(dynamic_cast<ucDataTable *>(window->panelItem(fx.fieldID(pf("KC_Members")))));
 
         // A date at 300, 750 of 3000 x 315 with a 1500 box: 4050 wide, at least 2775 high.
@@ -745,8 +747,7 @@ private slots:
         QCOMPARE(window->twipsGeometry(window->headerLabel(2)).width(), 1.0);
     }
 
-    // The stand-in of the file editor to come keeps the stored form: a reloaded file shows as
-    // loaded. The date and guided editors let the mouse through the room kept below their boxes
+    // The file editor shows a missing file row as an empty field. The date and guided editors let the mouse through the room kept below their boxes
     // for the calendar and the guide, and the window's change notice hands a waiting picker the
     // record saved meanwhile.
     void editorsOnTheForm()
@@ -755,14 +756,16 @@ private slots:
         BUILD(fx, QStringLiteral("sqlite"));
         RecordingHost host;
         auto window = openWindow(host, fx.catalog(P), 6, 1);
-        auto *photo = dynamic_cast<ucStandInBox *>(window->panelItem(fx.fieldID(pf("KC_Photo"))));
+        auto *photo = dynamic_cast<ucFileBox *>(window->panelItem(fx.fieldID(pf("KC_Photo"))));
         QVERIFY(photo);
         photo->ReloadFileDataFromDB(17);
-        QCOMPARE(photo->currentFileID(), 17);
+        QCOMPARE(photo->currentFile()->ID, 0);
+        QCOMPARE(photo->fileLabel()->text(), QStringLiteral("New Image"));
         QVERIFY(!photo->isModified);
-        // The picture's caption lies above its box, not over it.
+        // The picture's caption lies above its picture and its caption, not over them.
         const QRectF caption = window->twipsGeometry(window->columnLabel(fx.fieldID(pf("KC_Photo"))));
-        QVERIFY(photo->twipsGeometry(photo->textControl()).top() >= caption.height());
+        QVERIFY(photo->twipsGeometry(photo->pictureViewer()).top() >= caption.height());
+        QVERIFY(photo->twipsGeometry(photo->fileLabel()).top() >= caption.height());
 
         auto *start = dynamic_cast<ucDateBox *>(window->panelItem(fx.fieldID(pf("KC_Start"))));
         QVERIFY(start);

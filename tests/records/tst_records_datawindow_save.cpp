@@ -23,10 +23,11 @@
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/sqlQuery.h"
+#include "files/dbFile.h"
 #include "mainwindow/frmMain.h"
 #include "records/editors/FieldEditor.h"
 #include "records/editors/ucOptionListBox.h"
-#include "records/editors/ucStandInBox.h"
+#include "records/editors/ucFileBox.h"
 #include "records/editors/ucTextGuided.h"
 #include "records/windows/RecordSaveCycle.h"
 #include "records/windows/RecordStateRules.h"
@@ -45,6 +46,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +123,28 @@ QLineEdit *lineOf(ucDataWindow &window, int fieldID)
 {
     FieldEditor *editor = editorOf(window, fieldID);
     return editor ? editor->findChild<QLineEdit *>() : nullptr;
+}
+
+// A gallery file linked at a new text file below the folder, in that upload state.
+int storedTextFile(const QString &folder, const QString &name, int uploadStatus)
+{
+    const QString path = folder + QStringLiteral("/") + name;
+    QDir().mkpath(folder);
+    QFile text(path);
+    if (!text.open(QIODevice::WriteOnly) || text.write("text") != 4)
+        return 0;
+    text.close();
+    dbFile file;
+    file.storeMode = 1;
+    file.originalFullPath = path;
+    file.originalFileName = name;
+    file.isShared = true;
+    if (file.storeAsLink(4, nullptr) != 1)
+        return 0;
+    if (!CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fUploadStatus = %1 WHERE ID = %2").arg(uploadStatus).arg(file.ID)},
+                             nullptr))
+        return 0;
+    return file.ID;
 }
 
 // Types into an editor's text box as the user does (the caret at the end).
@@ -266,14 +290,16 @@ private slots:
         QCOMPARE(host.calls.count(QStringLiteral("stateChange")), 2);
 
         // The picture field (a file field): neither modified state nor delay.
-        QLineEdit *photo = lineOf(*window, fx.fieldID(pf("KC_Photo")));
+        auto *photo = dynamic_cast<ucFileBox *>(window->panelItem(fx.fieldID(pf("KC_Photo"))));
         QVERIFY(photo);
         for (int tick = 0; tick < 4; ++tick)
             window->runTaskTimerTick();  // the name's pending recalculation
         clearTraceRing();
         const int computedBefore = traceCount(procComputedFields);
-        typeInto(photo, QStringLiteral("7"));
-        QVERIFY(editorOf(*window, fx.fieldID(pf("KC_Photo")))->isModified);
+        const int shownFile = storedTextFile(m_root.path() + QStringLiteral("/picked"), QStringLiteral("plan.txt"), 3);
+        QVERIFY(shownFile > 0);
+        photo->ReloadFileDataFromDB(shownFile);
+        QVERIFY(photo->isModified);
         QCOMPARE(spy.count(), 2);
         QVERIFY(!window->isModified());
         for (int tick = 0; tick < 4; ++tick)
@@ -491,17 +517,22 @@ private slots:
         reader->RefreshDataWindowOnChange(fx.catalog(C), 1);
         QVERIFY(reader->recordRetrieveTime() > firstRead);
 
-        // The file notice: the empty file editor is passed over.
-        auto *photo = dynamic_cast<ucStandInBox *>(reader->panelItem(fx.fieldID(pf("KC_Photo"))));
+        // The file notice: the empty file editor is passed over; the one showing the file reads
+        // it again.
+        auto *photo = dynamic_cast<ucFileBox *>(reader->panelItem(fx.fieldID(pf("KC_Photo"))));
         QVERIFY(photo);
-        QCOMPARE(photo->currentFileID(), 0);
+        QCOMPARE(photo->currentFile()->ID, 0);
         reader->NotifyFileBox(1, 0);
-        QCOMPARE(photo->currentFileID(), 0);
-        typeInto(lineOf(*reader, fx.fieldID(pf("KC_Photo"))), QStringLiteral("43"));
-        QVERIFY(photo->isModified);
-        reader->NotifyFileBox(1, 43);
-        QVERIFY(!photo->isModified);
-        QCOMPARE(photo->currentFileID(), 43);
+        QCOMPARE(photo->currentFile()->ID, 0);
+        const int queued = storedTextFile(m_root.path() + QStringLiteral("/picked-") + engine, QStringLiteral("brief.txt"), 1);
+        QVERIFY(queued > 0);
+        photo->ReloadFileDataFromDB(queued);
+        QCOMPARE(photo->fileLabel()->text(), QStringLiteral("Upload In Queue"));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fUploadStatus = 3 WHERE ID = %1").arg(queued)}, nullptr));
+        reader->NotifyFileBox(1, queued + 1);
+        QCOMPARE(photo->fileLabel()->text(), QStringLiteral("Upload In Queue"));
+        reader->NotifyFileBox(1, queued);
+        QCOMPARE(photo->fileLabel()->text(), QStringLiteral("brief.txt"));
     }
 
     // With two record pickers showing the changed record only one reload runs; the file
@@ -542,24 +573,28 @@ private slots:
         sqlQuery columns;
         QCOMPARE(columns.sqlCreateColumn(P, QStringLiteral("KC_Sponsor"), 10, QStringLiteral("0"), false), 1);
         QCOMPARE(columns.sqlCreateColumn(P, QStringLiteral("KC_Plan"), 60, QStringLiteral("0"), false), 1);
-        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Sponsor = 1, KC_Plan = 55 WHERE ID = 1")}, nullptr));
+        const int planFile = storedTextFile(m_root.path() + QStringLiteral("/plans"), QStringLiteral("roadmap.txt"), 1);
+        QVERIFY(planFile > 0);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Sponsor = 1, KC_Plan = %1 WHERE ID = 1").arg(planFile)},
+                                    nullptr));
         QVERIFY(fx.reload());
 
         TestHost host;
         auto window = openWindow(host, fx.catalog(P), 6, 1);
         QVERIFY(window->panelItem(sponsor));
-        auto *planBox = dynamic_cast<ucStandInBox *>(window->panelItem(plan));
+        auto *planBox = dynamic_cast<ucFileBox *>(window->panelItem(plan));
         QVERIFY(planBox);
+        QCOMPARE(planBox->fileLabel()->text(), QStringLiteral("Upload In Queue"));
+        // Count from an empty trace ring: the loads so far may have filled it.
         clearTraceRing();
         const int loads = traceCount(procLoadValues);
         window->RefreshDataWindowOnChange(fx.catalog(C), 1);
         QCOMPARE(traceCount(procLoadValues), loads + 1);
 
-        typeInto(lineOf(*window, plan), QStringLiteral("0"));
-        QVERIFY(planBox->isModified);
-        window->NotifyFileBox(1, 550);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fUploadStatus = 3 WHERE ID = %1").arg(planFile)}, nullptr));
+        window->NotifyFileBox(1, planFile);
+        QCOMPARE(planBox->fileLabel()->text(), QStringLiteral("roadmap.txt"));
         QVERIFY(!planBox->isModified);
-        QCOMPARE(planBox->currentFileID(), 550);
     }
 
     // ---- saving through the window -----------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "records/editors/ucCheckBox.h"
 #include "records/editors/ucDateBox.h"
+#include "records/editors/ucFileBox.h"
 #include "records/editors/ucOptionListBox.h"
 #include "records/editors/ucTextGuided.h"
 #include "records/editors/ucTextSimple.h"
@@ -55,6 +56,7 @@ FieldEditorRegistry &fieldEditorRegistry()
         r.registerMaker(FieldEditorKind::TextSimple, makerOf<ucTextSimple>());
         r.registerMaker(FieldEditorKind::TextGuided, makerOf<ucTextGuided>());
         r.registerMaker(FieldEditorKind::DateBox, makerOf<ucDateBox>());
+        r.registerMaker(FieldEditorKind::FileBox, makerOf<ucFileBox>());
         return r;
     }();
     return registry;

@@ -11,7 +11,7 @@ class RecordFormItem;
 class dbColumn;
 
 // Which maker builds the control of each editor kind. The record floor's own editors are known
-// from the start (check box, option list, text and number editor, guided editor, date editor);
+// from the start (check box, option list, text and number editor, guided editor, date editor, file box);
 // the editors of later parts of the program register theirs when the program starts. A kind
 // without a maker gets no control.
 class FieldEditorRegistry

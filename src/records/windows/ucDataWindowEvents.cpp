@@ -8,7 +8,7 @@
 #include "records/editors/RecordFormItem.h"
 #include "records/editors/ucOptionListBox.h"
 #include "records/editors/ucDateBox.h"
-#include "records/editors/ucStandInBox.h"
+#include "records/editors/FileFieldEditor.h"
 #include "records/editors/ucTextGuided.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -45,7 +45,7 @@ EditorEvents eventsOf(const FieldEditor &editor)
         events.moveToNext = false;  // the guided editor has no Enter move
     } else if (dynamic_cast<const ucDateBox *>(&editor)) {
         // the date editor reports every event
-    } else if (dynamic_cast<const ucStandInBox *>(&editor) && field && field->dataType == typeFile) {
+    } else if (dynamic_cast<const FileFieldEditor *>(&editor) && field && field->dataType == typeFile) {
         // A file editor's first event only tells that its modified flag flipped.
         events.dataChange = false;
         events.stateChange = false;

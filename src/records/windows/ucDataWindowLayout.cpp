@@ -13,7 +13,6 @@
 #include "records/editors/FieldEditorKind.h"
 #include "records/editors/FieldEditorRegistry.h"
 #include "records/editors/RecordFormItem.h"
-#include "records/editors/ucStandInBox.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowGuard.h"
 #include "records/windows/DataWindowPage.h"
@@ -147,9 +146,7 @@ void ucDataWindow::CreateFieldEditor(dbDesObject *placement)
         const QString key = QString::number(field->ID);
         if (clPanelItems.contains(key))
             throw std::runtime_error(QStringLiteral("Field %1 is placed twice.").arg(field->ID).toStdString());
-        // Kinds whose editors the program does not have yet get the plain stand-in.
-        RecordFormItem *item = fieldEditorRegistry().hasMaker(kind) ? fieldEditorRegistry().makeEditor(kind, page)
-                                                                    : new ucStandInBox(page);
+        RecordFormItem *item = fieldEditorRegistry().makeEditor(kind, page);
         if (!item)
             throw std::runtime_error("The editor could not be made.");
         QWidget *widget = item->formWidget();

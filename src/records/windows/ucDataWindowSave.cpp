@@ -7,7 +7,8 @@
 #include "data/model/dbDataSet.h"
 #include "records/editors/FieldEditor.h"
 #include "records/editors/RecordFormItem.h"
-#include "records/editors/ucStandInBox.h"
+#include "files/dbFile.h"
+#include "records/editors/FileFieldEditor.h"
 #include "records/editors/ucTextGuided.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/RecordSaveCycle.h"
@@ -288,16 +289,16 @@ void ucDataWindow::NotifyFileBox(int currentTask, int lFileID)
     TraceProcedure(procNotifyFileBox);
     guarded(procNotifyFileBox, [&] {
         for (RecordFormItem *item : clPanelItems) {
-            auto *box = dynamic_cast<ucStandInBox *>(item);
+            auto *box = dynamic_cast<FileFieldEditor *>(item);
             const dbColumn *field = item->formColumn();
+            dbFile *shown = box ? box->currentFile() : nullptr;
             // Empty file editors are passed over.
-            if (!box || !field || field->dataType != typeFile || box->currentFileID() <= 0
-                || box->currentFileID() != lFileID)
+            if (!shown || !field || field->dataType != typeFile || shown->ID <= 0 || shown->ID != lFileID)
                 continue;
             if (currentTask == 1)
                 box->ReloadFileDataFromDB(lFileID);
             else if (currentTask == 2)
-                box->CheckDownloadStatus();
+                shown->CheckDownloadStatus();
             return;
         }
     });
