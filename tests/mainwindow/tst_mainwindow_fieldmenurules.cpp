@@ -7,7 +7,6 @@
 #include "files/dbFile.h"
 #include "records/editors/FileFieldEditor.h"
 #include "records/editors/RecordFormItem.h"
-#include "records/editors/ucStandInBox.h"
 #include "records/windows/FieldMenuRules.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -150,7 +149,7 @@ private slots:
                  "mnuFileSelectFromGallery=Replace from Gallery...", "mnuFieldCopy=Copy File Name"});
         }
         // A file field whose editor is the stand-in box: no file and nothing writable.
-        row("file: stand-in box", 60, 0, -99, false, true, 0, 0, noFile, noFileOff,
+        row("file: no file box", 60, 0, -99, false, true, 0, 0, noFile, noFileOff,
             {"mnuFileAttachFile=Attach File..."});
     }
 
@@ -188,7 +187,7 @@ private slots:
         box.file.storeMode = fileMode;
         PlainEditor plain;
         plain.writable = writable;
-        ucStandInBox standIn;
+        PlainEditor standIn;  // a file field edited by something other than a file box
         const RecordFormItem *editor = &plain;
         if (extra == -99)
             editor = &standIn;
