@@ -491,7 +491,7 @@ private slots:
         record->cmdFieldMenu_Click(window->mapToGlobal(QPoint(100, 100)));
         QVERIFY(menu->isVisible());
         QVERIFY(m_main->menuItem(QStringLiteral("mnuFileAttachFile"))->isVisible());
-        QVERIFY(!m_main->menuItem(QStringLiteral("mnuFileAttachFile"))->isEnabled());  // the stand-in box
+        QVERIFY(m_main->menuItem(QStringLiteral("mnuFileAttachFile"))->isEnabled());  // the file box takes a file
         QVERIFY(!m_main->menuItem(QStringLiteral("mnuFieldPaste"))->isVisible());
         QVERIFY(QvTest::cutCaptions(menu).isEmpty());
         QvTest::snap(menu, QStringLiteral("mainwindow"), QStringLiteral("datawindow_fieldmenu_file"));
