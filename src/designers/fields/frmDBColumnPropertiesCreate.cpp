@@ -313,7 +313,8 @@ QString frmDBColumnProperties::settingsProblem() const
 void frmDBColumnProperties::cmdCreateNewUserColumn_Click()
 {
     TraceProcedure(procCreateCommand);
-    if (ValidateFieldSettings())
+    // The command belongs to create mode; its button is hidden while a field is shown.
+    if (currentTask != 4 || ValidateFieldSettings())
         return;
     const int status = CreateFieldFromDialog();
     if (status != 1) {

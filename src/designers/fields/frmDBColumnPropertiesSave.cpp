@@ -58,7 +58,7 @@ void frmDBColumnProperties::cmdUpdateToDBandExit_Click()
     TraceProcedure(procUpdateCommand);
     dbColumn *field = targetColumn();
     dbTable *table = targetTable();
-    if (!field || !table)
+    if (currentTask != 6 || !field || !table)
         return;
     if (ValidateFieldSettings())
         return;
