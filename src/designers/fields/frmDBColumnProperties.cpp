@@ -428,14 +428,9 @@ void frmDBColumnProperties::cmdHelp_Click()
 
 // ---- the commands still to be filled ----------------------------------
 
-void frmDBColumnProperties::cmdAddOption_Click() {}
 void frmDBColumnProperties::cmdDeleteOption_Click() {}
 void frmDBColumnProperties::cmdDeleteAllOptions_Click() {}
 void frmDBColumnProperties::cmdImportOptions_Click() {}
-void frmDBColumnProperties::cmdSaveOptionSettings_Click() {}
-void frmDBColumnProperties::cmdMoveUp_Click() {}
-void frmDBColumnProperties::cmdMoveDown_Click() {}
-void frmDBColumnProperties::cmdSortOptionsAZ_Click() {}
 void frmDBColumnProperties::cmdCreateAllReminders_Click() {}
 void frmDBColumnProperties::cmdDeleteAllReminders_Click() {}
 

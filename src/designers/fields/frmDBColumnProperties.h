@@ -187,6 +187,14 @@ private:
     void trimOnLeave(QLineEdit *box);
     bool IsTextFilterInUse() const;
 
+    // Option items (frmDBColumnPropertiesOptions.cpp).
+    QListWidget *optionList() const;
+    void optionRowSelected(int row);
+    int FindOptionItemIndex(const QString &text, int exceptIndex) const;
+    int InsertOptionItem(const QString &text);
+    void SaveOptionItems();
+    void moveOptionRow(int step);
+
     // Creation helpers (frmDBColumnPropertiesCreate.cpp).
     QString settingsProblem() const;
     QString failedFieldName() const;

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -411,6 +412,135 @@ private Q_SLOTS:
         QVERIFY(d->isVisible());
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT colLocalName FROM KS_sysColumns WHERE colDBname = 'KC_Name'")),
                  QStringLiteral("Name"));
+    }
+    // ---- option items ------------------------------------------------------------------------
+
+    static QString optionRows(int fieldID)
+    {
+        return CatalogBuilder::value(QStringLiteral("SELECT group_concat(optionValue || '=' || printf('%g', optionNumValue), ',') FROM "
+                                                    "(SELECT optionValue, optionNumValue FROM KS_sysOptionLists "
+                                                    "WHERE parentColumnID = %1 ORDER BY listOrder)")
+                                         .arg(fieldID));
+    }
+
+    static QStringList rowTexts(const frmDBColumnProperties &d)
+    {
+        QStringList texts;
+        const auto *list = w<QListWidget>(d, "lstOptionList");
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    // Create mode keeps the items in the list: a duplicate name is refused and selected, a
+    // blank name refused, one default, a value that is no number stores 0, the sort is
+    // case-insensitive; the creation stores them in list order with the default's identifier.
+    void optionItemsInCreateMode()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Colour"));
+        auto *list = w<QListWidget>(*d, "lstOptionList");
+        PromptResponder prompts;
+        for (const char *name : {"red", "beta", "Red", "Alpha", "alpha2"}) {
+            prompts.answer(1, QLatin1String(name));
+            w<QPushButton>(*d, "cmdAddOption")->click();
+        }
+        QCOMPARE(prompts.asked().size(), 5);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("Create New Option Item"));
+        QCOMPARE(prompts.asked().first().context.toInt(), 50);
+        QCOMPARE(rowTexts(*d), QStringList({"red", "beta", "Alpha", "alpha2"}));
+        QCOMPARE(list->currentRow(), 0);   // "Red" selected the existing "red"
+
+        list->setCurrentRow(1);
+        QCOMPARE(w<QLineEdit>(*d, "txtOptionName")->text(), QStringLiteral("beta"));
+        w<QLineEdit>(*d, "txtOptionName")->setText(QStringLiteral("  "));
+        prompts.clear();
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().message, QStringLiteral("Option name cannot be left empty!"));
+        w<QLineEdit>(*d, "txtOptionName")->setText(QStringLiteral("RED"));
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(prompts.asked().last().message, QStringLiteral("Option name already exists!"));
+        QCOMPARE(list->currentRow(), 0);
+
+        list->setCurrentRow(1);
+        w<QLineEdit>(*d, "txtOptionNumeric")->setText(QStringLiteral("abc"));
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(true);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        list->setCurrentRow(3);
+        w<QLineEdit>(*d, "txtOptionNumeric")->setText(QStringLiteral("2.5"));
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(true);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();   // the only default now
+
+        w<QPushButton>(*d, "cmdSortOptionsAZ")->click();
+        QCOMPARE(rowTexts(*d), QStringList({"Alpha", "alpha2", "beta", "red"}));
+        list->setCurrentRow(3);
+        w<QPushButton>(*d, "cmdMoveUp")->click();
+        QCOMPARE(rowTexts(*d), QStringList({"Alpha", "alpha2", "red", "beta"}));
+        QCOMPARE(list->currentRow(), 2);
+        QvTest::snap(d.get(), QStringLiteral("designers"), QStringLiteral("option-items-create"));
+
+        w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        const int id = d->retNewFieldID;
+        QVERIFY(id > 0);
+        QCOMPARE(optionRows(id), QStringLiteral("Alpha=0,alpha2=2.5,red=0,beta=0"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)),
+                 CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysOptionLists WHERE parentColumnID = %1 "
+                                                      "AND optionValue = 'alpha2'").arg(id)));
+    }
+
+    // Modify mode writes every change at once: an added item, a rename, the default set and
+    // cleared (0 stored), the order.
+    void optionItemsInModifyMode()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        int id = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 30);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Size"));
+            PromptResponder prompts;
+            prompts.answer(1, QStringLiteral("Small"));
+            w<QPushButton>(*create, "cmdAddOption")->click();
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            id = create->retNewFieldID;
+        }
+        QVERIFY(id > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 6;
+        d->setTargetTable(b.catalog(C));
+        d->setTargetColumn(GetColumnByID(id, false));
+        d->show();
+        auto *list = w<QListWidget>(*d, "lstOptionList");
+        PromptResponder prompts;
+        prompts.answer(1, QStringLiteral("Large"));
+        w<QPushButton>(*d, "cmdAddOption")->click();
+        QCOMPARE(optionRows(id), QStringLiteral("Small=0,Large=0"));
+        QCOMPARE(list->currentRow(), 1);
+        w<QLineEdit>(*d, "txtOptionName")->setText(QStringLiteral("Big"));
+        w<QLineEdit>(*d, "txtOptionNumeric")->setText(QStringLiteral("3"));
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(true);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(optionRows(id), QStringLiteral("Small=0,Big=3"));
+        const QString bigID = CatalogBuilder::value(
+            QStringLiteral("SELECT ID FROM KS_sysOptionLists WHERE parentColumnID = %1 AND optionValue = 'Big'").arg(id));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)), bigID);
+        QCOMPARE(list->currentRow(), 1);
+        QVERIFY(w<QCheckBox>(*d, "chcSetAsDefaultOption")->isChecked());
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(false);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)),
+                 QStringLiteral("0"));
+        w<QPushButton>(*d, "cmdMoveUp")->click();
+        QCOMPARE(optionRows(id), QStringLiteral("Big=3,Small=0"));
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(prompts.unexpected() == 0);
     }
 };
 

@@ -1,0 +1,258 @@
+// The field property dialog: the items of an option-list field. In create mode they live in the
+// list only; in modify mode every change is written at once.
+
+#include "designers/fields/frmDBColumnProperties.h"
+
+#include "common/MessageBox.h"
+#include "common/PromptInterface.h"
+#include "common/StatusCode.h"
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
+#include "data/model/dataStore.h"
+#include "data/model/dbDatabase.h"
+#include "data/query/sqlQuery.h"
+#include "designers/fields/ColumnPropertiesRules.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+enum : int {
+    procAddOption = 2440,
+    procInsertOptionItem = 2441,
+    procSaveOption = 2442,
+    procSaveOptionItems = 2443,
+    procMoveOption = 2444,
+    procSortOptions = 2445
+};
+
+enum { codeColumns = 2, codeOptionLists = 5 };
+
+std::shared_ptr<dataStore> itemOf(const QListWidgetItem *row)
+{
+    return row ? row->data(Qt::UserRole).value<std::shared_ptr<dataStore>>() : nullptr;
+}
+
+} // namespace
+
+QListWidget *frmDBColumnProperties::optionList() const
+{
+    return control<QListWidget>(QStringLiteral("lstOptionList"));
+}
+
+void frmDBColumnProperties::optionRowSelected(int row)
+{
+    const auto item = itemOf(optionList()->item(row));
+    if (!item)
+        return;
+    bFillingControls = true;
+    control<QLineEdit>(QStringLiteral("txtOptionName"))->setText(item->dataValue);
+    control<QLineEdit>(QStringLiteral("txtOptionNumeric"))->setText(QString::number(item->dataNumValue));
+    control<QCheckBox>(QStringLiteral("chcSetAsDefaultOption"))->setChecked(item->dataIsDefault);
+    bFillingControls = false;
+    ArrangeForDataType();
+}
+
+int frmDBColumnProperties::FindOptionItemIndex(const QString &text, int exceptIndex) const
+{
+    const QListWidget *list = optionList();
+    for (int row = 0; row < list->count(); ++row) {
+        if (row != exceptIndex && TextEquals(list->item(row)->text(), text))
+            return row;
+    }
+    return -1;
+}
+
+void frmDBColumnProperties::cmdAddOption_Click()
+{
+    TraceProcedure(procAddOption);
+    PromptRequest request;
+    request.kind = PromptKind::TextInput;
+    request.title = QStringLiteral("Create New Option Item");
+    request.message = QStringLiteral("Option Name:");
+    request.context = 50;
+    request.inputBoxWidth = 2500;
+    const PromptAnswer answer = promptInterface().ask(request);
+    const QString text = answer.text.trimmed();
+    if (answer.result == ibrOkValue && !text.isEmpty())
+        InsertOptionItem(text);
+    control<QPushButton>(QStringLiteral("cmdAddOption"))->setFocus();
+    ArrangeForDataType();
+}
+
+int frmDBColumnProperties::InsertOptionItem(const QString &text)
+{
+    TraceProcedure(procInsertOptionItem);
+    QListWidget *list = optionList();
+    const int existing = FindOptionItemIndex(text, -1);
+    if (existing >= 0) {
+        list->setCurrentRow(existing);
+        return 0;
+    }
+    if (currentTask != 6) {
+        auto item = std::make_shared<dataStore>();
+        item->dataValue = text;
+        auto *row = new QListWidgetItem(text, list);
+        row->setData(Qt::UserRole, QVariant::fromValue(item));
+        return 1;
+    }
+    dbTable *options = systemTableByCode(codeOptionLists);
+    if (!options)
+        return -1;
+    sqlQuery insert;
+    insert.insertUpdateSetColumnValByName(QStringLiteral("parentTableID"), m_targetTableID, options);
+    insert.insertUpdateSetColumnValByName(QStringLiteral("parentColumnID"), m_targetColumnID, options);
+    insert.insertUpdateSetColumnValByName(QStringLiteral("optionValue"), text, options);
+    insert.insertUpdateSetColumnValByName(QStringLiteral("optionNumValue"), QStringLiteral("0"), options);
+    insert.insertUpdateSetColumnValByName(QStringLiteral("listOrder"), list->count() + 1, options);
+    const int result = insert.sqlInsert(options);
+    LoadOptionItems(false);
+    if (result != statusDone) {
+        ShowMessageBox(QStringLiteral("Could not create new option item"), 2, 0, QStringLiteral("SQL Error"));
+        return -1;
+    }
+    list->setCurrentRow(list->count() - 1);
+    return 1;
+}
+
+void frmDBColumnProperties::cmdSaveOptionSettings_Click()
+{
+    TraceProcedure(procSaveOption);
+    QListWidget *list = optionList();
+    const int row = list->currentRow();
+    const auto item = itemOf(list->item(row));
+    if (!item)
+        return;
+    const QString name = control<QLineEdit>(QStringLiteral("txtOptionName"))->text().trimmed();
+    if (name.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Option name cannot be left empty!"), 2, 0, QStringLiteral("Warning"));
+        return;
+    }
+    const int other = FindOptionItemIndex(name, row);
+    if (other >= 0) {
+        ShowMessageBox(QStringLiteral("Option name already exists!"), 2, 0, QStringLiteral("Warning"));
+        list->setCurrentRow(other);
+        return;
+    }
+    const bool isDefault = control<QCheckBox>(QStringLiteral("chcSetAsDefaultOption"))->isChecked();
+    if (isDefault) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (const auto each = itemOf(list->item(i)))
+                each->dataIsDefault = false;
+        }
+    }
+    item->dataValue = name;
+    list->item(row)->setText(name);
+    item->dataNumValue = ColumnPropertiesRules::LeadingNumber(
+                             control<QLineEdit>(QStringLiteral("txtOptionNumeric"))->text()).value_or(0.0);
+    item->dataIsDefault = isDefault;
+    if (currentTask == 6) {
+        SaveOptionItems();
+        LoadOptionItems(true);
+        ArrangeForDataType();
+    }
+    control<QPushButton>(QStringLiteral("cmdSaveOptionSettings"))->setEnabled(false);
+}
+
+void frmDBColumnProperties::SaveOptionItems()
+{
+    TraceProcedure(procSaveOptionItems);
+    const QListWidget *list = optionList();
+    dbTable *options = systemTableByCode(codeOptionLists);
+    dbTable *columns = systemTableByCode(codeColumns);
+    if (list->count() == 0 || !options || !columns)
+        return;
+    int result = 0;
+    {
+        TransactionScope transaction;
+        if (transaction.isOpen()) {
+            try {
+                int defaultID = 0;
+                result = statusDone;
+                for (int row = 0; row < list->count() && result == statusDone; ++row) {
+                    const auto item = itemOf(list->item(row));
+                    if (!item)
+                        continue;
+                    if (item->dataIsDefault)
+                        defaultID = item->dataID;
+                    sqlQuery update;
+                    update.insertUpdateSetColumnValByName(QStringLiteral("optionValue"), item->dataValue, options);
+                    update.insertUpdateSetColumnValByName(QStringLiteral("optionNumValue"), item->dataNumValue, options);
+                    update.insertUpdateSetColumnValByName(QStringLiteral("listOrder"), row + 1, options);
+                    result = update.sqlUpdateSingleRowByID(options, item->dataID);
+                }
+                if (result == statusDone) {
+                    sqlQuery update;
+                    update.insertUpdateSetColumnValByName(QStringLiteral("defaultValue"), QString::number(defaultID),
+                                                          columns);
+                    result = update.sqlUpdateSingleRowByID(columns, m_targetColumnID);
+                }
+            } catch (const std::exception &ex) {
+                TraceProcedure(-procSaveOptionItems, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+                result = statusUnexpected;
+            }
+            if (result == statusDone)
+                result = transaction.commit();
+        }
+    }
+    if (result != statusDone)
+        ShowMessageBox(QStringLiteral("Could not update option information"), 2, 0, QStringLiteral("SQL Error"));
+    currentDatabase().ReloadDatabaseObjects();
+}
+
+void frmDBColumnProperties::moveOptionRow(int step)
+{
+    TraceProcedure(procMoveOption);
+    QListWidget *list = optionList();
+    const int row = list->currentRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= list->count())
+        return;
+    QListWidgetItem *moved = list->takeItem(row);
+    list->insertItem(target, moved);
+    list->setCurrentRow(target);
+    if (currentTask == 6) {
+        SaveOptionItems();
+        LoadOptionItems(true);
+    }
+}
+
+void frmDBColumnProperties::cmdMoveUp_Click()
+{
+    moveOptionRow(-1);
+}
+
+void frmDBColumnProperties::cmdMoveDown_Click()
+{
+    moveOptionRow(1);
+}
+
+void frmDBColumnProperties::cmdSortOptionsAZ_Click()
+{
+    TraceProcedure(procSortOptions);
+    QListWidget *list = optionList();
+    QList<QListWidgetItem *> rows;
+    while (list->count() > 0)
+        rows.append(list->takeItem(0));
+    std::stable_sort(rows.begin(), rows.end(), [](const QListWidgetItem *a, const QListWidgetItem *b) {
+        return a->text().compare(b->text(), Qt::CaseInsensitive) < 0;
+    });
+    {
+        const QSignalBlocker blocker(list);
+        for (QListWidgetItem *row : rows)
+            list->addItem(row);
+        list->setCurrentRow(-1);
+    }
+    if (currentTask == 6)
+        SaveOptionItems();
+}
