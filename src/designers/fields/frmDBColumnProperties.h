@@ -194,6 +194,7 @@ private:
     int InsertOptionItem(const QString &text);
     void SaveOptionItems();
     void moveOptionRow(int step);
+    void writeOptionDefault(int defaultID);
 
     // Creation helpers (frmDBColumnPropertiesCreate.cpp).
     QString settingsProblem() const;

@@ -33,7 +33,9 @@ enum : int {
     procSaveOption = 2442,
     procSaveOptionItems = 2443,
     procMoveOption = 2444,
-    procSortOptions = 2445
+    procSortOptions = 2445,
+    procDeleteOption = 2446,
+    procDeleteAllOptions = 2447
 };
 
 enum { codeColumns = 2, codeOptionLists = 5 };
@@ -255,4 +257,160 @@ void frmDBColumnProperties::cmdSortOptionsAZ_Click()
     }
     if (currentTask == 6)
         SaveOptionItems();
+}
+
+// ---- deleting items ------------------------------------------------------------------------------
+
+void frmDBColumnProperties::cmdDeleteOption_Click()
+{
+    TraceProcedure(procDeleteOption);
+    QListWidget *list = optionList();
+    const int row = list->currentRow();
+    const auto item = itemOf(list->item(row));
+    if (!item)
+        return;
+    if (currentTask != 6) {
+        delete list->takeItem(row);
+        ArrangeForDataType();
+        return;
+    }
+    dbColumn *field = targetColumn();
+    dbTable *table = targetTable();
+    dbTable *options = systemTableByCode(codeOptionLists);
+    if (!field || !table || !options)
+        return;
+    const QString upperName = UpperCaseTR(list->item(row)->text());
+    bool asked = false;
+    for (;;) {
+        sqlQuery count;
+        count.setWhereCondition(field, 1, item->dataID);
+        const int used = count.sqlGetRowCount(table);
+        if (used == 0) {
+            if (!asked && ShowMessageBox(QStringLiteral("Selected option of \"") + upperName
+                                             + QStringLiteral("\" will be deleted.\r\nAre you sure?"),
+                                         1, 2, QStringLiteral("Delete Option"), 5) != 4)
+                return;
+            sqlQuery remove;
+            if (remove.sqlDeleteSingleRowByID(options, item->dataID) != statusDone)
+                ShowMessageBox(QStringLiteral("Could not remove selected option item"), 2, 0, QStringLiteral("SQL Error"));
+            LoadOptionItems(false);
+            if (list->count() == 0)
+                writeOptionDefault(0);   // no item left to be the default of new records
+            else
+                SaveOptionItems();
+            LoadOptionItems(false);
+            ArrangeForDataType();
+            return;
+        }
+        const int answer = ShowMessageBox(
+            QStringLiteral("WARNING!\r\n\r\nThere are ") + QString::number(used)
+                + QStringLiteral(" record(s) found which are set to this option item.\r\n"
+                                 "Do you want to update these records with another option?\r\n\r\n"
+                                 "Press YES to proceed,\r\nPress NO to reset them to empty selection\r\n"
+                                 "Press CANCEL to cancel deleting this option"),
+            1, 3, QStringLiteral("Option to be removed is in use"), 3);
+        asked = true;
+        int replacement = 0;
+        if (answer == 4) {
+            PromptRequest request;
+            request.kind = PromptKind::OptionList;
+            request.title = QStringLiteral("Select Option");
+            request.message = QStringLiteral("Replacement Option:");
+            request.context = field->ID;
+            request.inputBoxWidth = 2500;
+            const PromptAnswer chosen = promptInterface().ask(request);
+            if (chosen.result != ibrOkValue)
+                return;
+            replacement = chosen.value.toInt();
+        } else if (answer != 5) {
+            return;
+        }
+        sqlQuery update;
+        update.insertUpdateSetColumnValue(field, replacement);
+        update.setWhereCondition(field, 1, item->dataID);
+        if (update.sqlUpdate(table) != statusDone) {
+            ShowMessageBox(QStringLiteral("Could not update record(s) with matching option item"), 2, 0,
+                           QStringLiteral("SQL Error"));
+            LoadOptionItems(false);
+            return;
+        }
+    }
+}
+
+void frmDBColumnProperties::writeOptionDefault(int defaultID)
+{
+    dbTable *columns = systemTableByCode(codeColumns);
+    if (!columns)
+        return;
+    sqlQuery update;
+    update.insertUpdateSetColumnValByName(QStringLiteral("defaultValue"), QString::number(defaultID), columns);
+    if (update.sqlUpdateSingleRowByID(columns, m_targetColumnID) != statusDone)
+        ShowMessageBox(QStringLiteral("Could not update option information"), 2, 0, QStringLiteral("SQL Error"));
+    currentDatabase().ReloadOptionLists();
+}
+
+void frmDBColumnProperties::cmdDeleteAllOptions_Click()
+{
+    TraceProcedure(procDeleteAllOptions);
+    QListWidget *list = optionList();
+    if (currentTask != 6) {
+        list->clear();
+        ArrangeForDataType();
+        return;
+    }
+    dbColumn *field = targetColumn();
+    dbTable *table = targetTable();
+    dbTable *options = systemTableByCode(codeOptionLists);
+    dbTable *columns = systemTableByCode(codeColumns);
+    if (!field || !table || !options || !columns)
+        return;
+    sqlQuery count;
+    count.setWhereCondition(field, 4, 0);
+    const int used = count.sqlGetRowCount(table);
+    if (ShowMessageBox(QStringLiteral("ALL of the ") + QString::number(list->count())
+                           + QStringLiteral(" option items will be deleted.\r\nAre you sure?"),
+                       1, 2, QStringLiteral("Delete All Options"), 5) != 4)
+        return;
+    if (used > 0
+        && ShowMessageBox(QStringLiteral("WARNING!\r\n\r\nYou are about to delete ALL of the option items.\r\nThere are ")
+                              + QString::number(used)
+                              + QStringLiteral(" record(s) which are set to one of the option items in the list.\r\n"
+                                               "Option information on all of these records will be lost, proceed?"),
+                          1, 1, QStringLiteral("Delete All Options"), 3) != 2)
+        return;
+    int result = 0;
+    {
+        TransactionScope transaction;
+        if (transaction.isOpen()) {
+            try {
+                // Only records that hold an item change, so the others keep their stamps.
+                sqlQuery clear;
+                clear.insertUpdateSetColumnValue(field, 0);
+                clear.setWhereCondition(field, 4, 0);
+                result = clear.sqlUpdate(table);
+                if (result == statusDone) {
+                    sqlQuery remove;
+                    remove.setWhereConditionByName(options, QStringLiteral("parentTableID"), 1, m_targetTableID, 1);
+                    remove.setWhereConditionByName(options, QStringLiteral("parentColumnID"), 1, m_targetColumnID, 1);
+                    result = remove.sqlDelete(options);
+                }
+                if (result == statusDone) {
+                    sqlQuery noDefault;
+                    noDefault.insertUpdateSetColumnValByName(QStringLiteral("defaultValue"), QStringLiteral("0"), columns);
+                    result = noDefault.sqlUpdateSingleRowByID(columns, m_targetColumnID);
+                }
+            } catch (const std::exception &ex) {
+                TraceProcedure(-procDeleteAllOptions, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+                result = statusUnexpected;
+            }
+            if (result == statusDone)
+                result = transaction.commit();
+        }
+    }
+    if (result == statusDone)
+        LoadOptionItems(false);
+    else
+        ShowMessageBox(QStringLiteral("Could not delete option definitions from database"), 2, 0, QStringLiteral("SQL Error"));
+    currentDatabase().ReloadOptionLists();
+    ArrangeForDataType();
 }

@@ -542,6 +542,104 @@ private Q_SLOTS:
         QCOMPARE(list->currentRow(), 0);
         QVERIFY(prompts.unexpected() == 0);
     }
+    // Deleting items of a stored field that records use: No empties those records and deletes
+    // without the "Are you sure?" question; the same item as replacement asks again; Delete All
+    // with used records asks twice and empties only the records that held an item.
+    void deletingUsedOptionItems()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        int id = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 30);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Level"));
+            PromptResponder prompts;
+            for (const char *name : {"Low", "High", "Mid"}) {
+                prompts.answer(1, QLatin1String(name));
+                w<QPushButton>(*create, "cmdAddOption")->click();
+            }
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            id = create->retNewFieldID;
+        }
+        QVERIFY(id > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        const QString column = GetColumnByID(id, false)->colDBname;
+        const auto optionID = [id](const char *name) {
+            return CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysOptionLists WHERE parentColumnID = %1 "
+                                                        "AND optionValue = '%2'").arg(id).arg(QLatin1String(name)));
+        };
+        const QString low = optionID("Low"), high = optionID("High");
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("INSERT INTO KT_Contacts (KC_Name, %1) VALUES ('a', %2), ('b', %2), "
+                                                     "('c', %2), ('d', %3), ('e', 0)").arg(column, low, high)},
+                                     &error),
+                 qPrintable(error));
+        const auto holding = [&column](const QString &value) {
+            return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE %1 = %2").arg(column, value));
+        };
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 6;
+        d->setTargetTable(b.catalog(C));
+        d->setTargetColumn(GetColumnByID(id, false));
+        d->show();
+        auto *list = w<QListWidget>(*d, "lstOptionList");
+        PromptResponder prompts;
+        list->setCurrentRow(0);   // Low, used by three records
+        prompts.answer(5);
+        w<QPushButton>(*d, "cmdDeleteOption")->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QVERIFY(prompts.asked().first().message.contains(QStringLiteral("There are 3 record(s)")));
+        QCOMPARE(holding(QStringLiteral("0")), QStringLiteral("4"));
+        QCOMPARE(optionRows(id), QStringLiteral("High=0,Mid=0"));
+
+        list->setCurrentRow(0);   // High, replaced by itself: asked again, then cancelled
+        prompts.clear();
+        prompts.answer(4);
+        PromptAnswer same;
+        same.result = 1;
+        same.value = high.toInt();
+        prompts.answer(same);
+        prompts.answer(3);
+        w<QPushButton>(*d, "cmdDeleteOption")->click();
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Select Option"));
+        QCOMPARE(prompts.asked().at(2).title, QStringLiteral("Option to be removed is in use"));
+        QCOMPARE(holding(high), QStringLiteral("1"));
+        QCOMPARE(optionRows(id), QStringLiteral("High=0,Mid=0"));
+
+        prompts.clear();
+        prompts.answer(4);
+        prompts.answer(2);
+        w<QPushButton>(*d, "cmdDeleteAllOptions")->click();
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().first().message,
+                 QStringLiteral("ALL of the 2 option items will be deleted.\r\nAre you sure?"));
+        QCOMPARE(holding(QStringLiteral("0")), QStringLiteral("5"));
+        QCOMPARE(optionRows(id), QString());
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)),
+                 QStringLiteral("0"));
+        QCOMPARE(prompts.unexpected(), 0);
+    }
+
+    // In create mode Delete and Delete All remove rows without a question.
+    void deletingItemsInCreateMode()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        PromptResponder prompts;
+        for (const char *name : {"a", "b", "c"}) {
+            prompts.answer(1, QLatin1String(name));
+            w<QPushButton>(*d, "cmdAddOption")->click();
+        }
+        w<QListWidget>(*d, "lstOptionList")->setCurrentRow(1);
+        w<QPushButton>(*d, "cmdDeleteOption")->click();
+        QCOMPARE(rowTexts(*d), QStringList({"a", "c"}));
+        w<QPushButton>(*d, "cmdDeleteAllOptions")->click();
+        QCOMPARE(rowTexts(*d), QStringList());
+        QCOMPARE(prompts.asked().size(), 3);
+    }
 };
 
 QV_TEST_MAIN(tst_fields_write)
