@@ -428,7 +428,6 @@ void frmDBColumnProperties::cmdHelp_Click()
 
 // ---- the commands still to be filled ----------------------------------
 
-void frmDBColumnProperties::cmdImportOptions_Click() {}
 void frmDBColumnProperties::cmdCreateAllReminders_Click() {}
 void frmDBColumnProperties::cmdDeleteAllReminders_Click() {}
 

@@ -195,6 +195,13 @@ private:
     void SaveOptionItems();
     void moveOptionRow(int step);
     void writeOptionDefault(int defaultID);
+    // An import file's text: UTF-8 (byte-order mark dropped) when the bytes are valid UTF-8,
+    // else the local code page. Its pieces at the first separator found (CR LF, LF, tab, ",",
+    // ";"; `found` false when none), the text trimmed first; a piece cut to 100 characters,
+    // without double quotation marks and surrounding blanks.
+    static QString DecodeImportText(const QByteArray &bytes);
+    static QStringList SplitImportText(const QString &text, bool *found);
+    static QString CleanImportPiece(const QString &piece);
 
     // Creation helpers (frmDBColumnPropertiesCreate.cpp).
     QString settingsProblem() const;

@@ -3,7 +3,9 @@
 
 #include "designers/fields/frmDBColumnProperties.h"
 
+#include "common/AnsiCodec.h"
 #include "common/MessageBox.h"
+#include "common/PathHelpers.h"
 #include "common/PromptInterface.h"
 #include "common/StatusCode.h"
 #include "common/TextHelpers.h"
@@ -16,8 +18,11 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "system/CommonDialogs.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QStringDecoder>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,7 +40,8 @@ enum : int {
     procMoveOption = 2444,
     procSortOptions = 2445,
     procDeleteOption = 2446,
-    procDeleteAllOptions = 2447
+    procDeleteAllOptions = 2447,
+    procImportOptions = 2448
 };
 
 enum { codeColumns = 2, codeOptionLists = 5 };
@@ -412,5 +418,84 @@ void frmDBColumnProperties::cmdDeleteAllOptions_Click()
     else
         ShowMessageBox(QStringLiteral("Could not delete option definitions from database"), 2, 0, QStringLiteral("SQL Error"));
     currentDatabase().ReloadOptionLists();
+    ArrangeForDataType();
+}
+
+// ---- importing items --------------------------------------------------------------------------
+
+QString frmDBColumnProperties::DecodeImportText(const QByteArray &bytes)
+{
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(body);
+    if (!utf8.hasError())
+        return text;
+    return AnsiCodec::local().fromBytes(body);
+}
+
+QStringList frmDBColumnProperties::SplitImportText(const QString &text, bool *found)
+{
+    QString separator;
+    for (const QString &candidate : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\t"),
+                                     QStringLiteral(","), QStringLiteral(";")}) {
+        if (text.contains(candidate)) {
+            separator = candidate;
+            break;
+        }
+    }
+    *found = !separator.isEmpty();
+    if (separator.isEmpty())
+        return {};
+    QString trimmed = text;
+    const auto isEdge = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+    };
+    while (!trimmed.isEmpty() && isEdge(trimmed.front()))
+        trimmed.remove(0, 1);
+    while (!trimmed.isEmpty() && isEdge(trimmed.back()))
+        trimmed.chop(1);
+    if (trimmed.isEmpty())
+        return {};
+    return trimmed.split(separator);
+}
+
+QString frmDBColumnProperties::CleanImportPiece(const QString &piece)
+{
+    QString name = piece.left(100);
+    name.remove(QLatin1Char('"'));
+    return name.trimmed();
+}
+
+void frmDBColumnProperties::cmdImportOptions_Click()
+{
+    TraceProcedure(procImportOptions);
+    const QString path = ShowFileDialog(1, QStringLiteral("Text Files&All Files"), QStringLiteral("txt&*"), 1,
+                                        programFolder() + QStringLiteral("import/"), QString());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = DecodeImportText(file.readAll());
+    bool found = false;
+    const QStringList pieces = SplitImportText(text, &found);
+    if (!found) {
+        ShowMessageBox(QStringLiteral("Delimiter not found!\r\nPlease make sure that the imported file is a valid text "
+                                      "file and option items are delimited by either line feeds or comma."),
+                       2, 0, QStringLiteral("Invalid File"));
+        return;
+    }
+    if (ShowMessageBox(QString::number(pieces.size()) + QStringLiteral(" items found on this file. Proceed with import?"),
+                       3, 1, QStringLiteral("Info"), 2) != 2)
+        return;
+    int added = 0;
+    for (const QString &piece : pieces) {
+        const QString name = CleanImportPiece(piece);
+        if (!name.isEmpty() && InsertOptionItem(name) == 1)
+            ++added;
+    }
+    ShowMessageBox(QString::number(added) + QStringLiteral(" new option items added."), 0, 0, QStringLiteral("Info"));
     ArrangeForDataType();
 }

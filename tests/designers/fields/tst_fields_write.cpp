@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -639,6 +640,58 @@ private Q_SLOTS:
         w<QPushButton>(*d, "cmdDeleteAllOptions")->click();
         QCOMPARE(rowTexts(*d), QStringList());
         QCOMPARE(prompts.asked().size(), 3);
+    }
+    void importsOptionItems_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QStringList>("rows");
+        const QString cut = QString(60, QLatin1Char('x')) + QString(40, QLatin1Char('y'));
+        QTest::newRow("CRLF lines with an empty one and a repeat") << QByteArray("a\r\nb\r\n\r\nA\r\n") << 4
+                                                                  << QStringList({"a", "b"});
+        QTest::newRow("LF only") << QByteArray("one\ntwo\n") << 2 << QStringList({"one", "two"});
+        QTest::newRow("CRLF keeps commas") << QByteArray("x, y\r\nz") << 2 << QStringList({"x, y", "z"});
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9;th\xC3\xA9") << 2
+                                        << QStringList({QStringLiteral("caf\u00E9"), QStringLiteral("th\u00E9")});
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9,th\xE9") << 2
+                                      << QStringList({QStringLiteral("caf\u00E9"), QStringLiteral("th\u00E9")});
+        QTest::newRow("long quoted piece") << ("\"" + cut.toLatin1() + QByteArray(20, 'z') + "\"\tshort") << 2
+                                           << QStringList({cut.left(99), "short"});
+        QTest::newRow("no separator") << QByteArray("single name") << -1 << QStringList();
+    }
+
+    // Import through the file prompt: the count question, the added names, the report.
+    void importsOptionItems()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, found);
+        QFETCH(QStringList, rows);
+        QVERIFY(build(QStringLiteral("sqlite")));
+        const QString path = m_root.path() + QStringLiteral("/import.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        PromptResponder prompts;
+        prompts.answer(1, path);
+        prompts.answer(found < 0 ? 1 : 2);
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdImportOptions")->click();
+        if (found < 0) {
+            QCOMPARE(prompts.asked().size(), 2);
+            QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Invalid File"));
+            QVERIFY(prompts.asked().at(1).message.startsWith(QStringLiteral("Delimiter not found!")));
+            QCOMPARE(rowTexts(*d), QStringList());
+            return;
+        }
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked().at(1).message,
+                 QString::number(found) + QStringLiteral(" items found on this file. Proceed with import?"));
+        QCOMPARE(rowTexts(*d), rows);
+        QCOMPARE(prompts.asked().at(2).message,
+                 QString::number(rows.size()) + QStringLiteral(" new option items added."));
     }
 };
 
