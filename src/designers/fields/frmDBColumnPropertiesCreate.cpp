@@ -348,6 +348,11 @@ int frmDBColumnProperties::CreateFieldFromDialog()
     switch (SelectedDataType()) {
     case 30:
         return CreateOptionListField(table);
+    case 40:
+        // A relationship is a pair of fields with their data menus; the dialog cannot make one
+        // yet, and the standard writer must not make half of it.
+        TraceProcedure(-procCreateCommand, 91, __LINE__, QStringLiteral("Relationships cannot be created here yet."));
+        return 0;
     default:
         return CreateStandardField(table);
     }
