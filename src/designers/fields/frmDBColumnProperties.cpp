@@ -426,19 +426,8 @@ void frmDBColumnProperties::cmdHelp_Click()
     OpenHelpTopic(this, QStringLiteral("columnproperties"));
 }
 
-// ---- the write commands: empty until the dialog writes fields ----------------------------------
+// ---- the commands still to be filled ----------------------------------
 
-void frmDBColumnProperties::cmdCreateNewUserColumn_Click() {}
-void frmDBColumnProperties::cmdUpdateToDBandExit_Click() {}
-void frmDBColumnProperties::cmdRecalculate_Click() {}
-void frmDBColumnProperties::cmdAddOption_Click() {}
-void frmDBColumnProperties::cmdDeleteOption_Click() {}
-void frmDBColumnProperties::cmdDeleteAllOptions_Click() {}
-void frmDBColumnProperties::cmdImportOptions_Click() {}
-void frmDBColumnProperties::cmdSaveOptionSettings_Click() {}
-void frmDBColumnProperties::cmdMoveUp_Click() {}
-void frmDBColumnProperties::cmdMoveDown_Click() {}
-void frmDBColumnProperties::cmdSortOptionsAZ_Click() {}
 void frmDBColumnProperties::cmdCreateAllReminders_Click() {}
 void frmDBColumnProperties::cmdDeleteAllReminders_Click() {}
 

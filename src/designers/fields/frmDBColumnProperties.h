@@ -23,6 +23,7 @@ class QRadioButton;
 class QSpinBox;
 class QWidget;
 class dbColumn;
+class dbDesObject;
 class dbTable;
 class numericData;
 class ucQuickTip;
@@ -33,9 +34,7 @@ class ucQuickTip;
 // and the paths of computed fields are the table rules of ColumnPropertiesRules; the dialog
 // applies them whenever a choice changes (ArrangeForDataType). Values set from code raise the
 // same change handling as a user's changes; the handlers that must not react while the dialog
-// fills its own controls test bFillingControls. It writes nothing to the database yet: the
-// create, save, recalculate, option-item and reminder commands are placed and enabled, and
-// their click members are empty. Form "frmDBColumnProperties".
+// fills its own controls test bFillingControls. Form "frmDBColumnProperties".
 class frmDBColumnProperties : public QDialog
 {
     Q_OBJECT
@@ -85,7 +84,25 @@ public:
     // Brings every governed control into line with the current choices.
     void ArrangeForDataType();
 
-    // The write commands. They stay empty until the dialog writes fields.
+    // The settings taken from the controls: the 40-character option string of a scratch field,
+    // the display settings of a placement, the text stored as the field's default.
+    QString BuildFieldOptionString() const;
+    void FillDesignObject(dbDesObject &placement) const;
+    QString EncodeDefaultValue() const;
+    // True when a setting is missing or invalid; the message of the last failing check has been
+    // shown ("Missing/Invalid Settings").
+    bool ValidateFieldSettings();
+    // The build step of the chosen data type on the dialog's catalog: 1 created, else the
+    // model's status, 0 when it stopped before the model. Sets retNewFieldID on success.
+    int CreateFieldFromDialog();
+    int CreateStandardField(dbTable *table);
+    int CreateOptionListField(dbTable *table);
+    // Writes the settings of the shown field the dialog lets the user change, reloads the model
+    // and recalculates a computed field whose formula changed: 1 written, else the model's
+    // status (nothing changed).
+    int UpdateFieldFromDialog(dbColumn &field, dbTable &table);
+
+    // The commands.
     void cmdCreateNewUserColumn_Click();
     void cmdUpdateToDBandExit_Click();
     void cmdRecalculate_Click();
@@ -169,6 +186,29 @@ private:
     void decimalCountChanged();
     void trimOnLeave(QLineEdit *box);
     bool IsTextFilterInUse() const;
+
+    // Option items (frmDBColumnPropertiesOptions.cpp).
+    QListWidget *optionList() const;
+    void optionRowSelected(int row);
+    int FindOptionItemIndex(const QString &text, int exceptIndex) const;
+    int InsertOptionItem(const QString &text);
+    void SaveOptionItems();
+    void moveOptionRow(int step);
+    void writeOptionDefault(int defaultID);
+    // An import file's text: UTF-8 (byte-order mark dropped) when the bytes are valid UTF-8,
+    // else the local code page. Its pieces at the first separator found (CR LF, LF, tab, ",",
+    // ";"; `found` false when none), the text trimmed first; a piece cut to 100 characters,
+    // without double quotation marks and surrounding blanks.
+    static QString DecodeImportText(const QByteArray &bytes);
+    static QStringList SplitImportText(const QString &text, bool *found);
+    static QString CleanImportPiece(const QString &piece);
+
+    // Creation helpers (frmDBColumnPropertiesCreate.cpp).
+    QString settingsProblem() const;
+    QString failedFieldName() const;
+    void fillNumberMembers(dbDesObject &placement, bool withFixedDecimals) const;
+    void fillNewFieldMembers(dbColumn &field, dbTable *table, int dataType) const;
+    static int nextZorder(const dbTable *table);
     int selectedStorageMethod() const;
 
     int m_targetTableID = 0;

@@ -433,7 +433,13 @@ void frmDBColumnProperties::connectHandlers()
                 ArrangeForDataType();
         });
     }
-    connect(control<QListWidget>(QStringLiteral("lstOptionList")), &QListWidget::currentRowChanged, this, arrange);
+    connect(control<QListWidget>(QStringLiteral("lstOptionList")), &QListWidget::currentRowChanged, this,
+            [this](int row) {
+                if (row >= 0)
+                    optionRowSelected(row);
+                else
+                    ArrangeForDataType();
+            });
 
     // File options.
     connect(check("chcDisplayAsImage"), &QCheckBox::toggled, this, [this] { lowResRule(); });

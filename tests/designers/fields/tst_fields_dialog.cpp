@@ -1016,10 +1016,9 @@ private Q_SLOTS:
                 header = dialog->control<QLabel>(QStringLiteral("lblFormHeader"))->text();
                 task = dialog->currentTask;
                 snap(dialog, QStringLiteral("modify-through-registry"));
-                // The write buttons change nothing yet.
-                dialog->control<QPushButton>(QStringLiteral("cmdUpdateToDBandExit"))->click();
+                // Create belongs to create mode; Update & Exit writes the unchanged field and closes.
                 dialog->control<QPushButton>(QStringLiteral("cmdCreateNewUserColumn"))->click();
-                dialog->control<QPushButton>(QStringLiteral("cmdCancel"))->click();
+                dialog->control<QPushButton>(QStringLiteral("cmdUpdateToDBandExit"))->click();
             });
         const DialogRegistry::Outcome outcome = DialogRegistry::open(
             QStringLiteral("frmDBColumnProperties"), nullptr,
