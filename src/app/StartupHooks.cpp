@@ -20,6 +20,7 @@
 #include "templates/TemplatePreferences.h"
 #include "templates/TemplateServiceImport.h"
 #include "ui/printing/PrinterServices.h"
+#include "ui/printing/frmReportPreview.h"
 #include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
@@ -38,6 +39,7 @@ void InstallStartupHooks()
     RegisterPrintSectionLookup();
     RegisterPrinterServices();
     RegisterPrintRunTask();
+    InstallCustomReportWindow();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {
         LoadGlobalConfig();

@@ -238,8 +238,15 @@ QList<int> GetFontSizes(const QString &fontName, int target, int firstSize, int 
 
 QStringList WrapText(const QString &text, double maxWidth, const QFont &font, int scaleUnit)
 {
-    TraceProcedure(procWrapText);
     const QFontMetricsF metrics(font, &measuringDevice());
+    return WrapText(text, maxWidth, [&metrics, scaleUnit](const QString &line) {
+        return lineWidth(metrics, line, scaleUnit);
+    });
+}
+
+QStringList WrapText(const QString &text, double maxWidth, const TextWidthFunction &widthOf)
+{
+    TraceProcedure(procWrapText);
     QStringList lines;
     for (const QString &rawPiece : splitLines(text)) {
         const QString piece = trimLine(rawPiece);
@@ -256,7 +263,7 @@ QStringList WrapText(const QString &text, double maxWidth, const QFont &font, in
                 break;
             int end = pos;          // piece[pos, end) fits
             int lastBreak = -1;     // index of the last character a line may end after
-            while (end < length && lineWidth(metrics, piece.mid(pos, end + 1 - pos), scaleUnit) <= maxWidth) {
+            while (end < length && widthOf(piece.mid(pos, end + 1 - pos)) <= maxWidth) {
                 if (mayBreakAfter(piece.at(end)))
                     lastBreak = end;
                 ++end;

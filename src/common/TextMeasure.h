@@ -64,6 +64,9 @@ QList<int> GetFontSizes(const QString &fontName, int target, int firstSize, int 
 // even one character fits, the lines so far are returned and the rest is dropped.
 QStringList WrapText(const QString &text, double maxWidth, const QFont &font, int scaleUnit = 1);
 QStringList WrapText(const QString &text, double maxWidth, int sizeCode, int scaleUnit = 1);
+// The same rule with widths from the caller's measure (a printer's, in its own unit).
+using TextWidthFunction = std::function<double(const QString &line)>;
+QStringList WrapText(const QString &text, double maxWidth, const TextWidthFunction &widthOf);
 
 // The text with its line breaks turned into blanks; when it is wider than maxWidth, the
 // longest prefix (at least one character) that fits together with the suffix, followed by

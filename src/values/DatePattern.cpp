@@ -3,6 +3,7 @@
 #include "values/DateSettings.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 
 namespace {
@@ -28,8 +29,10 @@ bool startsWithAmPm(const QString &pattern, int i)
 
 } // namespace
 
-QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
-                         int hour, int minute, int second)
+namespace {
+
+QString applyPattern(const QString &pattern, int year, int month, int day, int hour, int minute, int second,
+                     bool labelRules)
 {
     // Parts without a value show as zero; they never show as "-1".
     year = qMax(year, 0);
@@ -47,6 +50,7 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
 
     QString out;
     int i = 0;
+    bool afterHour = false;   // the last token was an hour (literal characters do not count)
     while (i < pattern.size()) {
         const QChar raw = pattern.at(i);
         const QChar c = raw.toLower();
@@ -65,6 +69,7 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
         }
         if (c == QLatin1Char('d')) {
             const int n = runLength(pattern, i, c, 4);
+            afterHour = false;
             if (n == 1)
                 out += QString::number(day);
             else if (n == 2)
@@ -72,8 +77,14 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
             else if (date.isValid())
                 out += locale.dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             i += n;
+        } else if (c == QLatin1Char('m') && labelRules && afterHour && runLength(pattern, i, c, 4) <= 2) {
+            const int n = runLength(pattern, i, c, 2);
+            out += n == 2 ? twoDigits(minute) : QString::number(minute);
+            afterHour = false;
+            i += n;
         } else if (c == QLatin1Char('m')) {
             const int n = runLength(pattern, i, c, 4);
+            afterHour = false;
             if (n == 1)
                 out += QString::number(month);
             else if (n == 2)
@@ -83,6 +94,7 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
             i += n;
         } else if (c == QLatin1Char('y')) {
             const int n = runLength(pattern, i, c, 4);
+            afterHour = false;
             if (n == 4) {
                 out += QString::number(year).rightJustified(4, QLatin1Char('0'));
                 i += 4;
@@ -96,17 +108,21 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
         } else if (c == QLatin1Char('h')) {
             const int n = runLength(pattern, i, c, 2);
             out += n == 2 ? twoDigits(clockHour) : QString::number(clockHour);
+            afterHour = true;
             i += n;
         } else if (c == QLatin1Char('n')) {
             const int n = runLength(pattern, i, c, 2);
+            afterHour = false;
             out += n == 2 ? twoDigits(minute) : QString::number(minute);
             i += n;
         } else if (c == QLatin1Char('s')) {
             const int n = runLength(pattern, i, c, 2);
+            afterHour = false;
             out += n == 2 ? twoDigits(second) : QString::number(second);
             i += n;
         } else if (c == QLatin1Char('w')) {
             const int n = runLength(pattern, i, c, 2);
+            afterHour = false;
             if (date.isValid()) {
                 const int weekday = date.dayOfWeek() % 7 + 1;  // Sunday = 1
                 if (n == 1) {
@@ -118,7 +134,10 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
             }
             i += n;
         } else if (c == QLatin1Char('a') && startsWithAmPm(pattern, i)) {
-            out += hour < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+            const bool capitals = labelRules && pattern.mid(i, 5) == QLatin1String("AM/PM");
+            const QString marker = hour < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+            out += capitals ? marker.toUpper() : marker;
+            afterHour = false;
             i += 5;
         } else if (raw == QLatin1Char(':')) {
             out += timeSeparator;
@@ -129,6 +148,39 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
         }
     }
     return out;
+}
+
+} // namespace
+
+QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
+                         int hour, int minute, int second)
+{
+    return applyPattern(pattern, year, month, day, hour, minute, second, false);
+}
+
+QString ApplyLabelDatePattern(const QString &mask, const QDateTime &when)
+{
+    const QDate date = when.date();
+    const QTime time = when.time();
+    QString pattern = mask;
+    if (pattern.trimmed().isEmpty()) {
+        const DateSettings &settings = dateSettings();
+        pattern = settings.numericDatePattern.isEmpty() ? QStringLiteral("dd/mm/yyyy") : settings.numericDatePattern;
+        pattern += settings.timeDisplayFormat12Hour ? QStringLiteral(" h:nn:ss AM/PM") : QStringLiteral(" hh:nn:ss");
+        return applyPattern(pattern, date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                            time.second(), true);
+    }
+    // Every "/" becomes "-" while formatting, but the one of the AM/PM marker.
+    QString working = pattern;
+    for (int i = 0; i < working.size(); ++i) {
+        if (working.at(i) == QLatin1Char('/') && !(i >= 2 && startsWithAmPm(working, i - 2)))
+            working[i] = QLatin1Char('-');
+    }
+    QString result = applyPattern(working, date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                                  time.second(), true);
+    if (pattern.contains(QLatin1Char('/')))
+        result.replace(QLatin1Char('-'), QLatin1Char('/'));
+    return result;
 }
 
 QString ApplyDatePatternKeepingSlash(const QString &pattern, int year, int month, int day,

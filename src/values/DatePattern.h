@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDateTime;
+
 // The date and time formatter of the system. Patterns are texts of tokens and literal
 // characters; tokens are matched without regard to letter case:
 //   d, dd, ddd, dddd   day, two-digit day, abbreviated and full weekday name
@@ -24,3 +26,9 @@ QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
 // shows as "/" whatever the locale's date separator.
 QString ApplyDatePatternKeepingSlash(const QString &pattern, int year, int month, int day,
                                      int hour = 0, int minute = 0, int second = 0);
+
+// The date-time mask of a report label at a moment: ApplyDatePatternKeepingSlash with three rules
+// of labels only. "m" and "mm" that follow an hour token (literal characters between them) are
+// minutes; "AM/PM" written in capitals shows "AM" / "PM"; an empty mask gives the general
+// date-time form (the numeric date pattern of the date settings and the time with seconds).
+QString ApplyLabelDatePattern(const QString &mask, const QDateTime &when);

@@ -27,6 +27,13 @@ void snap(QWidget *widget, const QString &area, const QString &name)
     QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
+void snapImage(const QImage &image, const QString &area, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + area;
+    QDir().mkpath(folder);
+    QVERIFY(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
 void whenModal(std::function<void(QDialog *)> action)
 {
     QTimer::singleShot(0, [action] {

@@ -16,6 +16,8 @@ namespace QvTest {
 
 // Saves a review copy of what the user sees as <build>/screenshots/<area>/<name>.png.
 void snap(QWidget *widget, const QString &area, const QString &name);
+// Saves a picture made otherwise (a printed page read back) beside the window shots.
+void snapImage(const QImage &image, const QString &area, const QString &name);
 
 // Runs `action` on the modal dialog as soon as it is shown (while Fire or ask waits).
 void whenModal(std::function<void(QDialog *)> action);
