@@ -135,7 +135,10 @@ int LabelSheetFixture::storeTemplate()
     data->ID = 0;
     for (dbDesObject *item : data->clItems)
         item->ID = 0;
-    if (t.WriteReportPropertiesToDB() != 1 || t.WriteReportSectionsToDB() != 1)
+    if (t.WriteReportPropertiesToDB() != 1)
+        return 0;
+    data->parentReportID = t.ID;
+    if (t.WriteReportSectionsToDB() != 1)
         return 0;
     templateID = t.ID;
     dbReportTemplate &loaded = RenewCurrentReportTemplate();

@@ -335,6 +335,8 @@ private slots:
         useFreeformTemplate();
         frmReportPreview preview;
         preview.setPrintData(allRecords());
+        preview.show();
+        QTRY_VERIFY(!preview.bIsLoading);
         preview.resize(widthTwips / 15, heightTwips / 15);
         preview.SetZoom(-2);
         const int cw = preview.uctScroller->ClientWidth();
@@ -420,22 +422,23 @@ private slots:
         PromptResponder prompts;
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         SavePrefSetting(QStringLiteral("initPrPreviewWidth"), QString::number(area.width() * 15 + 9000));
-        SavePrefSetting(QStringLiteral("initPrPreviewHeight"), QStringLiteral("6000"));
+        SavePrefSetting(QStringLiteral("initPrPreviewHeight"), QString::number(area.height() * 15 + 9000));
         SavePrefSetting(QStringLiteral("initPrPreviewPosX"), QStringLiteral("300"));
         SavePrefSetting(QStringLiteral("initPrPreviewPosY"), QStringLiteral("450"));
         useFreeformTemplate();
         {
             frmReportPreview preview;
-            QCOMPARE(preview.width(), area.width());
-            QCOMPARE(preview.height(), 400);
+            // Limited to the work area (and never below the window's least size).
+            QCOMPARE(preview.width(), std::max(area.width(), preview.minimumWidth()));
+            QCOMPARE(preview.height(), area.height());
             preview.setPrintData(allRecords());
             preview.show();
             QTRY_VERIFY(!preview.bIsLoading);
-            preview.resize(14000 / 15, 7500 / 15);
+            preview.resize(934, 500);
             preview.move(area.left() + 40, area.top() + 60);
             preview.cmdExit->click();
         }
-        QCOMPARE(GetPrefSetting(QStringLiteral("initPrPreviewWidth")), QStringLiteral("14000"));
+        QCOMPARE(GetPrefSetting(QStringLiteral("initPrPreviewWidth")), QStringLiteral("14010"));
         QCOMPARE(GetPrefSetting(QStringLiteral("initPrPreviewHeight")), QStringLiteral("7500"));
         QCOMPARE(GetPrefSetting(QStringLiteral("initPrPreviewPosX")), QStringLiteral("600"));
         QCOMPARE(GetPrefSetting(QStringLiteral("initPrPreviewPosY")), QStringLiteral("900"));
@@ -477,6 +480,10 @@ private slots:
                         if (w.text == QString::number(n) && qAbs(w.x - (left + 3)) <= 0.3 && qAbs(w.y - (top + 1.5)) <= 0.3)
                             found = true;
                     }
+                    if (!found) {
+                        for (const Word &w : words)
+                            qInfo() << w.text << w.x << w.y;
+                    }
                     QVERIFY2(found, qPrintable(QStringLiteral("label %1 on page %2").arg(n).arg(page)));
                 }
                 const QImage image = pdfImage(file, page);
@@ -511,6 +518,7 @@ private slots:
     {
         PromptResponder prompts;
         QVERIFY(m_fixture.storeTemplate() > 0);
+        QCOMPARE(currentReportTemplate().clSections.Count(), 1);
         frmReportPreview preview;
         preview.setPrintData(allRecords());
         preview.show();
@@ -536,6 +544,8 @@ private slots:
                 item->ID = 0;
         }
         QCOMPARE(t.WriteReportPropertiesToDB(), 1);
+        for (dbPrintSection *section : t.clSections)
+            section->parentReportID = t.ID;
         QCOMPARE(t.WriteReportSectionsToDB(), 1);
         const int templateID = t.ID;
         currentUser().WriteUserPrefToDB(QStringLiteral("PrintLastReportID"), QString::number(templateID));
@@ -557,6 +567,8 @@ private slots:
         QVERIFY(printed);
         QCOMPARE(printedFiles().size(), 1);
         const QString file = QDir(m_prints).filePath(printedFiles().first());
+        if (pdfInfo(file, QStringLiteral("Pages")) != QLatin1String("2"))
+            qInfo().noquote() << runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
         QCOMPARE(pdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
         QStringList names;
         for (int page = 1; page <= 2; ++page) {
