@@ -268,15 +268,29 @@ private slots:
         QTest::addColumn<int>("rights");      // 3 all, 1 own only, 2 others' only
         QTest::addColumn<bool>("viewSort");
         QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("statement");   // FROM ... as the engine's dialect writes it
+        // %1: the many-to-many field the links are kept under.
+        const QString tasksFrom = QStringLiteral(" FROM KT_Tasks WHERE (KT_Tasks.KC_Project=1%1) ORDER BY %2KT_Tasks.ID ASC");
+        const QString tagsFrom = QStringLiteral(" FROM KT_Projects INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Projects.ID = "
+                                                "ks_nMask1.primaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = %1 AND "
+                                                "ks_nMask1.secondaryTableRowID = 1) ORDER BY KT_Projects.ID ASC");
+        const QString sqliteTitle = QStringLiteral("KT_Tasks.KC_Title COLLATE NOCASE DESC,");
+        const QString postgresTitle = QStringLiteral("lower(KT_Tasks.KC_Title) DESC,");
         const QStringList engines = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
         for (const QString &engine : engines) {
             const QByteArray e = engine.toLatin1();
-            QTest::newRow(e + ", 1 to many") << engine << QStringLiteral("tasks") << 3 << false << QStringLiteral("write test ship");
+            const QString title = engine == QLatin1String("sqlite") ? sqliteTitle : postgresTitle;
+            QTest::newRow(e + ", 1 to many") << engine << QStringLiteral("tasks") << 3 << false << QStringLiteral("write test ship")
+                                             << tasksFrom.arg(QString(), QString());
             QTest::newRow(e + ", view sorted by title, then ID") << engine << QStringLiteral("tasks") << 3 << true
-                                                                  << QStringLiteral("write test ship");
-            QTest::newRow(e + ", own records") << engine << QStringLiteral("tasks") << 1 << false << QStringLiteral("write test");
-            QTest::newRow(e + ", others' records") << engine << QStringLiteral("tasks") << 2 << false << QStringLiteral("ship");
-            QTest::newRow(e + ", many to many") << engine << QStringLiteral("tags") << 3 << false << QStringLiteral("Apollo Borealis");
+                                                                  << QStringLiteral("write test ship")
+                                                                  << tasksFrom.arg(QString(), title);
+            QTest::newRow(e + ", own records") << engine << QStringLiteral("tasks") << 1 << false << QStringLiteral("write test")
+                                               << tasksFrom.arg(QStringLiteral(" AND KT_Tasks.sysOwnerID=7"), QString());
+            QTest::newRow(e + ", others' records") << engine << QStringLiteral("tasks") << 2 << false << QStringLiteral("ship")
+                                                   << tasksFrom.arg(QStringLiteral(" AND KT_Tasks.sysOwnerID<>7"), QString());
+            QTest::newRow(e + ", many to many") << engine << QStringLiteral("tags") << 3 << false
+                                                << QStringLiteral("Apollo Borealis") << tagsFrom;
         }
     }
     void subRecordStatement()
@@ -286,6 +300,7 @@ private slots:
         QFETCH(int, rights);
         QFETCH(bool, viewSort);
         QFETCH(QString, rows);
+        QFETCH(QString, statement);
         PromptResponder prompts;
         ReportFixture fixture;
         QV_BUILD_REPORTS(fixture, engine, dataRoot());
@@ -324,11 +339,11 @@ private slots:
         QCOMPARE(orderBy.count(QRegularExpression(QStringLiteral("\\bID\\b"))), 1);
         if (viewSort)
             QVERIFY2(orderBy.indexOf(QLatin1String("KC_Title")) < orderBy.indexOf(QLatin1String("ID")), qPrintable(orderBy));
-        qInfo("%s", qPrintable(text.mid(text.indexOf(QLatin1String(" FROM ")))));
-        if (rights == 1)
-            QVERIFY2(text.contains(QLatin1String("sysOwnerID=7")), qPrintable(text));
-        if (rights == 2)
-            QVERIFY2(text.contains(QLatin1String("sysOwnerID<>7")), qPrintable(text));
+        const QString from = text.mid(text.indexOf(QLatin1String(" FROM ")));
+        // Links of a many-to-many pair are kept under the field of the lower identifier.
+        const int linkField = std::min(fixture.fieldID(QStringLiteral("KT_Tags.KC_Projects")),
+                                       fixture.fieldID(QStringLiteral("KT_Projects.KC_Tags")));
+        QCOMPARE(from, tasks ? statement : statement.arg(linkField));
         if (!tasks)
             QVERIFY2(text.contains(QLatin1String("KS_sysNtoN")), qPrintable(text));
         QCOMPARE(query->xFilterObjectRowID, 1);
