@@ -149,6 +149,48 @@ private slots:
         QCOMPARE(host->status, QStringLiteral("2 pages total"));
     }
 
+    // The all-records scope: the export right decides whose records; sample data are the ten
+    // highest identifiers, highest first.
+    void allRecordsScope_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<bool>("others");
+        QTest::addColumn<QString>("firstNames");
+        QTest::addColumn<int>("count");
+        QTest::newRow("all") << false << true << true << QStringLiteral("001 002 003") << 100;
+        QTest::newRow("sample data") << true << true << true << QStringLiteral("100 099 098") << 10;
+        QTest::newRow("own records") << false << true << false << QStringLiteral("001 003 005") << 50;
+        QTest::newRow("others' records") << false << false << true << QStringLiteral("002 004 006") << 50;
+        QTest::newRow("no export right") << false << false << false << QString() << 0;
+    }
+    void allRecordsScope()
+    {
+        QFETCH(bool, sample);
+        QFETCH(bool, own);
+        QFETCH(bool, others);
+        QFETCH(QString, firstNames);
+        QFETCH(int, count);
+        PromptResponder prompts;
+        dbPrintSection *data = namesTemplate(0.7f);
+        data->optKeepTogether = false;
+        m_fixture.contacts->authExportOwner = own;
+        m_fixture.contacts->authExportAnyUser = others;
+        auto request = std::make_shared<dataStore>();
+        request->dtScope = 16;
+        CustomReportHostDouble host(pdf(QStringLiteral("scope")));
+        host.run.dsPrintData = request;
+        host.run.bPreviewSampleData = sample;
+        host.run.PrintRequestedData(otPreviewPages);
+        m_fixture.contacts->authExportOwner = m_fixture.contacts->authExportAnyUser = true;
+        QStringList names;
+        for (const DrawLogEntry &e : textsStarting(host.log, QStringLiteral("Contact ")))
+            names << e.text.mid(8);
+        QCOMPARE(names.size(), count);
+        QCOMPARE(QStringList(names.mid(0, 3)).join(QLatin1Char(' ')), firstNames);
+        QCOMPARE(host.run.curRecordNo, count);
+    }
+
     // ---- page flow -----------------------------------------------------------------------------
 
     void recordsPerPageLimit()
@@ -289,6 +331,78 @@ private slots:
         // Numbers end 0.2 cm before their column's right edge.
         const QList<DrawLogEntry> boxes = host->log.ofKind(QStringLiteral("box"));
         QVERIFY(!boxes.isEmpty());
+    }
+
+    // One tabular row: with a border the row box and a separator at each column's left edge;
+    // without one texts only. Texts start 0.1 cm into their column, numbers end 0.2 cm before
+    // its right edge, a text wider than its column ends in "..".
+    void gridRowCells_data()
+    {
+        QTest::addColumn<int>("border");
+        QTest::newRow("border 1") << 1;
+        QTest::newRow("border 0") << 0;
+    }
+    void gridRowCells()
+    {
+        QFETCH(int, border);
+        PromptResponder prompts;
+        B::freshTemplate(m_fixture.contacts->ID, QStringLiteral("Row"));
+        dbPrintSection *data = B::addSection(rstData, 1);
+        dbDesObject *grid = B::makeTabular(data, {m_fixture.notes, m_fixture.amount}, {3, 3}, 0, 1);
+        grid->optHideColumnLabel = true;
+        grid->borderWidth = border;
+        auto request = firstRecords(5);
+        request->dtSelRecList = {5};
+        auto host = run(request);
+        QList<DrawLogEntry> texts = host->log.ofKind(QStringLiteral("text"));
+        texts.removeIf([](const DrawLogEntry &e) { return e.text == QLatin1String(" "); });
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts.at(0).text.endsWith(QLatin1String("..")));
+        QVERIFY(near(texts.at(0).x, 2.1));
+        QVERIFY(host->printer->TextWidth(texts.at(0).text) <= 2.9 + 0.001);
+        QCOMPARE(texts.at(1).text, QStringLiteral("7.5"));
+        QVERIFY(near(texts.at(1).x + host->printer->TextWidth(QStringLiteral("7.5")), 2 + 6 - 0.2));
+        const QList<DrawLogEntry> boxes = host->log.ofKind(QStringLiteral("box"));
+        const QList<DrawLogEntry> lines = host->log.ofKind(QStringLiteral("line"));
+        if (border == 0) {
+            QVERIFY(boxes.isEmpty() && lines.isEmpty());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY(near(boxes.first().x, 2) && near(boxes.first().x2, 8) && near(boxes.first().y2, 3));
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(near(lines.at(0).x, 2) && near(lines.at(1).x, 5));
+        }
+    }
+
+    // A label's line sits in its box by the alignment code: 0 centred both ways, 8 at the
+    // bottom right, 5 at the top left.
+    void labelAlignment_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("place");   // horizontal and vertical: l/c/r, t/m/b
+        QTest::newRow("0: centre") << 0 << QStringLiteral("cm");
+        QTest::newRow("5: left top") << 5 << QStringLiteral("lt");
+        QTest::newRow("8: right bottom") << 8 << QStringLiteral("rb");
+        QTest::newRow("2: left middle") << 2 << QStringLiteral("lm");
+        QTest::newRow("1: top centre") << 1 << QStringLiteral("ct");
+    }
+    void labelAlignment()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, place);
+        PromptResponder prompts;
+        B::freshTemplate(m_fixture.contacts->ID, QStringLiteral("Align"));
+        dbPrintSection *data = B::addSection(rstData, 3);
+        B::addLabel(data, QStringLiteral("Label"), 4, 0.5f, 6, 2, code);
+        auto host = run(firstRecords(1));
+        const DrawLogEntry label = textsStarting(host->log, QStringLiteral("Label")).value(0);
+        const double w = host->printer->TextWidth(QStringLiteral("Label"));
+        const double h = host->printer->TextHeight(QString());
+        const double top = 2.5, left = 4;
+        const double x = place.at(0) == QLatin1Char('l') ? left : place.at(0) == QLatin1Char('r') ? left + 6 - w : left + (6 - w) / 2;
+        const double y = place.at(1) == QLatin1Char('t') ? top : place.at(1) == QLatin1Char('b') ? top + 2 - h : top + (2 - h) / 2;
+        QVERIFY2(near(label.x, x) && near(label.y, y),
+                 qPrintable(QStringLiteral("%1, %2 for %3, %4").arg(label.x).arg(label.y).arg(x).arg(y)));
     }
 
     // Keep-together moves a 6 cm section that does not fit into the 4 cm left to the next page;

@@ -290,6 +290,28 @@ private slots:
         QVERIFY(!next.chcShowBoundaries->isChecked());
     }
 
+    // The print button prints, closes the window and leaves 1; a pointer over a page gives the
+    // viewport the keyboard focus.
+    void printButtonPrintsAndCloses()
+    {
+        PromptResponder prompts;
+        QuietOpener opener;
+        useFreeformTemplate();
+        frmReportPreview preview;
+        preview.setPrintData(allRecords());
+        preview.show();
+        QTRY_VERIFY(!preview.bIsLoading);
+        preview.cmbScale->setFocus();
+        QTest::mouseMove(preview.pageAt(1), QPoint(50, 50));
+        QTest::mouseMove(preview.pageAt(1), QPoint(60, 60));
+        QTRY_VERIFY(preview.uctScroller->hasFocus());
+        preview.cmdPrint->click();
+        QVERIFY(!preview.isVisible());
+        QCOMPARE(preview.cRetPrintResult(), 1);
+        QCOMPARE(printedFiles().size(), 1);
+        QCOMPARE(opener.urls.size(), 1);
+    }
+
     // "Page Width" draws again only when the window gets wider; percentages never on resize.
     void refitOnlyWhenTheWidthChanges()
     {
