@@ -270,27 +270,35 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("statement");   // FROM ... as the engine's dialect writes it
         // %1: the many-to-many field the links are kept under.
-        const QString tasksFrom = QStringLiteral(" FROM KT_Tasks WHERE (KT_Tasks.KC_Project=1%1) ORDER BY %2KT_Tasks.ID ASC");
-        const QString tagsFrom = QStringLiteral(" FROM KT_Projects INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Projects.ID = "
-                                                "ks_nMask1.primaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = %1 AND "
-                                                "ks_nMask1.secondaryTableRowID = 1) ORDER BY KT_Projects.ID ASC");
+        // PostgreSQL sorts empty values as the other engine does: first ascending, last descending.
+        const auto tasksFrom = [](bool pg) {
+            return QStringLiteral(" FROM KT_Tasks WHERE (KT_Tasks.KC_Project=1%1) ORDER BY %2KT_Tasks.ID ASC")
+                   + (pg ? QStringLiteral(" NULLS FIRST") : QString());
+        };
+        const auto tagsFrom = [](bool pg) {
+            return QStringLiteral(" FROM KT_Projects INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Projects.ID = "
+                                  "ks_nMask1.primaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = %1 AND "
+                                  "ks_nMask1.secondaryTableRowID = 1) ORDER BY KT_Projects.ID ASC")
+                   + (pg ? QStringLiteral(" NULLS FIRST") : QString());
+        };
         const QString sqliteTitle = QStringLiteral("KT_Tasks.KC_Title COLLATE NOCASE DESC,");
-        const QString postgresTitle = QStringLiteral("lower(KT_Tasks.KC_Title) DESC,");
+        const QString postgresTitle = QStringLiteral("lower(KT_Tasks.KC_Title) DESC NULLS LAST,");
         const QStringList engines = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
         for (const QString &engine : engines) {
             const QByteArray e = engine.toLatin1();
-            const QString title = engine == QLatin1String("sqlite") ? sqliteTitle : postgresTitle;
+            const bool pg = engine == QLatin1String("postgres");
+            const QString title = pg ? postgresTitle : sqliteTitle;
             QTest::newRow(e + ", 1 to many") << engine << QStringLiteral("tasks") << 3 << false << QStringLiteral("write test ship")
-                                             << tasksFrom.arg(QString(), QString());
+                                             << tasksFrom(pg).arg(QString(), QString());
             QTest::newRow(e + ", view sorted by title, then ID") << engine << QStringLiteral("tasks") << 3 << true
                                                                   << QStringLiteral("write test ship")
-                                                                  << tasksFrom.arg(QString(), title);
+                                                                  << tasksFrom(pg).arg(QString(), title);
             QTest::newRow(e + ", own records") << engine << QStringLiteral("tasks") << 1 << false << QStringLiteral("write test")
-                                               << tasksFrom.arg(QStringLiteral(" AND KT_Tasks.sysOwnerID=7"), QString());
+                                               << tasksFrom(pg).arg(QStringLiteral(" AND KT_Tasks.sysOwnerID=7"), QString());
             QTest::newRow(e + ", others' records") << engine << QStringLiteral("tasks") << 2 << false << QStringLiteral("ship")
-                                                   << tasksFrom.arg(QStringLiteral(" AND KT_Tasks.sysOwnerID<>7"), QString());
+                                                   << tasksFrom(pg).arg(QStringLiteral(" AND KT_Tasks.sysOwnerID<>7"), QString());
             QTest::newRow(e + ", many to many") << engine << QStringLiteral("tags") << 3 << false
-                                                << QStringLiteral("Apollo Borealis") << tagsFrom;
+                                                << QStringLiteral("Apollo Borealis") << tagsFrom(pg);
         }
     }
     void subRecordStatement()
