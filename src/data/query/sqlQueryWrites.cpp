@@ -399,6 +399,7 @@ int sqlQuery::RunWriteStatements(const QStringList &statements)
 // One prepared write: the catalog, the kind and the set list it was made for, the columns it
 // writes in marker order (the audit stamps among them) and the engine's statement.
 struct sqlQuery::PreparedWrite {
+    dbConnection *connection = nullptr;     // the connection it is prepared on
     dbTable *table = nullptr;
     bool inserting = false;
     QList<dbColumn *> listed;               // the set list as the caller gave it
@@ -414,13 +415,15 @@ sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool i
     *status = 1;
     PreparedWrite *write = nullptr;
     for (const std::shared_ptr<PreparedWrite> &made : std::as_const(m_preparedWrites)) {
-        if (made->table == targetTable && made->inserting == inserting && made->listed == clColumns) {
+        if (made->table == targetTable && made->inserting == inserting && made->connection == conTarget
+            && made->listed == clColumns) {
             write = made.get();
             break;
         }
     }
     if (!write) {
         auto made = std::make_shared<PreparedWrite>();
+        made->connection = conTarget;
         made->table = targetTable;
         made->inserting = inserting;
         made->listed = clColumns;
