@@ -2,6 +2,7 @@
 
 #include "data/query/sqlQuery.h"
 
+#include "common/Clock.h"
 #include "common/LocaleValues.h"
 #include "common/MousePointer.h"
 #include "common/StatusCode.h"
@@ -23,6 +24,8 @@
 #include <QSqlDriver>
 
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -87,6 +90,28 @@ qsizetype smallTextLength(const QString &text)
             ++length;
     }
     return length;
+}
+
+// The audit stamp text of now. The system clock is read once per second of UTC time: every
+// local time read costs a look at the time zone file, and the text (to the second) cannot change
+// within one such second, a zone's offset changing only on a whole second. Any other clock (a
+// test's) is read every time.
+QString stampTextOfNow()
+{
+    if (typeid(currentClock()) != typeid(Clock))
+        return GetNowDBDateTime(22);
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local QString cachedText;
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second == cachedSecond)
+        return cachedText;
+    const QString text = GetNowDBDateTime(22);
+    // Kept only when the second did not end while the text was made.
+    if (QDateTime::currentMSecsSinceEpoch() / 1000 == second) {
+        cachedSecond = second;
+        cachedText = text;
+    }
+    return text;
 }
 
 } // namespace
@@ -472,7 +497,7 @@ sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool i
     if (write->literal)
         return nullptr;
     // The audit stamps of this write, as the literal write adds them.
-    const QString now = GetNowDBDateTime(22);
+    const QString now = stampTextOfNow();
     const int user = currentUserID();
     for (const auto &stamp : std::as_const(write->stamps)) {
         stamp.first->Value = stamp.second ? QVariant(user) : QVariant(now);

@@ -16,6 +16,7 @@
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace WriteFixtures;
@@ -244,6 +245,30 @@ private Q_SLOTS:
         q.clearSetColumns();
         QCOMPARE(q.sqlInsert(&f.items), 0);
         QCOMPARE(q.sqlUpdateSingleRowByID(&f.items, ids.at(0)), 0);
+    }
+
+    // On the system clock each row is stamped with the time of its write, to the second.
+    void preparedStampsOnTheSystemClock()
+    {
+        WriteFixture f;
+        OPEN_FIXTURE(QStringLiteral("sqlite"), f);
+        setClock(nullptr);
+        const auto restore = qScopeGuard([this] { setClock(&m_clock); });
+        const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+        sqlQuery q;
+        q.bPrepareWrites = true;
+        for (int row = 0; row < 3; ++row) {
+            q.clearSetColumns();
+            q.insertUpdateSetColumnValue(f.iName, QStringLiteral("row %1").arg(row));
+            QCOMPARE(q.sqlInsert(&f.items), 1);
+        }
+        const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+        const QList<QStringList> stamps = rows(QStringLiteral("SELECT sysCreatedOn, sysModifiedOn FROM KT_Items ORDER BY ID"));
+        QCOMPARE(stamps.size(), 3);
+        for (const QStringList &stamp : stamps) {
+            QVERIFY2(stamp.value(0) >= before && stamp.value(0) <= after, qPrintable(stamp.value(0)));
+            QCOMPARE(stamp.value(1), stamp.value(0));
+        }
     }
 
     // A refused row inside a transaction leaves the transaction usable (on the server through the
