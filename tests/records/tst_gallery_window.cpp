@@ -1,0 +1,181 @@
+// The file gallery window over a database of shared files: its first page from the stored
+// preferences, paging, the selection of tiles and the attach command in select mode, the
+// preferences stored when it closes. Screenshots under build/screenshots/files/.
+
+#include "../files/FilesFixture.h"
+#include "CatalogBuilder.h"
+#include "TestMain.h"
+#include "WindowShots.h"
+
+#include "records/gallery/frmFileGallery.h"
+#include "system/Environment.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+using FileGalleryRules::Button;
+
+class tst_gallery_window : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+
+    static bool addFiles(const QString &folder, int count)
+    {
+        QStringList statements;
+        for (int i = 1; i <= count; ++i) {
+            const bool picture = i % 3 != 0;
+            const QString name = picture ? QStringLiteral("holiday-photo-%1.png").arg(i, 2, 10, QLatin1Char('0'))
+                                         : QStringLiteral("quarterly report with a long name %1.txt").arg(i);
+            const QString path = folder + name;
+            if (picture ? !FilesFixture::writePicture(path, 60 + 10 * i, 40 + 7 * (i % 4)) : !FilesFixture::writeFile(path, "text"))
+                return false;
+            statements << QStringLiteral("INSERT INTO KS_sysFiles (fOrigMachineID, fOrigLocation, fOrigFileName, fOrigFileSize, "
+                                         "fStoreMode, fUploadStatus, fIsShared, fDescription, sysModifiedOn, fDataSubFolder, "
+                                         "fDataFileName) VALUES "
+                                         "('M1', '%1', '%2', %3, 1, 3, 1, 'file %4', '%5', 'A01', '%6')")
+                              .arg(path, name)
+                              .arg(1000 * i)
+                              .arg(i)
+                              .arg(QStringLiteral("202401%1000000").arg(i, 2, 10, QLatin1Char('0')))
+                              .arg(FilesFixture::newBaseName());
+        }
+        QString error;
+        const bool ok = CatalogBuilder::run(statements, &error);
+        if (!ok)
+            qWarning("%s", qPrintable(error));
+        return ok;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        environmentValues().twipsPerPixel = 15;
+        QVERIFY(FilesFixture::open(QStringLiteral("sqlite"), m_dataRoot));
+        QVERIFY(addFiles(m_root.path() + QStringLiteral("/pictures/"), 30));
+        // A stored account, so the gallery's preferences have rows of their own.
+        currentUser().ID = 1;
+    }
+
+    void firstPageFromDefaults()
+    {
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.isActivated());
+        QCOMPARE(window.rowsPerPageCount(), 5);
+        QCOMPARE(window.tileSize(), 2250);
+        QCOMPARE(window.sortBox()->currentText(), QStringLiteral("Date Added"));
+        QVERIFY(window.sortAscending());
+        QVERIFY(!window.attachButton()->isVisible());
+        QCOMPARE(window.exitButton()->text(), QStringLiteral("&Exit"));
+        QVERIFY(window.columnCount() >= 1);
+        const int perPage = 5 * window.columnCount();
+        QCOMPARE(window.tileCount(), qMin(30, perPage));
+        // Oldest first: the first file added leads.
+        QCOMPARE(window.tileFileID(1), 1);
+        QCOMPARE(window.pageInfoLabel()->text(), QStringLiteral("Page 1 of %1").arg((30 - 1) / perPage + 1));
+        QVERIFY(window.statusText().startsWith(QStringLiteral("30 files found. Displaying 1-")));
+        QCOMPARE(QvTest::cutCaptions(&window), QStringList());
+        QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-first-page"));
+        window.reject();
+    }
+
+    void pagingAndSelection()
+    {
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryRowsPerPage"), 1);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryImageSize"), 1);
+        frmFileGallery window;
+        window.currentTask = 3;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.rowsPerPageCount(), 1);
+        QCOMPARE(window.tileSize(), 1500);
+        QVERIFY(window.rowsPerPageItem(1)->isChecked());
+        QCOMPARE(window.exitButton()->text(), QStringLiteral("&Cancel"));
+        QVERIFY(window.attachButton()->isVisible());
+        QVERIFY(!window.attachButton()->isEnabled());
+        const int perPage = window.columnCount();
+        QVERIFY(perPage < 30);
+        QVERIFY(!window.prevButton()->isEnabled());
+        QVERIFY(window.nextButton()->isEnabled());
+        window.nextButton()->click();
+        QCOMPARE(window.currentPage(), 2);
+        QCOMPARE(window.tileFileID(1), perPage + 1);
+        QVERIFY(window.prevButton()->isEnabled());
+
+        // Click, Ctrl+click, right click on a selected tile keeps both; Ctrl+A; empty area.
+        window.TileButtonReleased(1, Button::Left, Qt::NoModifier);
+        QVERIFY(window.attachButton()->isEnabled());
+        window.TileButtonReleased(2, Button::Left, Qt::ControlModifier);
+        QCOMPARE(window.CountSelectedFiles(), 2);
+        QVERIFY(!window.attachButton()->isEnabled());
+        window.TileButtonReleased(2, Button::Right, Qt::NoModifier);
+        QCOMPARE(window.CountSelectedFiles(), 2);
+        QVERIFY(window.popupItem(QStringLiteral("Open"))->isVisible());
+        QVERIFY(!window.popupItem(QStringLiteral("Select All"))->isVisible());
+        QVERIFY(window.popupItem(QStringLiteral("Delete"))->isEnabled());
+        window.popupMenu()->hide();
+        QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-select-two"));
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window.CountSelectedFiles(), window.tileCount());
+        window.TileButtonReleased(0, Button::Left, Qt::ControlModifier);
+        QCOMPARE(window.CountSelectedFiles(), window.tileCount());
+        window.TileButtonReleased(0, Button::Left, Qt::NoModifier);
+        QCOMPARE(window.CountSelectedFiles(), 0);
+
+        // Select one and attach it.
+        window.TileButtonReleased(2, Button::Left, Qt::NoModifier);
+        const int chosen = window.tileFileID(2);
+        window.attachButton()->click();
+        QCOMPARE(window.retSelectedFileID, chosen);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(currentUser().ReadUserPrefFromDB(QStringLiteral("FileGalleryRowsPerPage"), QString()), QStringLiteral("1"));
+    }
+
+    void searchAndSortAfterActivation()
+    {
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryRowsPerPage"), 25);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGallerySortCriteria"), 1);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGallerySortAsc"), 0);
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.sortBox()->currentText(), QStringLiteral("File Name"));
+        QVERIFY(!window.sortAscending());   // the stored direction wins over the criterion's usual one
+        QVERIFY(window.tileCaption(1)->text().startsWith(QStringLiteral("quarterly")));
+        window.searchBox()->setText(QStringLiteral("photo-1"));
+        window.Search();
+        QCOMPARE(window.tileCount(), 7);   // 10, 11, 13, 14, 16, 17, 19
+        QCOMPARE(window.statusText(), QStringLiteral("7 files found. Displaying 1-7"));
+        window.sizeSlider()->setValue(4);
+        QTest::qWait(50);
+        QCOMPARE(window.tileSize(), 4500);
+        QCOMPARE(window.tileCount(), 7);
+        QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-search-largest"));
+        window.searchBox()->setText(QStringLiteral("nothing like this"));
+        window.Search();
+        QCOMPARE(window.tileCount(), 0);
+        QCOMPARE(window.pageInfoLabel()->text(), QStringLiteral("Page 1 of 1"));
+        QVERIFY(!window.nextButton()->isEnabled());
+        window.reject();
+        QCOMPARE(currentUser().ReadUserPrefFromDB(QStringLiteral("FileGalleryImageSize"), QString()), QStringLiteral("4"));
+    }
+};
+
+QV_TEST_MAIN(tst_gallery_window)
+#include "tst_gallery_window.moc"
