@@ -45,7 +45,7 @@ class tst_gallery_window : public QObject
                                          "fStoreMode, fUploadStatus, fIsShared, fDescription, sysModifiedOn, fDataSubFolder, "
                                          "fDataFileName) VALUES "
                                          "('M1', '%1', '%2', %3, 1, 3, 1, 'file %4', '%5', 'A01', '%6')")
-                              .arg(path, name)
+                              .arg(folder, name)
                               .arg(1000 * i)
                               .arg(i)
                               .arg(QStringLiteral("202401%1000000").arg(i, 2, 10, QLatin1Char('0')))
