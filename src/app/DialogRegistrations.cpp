@@ -11,6 +11,7 @@
 #include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgSender.h"
+#include "records/gallery/frmFileGallery.h"
 #include "records/gallery/frmFileUploader.h"
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
@@ -71,6 +72,9 @@ void RegisterAllDialogs()
 
     // The file manager: stores files for the gallery, a file field or a replaced file.
     DialogRegistry::registerForm(QStringLiteral("frmFileUploader"), frmFileUploader::openFromRegistry);
+    // The file gallery: browses shared files (task 0) or hands one back (task 3) as
+    // "retSelectedFileID".
+    DialogRegistry::registerForm(QStringLiteral("frmFileGallery"), frmFileGallery::openFromRegistry);
 
     // The maintenance dialog on the handed page ("currentTask" 30, 31 or 32); whether the
     // connection settings were saved comes back as "conSettingsIsModified".

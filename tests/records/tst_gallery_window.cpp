@@ -9,6 +9,7 @@
 
 #include "records/gallery/frmFileGallery.h"
 #include "system/Environment.h"
+#include "ui/DialogRegistry.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using FileGalleryRules::Button;
 
@@ -174,6 +176,33 @@ private slots:
         QVERIFY(!window.nextButton()->isEnabled());
         window.reject();
         QCOMPARE(currentUser().ReadUserPrefFromDB(QStringLiteral("FileGalleryImageSize"), QString()), QStringLiteral("4"));
+    }
+
+    // The registry's factory in select mode hands the attached file back; a cancel hands 0.
+    void selectThroughRegistry()
+    {
+        DialogRegistry::registerForm(QStringLiteral("frmFileGallery"), frmFileGallery::openFromRegistry);
+        int expected = 0;
+        QTimer::singleShot(0, this, [&expected] {
+            auto *window = qobject_cast<frmFileGallery *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            window->TileButtonReleased(3, Button::Left, Qt::NoModifier);
+            expected = window->tileFileID(3);
+            window->attachButton()->click();
+        });
+        DialogRegistry::Outcome outcome = DialogRegistry::open(QStringLiteral("frmFileGallery"), nullptr,
+                                                               {{QStringLiteral("currentTask"), 3}});
+        QVERIFY(expected > 0);
+        QCOMPARE(DialogRegistry::value<int>(outcome.results, QStringLiteral("retSelectedFileID")), expected);
+
+        QTimer::singleShot(0, this, [] {
+            auto *window = qobject_cast<frmFileGallery *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            window->TileButtonReleased(1, Button::Left, Qt::NoModifier);
+            window->exitButton()->click();
+        });
+        outcome = DialogRegistry::open(QStringLiteral("frmFileGallery"), nullptr, {{QStringLiteral("currentTask"), 3}});
+        QCOMPARE(DialogRegistry::value<int>(outcome.results, QStringLiteral("retSelectedFileID")), 0);
     }
 };
 

@@ -732,11 +732,23 @@ void frmFileGallery::done(int result)
     QDialog::done(result);
 }
 
+int frmFileGallery::SelectFileFromGallery(QWidget *owner)
+{
+    frmFileGallery window(owner);
+    window.currentTask = 3;
+    window.loadForm();
+    window.exec();
+    return window.retSelectedFileID;
+}
+
 DialogRegistry::Values frmFileGallery::openFromRegistry(QWidget *owner, bool modal, const DialogRegistry::Values &handed)
 {
     Q_UNUSED(modal)   // always modal
+    const int task = DialogRegistry::value<int>(handed, QStringLiteral("currentTask"), 0);
+    if (task == 3)
+        return {{QStringLiteral("retSelectedFileID"), SelectFileFromGallery(owner)}};
     frmFileGallery window(owner);
-    window.currentTask = DialogRegistry::value<int>(handed, QStringLiteral("currentTask"), 0);
+    window.currentTask = task;
     window.loadForm();
     window.exec();
     return {{QStringLiteral("retSelectedFileID"), window.retSelectedFileID}};

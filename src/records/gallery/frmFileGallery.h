@@ -38,6 +38,9 @@ public:
     int currentTask = 0;            // 0 browse, 3 select a file
     int retSelectedFileID = 0;      // the attached file; 0 when closed otherwise
 
+    // Select mode for any owner (the registry's factory, the report designer's picture item):
+    // shows the gallery modally and returns the attached file's identifier, 0 when cancelled.
+    static int SelectFileFromGallery(QWidget *owner);
     // The registry's factory: handed "currentTask"; hands back "retSelectedFileID".
     static DialogRegistry::Values openFromRegistry(QWidget *owner, bool modal, const DialogRegistry::Values &handed);
 
