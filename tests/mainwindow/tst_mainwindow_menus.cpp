@@ -403,6 +403,7 @@ private slots:
         ucToolBar *bar = window->uctToolBar();
         bar->RefreshToolbarPermissions();
         // Unregistered: a click opens nothing and fails nothing.
+        DialogRegistry::registerForm(QStringLiteral("frmFileGallery"), {});
         QTest::mouseClick(bar->button(tbGallery), Qt::LeftButton);
 
         DialogDoubles doubles({QStringLiteral("frmFileGallery"), QStringLiteral("frmDBAlarmList"),
