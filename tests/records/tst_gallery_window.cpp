@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -176,6 +177,39 @@ private slots:
         QVERIFY(!window.nextButton()->isEnabled());
         window.reject();
         QCOMPARE(currentUser().ReadUserPrefFromDB(QStringLiteral("FileGalleryImageSize"), QString()), QStringLiteral("4"));
+    }
+
+    // A page taller than the tile area scrolls by the bar and by half a row per wheel step.
+    void scrolling()
+    {
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryRowsPerPage"), 10);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryImageSize"), 2);
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.scroller()->isEnabled());
+        QCOMPARE(window.scroller()->value(), 0);
+        QCOMPARE(window.firstRowTop(), 75);
+        // Towards the first row at the top: nothing moves.
+        window.GalleryWheel(120);
+        QCOMPARE(window.firstRowTop(), 75);
+        window.GalleryWheel(-120);
+        QVERIFY(qAbs(window.firstRowTop() - (75 - 1388)) <= 15);
+        QVERIFY(window.scroller()->value() > 0);
+        QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-scrolled"));
+        window.scroller()->setValue(100);
+        const int view = window.tileArea()->height() * 15;
+        // Position 100 puts the first row top at view - content - 75, so the last caption ends
+        // 225 above the area's bottom.
+        QVERIFY2(qAbs(window.lastCaptionBottom() - (view - 225)) <= 30,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(window.lastCaptionBottom()).arg(view - 225)));
+        // At the end the wheel does not move further.
+        const int bottom = window.lastCaptionBottom();
+        window.GalleryWheel(-120);
+        QCOMPARE(window.lastCaptionBottom(), bottom);
+        window.scroller()->setValue(0);
+        QVERIFY(qAbs(window.firstRowTop() - 75) <= 15);
+        window.reject();
     }
 
     // The registry's factory in select mode hands the attached file back; a cancel hands 0.

@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +224,7 @@ void frmFileGallery::buildWindow()
     connect(cmdPrevPage, &QPushButton::clicked, this, &frmFileGallery::PrevPage);
     connect(cmdNextPage, &QPushButton::clicked, this, &frmFileGallery::NextPage);
     connect(cmdAttach, &QPushButton::clicked, this, &frmFileGallery::AttachSelectedFile);
+    connect(vScroller, &QScrollBar::valueChanged, this, &frmFileGallery::GalleryScrolled);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(TwipsToPixels(designWidth), TwipsToPixels(designHeight));
@@ -395,7 +397,9 @@ void frmFileGallery::FillGalleryPage(bool reuse)
     m_rows = rowsFor(count, m_columns);
     galleryHeight = twipsOf(resGallery->height());
     contentHeight = FileGalleryRules::contentHeight(m_rows, pageTileWidth);
+    bUpdateScrollBar = true;
     RefreshGalleryScroller();
+    bUpdateScrollBar = false;
     RefreshPageInfo(false);
 }
 
@@ -452,6 +456,79 @@ void frmFileGallery::RefreshGalleryScroller()
     const int large = std::min(int(double(galleryHeight) * vScroller->maximum() / overflow), 30000);
     vScroller->setPageStep(std::max(1, large));
     vScroller->setSingleStep(std::max(1, large / 5));
+    if (bUpdateScrollBar) {
+        const int span = galleryHeight - contentHeight - 150;
+        const int position = span != 0 ? int(std::lround(double(firstRowTop() - 75) * 100 / span)) : 0;
+        vScroller->setValue(std::clamp(position, vScroller->minimum(), vScroller->maximum()));
+        bUpdateScrollBar = false;
+    }
+}
+
+int frmFileGallery::firstRowTop() const
+{
+    if (m_tileCaptions.isEmpty())
+        return tileTop;
+    return twipsOf(m_tileCaptions.first()->y()) - pageTileWidth;
+}
+
+int frmFileGallery::lastCaptionBottom() const
+{
+    if (m_tileCaptions.isEmpty())
+        return tileTop;
+    return twipsOf(m_tileCaptions.last()->y()) + captionHeight;
+}
+
+void frmFileGallery::moveTiles(int offset)
+{
+    const int pixels = TwipsToPixels(offset);
+    if (pixels == 0)
+        return;
+    for (const QList<QLabel *> *controls : {&m_tilePictures, &m_tileCaptions, &m_tileFrames}) {
+        for (QLabel *control : *controls)
+            control->move(control->x(), control->y() + pixels);
+    }
+}
+
+void frmFileGallery::GalleryScrolled(int position)
+{
+    uctHelp->HideTipWindow();
+    if (bUpdateScrollBar || contentHeight < galleryHeight || m_tileCaptions.isEmpty())
+        return;
+    galleryHeight = twipsOf(resGallery->height());
+    contentHeight = FileGalleryRules::contentHeight(m_rows, pageTileWidth);
+    const double offset = double(position) * (galleryHeight - contentHeight - 150) / 100 + 75 - firstRowTop();
+    moveTiles(int(std::lround(offset)));
+}
+
+void frmFileGallery::GalleryWheel(int amount)
+{
+    uctHelp->HideTipWindow();
+    if (contentHeight < galleryHeight || m_tileCaptions.isEmpty())
+        return;
+    int step = wheelStep(pageTileWidth);
+    if (amount > 0) {
+        const int top = firstRowTop();
+        if (top >= 75) {
+            RefreshGalleryScroller();
+            return;
+        }
+        if (top + step > 75)
+            step = 75 - top;
+        moveTiles(step);
+    } else {
+        const int h = twipsOf(resGallery->height());
+        const int bottom = lastCaptionBottom();
+        if (h - 75 >= bottom) {
+            RefreshGalleryScroller();
+            return;
+        }
+        if (h - 75 > bottom - step)
+            step = bottom - h + 150;
+        moveTiles(-step);
+    }
+    bUpdateScrollBar = true;
+    RefreshGalleryScroller();
+    bUpdateScrollBar = false;
 }
 
 void frmFileGallery::RefreshPageInfo(bool overTile)
@@ -625,6 +702,10 @@ int frmFileGallery::tileOf(QObject *control) const
 
 bool frmFileGallery::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && (watched == resGallery || tileOf(watched) > 0)) {
+        GalleryWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        return true;
+    }
     const bool onArea = watched == resGallery;
     const int tile = onArea ? 0 : tileOf(watched);
     if ((onArea && event->type() == QEvent::MouseButtonRelease) || (tile > 0 && event->type() == QEvent::MouseButtonRelease)) {

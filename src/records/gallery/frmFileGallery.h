@@ -68,6 +68,13 @@ public:
     void PrevPage();
     void NextPage();
     void AttachSelectedFile();
+    // Scroll bar change: places the first row for the position (0 top, 100 bottom).
+    void GalleryScrolled(int position);
+    // Wheel over the tile area: positive towards the first row; moves by half a row.
+    void GalleryWheel(int amount);
+    // Top of the first picture and bottom of the last caption, in the tile area's twips.
+    int firstRowTop() const;
+    int lastCaptionBottom() const;
     // A button released over tile 1..n, or on the empty area (tile 0).
     void TileButtonReleased(int tile, FileGalleryRules::Button button, Qt::KeyboardModifiers modifiers);
 
@@ -111,6 +118,7 @@ private:
     void buildWindow();
     void layoutWindow();
     void UnloadGalleryTiles();
+    void moveTiles(int offset);
     void placeTileFrame(int tile);
     void LoadTileThumbnail(QLabel *picture, int fileID);
     int tileOf(QObject *control) const;
@@ -129,6 +137,7 @@ private:
     int m_rows = 0;
     int galleryHeight = 0;
     int contentHeight = 0;
+    bool bUpdateScrollBar = false;
     FileGalleryPage m_page;
     FileGalleryRules::Selection m_selection;
 
@@ -148,6 +157,9 @@ private:
     QPushButton *cmdSortDir = nullptr;
     QWidget *resGallery = nullptr;
     QScrollBar *vScroller = nullptr;
+public:
+    QScrollBar *scroller() const { return vScroller; }
+private:
     QPushButton *cmdPrevPage = nullptr;
     QPushButton *cmdNextPage = nullptr;
     QLabel *lblPageInfo = nullptr;
