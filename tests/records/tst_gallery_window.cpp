@@ -4,6 +4,7 @@
 
 #include "../files/FilesFixture.h"
 #include "CatalogBuilder.h"
+#include "PromptResponder.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
@@ -237,6 +238,45 @@ private slots:
         });
         outcome = DialogRegistry::open(QStringLiteral("frmFileGallery"), nullptr, {{QStringLiteral("currentTask"), 3}});
         QCOMPARE(DialogRegistry::value<int>(outcome.results, QStringLiteral("retSelectedFileID")), 0);
+    }
+
+    // Delete asks first; OK deletes each selected file with its references, Cancel nothing.
+    void deleteSelected()
+    {
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryRowsPerPage"), 25);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGallerySortCriteria"), 3);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGallerySortAsc"), 1);
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int first = window.tileFileID(1);
+        const int second = window.tileFileID(2);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Docs SET KC_Scan = %1 WHERE ID = 1").arg(first)}, nullptr));
+        window.TileButtonReleased(1, Button::Left, Qt::NoModifier);
+        window.TileButtonReleased(2, Button::Left, Qt::ControlModifier);
+
+        PromptResponder prompts;
+        prompts.answer(ibrCancel);
+        window.DeleteSelectedFiles();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Delete File"));
+        QVERIFY(prompts.asked().at(0).message.startsWith(QStringLiteral("Current selection of 2 file(s) will be deleted from database, ")));
+        QVERIFY(prompts.asked().at(0).message.endsWith(QStringLiteral("\r\n\r\nProceed?")));
+        QCOMPARE(prompts.asked().at(0).msgType, 1);
+        QCOMPARE(prompts.asked().at(0).buttonSet, 1);
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt(), 30);
+
+        prompts.answer(ibrOk);
+        window.DeleteSelectedFiles();
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt(), 28);
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles WHERE ID IN (%1, %2)").arg(first).arg(second)).toInt(), 0);
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Scan FROM KT_Docs WHERE ID = 1")).toInt(), 0);
+        QCOMPARE(window.statusText(), QStringLiteral("28 files found. Displaying 1-28"));
+        QCOMPARE(window.CountSelectedFiles(), 0);
+        // Nothing selected: no question.
+        window.DeleteSelectedFiles();
+        QCOMPARE(prompts.asked().size(), 2);
+        window.reject();
     }
 };
 

@@ -1,9 +1,12 @@
 #include "records/gallery/frmFileGallery.h"
 
+#include "common/MessageBox.h"
 #include "common/NumberHelpers.h"
+#include "data/connection/TransactionScope.h"
 #include "common/Trace.h"
 #include "data/model/dbDataSet.h"
 #include "files/dbFile.h"
+#include "records/gallery/frmFileUploader.h"
 #include "system/Environment.h"
 #include "ui/ImageStore.h"
 #include "ui/ManagementDialogParts.h"
@@ -14,7 +17,7 @@
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
-#include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
@@ -133,6 +136,10 @@ void frmFileGallery::buildWindow()
     mnuPopUpImage->addSeparator();
     mnuPopDelete = mnuPopUpImage->addAction(QStringLiteral("Delete"));
     connect(mnuPopSelectAll, &QAction::triggered, this, &frmFileGallery::SelectAllTiles);
+    connect(mnuPopOpen, &QAction::triggered, this, &frmFileGallery::OpenSelectedFile);
+    connect(mnuPopSaveAs, &QAction::triggered, this, &frmFileGallery::SaveSelectedFileAs);
+    connect(mnuPopUpdate, &QAction::triggered, this, &frmFileGallery::ReplaceSelectedFile);
+    connect(mnuPopDelete, &QAction::triggered, this, &frmFileGallery::DeleteSelectedFiles);
 
     QWidget *c = m_client;
     // A label shows its text as it stands: the caption's doubled ampersand is one.
@@ -226,6 +233,8 @@ void frmFileGallery::buildWindow()
     connect(cmdAttach, &QPushButton::clicked, this, &frmFileGallery::AttachSelectedFile);
     connect(vScroller, &QScrollBar::valueChanged, this, &frmFileGallery::GalleryScrolled);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdUpload, &QPushButton::clicked, this, [this] { OpenUploader(false); });
+    connect(cmdBulkUpload, &QPushButton::clicked, this, [this] { OpenUploader(true); });
 
     resize(TwipsToPixels(designWidth), TwipsToPixels(designHeight));
 }
@@ -358,7 +367,7 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         QString info = QStringLiteral("File Name: ") + name + crlf + QStringLiteral("File Size: ") + FormatFileSize(size) + crlf
                        + QStringLiteral("Saved As: ") + (mode == 1 ? QStringLiteral("Link") : QStringLiteral("Copy"));
         if (!description.trimmed().isEmpty())
-            info += crlf + QStringLiteral("Description: ") + description;
+            info += crlf + QStringLiteral("Description: ") + crlf + description;
 
         const int column = (r - 1) % m_columns;
         const int row = (r - 1) / m_columns;
@@ -671,6 +680,97 @@ void frmFileGallery::AttachSelectedFile()
     accept();
 }
 
+void frmFileGallery::OpenTileFile(int tile)
+{
+    uctHelp->HideTipWindow();
+    const int id = tileFileID(tile);
+    if (id <= 0)
+        return;
+    dbFile file;
+    file.ID = id;
+    file.LoadPropertiesFromDB(0);
+    file.ExecuteFile(nullptr, 2);
+}
+
+void frmFileGallery::OpenSelectedFile()
+{
+    OpenTileFile(m_selection.onlySelected());
+}
+
+void frmFileGallery::SaveSelectedFileAs()
+{
+    uctHelp->HideTipWindow();
+    const int id = GetSelectedFileID();
+    if (id <= 0)
+        return;
+    dbFile file;
+    file.ID = id;
+    file.LoadPropertiesFromDB(0);
+    file.SaveToDisk(2, this);
+}
+
+void frmFileGallery::ReplaceSelectedFile()
+{
+    uctHelp->HideTipWindow();
+    const int id = GetSelectedFileID();
+    if (id <= 0)
+        return;
+    dbFile file;
+    file.ID = id;
+    file.LoadPropertiesFromDB(0);
+    frmFileUploader uploader(this);
+    uploader.replaceFile = &file;
+    uploader.currentTask = 6;
+    uploader.loadForm();
+    uploader.exec();
+    if (uploader.uploadCount > 0)
+        FillGalleryPage(false);
+}
+
+void frmFileGallery::OpenUploader(bool bulk)
+{
+    frmFileUploader uploader(this);
+    uploader.currentTask = 4;
+    uploader.bulkUploadMode = bulk;
+    uploader.loadForm();
+    uploader.exec();
+    if (uploader.uploadCount > 0)
+        FillGalleryPage(false);
+}
+
+// Each selected file goes with its references in a transaction of its own: a file whose
+// references could not all be cleared keeps its row, and files deleted before a failure stay
+// deleted. The files' local copies go once their transaction has committed.
+void frmFileGallery::DeleteSelectedFiles()
+{
+    uctHelp->HideTipWindow();
+    const int k = CountSelectedFiles();
+    if (k == 0)
+        return;
+    const QString text = QStringLiteral("Current selection of %1 file(s) will be deleted from database, ").arg(k) + crlf
+                         + QStringLiteral("Any references as file attachments will also be removed from related records.") + crlf
+                         + QStringLiteral("(Original files which are used for upload will not be effected by this action)") + crlf + crlf
+                         + QStringLiteral("Proceed?");
+    if (ShowMessageBox(text, 1, 1, QStringLiteral("Delete File"), 2, false, false) != 2)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int t = 1; t <= tileCount(); ++t) {
+        if (!m_selection.isSelected(t))
+            continue;
+        dbFile file;
+        file.ID = tileFileID(t);
+        if (file.LoadPropertiesFromDB(0) <= 0)
+            continue;
+        TransactionScope transaction;
+        if (!transaction.isOpen())
+            continue;
+        if (file.DeleteAllReferences() == 1 && file.DeleteFileData() == 1)
+            transaction.commit();
+    }
+    QApplication::restoreOverrideCursor();
+    FillGalleryPage(false);
+}
+
 void frmFileGallery::TileButtonReleased(int tile, Button button, Qt::KeyboardModifiers modifiers)
 {
     uctHelp->HideTipWindow();
@@ -702,6 +802,10 @@ int frmFileGallery::tileOf(QObject *control) const
 
 bool frmFileGallery::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && tileOf(watched) > 0) {
+        OpenTileFile(tileOf(watched));
+        return true;
+    }
     if (event->type() == QEvent::Wheel && (watched == resGallery || tileOf(watched) > 0)) {
         GalleryWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
         return true;

@@ -68,6 +68,13 @@ public:
     void PrevPage();
     void NextPage();
     void AttachSelectedFile();
+    // File commands on the selected tile(s) or a tile's file.
+    void OpenSelectedFile();
+    void OpenTileFile(int tile);
+    void SaveSelectedFileAs();
+    void ReplaceSelectedFile();
+    void OpenUploader(bool bulk);
+    void DeleteSelectedFiles();
     // Scroll bar change: places the first row for the position (0 top, 100 bottom).
     void GalleryScrolled(int position);
     // Wheel over the tile area: positive towards the first row; moves by half a row.
@@ -97,6 +104,8 @@ public:
     QPushButton *prevButton() const { return cmdPrevPage; }
     QPushButton *nextButton() const { return cmdNextPage; }
     QPushButton *attachButton() const { return cmdAttach; }
+    QPushButton *importButton() const { return cmdUpload; }
+    QPushButton *bulkImportButton() const { return cmdBulkUpload; }
     QPushButton *exitButton() const { return cmdExit; }
     QLabel *pageInfoLabel() const { return lblPageInfo; }
     QString statusText() const;
