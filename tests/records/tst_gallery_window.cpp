@@ -10,6 +10,7 @@
 
 #include "records/gallery/frmFileGallery.h"
 #include "system/Environment.h"
+#include "ui/ucQuickTip.h"
 #include "ui/DialogRegistry.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -238,6 +239,25 @@ private slots:
         });
         outcome = DialogRegistry::open(QStringLiteral("frmFileGallery"), nullptr, {{QStringLiteral("currentTask"), 3}});
         QCOMPARE(DialogRegistry::value<int>(outcome.results, QStringLiteral("retSelectedFileID")), 0);
+    }
+
+    // A pointer resting on a tile fills the details balloon with that tile's file, unless
+    // "Pop up File Details" is unchecked.
+    void detailsBalloon()
+    {
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.detailsItem()->isChecked());
+        window.PointerOverTile(2, QPoint(5, 5));
+        QCOMPARE(int(window.detailsBalloon()->curTipIndex), 2);
+        window.detailsItem()->setChecked(false);
+        window.PointerOverTile(3, QPoint(5, 5));
+        QCOMPARE(int(window.detailsBalloon()->curTipIndex), 2);
+        window.detailsItem()->setChecked(true);
+        window.reject();
     }
 
     // Delete asks first; OK deletes each selected file with its references, Cancel nothing.

@@ -127,6 +127,10 @@ void frmFileGallery::buildWindow()
     }
     mnuShowQuickTip = mnuOptions->addAction(QStringLiteral("Pop up File Details"));
     mnuShowQuickTip->setCheckable(true);
+    connect(mnuShowQuickTip, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            uctQuickTip->bIsMouseSensitive = true;
+    });
 
     mnuPopUpImage = new QMenu(QStringLiteral("Popup Image Actions"), this);
     mnuPopOpen = mnuPopUpImage->addAction(QStringLiteral("Open"));
@@ -155,6 +159,9 @@ void frmFileGallery::buildWindow()
     AddQuickTipButton(c, cmdHelp, true);
     uctHelp = new ucQuickTip(c);
     uctHelp->setObjectName(QStringLiteral("uctQuickTips0"));
+    uctQuickTip = new ucQuickTip(c);
+    uctQuickTip->setObjectName(QStringLiteral("uctQuickTip"));
+    uctQuickTip->hide();
 
     txtSearch = new QLineEdit(c);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
@@ -190,6 +197,8 @@ void frmFileGallery::buildWindow()
     pal.setColor(QPalette::Window, ColourFromNumber(15791610));
     resGallery->setPalette(pal);
     resGallery->installEventFilter(this);
+    resGallery->setMouseTracking(true);
+    resGallery->setFocusPolicy(Qt::ClickFocus);
     vScroller = new QScrollBar(Qt::Vertical, c);
     vScroller->setObjectName(QStringLiteral("vScroller"));
     vScroller->setRange(0, 100);
@@ -244,6 +253,7 @@ void frmFileGallery::loadForm()
     TraceProcedure(procLoad);
     m_loaded = true;
     bIsActivated = false;
+    uctQuickTip->bIsMouseSensitive = true;
     uctHelp->setTipData(
         QStringLiteral("File && Image Gallery"),
         QStringLiteral("File Gallery is a searchable archieve where you can store files and images in one place.") + crlf
@@ -383,6 +393,7 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         picture->setAlignment(Qt::AlignCenter);
         picture->setProperty("info", info);
         picture->installEventFilter(this);
+        picture->setMouseTracking(true);
         place(picture, left, top, pageTileWidth, pageTileWidth);
         auto *caption = new QLabel(resGallery);
         caption->setObjectName(QStringLiteral("lblData%1").arg(r));
@@ -800,8 +811,44 @@ int frmFileGallery::tileOf(QObject *control) const
     return 0;
 }
 
+void frmFileGallery::PointerOverTile(int tile, QPoint inside)
+{
+    QLabel *picture = tilePicture(tile);
+    if (!picture || !IsFormInForeground(this))
+        return;
+    if (vScroller->isEnabled())
+        resGallery->setFocus();
+    if (!mnuShowQuickTip->isChecked())
+        return;
+    if (uctQuickTip->curTipIndex != tile)
+        uctQuickTip->HideTipWindow();
+    uctQuickTip->setTipData(QStringLiteral("File Information"), picture->property("info").toString(), 250, 0,
+                            qint16(tile), false);
+    const int areaLeft = twipsOf(resGallery->x());
+    const int areaTop = twipsOf(resGallery->y());
+    const int left = twipsOf(picture->x());
+    const int y = areaTop + twipsOf(picture->y()) + twipsOf(inside.y());
+    if (twipsOf(resGallery->width()) / 2 > left + 250)
+        uctQuickTip->SetTipPosition(areaLeft + left + twipsOf(picture->width()) - 250, y, 7);
+    else
+        uctQuickTip->SetTipPosition(areaLeft + left + 250, y, 8);
+    uctQuickTip->ProcessMouseMoveInside(twipsOf(inside.x()), twipsOf(inside.y()));
+}
+
 bool frmFileGallery::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == resGallery) {
+            if (IsFormInForeground(this)) {
+                resGallery->setFocus();
+                PropagateMouseMoveOutside(this);
+            }
+        } else if (m_tilePictures.contains(static_cast<QLabel *>(watched))) {
+            PointerOverTile(tileOf(watched), mouse->position().toPoint());
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && tileOf(watched) > 0) {
         OpenTileFile(tileOf(watched));
         return true;

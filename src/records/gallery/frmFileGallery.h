@@ -157,6 +157,13 @@ private:
     QLabel *lblFormHeader = nullptr;
     QPushButton *cmdHelp = nullptr;
     ucQuickTip *uctHelp = nullptr;
+    ucQuickTip *uctQuickTip = nullptr;   // the file-details balloon
+public:
+    ucQuickTip *detailsBalloon() const { return uctQuickTip; }
+    QAction *detailsItem() const { return mnuShowQuickTip; }
+    // A pointer move over tile t's picture at (x, y) pixels inside it.
+    void PointerOverTile(int tile, QPoint inside);
+private:
     QLineEdit *txtSearch = nullptr;
     QPushButton *cmdSearch = nullptr;
     QLabel *lblImgSize = nullptr;
