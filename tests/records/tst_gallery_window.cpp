@@ -97,6 +97,13 @@ private slots:
         QVERIFY(window.statusText().startsWith(QStringLiteral("30 files found. Displaying 1-")));
         QCOMPARE(QvTest::cutCaptions(&window), QStringList());
         QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-first-page"));
+        // Dragged smaller, the window stays at its minimum; the page is laid out again for it.
+        window.resize(200, 150);
+        QTRY_COMPARE(window.width(), 11000 / 15);
+        QCOMPARE(window.height(), 8000 / 15);
+        QTest::qWait(200);
+        QCOMPARE(QvTest::cutCaptions(&window), QStringList());
+        QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-minimum"));
         window.reject();
     }
 
