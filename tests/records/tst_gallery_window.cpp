@@ -136,6 +136,12 @@ private slots:
         window.TileButtonReleased(2, Button::Left, Qt::ControlModifier);
         QCOMPARE(window.CountSelectedFiles(), 2);
         QVERIFY(!window.attachButton()->isEnabled());
+        auto *hiddenDelete = window.findChild<QPushButton *>(QStringLiteral("cmdDelete"));
+        auto *hiddenUpdate = window.findChild<QPushButton *>(QStringLiteral("cmdUpdate"));
+        QVERIFY(hiddenDelete && hiddenUpdate);
+        QVERIFY(!hiddenDelete->isVisible());
+        QVERIFY(hiddenDelete->isEnabled());
+        QVERIFY(!hiddenUpdate->isEnabled());
         window.TileButtonReleased(2, Button::Right, Qt::NoModifier);
         QCOMPARE(window.CountSelectedFiles(), 2);
         QVERIFY(window.popupItem(QStringLiteral("Open"))->isVisible());

@@ -221,6 +221,21 @@ void frmFileGallery::buildWindow()
     cmdExit = button(c, QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
     cmdExit->resize(TwipsToPixels(1455), TwipsToPixels(375));
 
+    cmdDelete = button(c, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    place(cmdDelete, 8700, 6240, 1200, 375);
+    cmdUpdate = button(c, QStringLiteral("cmdUpdate"), QStringLiteral("Up&date"));
+    place(cmdUpdate, 9960, 6240, 1200, 375);
+    cmdSaveAs = button(c, QStringLiteral("cmdSaveAs"), QStringLiteral("&Save As..."));
+    place(cmdSaveAs, 11220, 6240, 1200, 375);
+    for (QPushButton *hidden : {cmdDelete, cmdUpdate, cmdSaveAs})
+        hidden->hide();
+    // Pointer moves over the window's background end every balloon's hover; over the slider
+    // they give it the focus.
+    m_client->setMouseTracking(true);
+    m_client->installEventFilter(this);
+    slidImageSize->setMouseTracking(true);
+    slidImageSize->installEventFilter(this);
+
     timerResizeDelayer = new QTimer(this);
     timerResizeDelayer->setInterval(100);
     timerResizeDelayer->setSingleShot(true);
@@ -243,6 +258,9 @@ void frmFileGallery::buildWindow()
     connect(vScroller, &QScrollBar::valueChanged, this, &frmFileGallery::GalleryScrolled);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdUpload, &QPushButton::clicked, this, [this] { OpenUploader(false); });
+    connect(cmdDelete, &QPushButton::clicked, this, &frmFileGallery::DeleteSelectedFiles);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmFileGallery::ReplaceSelectedFile);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &frmFileGallery::SaveSelectedFileAs);
     connect(cmdBulkUpload, &QPushButton::clicked, this, [this] { OpenUploader(true); });
 
     resize(TwipsToPixels(designWidth), TwipsToPixels(designHeight));
@@ -556,6 +574,9 @@ void frmFileGallery::RefreshPageInfo(bool overTile)
     const int filesPerPage = rowsPerPage * m_columns;
     const CommandStates s = commandStates(CountSelectedFiles(), m_page.fileCount, filesPerPage, curPage, currentTask, overTile);
     cmdAttach->setEnabled(s.openEnabled);
+    cmdUpdate->setEnabled(s.openEnabled);
+    cmdSaveAs->setEnabled(s.openEnabled);
+    cmdDelete->setEnabled(s.deleteEnabled);
     cmdAttach->setVisible(s.attachVisible);
     mnuPopOpen->setEnabled(s.openEnabled);
     mnuPopSaveAs->setEnabled(s.openEnabled);
@@ -844,6 +865,12 @@ bool frmFileGallery::eventFilter(QObject *watched, QEvent *event)
                 resGallery->setFocus();
                 PropagateMouseMoveOutside(this);
             }
+        } else if (watched == m_client) {
+            if (IsFormInForeground(this))
+                PropagateMouseMoveOutside(this);
+        } else if (watched == slidImageSize) {
+            if (IsFormInForeground(this))
+                slidImageSize->setFocus();
         } else if (m_tilePictures.contains(static_cast<QLabel *>(watched))) {
             PointerOverTile(tileOf(watched), mouse->position().toPoint());
         }
@@ -945,7 +972,7 @@ void frmFileGallery::layoutWindow()
     placeAt(cmdAttach, twipsOf(cmdExit->x()) - 2400, h - 1700);
     place(cmdHelp, w - 850, 60, 615, 555);
     uctHelp->SetTipPosition(w - 850, 60 + 0.8 * 555, 6);
-    for (QPushButton *b : {cmdUpload, cmdBulkUpload})
+    for (QPushButton *b : {cmdUpload, cmdBulkUpload, cmdUpdate, cmdSaveAs, cmdDelete})
         b->move(b->x(), cmdExit->y());
 }
 

@@ -183,6 +183,9 @@ private:
     QPushButton *cmdBulkUpload = nullptr;
     QPushButton *cmdAttach = nullptr;
     QPushButton *cmdExit = nullptr;
+    QPushButton *cmdDelete = nullptr;    // hidden: the pop-up menu's commands as buttons
+    QPushButton *cmdUpdate = nullptr;
+    QPushButton *cmdSaveAs = nullptr;
     QTimer *timerResizeDelayer = nullptr;
     QAction *mnuSearchFileName = nullptr;
     QAction *mnuSearchAllFields = nullptr;
