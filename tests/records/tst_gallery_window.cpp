@@ -9,6 +9,7 @@
 #include "WindowShots.h"
 
 #include "records/gallery/frmFileGallery.h"
+#include "records/gallery/frmFileUploader.h"
 #include "system/Environment.h"
 #include "ui/ucQuickTip.h"
 #include "ui/DialogRegistry.h"
@@ -309,6 +310,35 @@ private slots:
         // Nothing selected: no question.
         window.DeleteSelectedFiles();
         QCOMPARE(prompts.asked().size(), 2);
+        window.reject();
+    }
+
+    // Import opens the file manager for a gallery file; a stored file shows on a new query.
+    void importThroughTheFileManager()
+    {
+        const QString path = m_root.path() + QStringLiteral("/import/zz-new-scan.png");
+        QVERIFY(FilesFixture::writePicture(path, 80, 60));
+        const int before = FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt();
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PromptResponder prompts;
+        prompts.answer(ibrCancel);   // the file picker that opens at once
+        bool driven = false;
+        QTimer::singleShot(50, this, [&] {
+            auto *uploader = qobject_cast<frmFileUploader *>(QApplication::activeModalWidget());
+            if (!uploader)
+                return;
+            driven = uploader->currentTask == 4 && !uploader->bulkUploadMode;
+            uploader->pathBox()->setText(path);
+            uploader->Continue();
+            if (uploader->isVisible())
+                uploader->accept();
+        });
+        window.importButton()->click();
+        QVERIFY(driven);
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt(), before + 1);
+        QCOMPARE(window.statusText(), QStringLiteral("%1 files found. Displaying 1-%1").arg(before + 1));
         window.reject();
     }
 };
