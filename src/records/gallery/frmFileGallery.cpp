@@ -382,7 +382,10 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         RefreshPageInfo(false);
         return;
     }
-    const int columnPitch = pageTileWidth + 450;
+    // The columns spread over the whole usable width; the picture is centred in its cell.
+    const int usable = twipsOf(resGallery->width()) - 150 - scrollWidth;
+    const int columnPitch = std::max(pageTileWidth + 450, int(std::nearbyint(double(usable) / m_columns)));
+    const int offset = int(std::nearbyint((columnPitch - pageTileWidth) / 2.0));
     const int pitch = rowPitch(pageTileWidth);
     const int count = m_page.rows->recordCount;
     m_selection.reset(count);
@@ -399,12 +402,13 @@ void frmFileGallery::FillGalleryPage(bool reuse)
 
         const int column = (r - 1) % m_columns;
         const int row = (r - 1) / m_columns;
-        const int left = 150 + column * columnPitch;
+        const int left = 75 + column * columnPitch + offset;
         const int top = tileTop + row * pitch;
 
         auto *frame = new QLabel(resGallery);
         frame->setObjectName(QStringLiteral("lblImageBG%1").arg(r));
         frame->setAutoFillBackground(true);
+        frame->setFrameShape(QFrame::Box);
         frame->installEventFilter(this);
         auto *picture = new QLabel(resGallery);
         picture->setObjectName(QStringLiteral("imgData%1").arg(r));
@@ -446,20 +450,30 @@ void frmFileGallery::LoadTileThumbnail(QLabel *picture, int fileID)
     dbFile file;
     if (file.LoadPropertiesFromDB(fileID) <= 0)
         return;
-    const int side = TwipsToPixels(pageTileWidth);
     QImage image;
     if (file.IsImageFile()) {
         const QString preview = file.cachePath(QStringLiteral(".ccp"));
         if (!preview.isEmpty() && !QFileInfo::exists(preview))
-            file.CreatePreviewCache(side, side, QString());
+            file.CreatePreviewCache(0, 0, QString());
         if (!preview.isEmpty() && QFileInfo::exists(preview))
             image.load(preview);
     }
-    if (image.isNull())
-        image = NoImagePicture();
-    if (image.isNull())
+    // Without a preview the box stays empty over the caption.
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
         return;
-    picture->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    // The box keeps the picture's proportions: narrower and centred for a tall picture, lower
+    // and centred for a wide one.
+    const QRect box = picture->geometry();
+    const double ratio = double(image.width()) / image.height();
+    if (double(box.width()) / box.height() >= ratio) {
+        const int width = int(std::lround(box.height() * ratio));
+        picture->setGeometry(box.x() + (box.width() - width) / 2, box.y(), width, box.height());
+    } else {
+        const int height = int(std::lround(box.width() / ratio));
+        picture->setGeometry(box.x(), box.y() + (box.height() - height) / 2, box.width(), height);
+    }
+    picture->setScaledContents(true);
+    picture->setPixmap(QPixmap::fromImage(image));
 }
 
 // A selected tile shows a red frame 30 twips beyond picture and caption, an unselected one a
