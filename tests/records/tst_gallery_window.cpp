@@ -11,6 +11,7 @@
 #include "records/gallery/frmFileGallery.h"
 #include "records/gallery/frmFileUploader.h"
 #include "system/Environment.h"
+#include "ui/MarkupLabel.h"
 #include "ui/ucQuickTip.h"
 #include "ui/DialogRegistry.h"
 #include "users/CurrentUser.h"
@@ -176,7 +177,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.sortBox()->currentText(), QStringLiteral("File Name"));
         QVERIFY(!window.sortAscending());   // the stored direction wins over the criterion's usual one
-        QVERIFY(window.tileCaption(1)->text().startsWith(QStringLiteral("quarterly")));
+        QVERIFY(window.tileCaption(1)->plainText().startsWith(QStringLiteral("quarterly")));
         window.searchBox()->setText(QStringLiteral("photo-1"));
         window.Search();
         QCOMPARE(window.tileCount(), 7);   // 10, 11, 13, 14, 16, 17, 19

@@ -2,6 +2,8 @@
 
 #include "common/MessageBox.h"
 #include "common/NumberHelpers.h"
+#include "common/TextHelpers.h"
+#include "common/TextMeasure.h"
 #include "data/connection/TransactionScope.h"
 #include "common/Trace.h"
 #include "data/model/dbDataSet.h"
@@ -10,6 +12,7 @@
 #include "system/Environment.h"
 #include "ui/ImageStore.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/MarkupLabel.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -346,7 +349,7 @@ void frmFileGallery::UnloadGalleryTiles()
 {
     for (QLabel *l : std::as_const(m_tilePictures))
         delete l;
-    for (QLabel *l : std::as_const(m_tileCaptions))
+    for (MarkupLabel *l : std::as_const(m_tileCaptions))
         delete l;
     for (QLabel *l : std::as_const(m_tileFrames))
         delete l;
@@ -417,14 +420,17 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         picture->installEventFilter(this);
         picture->setMouseTracking(true);
         place(picture, left, top, pageTileWidth, pageTileWidth);
-        auto *caption = new QLabel(resGallery);
+        // The caption: the name in a grey-bordered light yellow box, clipped with "..." when
+        // wider than the tile (the full name then in its tooltip).
+        auto *caption = new MarkupLabel(resGallery);
         caption->setObjectName(QStringLiteral("lblData%1").arg(r));
-        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         place(caption, left, top + pageTileWidth, pageTileWidth, captionHeight);
-        const QString shown = caption->fontMetrics().elidedText(name, Qt::ElideRight, caption->width() - 4);
-        caption->setText(shown);
-        if (shown != name)
+        QString shown = name;
+        if (GetTextWidth(name, caption->font(), 1) > pageTileWidth - 60) {
+            shown = ClipTextToWidth(name, pageTileWidth - 60, caption->font(), QStringLiteral("..."), 1);
             caption->setToolTip(name);
+        }
+        caption->setText(BuildTooltipMarkup(shown, 1, 8421504, 12648447, 0, 9));
         m_tilePictures << picture;
         m_tileCaptions << caption;
         m_tileFrames << frame;
@@ -481,7 +487,7 @@ void frmFileGallery::LoadTileThumbnail(QLabel *picture, int fileID)
 void frmFileGallery::placeTileFrame(int tile)
 {
     QLabel *frame = m_tileFrames.value(tile - 1);
-    QLabel *caption = m_tileCaptions.value(tile - 1);
+    MarkupLabel *caption = m_tileCaptions.value(tile - 1);
     if (!frame || !caption)
         return;
     const int left = twipsOf(caption->x());
@@ -535,10 +541,12 @@ void frmFileGallery::moveTiles(int offset)
     const int pixels = TwipsToPixels(offset);
     if (pixels == 0)
         return;
-    for (const QList<QLabel *> *controls : {&m_tilePictures, &m_tileCaptions, &m_tileFrames}) {
+    for (const QList<QLabel *> *controls : {&m_tilePictures, &m_tileFrames}) {
         for (QLabel *control : *controls)
             control->move(control->x(), control->y() + pixels);
     }
+    for (MarkupLabel *caption : std::as_const(m_tileCaptions))
+        caption->move(caption->x(), caption->y() + pixels);
 }
 
 void frmFileGallery::GalleryScrolled(int position)

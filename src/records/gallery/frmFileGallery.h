@@ -9,6 +9,7 @@
 
 class QAction;
 class QComboBox;
+class MarkupLabel;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -95,7 +96,7 @@ public:
     int tileCount() const { return m_tileCaptions.size(); }
     int tileFileID(int tile) const;
     bool isTileSelected(int tile) const { return m_selection.isSelected(tile); }
-    QLabel *tileCaption(int tile) const { return m_tileCaptions.value(tile - 1); }
+    MarkupLabel *tileCaption(int tile) const { return m_tileCaptions.value(tile - 1); }
     QLabel *tilePicture(int tile) const { return m_tilePictures.value(tile - 1); }
     QWidget *tileArea() const { return resGallery; }
     QLineEdit *searchBox() const { return txtSearch; }
@@ -199,7 +200,7 @@ private:
     QAction *mnuPopDelete = nullptr;
 
     QList<QLabel *> m_tilePictures;
-    QList<QLabel *> m_tileCaptions;
+    QList<MarkupLabel *> m_tileCaptions;
     QList<QLabel *> m_tileFrames;
     QList<int> m_tileFileIDs;
 };
