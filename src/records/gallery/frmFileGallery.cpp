@@ -419,6 +419,7 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         picture->setProperty("info", info);
         picture->installEventFilter(this);
         picture->setMouseTracking(true);
+        picture->setCursor(Qt::PointingHandCursor);
         place(picture, left, top, pageTileWidth, pageTileWidth);
         // The caption: the name in a grey-bordered light yellow box, clipped with "..." when
         // wider than the tile (the full name then in its tooltip).
