@@ -3,6 +3,8 @@
 #include "app/frmAbout.h"
 
 #include "data/query/dbView.h"
+#include "designers/fields/frmDBColumnProperties.h"
+#include "designers/forms/frmDBFormDesigner.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
 #include "designers/views/frmDBFilterSettings.h"
 #include "designers/views/frmDBViewConfig.h"
@@ -34,6 +36,17 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);
+    // The record-form designer of the handed "targetTable"; always modal, no results (the opener
+    // reloads the model whether or not it saved).
+    DialogRegistry::registerForm(QStringLiteral("frmDBFormDesigner"),
+                                 [](QWidget *owner, bool, const DialogRegistry::Values &handed) {
+                                     auto *table = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
+                                     if (!table)
+                                         return DialogRegistry::Values();
+                                     frmDBFormDesigner window(table, owner);
+                                     window.exec();
+                                     return DialogRegistry::Values();
+                                 });
     // The tool box designer of the handed "targetTable"; always modal, no results (the opener
     // reloads the model whether or not it saved).
     DialogRegistry::registerForm(QStringLiteral("frmDBToolbarDesigner"),
@@ -51,6 +64,10 @@ void RegisterAllDialogs()
         DialogRegistry::open(QStringLiteral("frmDBFilterSettings"), loadedMainWindow(),
                              {{QStringLiteral("targetView"), view}});
     });
+
+    // The field property dialog: "currentTask" 4 or 6, "targetTable" (dbTable *), "targetColumn"
+    // (identifier); hands back "retNewFieldID".
+    DialogRegistry::registerForm(QStringLiteral("frmDBColumnProperties"), frmDBColumnProperties::openFromRegistry);
 
     DialogRegistry::registerForm(QStringLiteral("frmDBUserList"), frmDBUserList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBUserProperties"), frmDBUserProperties::openFromRegistry);
@@ -101,4 +118,5 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);
     DialogRegistry::registerForm(QStringLiteral("frmSectionProperties"), OpenSectionPropertiesWindow);
+    DialogRegistry::registerForm(QStringLiteral("frmPrintSettings"), OpenPrintSettingsWindow);
 }

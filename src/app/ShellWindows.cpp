@@ -5,6 +5,7 @@
 #include "app/frmHiddenTools.h"
 #include "app/frmLogin.h"
 #include "mainwindow/RecordTabHost.h"
+#include "mainwindow/frmDataWindow.h"
 #include "mainwindow/frmMain.h"
 #include "ui/frmDBConnection.h"
 
@@ -38,6 +39,8 @@ void ShellWindows::loadMainWindow(bool toTray)
     frmMain::setLoginWindowHook([this] { showLoginWindow(); });
     // Records opened in the data browser's tabs show in record windows.
     RecordTabHost::installFactory();
+    // Records asked for in a window of their own open in separate record windows.
+    frmDataWindow::installFactory();
     QObject::connect(m_main, &frmMain::closingForGood, m_main, [] { ShutdownApplication(); });
 }
 

@@ -12,6 +12,7 @@
 #include "notify/ReminderCleanup.h"
 #include "notify/ReminderWriters.h"
 #include "records/editors/RecordPickerInstall.h"
+#include "reports/PrintRunForm.h"
 #include "reports/ReportDeletionSteps.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
@@ -36,6 +37,7 @@ void InstallStartupHooks()
     RegisterRecalcProgressTask();
     RegisterPrintSectionLookup();
     RegisterPrinterServices();
+    RegisterPrintRunTask();
     setScriptAggregates(std::make_shared<ModelAggregates>());
     setSettingsReloadHook([] {
         LoadGlobalConfig();

@@ -2,6 +2,7 @@
 // the command bar; which items are shown and enabled is the bar's permission refresh.
 
 #include "mainwindow/frmMain.h"
+#include "mainwindow/ShortcutDispatch.h"
 
 #include "mainwindow/ucToolBar.h"
 
@@ -46,6 +47,7 @@ void frmMain::createMenuBar()
                 if (!row.shortcut.isEmpty()) {
                     item->setShortcut(row.shortcut);
                     item->setShortcutContext(Qt::WindowShortcut);
+                    ShortcutDispatch::watch(item);
                 }
                 if (row.command) {
                     const std::function<void(ucToolBar *)> command = row.command;

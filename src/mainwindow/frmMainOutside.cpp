@@ -17,6 +17,8 @@
 #include "notify/AlarmLookup.h"
 #include "notify/ReminderSnoozer.h"
 #include "notify/dbAlarm.h"
+#include "records/windows/DataWindowForms.h"
+#include "records/windows/dataWindowFormInterface.h"
 #include "records/windows/dataWindowInterface.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -220,7 +222,7 @@ void frmMain::LinkExecute(const QString &command)
             return;
         }
         // Vespo's notices: "UploadNotify" or "DownloadNotify", "@" and the file's identifier, for
-        // the record windows in tabs.
+        // the record windows in tabs and in separate windows.
         const int at = command.indexOf(QLatin1Char('@'));
         const QString item = at < 0 ? command : command.left(at);
         int direction = 0;
@@ -235,6 +237,13 @@ void frmMain::LinkExecute(const QString &command)
             const dataStore *info = m_browser->GetTabInfoByOrder(n);
             if (info && info->tabObjectType == tabRecordWindow) {
                 if (dataWindowInterface *window = m_windows.value(info->tabObjectID))
+                    window->NotifyFileBox(direction, fileID);
+            }
+        }
+        const QList<dataWindowFormInterface *> forms = openDataWindowForms();
+        for (dataWindowFormInterface *form : forms) {
+            if (openDataWindowForms().contains(form)) {
+                if (dataWindowInterface *window = form->dwObject())
                     window->NotifyFileBox(direction, fileID);
             }
         }

@@ -8,6 +8,7 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
+#include "mainwindow/ShortcutDispatch.h"
 #include "mainwindow/frmMsgPopUp.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
@@ -309,8 +310,9 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
     }
     if (activeRecordForm && activeRecordForm->bIsModalForm())
         bReqModalWindow = true;
-    const bool separate = bReqModalWindow || activeRecordForm
-                          || IsKeyPressed(vbKeyControl) != currentUser().prefNewWinForNewDW;
+    // Ctrl held with the mouse inverts the preference; the Ctrl of a shortcut (Ctrl+N) does not.
+    const bool ctrlHeld = IsKeyPressed(vbKeyControl) && !ShortcutDispatch::active();
+    const bool separate = bReqModalWindow || activeRecordForm || ctrlHeld != currentUser().prefNewWinForNewDW;
 
     if (separate && dataWindowFormFactory()) {
         if (reqTask == 6) {

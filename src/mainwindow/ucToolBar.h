@@ -130,6 +130,10 @@ public:
     QMenu *PrepareGridPopUpMenu();
     // Prepares the menu and pops it up at the position.
     void PopUpGridContextMenu(const QPoint &globalPos) override;
+    // ---- field menu ----------------------------------------------------------------------
+    // Applies the items to the field menu by name, writes the field into its target and pops it
+    // up at the position.
+    void PopUpFieldMenu(const QList<FieldMenuItem> &items, int fieldID, const QPoint &globalPos) override;
     void PopUpMenu_mnuDTCreateNewRecord() override;
     virtual void PopUpMenu_mnuDTAddtoXcontent(int targetColumnID);
     void PopUpMenu_mnuDTInsertExistingRecord() override;

@@ -71,6 +71,26 @@ void clearText(QWidget *control)
 
 } // namespace
 
+void ucToolBar::PopUpFieldMenu(const QList<FieldMenuItem> &items, int fieldID, const QPoint &globalPos)
+{
+    frmMain *main = mainForm();
+    if (!main)
+        return;
+    for (const FieldMenuItem &item : items) {
+        QAction *action = main->menuItem(item.name);
+        if (!action)
+            continue;
+        action->setVisible(item.visible);
+        if (item.enabled)
+            action->setEnabled(*item.enabled);
+        if (!item.caption.isEmpty())
+            action->setText(item.caption);
+    }
+    QMenu *menu = main->mnuPopUpDataField();
+    menu->setProperty("target", QString::number(fieldID));
+    menu->popup(globalPos);
+}
+
 int ucToolBar::fieldMenuTarget() const
 {
     frmMain *main = mainForm();

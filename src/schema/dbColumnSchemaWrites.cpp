@@ -1,6 +1,7 @@
-// dbColumn: the schema writers that rename and delete a field.
+// dbColumn: the schema writers that rename, change and delete a field.
 
 #include "schema/dbColumn.h"
+#include "schema/FieldPropertiesWrite.h"
 
 #include "common/NumberHelpers.h"
 #include "common/StatusCode.h"
@@ -11,6 +12,7 @@
 #include "data/query/sqlQuery.h"
 #include "schema/FieldDeletion.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 
 #include <exception>
@@ -22,6 +24,7 @@ enum {
     procRename = 7240,
     procDropColumnFromDB = 7241,
     procDeleteFieldFiles = 7242,
+    procUpdateProperties = 7243,
 };
 
 enum { codeColumns = 2 };
@@ -91,5 +94,59 @@ int dbColumn::DeleteFieldFiles()
     // A file that cannot be loaded or deleted is left alone; the walk goes on.
     for (int fileID : std::as_const(fileIDs))
         RunDeletionSteps(DeletedObject::FieldFile, fileID);
+    return result;
+}
+
+int UpdatePropertiesOnDB(dbColumn &field, const dbColumn &changed, dbDesObject *placement)
+{
+    TraceProcedure(procUpdateProperties);
+    dbTable *columns = systemTableByCode(codeColumns);
+    if (!columns) {
+        TraceProcedure(-procUpdateProperties, 91, __LINE__, QStringLiteral("The field table is not loaded"));
+        return 0;
+    }
+    const bool userField = field.columnType == 0;
+    const bool indexChanged = userField && changed.optUseIndex != field.optUseIndex;
+    TransactionScope transaction;
+    if (!transaction.isOpen())
+        return 0;
+    int result = statusUnexpected;
+    try {
+        sqlQuery update;
+        update.insertUpdateSetColumnValByName(QStringLiteral("colLocalName"), changed.colLocalName, columns);
+        if (userField) {
+            update.insertUpdateSetColumnValByName(QStringLiteral("isUnique"), changed.dupAction, columns);
+            update.insertUpdateSetColumnValByName(QStringLiteral("textFilter"), changed.textFilter, columns);
+            update.insertUpdateSetColumnValByName(QStringLiteral("optionSet"), changed.BuildOptionSet(), columns);
+            if (field.dataType != 30)
+                update.insertUpdateSetColumnValByName(QStringLiteral("defaultValue"), changed.defaultValue, columns);
+        }
+        result = update.sqlUpdateSingleRowByID(columns, field.ID);
+        if (result == statusDone && indexChanged) {
+            sqlQuery index;
+            if (changed.optUseIndex) {
+                result = index.sqlCreateIndex(&field) == statusDone ? statusDone : statusDatabaseError;
+            } else {
+                index.sqlDropIndex(&field);  // an engine that made no index here has none to drop
+            }
+        }
+        if (result == statusDone && placement)
+            result = placement->WriteToDatabase();
+    } catch (const std::exception &ex) {
+        TraceProcedure(writerErrorProc, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        result = statusUnexpected;
+    }
+    if (result == statusDone)
+        result = transaction.commit();
+    if (result != statusDone)
+        return result;
+    field.colLocalName = changed.colLocalName;
+    if (userField) {
+        field.dupAction = changed.dupAction;
+        field.textFilter = changed.textFilter;
+        if (field.dataType != 30)
+            field.defaultValue = changed.defaultValue;
+        field.DecodeOptionSet(changed.BuildOptionSet());
+    }
     return result;
 }

@@ -631,8 +631,9 @@ void tst_app_firstrun::closingWithAnUnsavedRecord()
     ucTabControl *tabs = main->tbDataBrowser();
     QCOMPARE(tabs->shownCaption(tabs->TabControl()->currentIndex()), QStringLiteral("Contacts"));
 
-    // Ctrl+N opens a new record; with no separate record windows in the program it opens in a
-    // tab, and the bar offers Save, Save & Close and Save & New for it. Typing marks it.
+    // Ctrl+N opens a new record; with the preference for separate record windows off it opens
+    // in a tab, and the bar offers Save, Save & Close and Save & New for it. Typing marks it.
+    currentUser().prefNewWinForNewDW = false;
     QAction *newRecord = main->menuItem(QStringLiteral("mnuRecNew"));
     QVERIFY(newRecord && newRecord->isEnabled());
     QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);

@@ -439,7 +439,9 @@ void tst_app_xwalk::localRoad()
     QTRY_VERIFY_WITH_TIMEOUT(reminderListShown, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
 
-    // The first record opened with a double-click, its name edited and saved with Ctrl+S.
+    // The first record opened with a double-click (in a tab: the preference for separate record
+    // windows off), its name edited and saved with Ctrl+S.
+    currentUser().prefNewWinForNewDW = false;
     const int recordID = std::abs(grid->RowData(1).toInt());
     XSession::doubleClick(cellPoint(grid, 1, nameCol));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0)), 5000);

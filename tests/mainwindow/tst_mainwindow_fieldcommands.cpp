@@ -21,6 +21,7 @@
 #include "common/StatusCode.h"
 #include "common/TextHelpers.h"
 #include "data/query/QueryResultCache.h"
+#include "designers/fields/frmDBColumnProperties.h"
 #include "files/dbFile.h"
 #include "mainwindow/RecordTabHost.h"
 #include "mainwindow/frmMain.h"
@@ -49,6 +50,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -474,6 +476,40 @@ private slots:
         QCOMPARE(doubles.openings.first().owner, static_cast<QWidget *>(t.window.get()));
         QVERIFY(GetColumnByID(nameID, false) != before);
         QCOMPARE(user.asked().size(), 0);
+    }
+
+    // The real property editor: "Properties..." shows the field under the menu in task 6, and
+    // its write buttons change nothing in the database yet.
+    void fieldPropertiesOpensTheEditor()
+    {
+        RecordTab t(fx());
+        QVERIFY(t.record);
+        PromptResponder user;
+        const int nameID = fx().fieldID(pf("KC_Name"));
+        t.target(nameID);
+        DialogRegistry::registerForm(QStringLiteral("frmDBColumnProperties"), frmDBColumnProperties::openFromRegistry);
+        const QString before = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns"));
+        QString header;
+        int task = 0;
+        int shownType = 0;
+        QvTest::whenModalShown(
+            [](QWidget *w) { return w->objectName() == QLatin1String("frmDBColumnProperties"); },
+            [&](QWidget *window) {
+                auto *dialog = static_cast<frmDBColumnProperties *>(window);
+                header = dialog->control<QLabel>(QStringLiteral("lblFormHeader"))->text();
+                task = dialog->currentTask;
+                shownType = dialog->SelectedDataType();
+                QvTest::snap(dialog, QStringLiteral("designers"), QStringLiteral("modify-from-field-menu"));
+                dialog->control<QPushButton>(QStringLiteral("cmdUpdateToDBandExit"))->click();
+                dialog->control<QPushButton>(QStringLiteral("cmdCancel"))->click();
+            });
+        t.run("mnuFieldConfigProperties");
+        QCOMPARE(task, 6);
+        QCOMPARE(header, QStringLiteral("Properties of Field \"Name\""));
+        QCOMPARE(shownType, 1);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns")), before);
+        QCOMPARE(user.asked().size(), 0);
+        DialogRegistry::registerForm(QStringLiteral("frmDBColumnProperties"), {});
     }
 
     // ---- the field's stored file ---------------------------------------------------------------

@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -293,6 +294,7 @@ private slots:
         QVERIFY(photo);
         for (int tick = 0; tick < 4; ++tick)
             window->runTaskTimerTick();  // the name's pending recalculation
+        clearTraceRing();
         const int computedBefore = traceCount(procComputedFields);
         const int shownFile = storedTextFile(m_root.path() + QStringLiteral("/picked"), QStringLiteral("plan.txt"), 3);
         QVERIFY(shownFile > 0);
@@ -317,6 +319,7 @@ private slots:
         auto window = openWindow(host, fx.catalog(P), 6, 1);
         window->show();
         QLineEdit *name = lineOf(*window, fx.fieldID(pf("KC_Name")));
+        clearTraceRing();
         const int before = traceCount(procComputedFields);
         typeInto(name, QStringLiteral("a"));
         window->runTaskTimerTick();
@@ -359,16 +362,22 @@ private slots:
         other.show();
         QApplication::setActiveWindow(&other);
         window->runTaskTimerTick();
-        QVERIFY(window->fieldMenuRequests.isEmpty());
+        QCOMPARE(window->fieldMenuTarget(), 0);
 
         QApplication::setActiveWindow(window.get());
         window->runTaskTimerTick();
-        QCOMPARE(window->fieldMenuRequests, QList<int>{fx.fieldID(pf("KC_Status"))});
+        QCOMPARE(window->fieldMenuTarget(), fx.fieldID(pf("KC_Status")));
+        QVERIFY(window->twipsGeometry(window->fieldMenuButton()).left() > 0);
 
-        // The focus parks the button outside the form.
-        lineOf(*window, fx.fieldID(pf("KC_Name")))->setFocus();
+        // The focus parks the button outside the form (a later mouse move over a field may show
+        // it again): where it is when the focus change is told.
+        window->taskTimer()->stop();
+        QPointF parkedAt;
+        connect(window.get(), &ucDataWindow::focusChange, window.get(),
+                [&] { parkedAt = window->twipsGeometry(window->fieldMenuButton()).topLeft(); });
+        lineOf(*window, fx.fieldID(pf("KC_Budget")))->setFocus();
         QApplication::processEvents();
-        QCOMPARE(window->twipsGeometry(window->fieldMenuButton()).topLeft(), QPointF(-600, -600));
+        QCOMPARE(parkedAt, QPointF(-600, -600));
         QVERIFY(host.calls.contains(QStringLiteral("focusChange")));
     }
 

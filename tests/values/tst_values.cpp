@@ -7,6 +7,7 @@
 #include "app/InitGlobals.h"
 #include "app/StartupSettings.h"
 #include "common/CommandLine.h"
+#include "common/DeveloperMode.h"
 #include "common/GlobalConstants.h"
 #include "common/GlobalTables.h"
 #include "common/TextHelpers.h"
@@ -1406,6 +1407,8 @@ void TestValues::startupIniFlags()
         {QStringLiteral("DisplayBugReports"), s.DisplayBugReports},
         {QStringLiteral("EnableScheduledTasks"), s.EnableScheduledTasks}};
     QCOMPARE(flags.value(key), on);
+    // Developer mode reaches the lower floors as it was read.
+    QCOMPARE(developerMode(), s.developerExceptions);
     // The other flags keep the state of a missing key.
     for (auto it = flags.begin(); it != flags.end(); ++it) {
         if (it.key() != key)

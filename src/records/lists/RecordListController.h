@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/windows/FieldMenuRules.h"
+
 #include <QHash>
 #include <QString>
 
@@ -67,6 +69,12 @@ public:
     // of the grid it is shown for.
     virtual void RefreshDataTableContextMenuPermissions() {}
     virtual void ApplyGridContextMenu(const GridMenuFacts &facts, QMenu *gridMenu) { (void)facts, (void)gridMenu; }
+    // Applies a record window's field-menu composition to the field menu, lets it serve the
+    // field and opens it at the global position.
+    virtual void PopUpFieldMenu(const QList<FieldMenuItem> &items, int fieldID, const QPoint &globalPos)
+    {
+        (void)items, (void)fieldID, (void)globalPos;
+    }
     // The active record window, if any.
     virtual dataWindowInterface *GetActiveDataWindow() { return nullptr; }
     // A record list hands values over to the next opening of a dialog (formName as the dialog

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/editors/RecordFormItem.h"
+#include "reports/PrintedRecordList.h"
 #include "script/ScriptRecordList.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ class ucTextSimple;
 // relationship field, parent record and search) are its members of ScriptRecordList; on a
 // record form it answers the record-form part of the editor contract. Positions and sizes are
 // twips; its parts get pixel geometry at 15 twips to a pixel.
-class ucDataTable : public QWidget, public ScriptRecordList, public RecordFormItem
+class ucDataTable : public QWidget, public ScriptRecordList, public RecordFormItem, public PrintedRecordList
 {
     Q_OBJECT
 
@@ -64,6 +65,10 @@ public:
     // Placements 1 and 2: the record whose related records are listed.
     int xFilterRecordID() const override { return m_xFilterRecordID; }
     void setXFilterRecordID(int recordID) { m_xFilterRecordID = recordID; }
+
+    // ---- what a basic report reads of the list ---------------------------------------------
+    int printedDisplayLocation() const override { return displayLocation; }
+    dbView *gridCurrentView() const override;
 
     // ---- the panel -----------------------------------------------------------------------------
     ucDataGrid *ucGridObject() const { return uctDataGrid; }

@@ -194,3 +194,8 @@ int ucDataTable::SwitchToView(int lNewViewID)
     }
     return result;
 }
+
+dbView *ucDataTable::gridCurrentView() const
+{
+    return uctDataGrid ? uctDataGrid->currentView : nullptr;
+}

@@ -60,9 +60,16 @@ void FormTabPanel::setSelectedTab(int tab)
     emit tabClick(previous);
 }
 
+void FormTabPanel::setSpareSlot(bool spare)
+{
+    m_spareSlot = spare;
+    update();
+}
+
 QRect FormTabPanel::slotRect(int tab) const
 {
-    const int slot = dataWindowLayout::TabSlotWidth(dataWindowLayout::toTwips(width()), 1, tabCount());
+    const int slotCount = m_spareSlot ? tabCount() : tabCount() - 1;
+    const int slot = dataWindowLayout::TabSlotWidth(dataWindowLayout::toTwips(width()), 1, slotCount);
     return dataWindowLayout::toPixels(QRectF(double(slot) * tab, 0, slot, m_tabHeight));
 }
 

@@ -39,6 +39,12 @@ public:
     // The slot of a tab in the header (pixels, within the control).
     QRect slotRect(int tab) const;
 
+    // Whether the header keeps one empty slot after the last tab (the record form's look, the
+    // default); without it the tabs share the whole width (the form designer, whose last tab is
+    // the extra one that stands where the record form leaves its slot empty).
+    bool spareSlot() const { return m_spareSlot; }
+    void setSpareSlot(bool spare);
+
 signals:
     void tabClick(int previousTab);
 
@@ -51,4 +57,5 @@ private:
     int m_tabsPerRow = 1;
     int m_tabHeight = 300;
     int m_selected = 0;
+    bool m_spareSlot = true;
 };

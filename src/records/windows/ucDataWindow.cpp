@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -184,6 +185,7 @@ void ucDataWindow::createControls()
     cmdFieldMenu->setObjectName(QStringLiteral("cmdFieldMenu"));
     cmdFieldMenu->setFocusPolicy(Qt::NoFocus);
     placeTwips(cmdFieldMenu, QRectF(-600, -600, 240, 240));
+    connect(cmdFieldMenu, &QPushButton::clicked, this, [this] { cmdFieldMenu_Click(QCursor::pos()); });
 
     timerTasks = new QTimer(this);
     timerTasks->setObjectName(QStringLiteral("timerTasks"));

@@ -3,6 +3,7 @@
 #include "common/KeyedCollection.h"
 #include "records/lists/RecordListWindow.h"
 #include "records/windows/dataWindowInterface.h"
+#include "reports/PrintedRecordWindow.h"
 
 #include <QList>
 #include <QMap>
@@ -44,7 +45,7 @@ class ucDataTable;
 // identifier, pages by tab number, side-menu buttons, menu pages and related lists by data-menu
 // identifier; all keys are 32-bit. Geometry is twips (dataWindowLayout), converted to pixels at
 // the widgets.
-class ucDataWindow : public QWidget, public dataWindowInterface, public RecordListWindow
+class ucDataWindow : public QWidget, public dataWindowInterface, public RecordListWindow, public PrintedRecordWindow
 {
     Q_OBJECT
 
@@ -97,7 +98,10 @@ public:
     // of the data menus that were opened.
     QList<ucDataTable *> AllDataTables() const;
     // The data menu whose related list is shown; nullptr on the form page.
-    dbMenu *ActiveMenu() const;
+    dbMenu *ActiveMenu() const override;
+    // The form's editors and sub-lists for a printed record form, in clPanelItems order: the
+    // field, the tab-order place and the shown value (unsaved edits included).
+    QList<PrintedFormField> printedFields() const override;
     QWidget *hWnd() { return this; }
     // False in a modal separate record window; else true when the catalog has data menus.
     bool ShowMenuItems() const;
@@ -129,7 +133,14 @@ public:
     void Kill() override;
 
     // ---- record state, save cycle and change notices ------------------------------------------
+    // Puts the field-menu button at the right end of the field's editor and lets it serve that
+    // field; nothing while a deferred menu command is pending.
     void ShowFieldMenuButton(int lReqColumnID);
+    // The click of the field-menu button: composes the menu for its field and hands it to the
+    // command controller, which opens it at globalPos.
+    void cmdFieldMenu_Click(const QPoint &globalPos);
+    // The field the button serves (its tag); 0 before it was first placed.
+    int fieldMenuTarget() const;
     void RefreshRecStateIcon() override;
     void RefreshContainerTitle();
     // The values the window holds for a field: its stored form and display text. False when the
@@ -143,9 +154,6 @@ public:
     bool setActivityState(int newActState);
     // The save cycle of this window (made on first use); tests reach its hooks through it.
     RecordSaveCycle &saveCycle();
-    // The fields whose field-menu button was asked for, in order (the field menu is not built
-    // yet; its button is only parked).
-    QList<int> fieldMenuRequests;
     // One tick of the task timer, as its timeout runs it.
     void runTaskTimerTick() { timerTasks_Timer(); }
 
@@ -193,6 +201,7 @@ signals:
     void focusChange();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

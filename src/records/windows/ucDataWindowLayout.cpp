@@ -175,6 +175,10 @@ void ucDataWindow::CreateFieldEditor(dbDesObject *placement)
             label->setAutoFillBackground(false);
             label->adjustSize();
             label->setVisible(!placement->optHideColumnLabel);
+            // Moving the mouse over a caption shows the field-menu button of its field.
+            label->setProperty("fieldID", field->ID);
+            label->setMouseTracking(true);
+            label->installEventFilter(this);
             lblColumnName.insert(field->ID, label);
         }
         widget->show();

@@ -5,6 +5,7 @@
 
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "records/editors/FieldEditor.h"
 #include "records/editors/RecordFormItem.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -278,4 +279,21 @@ void ucDataWindow::FocusNextEditor()
         else if (RecordFormItem *next = panelItem(move.key))
             focusItem(next);
     });
+}
+
+QList<PrintedFormField> ucDataWindow::printedFields() const
+{
+    QList<PrintedFormField> fields;
+    for (RecordFormItem *item : clPanelItems.items()) {
+        if (!item || !item->formColumn())
+            continue;
+        PrintedFormField field;
+        field.column = item->formColumn();
+        field.tabIndex = tabIndexOf(item);
+        if (auto *editor = dynamic_cast<FieldEditor *>(item))
+            field.displayText = editor->currentValue(true);
+        // Pictures come with the file fields' editors; until then a picture field prints nothing.
+        fields << field;
+    }
+    return fields;
 }

@@ -28,7 +28,6 @@
 namespace {
 
 enum : int {
-    procShowFieldMenuButton = 15160,
     procGetPanelItemValue = 15161,
     procRefreshRecStateIcon = 15121,
     procRefreshContainerTitle = 15122,
@@ -166,12 +165,6 @@ bool ucDataWindow::GetPanelItemValue(dbColumn *reqColumn, QString &sCurDBValue, 
 }
 
 // ---- record state ----------------------------------------------------------------------------
-
-void ucDataWindow::ShowFieldMenuButton(int lReqColumnID)
-{
-    TraceProcedure(procShowFieldMenuButton);
-    fieldMenuRequests.append(lReqColumnID);
-}
 
 void ucDataWindow::RefreshRecStateIcon()
 {

@@ -11,3 +11,7 @@ DialogRegistry::Values OpenReportListWindow(QWidget *owner, bool modal, const Di
 DialogRegistry::Values OpenReportPropertiesWindow(QWidget *owner, bool modal, const DialogRegistry::Values &handed);
 // "frmSectionProperties": handed "targetSection" (dbPrintSection*); result "returnValue" (int).
 DialogRegistry::Values OpenSectionPropertiesWindow(QWidget *owner, bool modal, const DialogRegistry::Values &handed);
+// "frmPrintSettings": handed "dsPrintData" (std::shared_ptr<dataStore>) and optionally
+// "targetTable" (dbTable*; else the request window's catalog). Without a request, or when the
+// request's window is gone, nothing is shown (traced); no results.
+DialogRegistry::Values OpenPrintSettingsWindow(QWidget *owner, bool modal, const DialogRegistry::Values &handed);

@@ -1,0 +1,42 @@
+#include "designers/fields/ColumnPropertiesControls.h"
+
+#include "ui/WindowsColour.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace ColumnPropertiesControls {
+
+void fillRows(QComboBox *list, const QList<std::pair<QString, int>> &rows)
+{
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const auto &row : rows)
+        list->addItem(row.first, row.second);
+    list->setCurrentIndex(-1);
+}
+
+QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
+{
+    auto *label = place<QLabel>(parent, name, twips);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    return label;
+}
+
+RoundedBox::RoundedBox(QWidget *parent, qint64 fillColour, qint64 borderColour)
+    : QWidget(parent), m_fill(fillColour), m_border(borderColour)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RoundedBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(ColourFromNumber(m_border));
+    painter.setBrush(ColourFromNumber(m_fill));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+} // namespace ColumnPropertiesControls

@@ -1,0 +1,123 @@
+// The field property dialog: saving the changed settings of an existing field.
+
+#include "designers/fields/frmDBColumnProperties.h"
+
+#include "common/MessageBox.h"
+#include "common/TextHelpers.h"
+#include "common/Trace.h"
+#include "data/model/dbDatabase.h"
+#include "schema/FieldPropertiesWrite.h"
+#include "schema/ModelCaches.h"
+#include "schema/UniqueNames.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+#include "ui/ListSelection.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+enum : int { procUpdateCommand = 2438 };
+
+// The placement members the dialog sets, kept so that a failed write leaves the loaded
+// placement as it was.
+struct DisplaySettings {
+    QString maskString;
+    int optDateFormat = 0;
+    bool numUseThousandSep = false;
+    bool numUseFixedDecimals = false;
+    int numDecimalCount = 0;
+    QString numPreText;
+    QString numAfterText;
+    QString mathFormula;
+
+    static DisplaySettings of(const dbDesObject &p)
+    {
+        return {p.maskString,  p.optDateFormat, p.numUseThousandSep, p.numUseFixedDecimals, p.numDecimalCount,
+                p.numPreText, p.numAfterText,  p.mathFormula};
+    }
+    void restore(dbDesObject &p) const
+    {
+        p.maskString = maskString;
+        p.optDateFormat = optDateFormat;
+        p.numUseThousandSep = numUseThousandSep;
+        p.numUseFixedDecimals = numUseFixedDecimals;
+        p.numDecimalCount = numDecimalCount;
+        p.numPreText = numPreText;
+        p.numAfterText = numAfterText;
+        p.mathFormula = mathFormula;
+    }
+};
+
+} // namespace
+
+void frmDBColumnProperties::cmdUpdateToDBandExit_Click()
+{
+    TraceProcedure(procUpdateCommand);
+    dbColumn *field = targetColumn();
+    dbTable *table = targetTable();
+    if (currentTask != 6 || !field || !table)
+        return;
+    if (ValidateFieldSettings())
+        return;
+    const int status = UpdateFieldFromDialog(*field, *table);
+    if (status != 1) {
+        ShowMessageBox(QStringLiteral("Could not update field \"")
+                           + UpperCaseTR(control<QLineEdit>(QStringLiteral("txtColName"))->text())
+                           + QStringLiteral("\"\n\n\"") + lastErrorText()
+                           + QStringLiteral("\"\n\nTry compacting your database from connection window. "),
+                       2, 0, QStringLiteral("SQL Error"));
+        return;
+    }
+    accept();
+}
+
+int frmDBColumnProperties::UpdateFieldFromDialog(dbColumn &field, dbTable &table)
+{
+    dbColumn changed;
+    changed.dataType = field.dataType;
+    changed.xRefType = field.xRefType;
+    changed.columnType = field.columnType;
+    const QString typed = control<QLineEdit>(QStringLiteral("txtColName"))->text().trimmed();
+    changed.colLocalName = typed.isEmpty() || TextEquals(typed, field.colLocalName)
+                               ? field.colLocalName
+                               : MakeUniqueLocalName(typed, &table);
+    if (changed.colLocalName.isEmpty())
+        return 0;
+    changed.dupAction = field.dupAction;
+    changed.textFilter = field.textFilter;
+    changed.defaultValue = field.defaultValue;
+    changed.DecodeOptionSet(field.BuildOptionSet());
+    // Relationships keep their settings here; the dialog shows no option of theirs to change.
+    if (field.columnType == 0 && field.dataType != 40) {
+        changed.dupAction = SelectedItemData(control<QComboBox>(QStringLiteral("cmbUniqueness"))).toInt();
+        changed.textFilter = SelectedTextFilter();
+        if (field.dataType != 30)
+            changed.defaultValue = EncodeDefaultValue();
+        changed.DecodeOptionSet(BuildFieldOptionString());
+    }
+    dbDesObject *placement = field.designObject();
+    DisplaySettings before;
+    if (placement) {
+        before = DisplaySettings::of(*placement);
+        FillDesignObject(*placement);
+    }
+    const bool formulaChanged = field.dataType == 16 && placement && placement->mathFormula != before.mathFormula;
+    const int fieldID = field.ID;
+    const int status = UpdatePropertiesOnDB(field, changed, placement);
+    if (status != 1) {
+        if (placement)
+            before.restore(*placement);
+        return status;
+    }
+    currentDatabase().ReloadDatabaseObjects();
+    if (formulaChanged) {
+        dbColumn *reloaded = GetColumnByID(fieldID, false);
+        dbTable *catalog = targetTable();
+        if (reloaded && catalog)
+            catalog->RecalculateComputedFieldsForAllRecords(this, reloaded, 0);
+    }
+    return status;
+}

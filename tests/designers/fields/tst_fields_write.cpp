@@ -1,0 +1,699 @@
+// Creating and changing fields through the field property dialog's real controls (offscreen)
+// on each engine: the stored field row, its physical column, its placement's display settings,
+// the refused settings and failed writes.
+
+#include "CatalogBuilder.h"
+#include "EmptyDatabase.h"
+#include "PromptResponder.h"
+#include "TestMain.h"
+#include "TestPg.h"
+#include "WindowShots.h"
+
+#include "app/InitGlobals.h"
+#include "common/AppRunning.h"
+#include "common/GlobalConfig.h"
+#include "data/model/dbDatabase.h"
+#include "designers/fields/frmDBColumnProperties.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+#include "ui/ImageStore.h"
+#include "ui/ListSelection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+const QString C = QStringLiteral("KT_Contacts");
+const QString T = QStringLiteral("KT_Teams");
+
+template <class T>
+T *w(const frmDBColumnProperties &d, const char *name)
+{
+    T *control = d.control<T>(QLatin1String(name));
+    if (!control)
+        qWarning("no control %s", name);
+    return control;
+}
+
+void choose(const frmDBColumnProperties &d, const char *list, const QVariant &code)
+{
+    if (!SelectListItemsByKey(w<QComboBox>(d, list), code))
+        qWarning("no row %s in %s", qPrintable(code.toString()), list);
+}
+
+// One field made through the controls and what must be stored for it.
+struct NewField {
+    const char *name;
+    int dataType;
+    std::function<void(frmDBColumnProperties &)> setUp;
+    std::function<void(const dbColumn &, const dbDesObject &)> verify;
+};
+
+} // namespace
+
+class tst_fields_write : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+    CatalogBuilder b;
+
+    bool build(const QString &engine)
+    {
+        QString error;
+        b = CatalogBuilder(&error);
+        const QString name = engine == QLatin1String("postgres") ? QStringLiteral("qv_fields_write")
+                                                                 : QStringLiteral("fields_write");
+        if (!EmptyDatabase::open(engine, m_dataRoot, name, QStringLiteral("fixture-secret")))
+            return false;
+        const bool ok = b.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), C)
+                        && b.addCatalog(QStringLiteral("Team"), QStringLiteral("Teams"), T)
+                        && b.addField(C, QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
+                        && b.addField(T, QStringLiteral("Title"), QStringLiteral("KC_Title"), 1)
+                        && b.createPhysicalTables() && b.reloadModel({C, T});
+        if (!ok)
+            qWarning("fixture: %s", qPrintable(error));
+        return ok;
+    }
+
+    std::unique_ptr<frmDBColumnProperties> openCreate(const QString &table)
+    {
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 4;
+        d->setTargetTable(b.catalog(table));
+        d->show();
+        return d;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+        FillGlobalTables();
+        globalConfig().workingHourStartsAt = 600;
+        for (const char *icon : {"uparrow3", "downarrow3", "warning", "folderon", "sort-az", "question-left"})
+            imgIconStore16px().setImage(QLatin1String(icon),
+                                        QPixmap(QStringLiteral(":/icons/16/%1.png").arg(QLatin1String(icon))));
+    }
+
+    void createsEachDataType_data() { TestPg::addEngineRows(); }
+
+    // Every field is made by clicking "Create" on a dialog set up through its controls; the
+    // stored row, column and placement are read back from a reloaded model.
+    void createsEachDataType()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(build(engine));
+        const QList<NewField> fields = {
+            {"Phone No", 1,
+             [](frmDBColumnProperties &d) {
+                 choose(d, "cmbTextFilter", 4);
+                 w<QLineEdit>(d, "txtMaskString")->setText(QStringLiteral("(###) ###"));
+                 w<QCheckBox>(d, "chcUseIndex")->setChecked(true);
+             },
+             [](const dbColumn &f, const dbDesObject &p) {
+                 QCOMPARE(f.textFilter, 4);
+                 QVERIFY(f.defaultValue.isEmpty());
+                 QVERIFY(f.optUseIndex);
+                 QCOMPARE(p.maskString, QStringLiteral("(###) ###"));
+             }},
+            {"Nickname", 1,
+             [](frmDBColumnProperties &d) {
+                 w<QLineEdit>(d, "txtMaskString")->setText(QStringLiteral("###"));
+                 w<QLineEdit>(d, "txtDefaultValue")->setText(QStringLiteral(" x "));
+                 choose(d, "cmbTextCase", 2);
+             },
+             [](const dbColumn &f, const dbDesObject &p) {
+                 QCOMPARE(f.textFilter, 0);
+                 QCOMPARE(f.defaultValue, QStringLiteral(" x "));
+                 QCOMPARE(f.optAutoFixCase, 2);
+                 QVERIFY(p.maskString.isEmpty());
+             }},
+            {"Memo", 2, [](frmDBColumnProperties &) {},
+             [](const dbColumn &f, const dbDesObject &) { QVERIFY(f.defaultValue.isEmpty()); }},
+            {"Count", 10, [](frmDBColumnProperties &d) { w<QCheckBox>(d, "chcDecThousandSep")->setChecked(true); },
+             [](const dbColumn &f, const dbDesObject &p) {
+                 QCOMPARE(f.defaultValue, QStringLiteral("0"));
+                 QVERIFY(p.numUseThousandSep);
+                 QVERIFY(!p.numUseFixedDecimals);
+             }},
+            {"Amount", 11,
+             [](frmDBColumnProperties &d) {
+                 w<QCheckBox>(d, "chcDecFixed")->setChecked(true);
+                 w<QLineEdit>(d, "txtDecimalCount")->setText(QStringLiteral("2"));
+                 w<QLineEdit>(d, "txtDecPreText")->setText(QStringLiteral("$"));
+                 w<QLineEdit>(d, "txtDecAfterText")->setText(QStringLiteral(" net"));
+             },
+             [](const dbColumn &f, const dbDesObject &p) {
+                 QCOMPARE(f.dataType, 11);
+                 QVERIFY(p.numUseFixedDecimals);
+                 QCOMPARE(p.numDecimalCount, 2);
+                 QCOMPARE(p.numPreText, QStringLiteral("$"));
+                 QCOMPARE(p.numAfterText, QStringLiteral(" net"));
+             }},
+            {"Total", 16,
+             [](frmDBColumnProperties &d) {
+                 choose(d, "cmbMathTaskType", 0);
+                 w<QPlainTextEdit>(d, "txtMathExpression")->setPlainText(QStringLiteral("  1 + 2 \n"));
+             },
+             [](const dbColumn &f, const dbDesObject &p) {
+                 QCOMPARE(f.columnType, 2);
+                 QCOMPARE(f.optMathTask, 0);
+                 QCOMPARE(f.defaultValue, QStringLiteral("0"));
+                 QCOMPARE(p.mathFormula, QStringLiteral("1 + 2"));
+             }},
+            {"Due", 20,
+             [](frmDBColumnProperties &d) {
+                 w<QComboBox>(d, "cmbDefaultValue")->setCurrentIndex(1);
+                 w<QCheckBox>(d, "chcEnableReminderFeature")->setChecked(true);
+                 w<QLineEdit>(d, "txtRemBeforeVal")->setText(QStringLiteral("0"));
+                 choose(d, "cmbRemRecur", 6);
+                 w<QCheckBox>(d, "chcRemWeekDays2")->setChecked(true);
+                 w<QCheckBox>(d, "chcRemWeekDays6")->setChecked(true);
+             },
+             [](const dbColumn &f, const dbDesObject &) {
+                 QCOMPARE(f.defaultValue, QStringLiteral("-1"));
+                 QVERIFY(f.optRemEnabled);
+                 QCOMPARE(f.optRemBeforeUnit, 5);
+                 QCOMPARE(f.optRemRecurUnit, 6);
+                 QCOMPARE(f.optRemRecurDays, QStringLiteral("0100010"));
+             }},
+            {"Meeting", 22,
+             [](frmDBColumnProperties &d) {
+                 w<QCheckBox>(d, "chcEnableReminderFeature")->setChecked(true);
+                 w<QLineEdit>(d, "txtRemBeforeVal")->setText(QStringLiteral("0"));
+                 choose(d, "cmbRemRecur", 6);
+             },
+             [](const dbColumn &f, const dbDesObject &) {
+                 QCOMPARE(f.defaultValue, QStringLiteral("-2"));
+                 QCOMPARE(f.optRemBeforeUnit, 3);
+                 QCOMPARE(f.optRemRecurUnit, 0);   // weekly without a day
+             }},
+            {"Start", 21, [](frmDBColumnProperties &) {},
+             [](const dbColumn &f, const dbDesObject &) { QCOMPARE(f.defaultValue, QStringLiteral("-2")); }},
+            {"Done", 25, [](frmDBColumnProperties &) {},
+             [](const dbColumn &f, const dbDesObject &) { QCOMPARE(f.defaultValue, QStringLiteral("0")); }},
+        };
+        for (const NewField &wanted : fields) {
+            const QString name = QString::fromLatin1(wanted.name);
+            auto d = openCreate(C);
+            choose(*d, "cmbDataType", wanted.dataType);
+            w<QLineEdit>(*d, "txtColName")->setText(name);
+            wanted.setUp(*d);
+            PromptResponder prompts;
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+            QVERIFY2(prompts.asked().isEmpty(), qPrintable(name));
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+            QVERIFY2(d->retNewFieldID > 0, qPrintable(name));
+            const int id = d->retNewFieldID;
+            d.reset();
+            QVERIFY(b.reloadModel({C, T}));
+            const dbColumn *field = GetColumnByID(id, false);
+            QVERIFY2(field, qPrintable(name));
+            QCOMPARE(field->colLocalName, name);
+            QCOMPARE(field->dataType, wanted.dataType);
+            QVERIFY(field->designObject());
+            wanted.verify(*field, *field->designObject());
+            if (QTest::currentTestFailed())
+                return;
+            // The physical column is there and answers a query.
+            QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(%1) FROM %2").arg(field->colDBname, C)),
+                     QStringLiteral("0"));
+        }
+    }
+
+    void refusesMissingSettings_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("message");
+        const QString phone = QStringLiteral(
+            "You have selected Numeric/Phone filter.\n\nPlease enter \"#\" characters into the \"Mask String\" box for "
+            "each numeric digit \nallowed to be entered into the data field.");
+        QTest::newRow("blank name") << QStringLiteral("   ") << 0 << QString() << QStringLiteral("Please enter field name");
+        QTest::newRow("phone mask of nines") << QStringLiteral("Tel") << 4 << QStringLiteral("999") << phone;
+        QTest::newRow("phone empty mask") << QStringLiteral("Tel") << 4 << QString() << phone;
+        QTest::newRow("blank name and bad mask: the later wins") << QString() << 4 << QString() << phone;
+    }
+
+    void refusesMissingSettings()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QFETCH(QString, mask);
+        QFETCH(QString, message);
+        QVERIFY(build(QStringLiteral("sqlite")));
+        const QString before = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns"));
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 1);
+        w<QLineEdit>(*d, "txtColName")->setText(name);
+        choose(*d, "cmbTextFilter", filter);
+        w<QLineEdit>(*d, "txtMaskString")->setText(mask);
+        PromptResponder prompts;
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("Missing/Invalid Settings"));
+        QCOMPARE(prompts.asked().first().msgType, 1);
+        QCOMPARE(prompts.asked().first().message, message);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->retNewFieldID, 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns")), before);
+    }
+
+    // A catalog whose table is gone: the writer fails, the "SQL Error" message names the typed
+    // field and the engine's text, and the dialog stays open with nothing stored.
+    void failedCreationKeepsTheDialog()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        QString error;
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DROP TABLE KT_Teams")}, &error));
+        const QString before = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns"));
+        auto d = openCreate(T);
+        choose(*d, "cmbDataType", 1);
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Motto"));
+        PromptResponder prompts;
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        const PromptRequest &shown = prompts.asked().first();
+        QCOMPARE(shown.title, QStringLiteral("SQL Error"));
+        QCOMPARE(shown.msgType, 2);
+        QVERIFY2(shown.message.startsWith(QStringLiteral("Could not create new field \"MOTTO\"\n\n\"")),
+                 qPrintable(shown.message));
+        QVERIFY(shown.message.endsWith(QStringLiteral("\"\n\nTry compacting your database from connection window. ")));
+        QVERIFY(!shown.message.contains(QStringLiteral("\n\n\"\"\n\n")));   // the engine's text is quoted
+        QVERIFY(d->isVisible());
+        QCOMPARE(w<QLineEdit>(*d, "txtColName")->text(), QStringLiteral("Motto"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns")), before);
+    }
+    // ---- saving a changed field --------------------------------------------------------------
+
+    std::unique_ptr<frmDBColumnProperties> openModify(const QString &qualified)
+    {
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 6;
+        d->setTargetTable(b.field(qualified)->parentTable);
+        d->setTargetColumn(b.field(qualified));
+        d->show();
+        return d;
+    }
+
+    void savesChangedSettings_data() { TestPg::addEngineRows(); }
+
+    // Name, duplicates, text case, default and index round-trip: stored, and
+    // shown again by a new opening.
+    void savesChangedSettings()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(build(engine));
+        const int nameID = b.fieldID(C + QStringLiteral(".KC_Name"));
+        {
+            auto d = openModify(C + QStringLiteral(".KC_Name"));
+            w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("  Full Name "));
+            w<QLineEdit>(*d, "txtDefaultValue")->setText(QStringLiteral("n/a"));
+            choose(*d, "cmbUniqueness", 1);
+            choose(*d, "cmbTextCase", 3);
+            w<QCheckBox>(*d, "chcUseIndex")->setChecked(true);
+            PromptResponder prompts;
+            w<QPushButton>(*d, "cmdUpdateToDBandExit")->click();
+            QVERIFY2(prompts.asked().isEmpty(), prompts.asked().isEmpty() ? "" : qPrintable(prompts.asked().first().message));
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+        }
+        QVERIFY(b.reloadModel({C, T}));
+        const dbColumn *field = GetColumnByID(nameID, false);
+        QVERIFY(field);
+        QCOMPARE(field->colLocalName, QStringLiteral("Full Name"));
+        QCOMPARE(field->colDBname, QStringLiteral("KC_Name"));
+        QCOMPARE(field->defaultValue, QStringLiteral("n/a"));
+        QCOMPARE(field->dupAction, 1);
+        QCOMPARE(field->optAutoFixCase, 3);
+        QVERIFY(field->optUseIndex);
+        auto again = openModify(C + QStringLiteral(".KC_Name"));
+        QCOMPARE(w<QLineEdit>(*again, "txtColName")->text(), QStringLiteral("Full Name"));
+        QCOMPARE(w<QLineEdit>(*again, "txtDefaultValue")->text(), QStringLiteral("n/a"));
+        QCOMPARE(SelectedItemData(w<QComboBox>(*again, "cmbTextCase")).toInt(), 3);
+        QVERIFY(w<QCheckBox>(*again, "chcUseIndex")->isChecked());
+        // A name equal to the field's own but for case keeps the own name.
+        w<QLineEdit>(*again, "txtColName")->setText(QStringLiteral("full name"));
+        w<QCheckBox>(*again, "chcUseIndex")->setChecked(false);
+        w<QPushButton>(*again, "cmdUpdateToDBandExit")->click();
+        QCOMPARE(again->result(), int(QDialog::Accepted));
+        again.reset();
+        QVERIFY(b.reloadModel({C, T}));
+        QCOMPARE(GetColumnByID(nameID, false)->colLocalName, QStringLiteral("Full Name"));
+        QVERIFY(!GetColumnByID(nameID, false)->optUseIndex);
+    }
+
+    // A name taken by another field of the catalog is made unique.
+    void savedNameIsMadeUnique()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        int phoneID = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 1);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Phone"));
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            phoneID = create->retNewFieldID;
+        }
+        QVERIFY(phoneID > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 6;
+        d->setTargetTable(b.catalog(C));
+        d->setTargetColumn(GetColumnByID(phoneID, false));
+        d->show();
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("NAME"));
+        w<QPushButton>(*d, "cmdUpdateToDBandExit")->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT colLocalName FROM KS_sysColumns WHERE colDBname = 'KC_Phone'")),
+                 QStringLiteral("NAME [2]"));
+    }
+
+    // A write the database refuses: the "SQL Error" message, the dialog stays open, nothing stored.
+    void failedSaveKeepsTheDialog()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("CREATE TRIGGER no_field_update BEFORE UPDATE ON KS_sysColumns "
+                                                     "BEGIN SELECT RAISE(ABORT, 'field rows are read-only'); END")},
+                                     &error),
+                 qPrintable(error));
+        auto d = openModify(C + QStringLiteral(".KC_Name"));
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Surname"));
+        PromptResponder prompts;
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdUpdateToDBandExit")->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("SQL Error"));
+        QVERIFY2(prompts.asked().first().message.startsWith(QStringLiteral("Could not update field \"SURNAME\"")),
+                 qPrintable(prompts.asked().first().message));
+        QVERIFY(prompts.asked().first().message.contains(QStringLiteral("read-only")));
+        QVERIFY(d->isVisible());
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT colLocalName FROM KS_sysColumns WHERE colDBname = 'KC_Name'")),
+                 QStringLiteral("Name"));
+    }
+    // ---- option items ------------------------------------------------------------------------
+
+    static QString optionRows(int fieldID)
+    {
+        return CatalogBuilder::value(QStringLiteral("SELECT group_concat(optionValue || '=' || printf('%g', optionNumValue), ',') FROM "
+                                                    "(SELECT optionValue, optionNumValue FROM KS_sysOptionLists "
+                                                    "WHERE parentColumnID = %1 ORDER BY listOrder)")
+                                         .arg(fieldID));
+    }
+
+    static QStringList rowTexts(const frmDBColumnProperties &d)
+    {
+        QStringList texts;
+        const auto *list = w<QListWidget>(d, "lstOptionList");
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    // Create mode keeps the items in the list: a duplicate name is refused and selected, a
+    // blank name refused, one default, a value that is no number stores 0, the sort is
+    // case-insensitive; the creation stores them in list order with the default's identifier.
+    void optionItemsInCreateMode()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Colour"));
+        auto *list = w<QListWidget>(*d, "lstOptionList");
+        PromptResponder prompts;
+        for (const char *name : {"red", "beta", "Red", "Alpha", "alpha2"}) {
+            prompts.answer(1, QLatin1String(name));
+            w<QPushButton>(*d, "cmdAddOption")->click();
+        }
+        QCOMPARE(prompts.asked().size(), 5);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("Create New Option Item"));
+        QCOMPARE(prompts.asked().first().context.toInt(), 50);
+        QCOMPARE(rowTexts(*d), QStringList({"red", "beta", "Alpha", "alpha2"}));
+        QCOMPARE(list->currentRow(), 0);   // "Red" selected the existing "red"
+
+        list->setCurrentRow(1);
+        QCOMPARE(w<QLineEdit>(*d, "txtOptionName")->text(), QStringLiteral("beta"));
+        w<QLineEdit>(*d, "txtOptionName")->setText(QStringLiteral("  "));
+        prompts.clear();
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().message, QStringLiteral("Option name cannot be left empty!"));
+        w<QLineEdit>(*d, "txtOptionName")->setText(QStringLiteral("RED"));
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(prompts.asked().last().message, QStringLiteral("Option name already exists!"));
+        QCOMPARE(list->currentRow(), 0);
+
+        list->setCurrentRow(1);
+        w<QLineEdit>(*d, "txtOptionNumeric")->setText(QStringLiteral("abc"));
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(true);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        list->setCurrentRow(3);
+        w<QLineEdit>(*d, "txtOptionNumeric")->setText(QStringLiteral("2.5"));
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(true);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();   // the only default now
+
+        w<QPushButton>(*d, "cmdSortOptionsAZ")->click();
+        QCOMPARE(rowTexts(*d), QStringList({"Alpha", "alpha2", "beta", "red"}));
+        list->setCurrentRow(3);
+        w<QPushButton>(*d, "cmdMoveUp")->click();
+        QCOMPARE(rowTexts(*d), QStringList({"Alpha", "alpha2", "red", "beta"}));
+        QCOMPARE(list->currentRow(), 2);
+        QvTest::snap(d.get(), QStringLiteral("designers"), QStringLiteral("option-items-create"));
+
+        w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        const int id = d->retNewFieldID;
+        QVERIFY(id > 0);
+        QCOMPARE(optionRows(id), QStringLiteral("Alpha=0,alpha2=2.5,red=0,beta=0"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)),
+                 CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysOptionLists WHERE parentColumnID = %1 "
+                                                      "AND optionValue = 'alpha2'").arg(id)));
+    }
+
+    // Modify mode writes every change at once: an added item, a rename, the default set and
+    // cleared (0 stored), the order.
+    void optionItemsInModifyMode()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        int id = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 30);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Size"));
+            PromptResponder prompts;
+            prompts.answer(1, QStringLiteral("Small"));
+            w<QPushButton>(*create, "cmdAddOption")->click();
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            id = create->retNewFieldID;
+        }
+        QVERIFY(id > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 6;
+        d->setTargetTable(b.catalog(C));
+        d->setTargetColumn(GetColumnByID(id, false));
+        d->show();
+        auto *list = w<QListWidget>(*d, "lstOptionList");
+        PromptResponder prompts;
+        prompts.answer(1, QStringLiteral("Large"));
+        w<QPushButton>(*d, "cmdAddOption")->click();
+        QCOMPARE(optionRows(id), QStringLiteral("Small=0,Large=0"));
+        QCOMPARE(list->currentRow(), 1);
+        w<QLineEdit>(*d, "txtOptionName")->setText(QStringLiteral("Big"));
+        w<QLineEdit>(*d, "txtOptionNumeric")->setText(QStringLiteral("3"));
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(true);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(optionRows(id), QStringLiteral("Small=0,Big=3"));
+        const QString bigID = CatalogBuilder::value(
+            QStringLiteral("SELECT ID FROM KS_sysOptionLists WHERE parentColumnID = %1 AND optionValue = 'Big'").arg(id));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)), bigID);
+        QCOMPARE(list->currentRow(), 1);
+        QVERIFY(w<QCheckBox>(*d, "chcSetAsDefaultOption")->isChecked());
+        w<QCheckBox>(*d, "chcSetAsDefaultOption")->setChecked(false);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)),
+                 QStringLiteral("0"));
+        w<QPushButton>(*d, "cmdMoveUp")->click();
+        QCOMPARE(optionRows(id), QStringLiteral("Big=3,Small=0"));
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(prompts.unexpected() == 0);
+    }
+    // Deleting items of a stored field that records use: No empties those records and deletes
+    // without the "Are you sure?" question; the same item as replacement asks again; Delete All
+    // with used records asks twice and empties only the records that held an item.
+    void deletingUsedOptionItems()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        int id = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 30);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Level"));
+            PromptResponder prompts;
+            for (const char *name : {"Low", "High", "Mid"}) {
+                prompts.answer(1, QLatin1String(name));
+                w<QPushButton>(*create, "cmdAddOption")->click();
+            }
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            id = create->retNewFieldID;
+        }
+        QVERIFY(id > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        const QString column = GetColumnByID(id, false)->colDBname;
+        const auto optionID = [id](const char *name) {
+            return CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysOptionLists WHERE parentColumnID = %1 "
+                                                        "AND optionValue = '%2'").arg(id).arg(QLatin1String(name)));
+        };
+        const QString low = optionID("Low"), high = optionID("High");
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("INSERT INTO KT_Contacts (KC_Name, %1) VALUES ('a', %2), ('b', %2), "
+                                                     "('c', %2), ('d', %3), ('e', 0)").arg(column, low, high)},
+                                     &error),
+                 qPrintable(error));
+        const auto holding = [&column](const QString &value) {
+            return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE %1 = %2").arg(column, value));
+        };
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 6;
+        d->setTargetTable(b.catalog(C));
+        d->setTargetColumn(GetColumnByID(id, false));
+        d->show();
+        auto *list = w<QListWidget>(*d, "lstOptionList");
+        PromptResponder prompts;
+        list->setCurrentRow(0);   // Low, used by three records
+        prompts.answer(5);
+        w<QPushButton>(*d, "cmdDeleteOption")->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QVERIFY(prompts.asked().first().message.contains(QStringLiteral("There are 3 record(s)")));
+        QCOMPARE(holding(QStringLiteral("0")), QStringLiteral("4"));
+        QCOMPARE(optionRows(id), QStringLiteral("High=0,Mid=0"));
+
+        list->setCurrentRow(0);   // High, replaced by itself: asked again, then cancelled
+        prompts.clear();
+        prompts.answer(4);
+        PromptAnswer same;
+        same.result = 1;
+        same.value = high.toInt();
+        prompts.answer(same);
+        prompts.answer(3);
+        w<QPushButton>(*d, "cmdDeleteOption")->click();
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Select Option"));
+        QCOMPARE(prompts.asked().at(2).title, QStringLiteral("Option to be removed is in use"));
+        QCOMPARE(holding(high), QStringLiteral("1"));
+        QCOMPARE(optionRows(id), QStringLiteral("High=0,Mid=0"));
+
+        prompts.clear();
+        prompts.answer(4);
+        prompts.answer(2);
+        w<QPushButton>(*d, "cmdDeleteAllOptions")->click();
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().first().message,
+                 QStringLiteral("ALL of the 2 option items will be deleted.\r\nAre you sure?"));
+        QCOMPARE(holding(QStringLiteral("0")), QStringLiteral("5"));
+        QCOMPARE(optionRows(id), QString());
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)),
+                 QStringLiteral("0"));
+        QCOMPARE(prompts.unexpected(), 0);
+    }
+
+    // In create mode Delete and Delete All remove rows without a question.
+    void deletingItemsInCreateMode()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        PromptResponder prompts;
+        for (const char *name : {"a", "b", "c"}) {
+            prompts.answer(1, QLatin1String(name));
+            w<QPushButton>(*d, "cmdAddOption")->click();
+        }
+        w<QListWidget>(*d, "lstOptionList")->setCurrentRow(1);
+        w<QPushButton>(*d, "cmdDeleteOption")->click();
+        QCOMPARE(rowTexts(*d), QStringList({"a", "c"}));
+        w<QPushButton>(*d, "cmdDeleteAllOptions")->click();
+        QCOMPARE(rowTexts(*d), QStringList());
+        QCOMPARE(prompts.asked().size(), 3);
+    }
+    void importsOptionItems_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("found");
+        QTest::addColumn<QStringList>("rows");
+        const QString cut = QString(60, QLatin1Char('x')) + QString(40, QLatin1Char('y'));
+        QTest::newRow("CRLF lines with an empty one and a repeat") << QByteArray("a\r\nb\r\n\r\nA\r\n") << 4
+                                                                  << QStringList({"a", "b"});
+        QTest::newRow("LF only") << QByteArray("one\ntwo\n") << 2 << QStringList({"one", "two"});
+        QTest::newRow("CRLF keeps commas") << QByteArray("x, y\r\nz") << 2 << QStringList({"x, y", "z"});
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9;th\xC3\xA9") << 2
+                                        << QStringList({QStringLiteral("caf\u00E9"), QStringLiteral("th\u00E9")});
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9,th\xE9") << 2
+                                      << QStringList({QStringLiteral("caf\u00E9"), QStringLiteral("th\u00E9")});
+        QTest::newRow("long quoted piece") << ("\"" + cut.toLatin1() + QByteArray(20, 'z') + "\"\tshort") << 2
+                                           << QStringList({cut.left(99), "short"});
+        QTest::newRow("no separator") << QByteArray("single name") << -1 << QStringList();
+    }
+
+    // Import through the file prompt: the count question, the added names, the report.
+    void importsOptionItems()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, found);
+        QFETCH(QStringList, rows);
+        QVERIFY(build(QStringLiteral("sqlite")));
+        const QString path = m_root.path() + QStringLiteral("/import.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        PromptResponder prompts;
+        prompts.answer(1, path);
+        prompts.answer(found < 0 ? 1 : 2);
+        prompts.answer(1);
+        w<QPushButton>(*d, "cmdImportOptions")->click();
+        if (found < 0) {
+            QCOMPARE(prompts.asked().size(), 2);
+            QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Invalid File"));
+            QVERIFY(prompts.asked().at(1).message.startsWith(QStringLiteral("Delimiter not found!")));
+            QCOMPARE(rowTexts(*d), QStringList());
+            return;
+        }
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked().at(1).message,
+                 QString::number(found) + QStringLiteral(" items found on this file. Proceed with import?"));
+        QCOMPARE(rowTexts(*d), rows);
+        QCOMPARE(prompts.asked().at(2).message,
+                 QString::number(rows.size()) + QStringLiteral(" new option items added."));
+    }
+};
+
+QV_TEST_MAIN(tst_fields_write)
+#include "tst_fields_write.moc"

@@ -1,0 +1,197 @@
+// The print command in the real main window: a record tab and a catalog's list each open the
+// registered print dialog with their request, and a direct print to the virtual "PDF" printer
+// writes one file of what they show, which the program hands to the desktop.
+
+#include "../records/DataWindowFixture.h"
+#include "CommandFixture.h"
+#include "PromptResponder.h"
+#include "TestMain.h"
+#include "WindowShots.h"
+
+#include "app/InitGlobals.h"
+#include "app/frmHiddenTools.h"
+#include "common/AppRunning.h"
+#include "common/GlobalConfig.h"
+#include "common/LocaleValues.h"
+#include "common/OneTimeTip.h"
+#include "data/query/QueryResultCache.h"
+#include "mainwindow/RecordTabHost.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucToolBar.h"
+#include "records/lists/ucDataTable.h"
+#include "records/windows/DataWindowForms.h"
+#include "records/windows/ucDataWindow.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
+#include "system/Registry.h"
+#include "system/ShellOpener.h"
+#include "ui/WindowHelpers.h"
+#include "ui/printing/PrinterServices.h"
+#include "ui/printing/frmPrintSettings.h"
+#include "values/DateSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace CommandFixture;
+
+namespace {
+
+const QString P = QStringLiteral("KT_Projects");
+
+class RecordingOpener : public ShellOpener
+{
+public:
+    RecordingOpener() { setShellOpener(this); }
+    ~RecordingOpener() override { setShellOpener(nullptr); }
+    bool openUrl(const QUrl &url, QObject *) override
+    {
+        urls << url;
+        return true;
+    }
+    QList<QUrl> urls;
+};
+
+QString pdfText(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_mainwindow_print : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+    QString m_prints;
+    std::unique_ptr<frmHiddenTools> m_tools;
+
+    QStringList printed() const
+    {
+        QStringList files;
+        for (const QString &name : QDir(m_prints).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            files << QDir(m_prints).filePath(name);
+        return files;
+    }
+
+    // Presses the command bar's Print and, in the print dialog, the scope button and Print.
+    void printThroughTheDialog(ucToolBar *bar, int scopeButton, bool *dialogShown)
+    {
+        QvTest::whenModalShown([](QWidget *w) { return w->objectName() == QLatin1String("frmPrintSettings"); },
+                               [=](QWidget *w) {
+                                   auto *dialog = qobject_cast<frmPrintSettings *>(w);
+                                   *dialogShown = true;
+                                   if (dialog->rdScope[scopeButton]->isEnabled())
+                                       dialog->rdScope[scopeButton]->click();
+                                   dialog->cmdPrint->click();
+                                   if (dialog->isVisible())
+                                       dialog->reject();
+                               });
+        QVERIFY(bar->button(tbPrint)->isEnabled());
+        QTest::mouseClick(bar->button(tbPrint), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        m_prints = m_root.path() + QStringLiteral("/prints");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+        setLocaleValues(LocaleValues());
+        FillGlobalTables();
+        m_tools = std::make_unique<frmHiddenTools>();
+        dateSettings().dateDisplayOrder = QStringLiteral("DMY");
+        globalConfig().toolbarButtonStyle = 4;
+        SavePrefSetting(QStringLiteral("PdfOutputFolder"), m_prints);
+        SavePrefSetting(QStringLiteral("PdfPrinterStrip"), QStringLiteral("0"));
+        SavePrefSetting(QStringLiteral("PrintDeviceName"), pdfPrinterName);
+        SavePrefSetting(QStringLiteral("PrintPaperSize"), QStringLiteral("9"));
+    }
+
+    void init()
+    {
+        QueryResultCache::clear();
+        resetOneTimeTipState();
+        environmentValues() = EnvironmentValues();
+        setDataWindowFactory({});
+        setDataWindowFormFactory({});
+        setActiveFormHook({});
+        QDir(m_prints).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        setDataWindowFactory({});
+        setActiveFormHook({});
+    }
+
+    void printARecordTabAndAList()
+    {
+        PromptResponder prompts;
+        RecordingOpener opener;
+        DataWindowFixture fx;
+        QVERIFY(fx.build(QStringLiteral("sqlite"), m_dataRoot));
+        fx.ann.prefNewWinForNewDW = false;
+        for (dbTable *table : allTablesByID()) {
+            table->optDisplayOnDesktop = table->tableType == 1;
+            table->authExportAnyUser = table->authExportOwner = true;   // printing needs the export right
+        }
+        RecordTabHost::installFactory();
+        dbTable *projects = fx.catalog(P);
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        QApplication::setActiveWindow(window.get());
+        ucToolBar *bar = window->uctToolBar();
+
+        // A record tab: its one record, as the window shows it.
+        bool modal = false;
+        window->OpenNewDataWindow(projects, 1, 6, nullptr, 0, nullptr, modal);
+        auto *record = qobject_cast<ucDataWindow *>(window->tbDataBrowser()->GetTabDataObject(0));
+        QVERIFY(record);
+        QTRY_VERIFY(record->isVisible());
+        bar->RefreshToolbarPermissions();
+        bool shown = false;
+        printThroughTheDialog(bar, 0, &shown);
+        QVERIFY(shown);
+        QCOMPARE(printed().size(), 1);
+        const QString recordText = pdfText(printed().first());
+        QVERIFY2(recordText.contains(QLatin1String("Apollo")) && recordText.contains(QLatin1String("Running"))
+                     && recordText.contains(QLatin1String("Budget")),
+                 qPrintable(recordText));
+        QCOMPARE(opener.urls.size(), 1);
+        QCOMPARE(opener.urls.first().toLocalFile(), printed().first());
+        window->CloseAllDataTabs(true, 0);
+
+        // The catalog's list, every record of its view.
+        QDir(m_prints).removeRecursively();
+        window->OpenNewDataTable(projects, 0);
+        QVERIFY(qobject_cast<ucDataTable *>(window->tbDataBrowser()->GetTabDataObject(0)));
+        shown = false;
+        printThroughTheDialog(bar, 1, &shown);
+        QVERIFY(shown);
+        QCOMPARE(printed().size(), 1);
+        const QString listText = pdfText(printed().first());
+        QVERIFY2(listText.trimmed().startsWith(QLatin1String("Projects")) && listText.contains(QLatin1String("Apollo"))
+                     && listText.contains(QLatin1String("Borealis")),
+                 qPrintable(listText));
+        QCOMPARE(opener.urls.size(), 2);
+        window->CloseAllDataTabs(true, 0);
+    }
+};
+
+QV_TEST_MAIN(tst_mainwindow_print)
+#include "tst_mainwindow_print.moc"
