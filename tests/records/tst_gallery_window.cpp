@@ -4,12 +4,15 @@
 
 #include "../files/FilesFixture.h"
 #include "CatalogBuilder.h"
+#include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
 #include "records/gallery/frmFileGallery.h"
 #include "records/gallery/frmFileUploader.h"
+#include "common/Trace.h"
+#include "files/dbFile.h"
 #include "system/Environment.h"
 #include "ui/MarkupLabel.h"
 #include "ui/ucQuickTip.h"
@@ -28,6 +31,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 
 using FileGalleryRules::Button;
 
@@ -63,6 +68,41 @@ class tst_gallery_window : public QObject
         if (!ok)
             qWarning("%s", qPrintable(error));
         return ok;
+    }
+
+    // The page preferences of the next window: rows per page, sort criterion and direction.
+    static void pagePrefs(int rows, int criterion, bool ascending)
+    {
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryRowsPerPage"), rows);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGallerySortCriteria"), criterion);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGallerySortAsc"), ascending ? 1 : 0);
+    }
+
+    // Where a stored link points.
+    static QString sourceOf(int fileID)
+    {
+        return FilesFixture::value(QStringLiteral("SELECT fOrigLocation || fOrigFileName FROM KS_sysFiles WHERE ID = %1").arg(fileID));
+    }
+
+    static int fileCount()
+    {
+        return FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt();
+    }
+
+    // The tile of the page that shows the file; 0 when none does.
+    static int tileOfFile(const frmFileGallery &window, int fileID)
+    {
+        for (int t = 1; t <= window.tileCount(); ++t) {
+            if (window.tileFileID(t) == fileID)
+                return t;
+        }
+        return 0;
+    }
+
+    static int traced(int procNo)
+    {
+        const std::vector<int> numbers = traceRingNumbers();
+        return int(std::count(numbers.begin(), numbers.end(), procNo));
     }
 
 private slots:
@@ -314,9 +354,262 @@ private slots:
         window.reject();
     }
 
+    // ---- the file commands ---------------------------------------------------------------------
+
+    // A double click opens the tile's file, also in select mode, where it attaches nothing;
+    // "Open" and "Save As..." act on the one selected tile and do nothing without one.
+    void openDoubleClickAndSaveAs()
+    {
+        pagePrefs(25, 3, true);
+        frmFileGallery window;
+        window.currentTask = 3;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        RecordingOpener opener;
+        PromptResponder prompts;
+        QTest::mouseDClick(window.tilePicture(1), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QCOMPARE(opener.opened, QStringList{sourceOf(window.tileFileID(1))});
+        QCOMPARE(window.retSelectedFileID, 0);
+        QVERIFY(window.isVisible());
+
+        window.UnselectAllTiles();
+        window.OpenSelectedFile();
+        window.SaveSelectedFileAs();
+        window.TileButtonReleased(1, Button::Left, Qt::NoModifier);
+        window.TileButtonReleased(2, Button::Left, Qt::ControlModifier);
+        window.OpenSelectedFile();
+        window.SaveSelectedFileAs();
+        QCOMPARE(opener.opened.size(), 1);
+        QVERIFY(prompts.asked().isEmpty());
+
+        window.TileButtonReleased(0, Button::Left, Qt::NoModifier);
+        window.TileButtonReleased(2, Button::Right, Qt::NoModifier);
+        window.popupMenu()->hide();
+        const QString second = sourceOf(window.tileFileID(2));
+        QVERIFY(window.popupItem(QStringLiteral("Open"))->isEnabled());
+        window.popupItem(QStringLiteral("Open"))->trigger();
+        QCOMPARE(opener.opened.last(), second);
+        const QString target = m_root.path() + QStringLiteral("/saved/second-copy.png");
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        prompts.answer(ibrOkValue, target);
+        window.popupItem(QStringLiteral("Save As..."))->trigger();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(int(prompts.asked().first().kind), int(PromptKind::FileChoice));
+        QCOMPARE(FilesFixture::readFile(target), FilesFixture::readFile(second));
+        QCOMPARE(opener.opened.size(), 2);
+        window.reject();
+        QCOMPARE(window.retSelectedFileID, 0);
+    }
+
+    // "Replace..." hands the selected file to the file manager, which stores the new content
+    // into the same row; the page is read again.
+    void replaceFromTheGallery()
+    {
+        pagePrefs(25, 3, true);
+        const QString path = m_root.path() + QStringLiteral("/replacement/new-cover.png");
+        QVERIFY(FilesFixture::writePicture(path, 90, 30));
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int fileID = window.tileFileID(4);
+        const int rows = fileCount();
+        window.TileButtonReleased(4, Button::Right, Qt::NoModifier);
+        window.popupMenu()->hide();
+        PromptResponder prompts;
+        prompts.answer(ibrOkValue, path);   // the file picker that opens at once
+        int task = 0;
+        int handed = 0;
+        QTimer::singleShot(50, this, [&] {
+            auto *uploader = qobject_cast<frmFileUploader *>(QApplication::activeModalWidget());
+            if (!uploader)
+                return;
+            task = uploader->currentTask;
+            handed = uploader->replaceFile ? uploader->replaceFile->ID : 0;
+            if (uploader->pathBox()->text().isEmpty())
+                uploader->pathBox()->setText(path);
+            uploader->Continue();
+            if (uploader->isVisible())
+                uploader->reject();
+        });
+        window.popupItem(QStringLiteral("Replace..."))->trigger();
+        QCOMPARE(task, 6);
+        QCOMPARE(handed, fileID);
+        QCOMPARE(fileCount(), rows);
+        QCOMPARE(FilesFixture::fileRow(fileID, {QStringLiteral("fOrigFileName"), QStringLiteral("fIsShared")}),
+                 QStringLiteral("new-cover.png|1"));
+        const int tile = tileOfFile(window, fileID);
+        QVERIFY(tile > 0);
+        QCOMPARE(window.tileCaption(tile)->plainText(), QStringLiteral("new-cover.png"));
+        QCOMPARE(window.CountSelectedFiles(), 0);
+        window.reject();
+    }
+
+    // "&Bulk Import" opens the file manager for a folder; its ordinary files join the page.
+    void bulkImportFromTheGallery()
+    {
+        pagePrefs(25, 3, true);
+        const QString folder = m_root.path() + QStringLiteral("/bulk-import");
+        QVERIFY(FilesFixture::writePicture(folder + QStringLiteral("/scan-a.png"), 50, 40));
+        QVERIFY(FilesFixture::writePicture(folder + QStringLiteral("/scan-b.jpg"), 40, 50));
+        QVERIFY(FilesFixture::writeFile(folder + QStringLiteral("/notes.txt"), "notes"));
+        QVERIFY(FilesFixture::writeFile(m_root.path() + QStringLiteral("/elsewhere.txt"), "elsewhere"));
+        QVERIFY(QFile::link(m_root.path() + QStringLiteral("/elsewhere.txt"), folder + QStringLiteral("/link.txt")));
+        const int before = fileCount();
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProgressRecorder runner;
+        PromptResponder prompts;
+        prompts.answer(ibrOkValue, folder);   // the folder picker that opens at once
+        prompts.answer(ibrOk);                // the report
+        bool bulk = false;
+        QTimer::singleShot(50, this, [&] {
+            auto *uploader = qobject_cast<frmFileUploader *>(QApplication::activeModalWidget());
+            if (!uploader)
+                return;
+            bulk = uploader->currentTask == 4 && uploader->bulkUploadMode;
+            if (uploader->pathBox()->text().isEmpty())
+                uploader->pathBox()->setText(folder);
+            uploader->Continue();
+            if (uploader->isVisible())
+                uploader->reject();
+        });
+        window.bulkImportButton()->click();
+        QVERIFY(bulk);
+        QCOMPARE(runner.tasks, QList<int>{24});
+        QCOMPARE(prompts.asked().last().message, QStringLiteral("3 of 3 files uploaded successfully."));
+        QCOMPARE(fileCount(), before + 3);
+        QCOMPARE(window.statusText(), QStringLiteral("%1 files found. Displaying 1-%1").arg(before + 3));
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles WHERE fOrigFileName = 'link.txt'")), QStringLiteral("0"));
+        window.reject();
+    }
+
+    // A file whose references cannot all be cleared keeps its row and its references; the file
+    // deleted before it stays deleted.
+    void deleteKeepsAFileWhoseReferencesStay()
+    {
+        pagePrefs(25, 3, true);
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int first = window.tileFileID(1);
+        const int second = window.tileFileID(2);
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("UPDATE KT_Docs SET KC_Scan = %1 WHERE ID = 2").arg(first),
+                                      QStringLiteral("UPDATE KT_Docs SET KC_Scan = %1 WHERE ID = 1").arg(second),
+                                      QStringLiteral("UPDATE KT_Notes SET KC_Attach = %1 WHERE ID = 1").arg(second),
+                                      QStringLiteral("CREATE TRIGGER keep_note_file BEFORE UPDATE ON KT_Notes "
+                                                     "WHEN OLD.KC_Attach = %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                                          .arg(second)},
+                                     &error),
+                 qPrintable(error));
+        window.TileButtonReleased(1, Button::Left, Qt::NoModifier);
+        window.TileButtonReleased(2, Button::Left, Qt::ControlModifier);
+        PromptResponder prompts;
+        prompts.answer(ibrOk);
+        const int before = fileCount();
+        window.DeleteSelectedFiles();
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DROP TRIGGER keep_note_file")}, &error));
+        QCOMPARE(fileCount(), before - 1);
+        QCOMPARE(FilesFixture::fileRow(first, {QStringLiteral("ID")}), QString());
+        QCOMPARE(FilesFixture::fileRow(second, {QStringLiteral("ID")}), QString::number(second));
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Scan FROM KT_Docs WHERE ID = 2")).toInt(), 0);
+        // The second file's references were all rolled back with it.
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Scan FROM KT_Docs WHERE ID = 1")).toInt(), second);
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Attach FROM KT_Notes WHERE ID = 1")).toInt(), second);
+        QCOMPARE(tileOfFile(window, first), 0);
+        QVERIFY(tileOfFile(window, second) > 0);
+        window.reject();
+    }
+
+    // ---- preferences and activation ------------------------------------------------------------
+
+    // All six preferences chosen in one window come back in the next.
+    void preferencesRoundTrip()
+    {
+        pagePrefs(5, 3, true);
+        {
+            frmFileGallery window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.searchAllFieldsItem()->trigger();
+            window.rowsPerPageItem(3)->trigger();
+            window.sizeSlider()->setValue(4);
+            window.detailsItem()->trigger();
+            window.sortBox()->setCurrentIndex(window.sortBox()->findText(QStringLiteral("File Size")));
+            window.SortCriterionChosen();
+            QVERIFY(window.sortAscending());   // sizes start ascending
+            window.InvertSortDirection();
+            window.exitButton()->click();
+        }
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.searchAllFieldsItem()->isChecked());
+        QCOMPARE(window.rowsPerPageCount(), 10);
+        QVERIFY(window.rowsPerPageItem(3)->isChecked());
+        QCOMPARE(window.sizeSlider()->value(), 4);
+        QCOMPARE(window.tileSize(), 4500);
+        QVERIFY(!window.detailsItem()->isChecked());
+        QCOMPARE(window.sortBox()->currentText(), QStringLiteral("File Size"));
+        QVERIFY(!window.sortAscending());
+        // Largest first.
+        QVERIFY(FilesFixture::value(QStringLiteral("SELECT fOrigFileSize FROM KS_sysFiles WHERE ID = %1").arg(window.tileFileID(1))).toInt()
+                >= FilesFixture::value(QStringLiteral("SELECT fOrigFileSize FROM KS_sysFiles WHERE ID = %1").arg(window.tileFileID(2))).toInt());
+        window.detailsItem()->trigger();
+        window.searchAllFieldsItem()->setChecked(false);
+        window.SearchModeChosen(false);
+        window.sizeSlider()->setValue(2);
+        window.reject();
+    }
+
+    // Before the first activation the commands change their settings but read no page; after
+    // it a burst of resizes lays the page out once, 100 ms after the last, without a query.
+    void refillsFollowActivation()
+    {
+        pagePrefs(25, 3, true);
+        frmFileGallery window;
+        window.loadForm();
+        QVERIFY(!window.isActivated());
+        const int firstFile = window.tileFileID(1);
+        clearTraceRing();
+        window.searchBox()->setText(QStringLiteral("photo-1"));
+        window.Search();
+        window.InvertSortDirection();
+        window.RowsPerPageChosen(1);
+        window.sizeSlider()->setValue(3);
+        window.resize(window.width() + 40, window.height() + 20);
+        QTest::qWait(150);
+        QCOMPARE(traced(1227), 0);
+        QCOMPARE(traced(1225), 0);
+        QCOMPARE(window.tileFileID(1), firstFile);
+        QVERIFY(!window.sortAscending());
+        QCOMPARE(window.tileSize(), 3000);
+        window.searchBox()->clear();
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.isActivated());
+        QTest::qWait(150);
+        clearTraceRing();
+        for (int i = 1; i <= 5; ++i) {
+            window.resize(window.width() + 12, window.height() + 6);
+            QTest::qWait(20);
+        }
+        QCOMPARE(traced(1225), 0);
+        QTRY_COMPARE(traced(1225), 1);
+        QTest::qWait(200);
+        QCOMPARE(traced(1225), 1);
+        QCOMPARE(traced(1227), 0);
+        window.NextPage();
+        QCOMPARE(traced(1227), 1);
+        window.reject();
+    }
+
     // Import opens the file manager for a gallery file; a stored file shows on a new query.
     void importThroughTheFileManager()
     {
+        pagePrefs(25, 3, true);
         const QString path = m_root.path() + QStringLiteral("/import/zz-new-scan.png");
         QVERIFY(FilesFixture::writePicture(path, 80, 60));
         const int before = FilesFixture::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt();
