@@ -308,6 +308,13 @@ private slots:
         QVERIFY(window.detailsItem()->isChecked());
         window.PointerOverTile(2, QPoint(5, 5));
         QCOMPARE(int(window.detailsBalloon()->curTipIndex), 2);
+        QVERIFY(window.detailsBalloon()->tipText().startsWith(QStringLiteral("File Name: holiday-photo-")));
+        QVERIFY(window.detailsBalloon()->tipText().contains(QStringLiteral("\r\nSaved As: Link\r\nDescription: \r\nfile ")));
+        window.detailsBalloon()->ShowTipWindow();
+        QVERIFY(window.detailsBalloon()->isVisible());
+        QVERIFY(window.rect().contains(window.detailsBalloon()->mapTo(&window, window.detailsBalloon()->rect().center())));
+        QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-details-balloon"));
+        window.detailsBalloon()->HideTipWindow();
         window.detailsItem()->setChecked(false);
         window.PointerOverTile(3, QPoint(5, 5));
         QCOMPARE(int(window.detailsBalloon()->curTipIndex), 2);
