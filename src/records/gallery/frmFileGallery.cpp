@@ -250,7 +250,8 @@ void frmFileGallery::buildWindow()
 
     ConnectQuickTip(this, cmdHelp, uctHelp);
     connect(cmdSearch, &QPushButton::clicked, this, &frmFileGallery::Search);
-    connect(txtSearch, &QLineEdit::returnPressed, this, &frmFileGallery::Search);
+    // Enter in the search box searches and goes no further (no default button takes it).
+    txtSearch->installEventFilter(this);
     connect(cmdSortDir, &QPushButton::clicked, this, &frmFileGallery::InvertSortDirection);
     connect(cmbSortBy, qOverload<int>(&QComboBox::activated), this, &frmFileGallery::SortCriterionChosen);
     connect(slidImageSize, &QSlider::valueChanged, this, &frmFileGallery::TileSizeChanged);
@@ -285,6 +286,9 @@ void frmFileGallery::loadForm()
             + QStringLiteral("- A right click will show a menu containing a list of commands you can apply"),
         380, 9, 0, false, QStringLiteral("filegallery"), cmdHelp);
     curPage = 1;
+    // The owner's icon: the main window's, or the designer's that stands in its window.
+    if (QWidget *owner = parentWidget())
+        setWindowIcon(owner->window()->windowIcon());
     cmbSortBy->clear();
     cmbSortBy->addItem(QStringLiteral("Date Added"), 3);
     cmbSortBy->addItem(QStringLiteral("File Name"), 1);
