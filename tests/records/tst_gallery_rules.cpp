@@ -18,12 +18,14 @@ private slots:
         QTest::addColumn<int>("tile");
         QTest::addColumn<int>("wheel");
         QTest::addColumn<int>("columns");   // in the design's tile area of 12210 with a 255 scroll bar
-        QTest::newRow("small") << 1 << 1500 << 1012 << 6;
-        QTest::newRow("medium") << 2 << 2250 << 1388 << 4;
-        QTest::newRow("large") << 3 << 3000 << 1762 << 3;
-        QTest::newRow("largest") << 4 << 4500 << 2512 << 2;
-        QTest::newRow("below range") << 0 << 1500 << 1012 << 6;
-        QTest::newRow("above range") << 9 << 4500 << 2512 << 2;
+        QTest::addColumn<int>("atMinimum");  // in the tile area of the smallest window (11000 - 600)
+        QTest::addColumn<int>("wide");       // in the tile area of a window 30000 wide
+        QTest::newRow("small") << 1 << 1500 << 1012 << 6 << 5 << 14;
+        QTest::newRow("medium") << 2 << 2250 << 1388 << 4 << 3 << 10;
+        QTest::newRow("large") << 3 << 3000 << 1762 << 3 << 2 << 8;
+        QTest::newRow("largest") << 4 << 4500 << 2512 << 2 << 2 << 5;
+        QTest::newRow("below range") << 0 << 1500 << 1012 << 6 << 5 << 14;
+        QTest::newRow("above range") << 9 << 4500 << 2512 << 2 << 2 << 5;
     }
     void geometry()
     {
@@ -33,7 +35,11 @@ private slots:
         QFETCH(int, columns);
         QCOMPARE(tileSizeOf(position), tile);
         QCOMPARE(wheelStep(tile), wheel);
+        QFETCH(int, atMinimum);
+        QFETCH(int, wide);
         QCOMPARE(columnsFor(12210, 255, tile), columns);
+        QCOMPARE(columnsFor(11000 - 600, 270, tile), atMinimum);
+        QCOMPARE(columnsFor(30000 - 600, 270, tile), wide);
         QCOMPARE(contentHeight(2, tile), 2 * (tile + 525) - 75);
     }
 

@@ -11,6 +11,8 @@
 
 #include "records/gallery/frmFileGallery.h"
 #include "records/gallery/frmFileUploader.h"
+#include "common/NumberHelpers.h"
+#include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "files/dbFile.h"
 #include "system/Environment.h"
@@ -23,6 +25,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -137,6 +142,15 @@ private slots:
         QCOMPARE(window.tileFileID(1), 1);
         QCOMPARE(window.pageInfoLabel()->text(), QStringLiteral("Page 1 of %1").arg((30 - 1) / perPage + 1));
         QVERIFY(window.statusText().startsWith(QStringLiteral("30 files found. Displaying 1-")));
+        // Captions: the name in the tooltip markup; a name wider than the tile clipped with
+        // "..." and whole in the tooltip.
+        QCOMPARE(window.tileCaption(1)->text(),
+                 BuildTooltipMarkup(QStringLiteral("holiday-photo-01.png"), 1, 8421504, 12648447, 0, 9));
+        QVERIFY(window.tileCaption(1)->toolTip().isEmpty());
+        const QString clipped = window.tileCaption(3)->plainText();
+        QVERIFY2(clipped.endsWith(QStringLiteral("...")) && clipped.startsWith(QStringLiteral("quarterly")), qPrintable(clipped));
+        QCOMPARE(window.tileCaption(3)->text(), BuildTooltipMarkup(clipped, 1, 8421504, 12648447, 0, 9));
+        QCOMPARE(window.tileCaption(3)->toolTip(), QStringLiteral("quarterly report with a long name 3.txt"));
         QCOMPARE(QvTest::cutCaptions(&window), QStringList());
         QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-first-page"));
         // Dragged smaller, the window stays at its minimum; the page is laid out again for it.
@@ -146,6 +160,53 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(QvTest::cutCaptions(&window), QStringList());
         QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-minimum"));
+        window.reject();
+    }
+
+    // A tile: the picture box keeps the preview's proportions, centred over its caption; a
+    // missing preview is made; the selection frame lies 30 twips beyond picture and caption;
+    // the details text names the description only when there is one.
+    void tilesAndDetails()
+    {
+        pagePrefs(5, 3, true);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryImageSize"), 2);
+        frmFileGallery window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int plain = window.tileFileID(1);
+        dbFile file;
+        QVERIFY(file.LoadPropertiesFromDB(plain) > 0);
+        const QString preview = file.cachePath(QStringLiteral(".ccp"));
+        QVERIFY(QFile::remove(preview));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fDescription = '' WHERE ID = %1").arg(plain)}, nullptr));
+        window.FillGalleryPage(false);
+        QVERIFY(QFileInfo::exists(preview));
+
+        const int tile = 150;   // 2250 twips
+        QLabel *picture = window.tilePicture(1);
+        MarkupLabel *caption = window.tileCaption(1);
+        const int top = caption->y() - tile;
+        QVERIFY(picture->width() > picture->height());
+        QCOMPARE(picture->width(), tile);
+        QCOMPARE(picture->x(), caption->x());
+        QVERIFY(qAbs(picture->y() - top - (tile - picture->height()) / 2) <= 1);
+        const QImage made(preview);
+        QVERIFY(qAbs(double(picture->width()) / picture->height() - double(made.width()) / made.height()) < 0.05);
+
+        auto *frame = window.findChild<QLabel *>(QStringLiteral("lblImageBG1"));
+        QVERIFY(frame);
+        QCOMPARE(frame->geometry(), QRect(caption->x(), top, caption->width(), tile + 20));
+        window.TileButtonReleased(1, Button::Left, Qt::NoModifier);
+        QCOMPARE(frame->geometry(), QRect(caption->x() - 2, top - 2, caption->width() + 4, tile + 24));
+        window.TileButtonReleased(1, Button::Left, Qt::ControlModifier);
+        QCOMPARE(frame->geometry(), QRect(caption->x(), top, caption->width(), tile + 20));
+
+        const QString size = FormatFileSize(FilesFixture::value(QStringLiteral("SELECT fOrigFileSize FROM KS_sysFiles WHERE ID = %1").arg(plain)).toInt());
+        QCOMPARE(picture->property("info").toString(),
+                 QStringLiteral("File Name: %1\r\nFile Size: %2\r\nSaved As: Link").arg(file.originalFileName, size));
+        QVERIFY(window.tilePicture(2)->property("info").toString().endsWith(
+            QStringLiteral("\r\nSaved As: Link\r\nDescription: \r\nfile %1").arg(window.tileFileID(2))));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fDescription = 'file %1' WHERE ID = %1").arg(plain)}, nullptr));
         window.reject();
     }
 
@@ -218,8 +279,13 @@ private slots:
         QCOMPARE(window.sortBox()->currentText(), QStringLiteral("File Name"));
         QVERIFY(!window.sortAscending());   // the stored direction wins over the criterion's usual one
         QVERIFY(window.tileCaption(1)->plainText().startsWith(QStringLiteral("quarterly")));
-        window.searchBox()->setText(QStringLiteral("photo-1"));
-        window.Search();
+        // Typing alone does not search; Enter searches once and closes nothing.
+        clearTraceRing();
+        QTest::keyClicks(window.searchBox(), QStringLiteral("photo-1"));
+        QCOMPARE(traced(1227), 0);
+        QTest::keyClick(window.searchBox(), Qt::Key_Return);
+        QCOMPARE(traced(1227), 1);
+        QVERIFY(window.isVisible());
         QCOMPARE(window.tileCount(), 7);   // 10, 11, 13, 14, 16, 17, 19
         QCOMPARE(window.statusText(), QStringLiteral("7 files found. Displaying 1-7"));
         window.sizeSlider()->setValue(4);
@@ -300,6 +366,7 @@ private slots:
     // "Pop up File Details" is unchecked.
     void detailsBalloon()
     {
+        pagePrefs(5, 3, true);
         frmFileGallery window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
