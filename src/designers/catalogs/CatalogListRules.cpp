@@ -109,14 +109,12 @@ QList<int> CatalogListRules::MoveOrders(int rowCount, int selectedRow, bool up)
 int CatalogListRules::DesignerCatalogForNewField(int dataType, int xRefType, int xRefCatalog,
                                                  int parentCatalog, int selectedCatalog)
 {
+    // A many-to-many relationship stands on no form of its own.
+    if (xRefType == 5)
+        return 0;
     if (dataType != RelationshipDataType)
         return selectedCatalog;
-    switch (xRefType) {
-    case 3:
-        return xRefCatalog;
-    case 5:
-        return 0;
-    default:
-        return parentCatalog;
-    }
+    // One to many: the link column lives in the related catalog, whose form shows it; the other
+    // kinds stand on the field's own catalog.
+    return xRefType == 3 ? xRefCatalog : parentCatalog;
 }

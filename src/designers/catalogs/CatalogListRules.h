@@ -34,11 +34,11 @@ public:
         QList<Cell> cells;         // the five columns
     };
 
-    // Colours as the list shows them (red, green, blue).
-    static constexpr unsigned SelectedBackground = 0x8CC0FF;  // red 140, green 192, blue 255
-    static constexpr unsigned NormalBackground = 0xFFFFFF;
-    static constexpr unsigned RedText = 0xFF0000;
-    static constexpr unsigned HeaderColour = 0xCA4010;          // red 202, green 64, blue 16
+    // Colours as Windows BGR numbers (ColourFromNumber reads them).
+    static constexpr qint64 SelectedBackground = 0xFFC08C;  // red 140, green 192, blue 255
+    static constexpr qint64 NormalBackground = 0xFFFFFF;
+    static constexpr qint64 RedText = 0xFF;
+    static constexpr qint64 HeaderColour = 0x1040CA;        // red 202, green 64, blue 16
 
     static QStringList ColumnHeaders();
     static QList<int> ColumnWidthsTwips();

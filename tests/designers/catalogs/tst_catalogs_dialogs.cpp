@@ -1,0 +1,247 @@
+// The catalog list through its real widgets (offscreen) on the projects of ProjectsFixture, on
+// both engines: the rows and their cells, the selection, the system catalogs, moving and the
+// stored order, and the catalog commands reaching a recording controller with the selected
+// catalog as the remembered node. Screenshots under build/screenshots/designers/.
+
+#include "ProjectsFixture.h"
+#include "TestMain.h"
+#include "WindowShots.h"
+
+#include "app/InitGlobals.h"
+#include "common/AppRunning.h"
+#include "designers/catalogs/frmDBTableList.h"
+#include "records/lists/RecordListController.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbTable.h"
+#include "ui/ImageStore.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+void snap(QWidget *window, const QString &name)
+{
+    QvTest::snap(window, QStringLiteral("designers"), name);
+}
+
+// Records the catalog commands that reach it and the node remembered before each.
+class RecordingController : public RecordListController
+{
+public:
+    QStringList calls;
+    int nodeType = 0;
+    int nodeID = 0;
+
+    bool bReloadByUser() const override { return false; }
+    ucDataTable *GetActiveDataTable() override { return nullptr; }
+    void RefreshToolbarPermissions() override {}
+    void setBarcodeActivated(bool) override {}
+    void setTreeSelection(int objectType, int objectID) override
+    {
+        nodeType = objectType;
+        nodeID = objectID;
+    }
+    void PopUpMenu_mnuTvCatProperties() override { calls << QStringLiteral("Properties node %1").arg(nodeID); }
+    void PopUpMenu_mnuTvCatManageViews() override { calls << QStringLiteral("Views node %1").arg(nodeID); }
+    void PopUpMenu_mnuTvCatDesignToolbar() override { calls << QStringLiteral("Toolbar node %1").arg(nodeID); }
+    void PopUpMenu_mnuTvCatDesignForm(int id) override { calls << QStringLiteral("Form %1").arg(id); }
+    void PopUpMenu_mnuTvCatDesignMenu(int id) override { calls << QStringLiteral("Menus %1").arg(id); }
+    void PopUpMenu_mnuTvCatDeleteCatalog(int id) override { calls << QStringLiteral("Drop %1").arg(id); }
+    void PopUpMenu_mnuTvCatDeleteRecords(dbTable *t) override
+    {
+        calls << QStringLiteral("Erase %1").arg(t ? t->ID : 0);
+    }
+};
+
+// The catalogs of the cache of the kinds, in the cache's order.
+QList<int> cachedIDs(QList<int> kinds)
+{
+    QList<int> ids;
+    const KeyedCollection<dbTable *> &tables = allTablesByID();
+    for (int i = 0; i < tables.Count(); ++i) {
+        if (kinds.contains(tables.at(i)->tableType))
+            ids << tables.at(i)->ID;
+    }
+    return ids;
+}
+
+QStringList enabledButtons(const frmDBTableList &list)
+{
+    QStringList names;
+    for (const QPushButton *b : list.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (b->isEnabled() && b->objectName().startsWith(QLatin1String("cmd")))
+            names << b->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class tst_catalogs_dialogs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+        FillGlobalTables();
+        for (const char *icon : {"uparrow2", "downarrow2", "question-left"})
+            imgIconStore16px().setImage(QLatin1String(icon),
+                                        QPixmap(QStringLiteral(":/icons/16/%1.png").arg(QLatin1String(icon))));
+    }
+
+    void cleanup() { RecordListController::install(nullptr); }
+
+    void rowsSelectionAndSystemCatalogs_data() { ProjectsFixture::engineRows(); }
+    void rowsSelectionAndSystemCatalogs()
+    {
+        QFETCH(QString, engine);
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, engine, m_dataRoot);
+        currentUser().allowDBconfig = true;
+
+        frmDBTableList list;
+        list.show();
+        QTreeWidget *rows = list.catalogList();
+        const QList<int> users = cachedIDs({1});
+        QCOMPARE(list.listedCatalogIDs(), users);
+        QCOMPARE(rows->selectedItems().value(0), rows->topLevelItem(0));
+        QCOMPARE(rows->topLevelItem(0)->background(0).color(), QColor(140, 192, 255));
+        QCOMPARE(list.header()->text(), QStringLiteral("User Defined Catalogs"));
+
+        // The projects: title, kind, visibility, primary field, every record counted.
+        const int projectsRow = int(users.indexOf(fx.catalogID(QStringLiteral("KT_Projects"))));
+        QVERIFY(projectsRow >= 0);
+        const QTreeWidgetItem *projects = rows->topLevelItem(projectsRow);
+        const dbTable *projectsTable = fx.catalog(QStringLiteral("KT_Projects"));
+        QCOMPARE(projects->text(0), projectsTable->localTitleName);
+        QCOMPARE(projects->text(1), QStringLiteral("User"));
+        QCOMPARE(projects->text(4), QStringLiteral("3"));
+        QCOMPARE(rows->topLevelItem(users.indexOf(fx.catalogID(QStringLiteral("KT_Tasks"))))->text(4),
+                 QStringLiteral("4"));
+        QCOMPARE(enabledButtons(list).size(), 13);
+        snap(&list, QStringLiteral("catalog-list"));
+
+        // System catalogs join in cache order, in red; a system table never does.
+        list.showSystem()->click();
+        QCOMPARE(list.listedCatalogIDs(), cachedIDs({1, 2}));
+        QCOMPARE(list.header()->text(), QStringLiteral("System Catalogs"));
+        const int systemRow = int(cachedIDs({1, 2}).indexOf(cachedIDs({2}).value(0)));
+        if (systemRow >= 0) {
+            QTreeWidgetItem *system = rows->topLevelItem(systemRow);
+            QCOMPARE(system->text(1), QStringLiteral("System"));
+            QCOMPARE(system->foreground(0).color(), QColor(255, 0, 0));
+            QCOMPARE(system->text(3), QString());
+            rows->setCurrentItem(system);
+            QCOMPARE(enabledButtons(list),
+                     (QStringList{"cmdCreateNewUserTable", "cmdExit", "cmdHelp", "cmdMoveDown", "cmdMoveUp",
+                                  "cmdTableProperties"}));
+            snap(&list, QStringLiteral("catalog-list-system"));
+            // The selected system catalog gives way to the first row when they leave.
+            list.showSystem()->click();
+            QCOMPARE(list.listedCatalogIDs(), users);
+            QCOMPARE(rows->selectedItems().value(0), rows->topLevelItem(0));
+        }
+        list.reject();
+    }
+
+    void moveAndStoredOrder_data() { ProjectsFixture::engineRows(); }
+    void moveAndStoredOrder()
+    {
+        QFETCH(QString, engine);
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, engine, m_dataRoot);
+        currentUser().allowDBconfig = true;
+
+        frmDBTableList list;
+        list.show();
+        const QList<int> before = list.listedCatalogIDs();
+        QVERIFY(before.size() >= 3);
+        // Move up on the first row changes nothing.
+        list.button(QStringLiteral("cmdMoveUp"))->click();
+        QCOMPARE(list.listedCatalogIDs(), before);
+
+        list.catalogList()->setCurrentItem(list.catalogList()->topLevelItem(2));
+        list.button(QStringLiteral("cmdMoveUp"))->click();
+        QCOMPARE(list.listedCatalogIDs(), (QList<int>{before.at(0), before.at(2), before.at(1)}));
+        QCOMPARE(GetTableByID(before.at(0), false)->displayOrder, 1);
+        QCOMPARE(GetTableByID(before.at(1), false)->displayOrder, 3);
+        QCOMPARE(GetTableByID(before.at(2), false)->displayOrder, 2);
+        QCOMPARE(list.catalogList()->selectedItems().value(0), list.catalogList()->topLevelItem(1));
+
+        // Closing writes listOrder of every catalog of kinds 1 and 2.
+        const QList<int> system = cachedIDs({2});
+        list.accept();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(ProjectsFixture::value(QStringLiteral("SELECT listOrder FROM KS_sysTables WHERE ID = %1")
+                                                .arg(before.at(i))),
+                     QString::number(QList<int>{1, 3, 2}.at(i)));
+        }
+        for (int id : system) {
+            QCOMPARE(ProjectsFixture::value(QStringLiteral("SELECT listOrder FROM KS_sysTables WHERE ID = %1").arg(id)),
+                     QString::number(GetTableByID(id, false)->displayOrder));
+        }
+    }
+
+    void boundCommandsReachTheController()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        currentUser().allowDBconfig = true;
+        RecordingController controller;
+        RecordListController::install(&controller);
+
+        frmDBTableList list;
+        list.show();
+        const int second = list.listedCatalogIDs().value(1);
+        list.catalogList()->setCurrentItem(list.catalogList()->topLevelItem(1));
+        for (const char *name : {"cmdTableProperties", "cmdTableViews", "cmdDTDesigner", "cmdDWDesigner",
+                                 "cmdDWMenus", "cmdDeleteTableContent"})
+            list.button(QLatin1String(name))->click();
+        QCOMPARE(controller.nodeType, 1);
+        QCOMPARE(controller.calls,
+                 (QStringList{QStringLiteral("Properties node %1").arg(second),
+                              QStringLiteral("Views node %1").arg(second),
+                              QStringLiteral("Toolbar node %1").arg(second), QStringLiteral("Form %1").arg(second),
+                              QStringLiteral("Menus %1").arg(second), QStringLiteral("Erase %1").arg(second)}));
+        // The list is filled again after each command and keeps its selection.
+        QCOMPARE(list.GetSelectedTable()->ID, second);
+        list.reject();
+    }
+
+    void emptyDatabaseKeepsOnlyTheAlwaysButtons()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        currentUser().allowDBconfig = true;
+        // Hide the user catalogs from the list by making them system tables in the cache.
+        for (int id : cachedIDs({1}))
+            GetTableByID(id, false)->tableType = 3;
+        frmDBTableList list;
+        list.show();
+        QCOMPARE(list.catalogList()->topLevelItemCount(), 0);
+        QCOMPARE(enabledButtons(list),
+                 (QStringList{"cmdCreateNewUserTable", "cmdExit", "cmdHelp", "cmdMoveDown", "cmdMoveUp"}));
+        list.button(QStringLiteral("cmdMoveDown"))->click();
+        snap(&list, QStringLiteral("catalog-list-empty"));
+        list.reject();
+    }
+};
+
+QV_TEST_MAIN(tst_catalogs_dialogs)
+#include "tst_catalogs_dialogs.moc"
