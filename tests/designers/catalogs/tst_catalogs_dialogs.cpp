@@ -13,6 +13,7 @@
 #include "records/lists/RecordListController.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
+#include "ui/DialogRegistry.h"
 #include "ui/ImageStore.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -105,7 +106,12 @@ private Q_SLOTS:
                                         QPixmap(QStringLiteral(":/icons/16/%1.png").arg(QLatin1String(icon))));
     }
 
-    void cleanup() { RecordListController::install(nullptr); }
+    void cleanup()
+    {
+        RecordListController::install(nullptr);
+        DialogRegistry::registerForm(QStringLiteral("frmDBTableProperties"), {});
+        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"), {});
+    }
 
     void rowsSelectionAndSystemCatalogs_data() { ProjectsFixture::engineRows(); }
     void rowsSelectionAndSystemCatalogs()
@@ -221,6 +227,90 @@ private Q_SLOTS:
                               QStringLiteral("Menus %1").arg(second), QStringLiteral("Erase %1").arg(second)}));
         // The list is filled again after each command and keeps its selection.
         QCOMPARE(list.GetSelectedTable()->ID, second);
+        list.reject();
+    }
+
+    // A field made in the field list opens the form designer on the catalog whose form shows it.
+    void newFieldOpensTheFormDesigner_data()
+    {
+        QTest::addColumn<QString>("listCatalog");
+        QTest::addColumn<QString>("newField");
+        QTest::addColumn<QString>("designCatalog");
+        QTest::newRow("ordinary field: its catalog") << "KT_Tasks" << "KT_Tasks.KC_Title" << "KT_Tasks";
+        QTest::newRow("one to many: the related catalog") << "KT_Projects" << "KT_Projects.KC_Tasks" << "KT_Tasks";
+        QTest::newRow("many to one: its own catalog") << "KT_Tasks" << "KT_Tasks.KC_Project" << "KT_Tasks";
+        QTest::newRow("many to many: none") << "KT_Projects" << "KT_Projects.KC_Tags" << "";
+        QTest::newRow("nothing created: none") << "KT_Tasks" << "" << "";
+    }
+    void newFieldOpensTheFormDesigner()
+    {
+        QFETCH(QString, listCatalog);
+        QFETCH(QString, newField);
+        QFETCH(QString, designCatalog);
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        currentUser().allowDBconfig = true;
+        RecordingController controller;
+        RecordListController::install(&controller);
+        const int fieldID = newField.isEmpty() ? 0 : fx.fieldID(newField);
+        QVERIFY(newField.isEmpty() || fieldID > 0);
+        int handedTable = 0;
+        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"),
+                                     [&handedTable, fieldID](QWidget *, bool, const DialogRegistry::Values &handed) {
+                                         auto *t = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
+                                         handedTable = t ? t->ID : 0;
+                                         return DialogRegistry::Values{{QStringLiteral("retNewFieldID"), fieldID}};
+                                     });
+
+        frmDBTableList list;
+        list.show();
+        const int catalogID = fx.catalogID(listCatalog);
+        list.catalogList()->setCurrentItem(list.catalogList()->topLevelItem(list.listedCatalogIDs().indexOf(catalogID)));
+        list.button(QStringLiteral("cmdTableColumns"))->click();
+        QCOMPARE(handedTable, catalogID);
+        const QStringList expected = designCatalog.isEmpty()
+                                         ? QStringList()
+                                         : QStringList{QStringLiteral("Form %1").arg(fx.catalogID(designCatalog))};
+        QCOMPARE(controller.calls, expected);
+        list.reject();
+    }
+
+    // A new catalog is selected; a cancelled one keeps the selection.
+    void newCatalogOpensItsFieldList()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        currentUser().allowDBconfig = true;
+        int answer = fx.catalogID(QStringLiteral("KT_Tags"));
+        int handedTask = 0;
+        DialogRegistry::registerForm(QStringLiteral("frmDBTableProperties"),
+                                     [&answer, &handedTask](QWidget *, bool, const DialogRegistry::Values &handed) {
+                                         handedTask = DialogRegistry::value<int>(handed, QStringLiteral("currentTask"));
+                                         return DialogRegistry::Values{{QStringLiteral("lRetNewTableID"), answer}};
+                                     });
+        QList<int> fieldLists;
+        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"),
+                                     [&fieldLists](QWidget *, bool, const DialogRegistry::Values &handed) {
+                                         auto *t = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
+                                         fieldLists << (t ? t->ID : 0);
+                                         return DialogRegistry::Values();
+                                     });
+        frmDBTableList list;
+        list.show();
+        list.button(QStringLiteral("cmdCreateNewUserTable"))->click();
+        QCOMPARE(handedTask, 4);
+        QCOMPARE(list.GetSelectedTable()->ID, answer);
+        // The reload rebinds the current user to his loaded account: this fixture's user has no
+        // stored right, so the field list (which asks for it) stays shut here.
+        QCOMPARE(fieldLists.size(), currentUser().allowDBconfig ? 1 : 0);
+        const int listsAfterCreate = int(fieldLists.size());
+
+        answer = 0;
+        list.catalogList()->setCurrentItem(list.catalogList()->topLevelItem(1));
+        const int kept = list.GetSelectedTable()->ID;
+        list.button(QStringLiteral("cmdCreateNewUserTable"))->click();
+        QCOMPARE(list.GetSelectedTable()->ID, kept);
+        QCOMPARE(int(fieldLists.size()), listsAfterCreate);
         list.reject();
     }
 
