@@ -276,7 +276,7 @@ private Q_SLOTS:
     }
 
     // A new catalog is selected; a cancelled one keeps the selection.
-    void newCatalogOpensItsFieldList()
+    void newCatalogIsSelected()
     {
         ProjectsFixture fx;
         QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
@@ -311,6 +311,51 @@ private Q_SLOTS:
         list.button(QStringLiteral("cmdCreateNewUserTable"))->click();
         QCOMPARE(list.GetSelectedTable()->ID, kept);
         QCOMPARE(int(fieldLists.size()), listsAfterCreate);
+        list.reject();
+    }
+
+    // Without the configuration right the list closes as soon as it is active, and still writes
+    // the catalog order.
+    void closesAtActivationWithoutTheRight()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        currentUser().allowDBconfig = false;
+        const int first = cachedIDs({1}).value(0);
+        GetTableByID(first, false)->displayOrder = 42;
+        frmDBTableList list;
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QTRY_VERIFY(!list.isVisible());
+        QCOMPARE(ProjectsFixture::value(QStringLiteral("SELECT listOrder FROM KS_sysTables WHERE ID = %1").arg(first)),
+                 QStringLiteral("42"));
+    }
+
+    // A double click opens the field list, or with the system catalogs shown the properties.
+    void doubleClickFollowsTheBox()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        currentUser().allowDBconfig = true;
+        RecordingController controller;
+        RecordListController::install(&controller);
+        int fieldLists = 0;
+        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"),
+                                     [&fieldLists](QWidget *, bool, const DialogRegistry::Values &) {
+                                         ++fieldLists;
+                                         return DialogRegistry::Values();
+                                     });
+        frmDBTableList list;
+        list.show();
+        QTreeWidget *rows = list.catalogList();
+        emit rows->itemDoubleClicked(rows->topLevelItem(0), 0);
+        QCOMPARE(fieldLists, 1);
+        QVERIFY(controller.calls.isEmpty());
+        list.showSystem()->click();
+        emit rows->itemDoubleClicked(rows->topLevelItem(0), 0);
+        QCOMPARE(fieldLists, 1);
+        QCOMPARE(controller.calls, QStringList{QStringLiteral("Properties node %1").arg(list.listedCatalogIDs().value(0))});
         list.reject();
     }
 
