@@ -1,6 +1,9 @@
 #include "designers/catalogs/ColumnListRules.h"
 
 #include "common/GlobalTables.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
 
 namespace {
 constexpr int RelationshipDataType = 40;
@@ -92,4 +95,30 @@ int ColumnListRules::CountStoredColumns(const QList<std::pair<int, int>> &dataTy
             ++count;
     }
     return count - BuiltInFieldCount;
+}
+
+bool ColumnListRules::FindLookupFieldUse(QString *catalogTitle, QString *fieldName, const dbTable *table,
+                                         const dbColumn *field)
+{
+    if (!table)
+        return false;
+    const KeyedCollection<dbColumn *> &cache = allColumnsByID();
+    for (int i = 0; i < table->dbColsByID.Count(); ++i) {
+        const dbColumn *candidate = table->dbColsByID.at(i);
+        if (!candidate || (field && candidate != field && candidate->ID != field->ID))
+            continue;
+        for (int j = 0; j < cache.Count(); ++j) {
+            const dbColumn *relation = cache.at(j);
+            if (!relation || relation->dataType != RelationshipDataType || !relation->xRefDisplayColumn)
+                continue;
+            if (relation->xRefDisplayColumn->ID != candidate->ID)
+                continue;
+            if (catalogTitle)
+                *catalogTitle = relation->parentTable ? relation->parentTable->getTitleName(false) : QString();
+            if (fieldName)
+                *fieldName = relation->colLocalName;
+            return true;
+        }
+    }
+    return false;
 }

@@ -8,8 +8,12 @@
 
 // The rules of the field list that are tables rather than widgets: which fields are listed,
 // what their four cells show, the header and count texts, the enabled buttons, the sort order
-// a header click gives, and the count of stored columns. The dialog applies them to its
-// widgets; nothing here touches a widget or the database.
+// a header click gives, the count of stored columns, and the lookup of a field's use as the
+// lookup field of a relationship. The dialog applies them to its widgets; nothing here touches
+// a widget or the database (the lookup reads the loaded field cache).
+class dbColumn;
+class dbTable;
+
 class ColumnListRules
 {
 public:
@@ -66,4 +70,11 @@ public:
     // Fields that take a column of the catalog's table: every field but relationships, plus
     // relationships of kind 4 (many to one), less the seven built-in fields.
     static int CountStoredColumns(const QList<std::pair<int, int>> &dataTypeAndKind);
+
+    // True when the field of the catalog (any field of it when `field` is nullptr) is the lookup
+    // field of a relationship field anywhere in the field cache; then the relationship's catalog
+    // title and field name are given back. The catalog's fields are searched in their order,
+    // each against the cache in its order; the first match counts.
+    static bool FindLookupFieldUse(QString *catalogTitle, QString *fieldName, const dbTable *table,
+                                   const dbColumn *field);
 };

@@ -9,9 +9,11 @@
 
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
+#include "designers/catalogs/ColumnListRules.h"
 #include "designers/catalogs/frmDBTableList.h"
 #include "records/lists/RecordListController.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/ImageStore.h"
@@ -357,6 +359,23 @@ private Q_SLOTS:
         QCOMPARE(fieldLists, 1);
         QCOMPARE(controller.calls, QStringList{QStringLiteral("Properties node %1").arg(list.listedCatalogIDs().value(0))});
         list.reject();
+    }
+
+    // The project's Name is what the task's Project relationship shows; the task's Hours is
+    // nobody's lookup field.
+    void lookupFieldUse()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        QString title, name;
+        QVERIFY(ColumnListRules::FindLookupFieldUse(&title, &name, fx.catalog(QStringLiteral("KT_Projects")),
+                                                    fx.field(QStringLiteral("KT_Projects"), QStringLiteral("KC_Name"))));
+        QCOMPARE(title, fx.catalog(QStringLiteral("KT_Tasks"))->getTitleName(false));
+        QCOMPARE(name, fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Project"))->colLocalName);
+        QVERIFY(ColumnListRules::FindLookupFieldUse(nullptr, nullptr, fx.catalog(QStringLiteral("KT_Projects")), nullptr));
+        QVERIFY(!ColumnListRules::FindLookupFieldUse(&title, &name, fx.catalog(QStringLiteral("KT_Tasks")),
+                                                     fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Hours"))));
+        QVERIFY(!ColumnListRules::FindLookupFieldUse(&title, &name, nullptr, nullptr));
     }
 
     void emptyDatabaseKeepsOnlyTheAlwaysButtons()
