@@ -3,6 +3,7 @@
 #include "app/frmAbout.h"
 
 #include "data/query/dbView.h"
+#include "designers/catalogs/frmDBColumnList.h"
 #include "designers/catalogs/frmDBTableList.h"
 #include "designers/fields/frmDBColumnProperties.h"
 #include "designers/forms/frmDBFormDesigner.h"
@@ -34,6 +35,7 @@ void RegisterAllDialogs()
     // One line a window: DialogRegistry::registerForm("frmName", factory). The factories live
     // beside their windows; this is the only place that lists them.
     DialogRegistry::registerForm(QStringLiteral("frmDBTableList"), frmDBTableList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"), frmDBColumnList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);

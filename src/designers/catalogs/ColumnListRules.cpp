@@ -23,7 +23,8 @@ QStringList ColumnListRules::ColumnHeaders()
 
 QList<int> ColumnListRules::ColumnWidthsTwips()
 {
-    return {2000, 1700, 1300, 1000};
+    // "Data Type" wider than the classic 1700 twips, so "Many to Many Relationship" shows whole.
+    return {2000, 2150, 1050, 800};
 }
 
 bool ColumnListRules::IsListed(int kind, bool showSystem)
