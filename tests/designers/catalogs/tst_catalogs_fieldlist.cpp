@@ -59,10 +59,12 @@ private Q_SLOTS:
         FillGlobalTables();
     }
 
+    void rowsCountAndButtons_data() { ProjectsFixture::engineRows(); }
     void rowsCountAndButtons()
     {
+        QFETCH(QString, engine);
         ProjectsFixture fx;
-        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        QV_BUILD_PROJECTS(fx, engine, m_dataRoot);
         dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
         frmDBColumnList list(tasks);
         list.show();
@@ -139,6 +141,32 @@ private Q_SLOTS:
         prompts.answer(ibrCancel);
         list.button(QStringLiteral("cmdRenameColumn"))->click();
         QCOMPARE(GetColumnByID(hours, false)->colLocalName, QStringLiteral("Effort"));
+        list.reject();
+    }
+
+    void deleteAsksAndSelectsTheFirstRow_data() { ProjectsFixture::engineRows(); }
+    void deleteAsksAndSelectsTheFirstRow()
+    {
+        QFETCH(QString, engine);
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, engine, m_dataRoot);
+        PromptResponder prompts;
+        frmDBColumnList list(fx.catalog(QStringLiteral("KT_Tasks")));
+        list.show();
+        const int qty = fx.fieldID(QStringLiteral("KT_Tasks.KC_Qty"));
+        list.columnList()->setCurrentItem(rowOf(list.columnList(), qty));
+        // No keeps the field.
+        prompts.answer(ibrNo);
+        list.button(QStringLiteral("cmdDropColumn"))->click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().defaultButton, int(ibrNo));
+        QVERIFY(prompts.asked().first().message.startsWith(QLatin1String("The field \"Qty\" and all data")));
+        QVERIFY(rowOf(list.columnList(), qty));
+        prompts.answer(ibrYes);
+        list.button(QStringLiteral("cmdDropColumn"))->click();
+        QVERIFY(!rowOf(list.columnList(), qty));
+        QVERIFY(!GetColumnByID(qty, false));
+        QCOMPARE(list.columnList()->selectedItems().value(0), list.columnList()->topLevelItem(0));
         list.reject();
     }
 
