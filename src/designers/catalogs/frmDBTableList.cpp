@@ -3,6 +3,8 @@
 #include "common/Trace.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
+#include "designers/catalogs/frmDBColumnList.h"
+#include "designers/catalogs/frmDBTableProperties.h"
 #include "records/lists/RecordListController.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -421,9 +423,14 @@ void frmDBTableList::CreateNewCatalog()
     TraceProcedure(procNewCatalog);
     if (!currentUser().allowDBconfig)
         return;
-    const DialogRegistry::Outcome outcome = DialogRegistry::open(
-        QStringLiteral("frmDBTableProperties"), this, {{QStringLiteral("currentTask"), taskCreateCatalog}});
-    const int newTableID = DialogRegistry::value<int>(outcome.results, QStringLiteral("lRetNewTableID"), 0);
+    int newTableID = 0;
+    {
+        frmDBTableProperties properties(this);
+        properties.currentTask = taskCreateCatalog;
+        properties.loadDialog();
+        properties.exec();
+        newTableID = properties.lRetNewTableID;
+    }
     currentDatabase().ReloadDatabaseObjects();
     FillCatalogList();
     if (newTableID > 0 && SelectListItemsByKey(m_lvTables, CatalogListRules::KeyFor(newTableID))) {
@@ -444,12 +451,14 @@ void frmDBTableList::OpenFields()
 void frmDBTableList::openFieldList(dbTable *table)
 {
     const int selectedID = table->ID;
-    const DialogRegistry::Outcome outcome =
-        DialogRegistry::open(QStringLiteral("frmDBColumnList"), this,
-                             {{QStringLiteral("targetTable"), table},
-                              {QStringLiteral("Left"), frameGeometry().left() * screenTwipsPerPixel + 3000},
-                              {QStringLiteral("Top"), frameGeometry().top() * screenTwipsPerPixel + 900}});
-    const int newFieldID = DialogRegistry::value<int>(outcome.results, QStringLiteral("retNewFieldID"), 0);
+    int newFieldID = 0;
+    {
+        // 3000 twips right of and 900 below this window's corner.
+        frmDBColumnList fields(table, this);
+        fields.move(frameGeometry().topLeft() + QPoint(TwipsToPixels(3000), TwipsToPixels(900)));
+        fields.exec();
+        newFieldID = fields.retNewFieldID;
+    }
     currentDatabase().ReloadDatabaseObjects();
     if (newFieldID <= 0 || !currentDatabase().CheckColumnExistsByID(newFieldID))
         return;

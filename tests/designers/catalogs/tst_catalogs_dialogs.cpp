@@ -10,18 +10,22 @@
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "designers/catalogs/ColumnListRules.h"
+#include "designers/catalogs/frmDBColumnList.h"
 #include "designers/catalogs/frmDBTableList.h"
+#include "designers/catalogs/frmDBTableProperties.h"
 #include "records/lists/RecordListController.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "ui/DialogRegistry.h"
 #include "ui/ImageStore.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
+#include "PromptResponder.h"
+
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -111,8 +115,6 @@ private Q_SLOTS:
     void cleanup()
     {
         RecordListController::install(nullptr);
-        DialogRegistry::registerForm(QStringLiteral("frmDBTableProperties"), {});
-        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"), {});
     }
 
     void rowsSelectionAndSystemCatalogs_data() { ProjectsFixture::engineRows(); }
@@ -256,13 +258,15 @@ private Q_SLOTS:
         RecordListController::install(&controller);
         const int fieldID = newField.isEmpty() ? 0 : fx.fieldID(newField);
         QVERIFY(newField.isEmpty() || fieldID > 0);
+        // The field list reports the field as made in it.
         int handedTable = 0;
-        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"),
-                                     [&handedTable, fieldID](QWidget *, bool, const DialogRegistry::Values &handed) {
-                                         auto *t = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
-                                         handedTable = t ? t->ID : 0;
-                                         return DialogRegistry::Values{{QStringLiteral("retNewFieldID"), fieldID}};
-                                     });
+        QvTest::whenModal([&handedTable, fieldID](QDialog *dialog) {
+            if (auto *fields = qobject_cast<frmDBColumnList *>(dialog)) {
+                handedTable = fields->targetTable() ? fields->targetTable()->ID : 0;
+                fields->retNewFieldID = fieldID;
+            }
+            dialog->reject();
+        });
 
         frmDBTableList list;
         list.show();
@@ -277,42 +281,61 @@ private Q_SLOTS:
         list.reject();
     }
 
-    // A new catalog is selected; a cancelled one keeps the selection.
+    // A new catalog made in the properties window is selected; a cancelled one keeps the
+    // selection and opens nothing.
     void newCatalogIsSelected()
     {
         ProjectsFixture fx;
         QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
         currentUser().allowDBconfig = true;
-        int answer = fx.catalogID(QStringLiteral("KT_Tags"));
+        PromptResponder prompts;
         int handedTask = 0;
-        DialogRegistry::registerForm(QStringLiteral("frmDBTableProperties"),
-                                     [&answer, &handedTask](QWidget *, bool, const DialogRegistry::Values &handed) {
-                                         handedTask = DialogRegistry::value<int>(handed, QStringLiteral("currentTask"));
-                                         return DialogRegistry::Values{{QStringLiteral("lRetNewTableID"), answer}};
-                                     });
-        QList<int> fieldLists;
-        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"),
-                                     [&fieldLists](QWidget *, bool, const DialogRegistry::Values &handed) {
-                                         auto *t = DialogRegistry::value<dbTable *>(handed, QStringLiteral("targetTable"));
-                                         fieldLists << (t ? t->ID : 0);
-                                         return DialogRegistry::Values();
-                                     });
+        QvTest::whenModal([&handedTask](QDialog *dialog) {
+            auto *properties = qobject_cast<frmDBTableProperties *>(dialog);
+            if (!properties) {
+                dialog->reject();
+                return;
+            }
+            handedTask = properties->currentTask;
+            properties->titleBox()->setText(QStringLiteral("Contacts"));
+            properties->itemNameBox()->setText(QStringLiteral("Contact"));
+            properties->saveButton()->click();
+        });
+        // The reload rebinds the current user to his loaded account: this fixture's user has no
+        // stored right, so the field list (which asks for it) stays shut here; the new user's
+        // road opens it.
+        int fieldLists = 0;
+        QvTest::whenModalShown([](QWidget *w) { return qobject_cast<frmDBColumnList *>(w) != nullptr; },
+                               [&fieldLists](QWidget *w) {
+                                   ++fieldLists;
+                                   static_cast<QDialog *>(w)->reject();
+                               },
+                               3000);
         frmDBTableList list;
         list.show();
+        const QList<int> before = list.listedCatalogIDs();
         list.button(QStringLiteral("cmdCreateNewUserTable"))->click();
         QCOMPARE(handedTask, 4);
-        QCOMPARE(list.GetSelectedTable()->ID, answer);
-        // The reload rebinds the current user to his loaded account: this fixture's user has no
-        // stored right, so the field list (which asks for it) stays shut here.
-        QCOMPARE(fieldLists.size(), currentUser().allowDBconfig ? 1 : 0);
-        const int listsAfterCreate = int(fieldLists.size());
+        QCOMPARE(prompts.asked().value(0).title, QStringLiteral("New catalog created"));
+        const dbTable *made = list.GetSelectedTable();
+        QVERIFY(made && !before.contains(made->ID));
+        QCOMPARE(made->localTitleName, QStringLiteral("Contacts"));
+        QCOMPARE(list.listedCatalogIDs().size(), before.size() + 1);
+        QCOMPARE(fieldLists, currentUser().allowDBconfig ? 1 : 0);
 
-        answer = 0;
+        currentUser().allowDBconfig = true;
         list.catalogList()->setCurrentItem(list.catalogList()->topLevelItem(1));
         const int kept = list.GetSelectedTable()->ID;
+        const int listed = int(list.listedCatalogIDs().size());
+        QvTest::whenModal([](QDialog *dialog) {
+            if (auto *properties = qobject_cast<frmDBTableProperties *>(dialog))
+                properties->cancelButton()->click();
+            else
+                dialog->reject();
+        });
         list.button(QStringLiteral("cmdCreateNewUserTable"))->click();
         QCOMPARE(list.GetSelectedTable()->ID, kept);
-        QCOMPARE(int(fieldLists.size()), listsAfterCreate);
+        QCOMPARE(int(list.listedCatalogIDs().size()), listed);
         list.reject();
     }
 
@@ -343,11 +366,10 @@ private Q_SLOTS:
         RecordingController controller;
         RecordListController::install(&controller);
         int fieldLists = 0;
-        DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"),
-                                     [&fieldLists](QWidget *, bool, const DialogRegistry::Values &) {
-                                         ++fieldLists;
-                                         return DialogRegistry::Values();
-                                     });
+        QvTest::whenModal([&fieldLists](QDialog *dialog) {
+            fieldLists += qobject_cast<frmDBColumnList *>(dialog) ? 1 : 0;
+            dialog->reject();
+        });
         frmDBTableList list;
         list.show();
         QTreeWidget *rows = list.catalogList();
