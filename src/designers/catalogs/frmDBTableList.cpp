@@ -460,6 +460,8 @@ void frmDBTableList::openFieldList(dbTable *table)
         newFieldID = fields.retNewFieldID;
     }
     currentDatabase().ReloadDatabaseObjects();
+    // A new field can be the catalog's primary field now: the row shows the cache as it is.
+    FillCatalogList();
     if (newFieldID <= 0 || !currentDatabase().CheckColumnExistsByID(newFieldID))
         return;
     const dbColumn *field = GetColumnByID(newFieldID, false);
