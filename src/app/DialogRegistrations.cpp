@@ -4,6 +4,7 @@
 
 #include "data/query/dbView.h"
 #include "designers/catalogs/frmDBColumnList.h"
+#include "designers/catalogs/frmDBMenuList.h"
 #include "designers/catalogs/frmDBTableList.h"
 #include "designers/catalogs/frmDBTableProperties.h"
 #include "designers/fields/frmDBColumnProperties.h"
@@ -39,6 +40,7 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"), frmDBColumnList::openFromRegistry);
     // "currentTask" 4 (create) or 6 with "targetTable" (dbTable *); hands back "lRetNewTableID".
     DialogRegistry::registerForm(QStringLiteral("frmDBTableProperties"), frmDBTableProperties::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBMenuList"), frmDBMenuList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);

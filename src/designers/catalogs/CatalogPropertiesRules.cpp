@@ -16,7 +16,7 @@ QString CatalogPropertiesRules::HeaderText(int task, const QString &title)
 {
     if (task == TaskCreate)
         return QStringLiteral("Create New Catalog");
-    return QStringLiteral("Properties of Catalog \"") + EscapeAmpersands(title) + QLatin1Char('"');
+    return QStringLiteral("Properties of Catalog \"") + title + QLatin1Char('"');
 }
 
 bool CatalogPropertiesRules::NamesFilled(const QString &title, const QString &itemName)

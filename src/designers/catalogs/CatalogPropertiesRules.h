@@ -17,8 +17,8 @@ public:
     static constexpr int NameCharacters = 25;
     static constexpr int HeaderColour = 1065162;   // BGR: red 202, green 64, blue 16
 
-    // "Create New Catalog", or "Properties of Catalog "<title>"" with the ampersands of the
-    // title doubled.
+    // "Create New Catalog", or "Properties of Catalog "<title>"" (the header label shows its text
+    // as it stands: an ampersand of the title is not doubled).
     static QString HeaderText(int task, const QString &title);
 
     // True when both names hold more than blanks.

@@ -182,7 +182,7 @@ private Q_SLOTS:
             window.show();
             QVERIFY(window.extendedProperties()->isVisible());
             QCOMPARE(window.header()->text(),
-                     QStringLiteral("Properties of Catalog \"%1\"").arg(tasks->getTitleName(true)));
+                     QStringLiteral("Properties of Catalog \"%1\"").arg(tasks->getTitleName(false)));
             QCOMPARE(window.primaryList()->currentText(), QStringLiteral("[Auto]"));
             QCOMPARE(window.searchList()->currentText(), QStringLiteral("All Fields"));
             // The lists: the many-to-one relationship is a primary field, no search field; the
