@@ -626,7 +626,7 @@ void TestSystem::openDocumentRefusesRunnableFiles_data()
     QTest::newRow("upper-case suffix") << "SETUP.EXE" << QByteArray("MZ") << false << true;
     // Kinds the name list misses, told by the MIME database.
     QTest::newRow("old desktop link") << "app.kdelnk" << QByteArray("[KDE Desktop Entry]\nExec=x\n") << false << true;
-    QTest::newRow("Java launch file") << "start.jnlp" << QByteArray("<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\">\n")
+    QTest::newRow("Java launch file") << "start.jnlp" << QByteArray("<?xml version=\"1.0\"?>\n<jnlp codebase=\"http://localhost/\">\n")
                                       << false << true;
     QTest::newRow("desktop entry by content") << "letter" << QByteArray("[Desktop Entry]\nType=Application\nExec=x\n")
                                               << false << true;

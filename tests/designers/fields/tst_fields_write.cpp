@@ -211,12 +211,12 @@ private Q_SLOTS:
             {"Done", 25, [](frmDBColumnProperties &) {},
              [](const dbColumn &f, const dbDesObject &) { QCOMPARE(f.defaultValue, QStringLiteral("0")); }},
         };
-        for (const NewField &spec : fields) {
-            const QString name = QString::fromLatin1(spec.name);
+        for (const NewField &wanted : fields) {
+            const QString name = QString::fromLatin1(wanted.name);
             auto d = openCreate(C);
-            choose(*d, "cmbDataType", spec.dataType);
+            choose(*d, "cmbDataType", wanted.dataType);
             w<QLineEdit>(*d, "txtColName")->setText(name);
-            spec.setUp(*d);
+            wanted.setUp(*d);
             PromptResponder prompts;
             w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
             QVERIFY2(prompts.asked().isEmpty(), qPrintable(name));
@@ -228,9 +228,9 @@ private Q_SLOTS:
             const dbColumn *field = GetColumnByID(id, false);
             QVERIFY2(field, qPrintable(name));
             QCOMPARE(field->colLocalName, name);
-            QCOMPARE(field->dataType, spec.dataType);
+            QCOMPARE(field->dataType, wanted.dataType);
             QVERIFY(field->designObject());
-            spec.verify(*field, *field->designObject());
+            wanted.verify(*field, *field->designObject());
             if (QTest::currentTestFailed())
                 return;
             // The physical column is there and answers a query.
