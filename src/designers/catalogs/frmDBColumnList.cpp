@@ -267,17 +267,19 @@ void frmDBColumnList::RefreshColumnList()
         m_lvColumns->sortItems(m_sort.lastColumn > 0 ? m_sort.lastColumn - 1 : 0,
                                m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
         if (m_lvColumns->topLevelItemCount() > 0) {
-            m_lvColumns->scrollToItem(m_lvColumns->topLevelItem(m_lvColumns->topLevelItemCount() - 1));
-            const int topIndex = topKey.isEmpty() ? -1 : FindListIndexByKey(m_lvColumns, topKey);
-            if (topIndex >= 0)
-                m_lvColumns->scrollToItem(m_lvColumns->topLevelItem(topIndex), QAbstractItemView::PositionAtTop);
             m_lvColumns->clearSelection();
             if (selectedKey.isEmpty() || !SelectListItemsByKey(m_lvColumns, selectedKey)) {
                 m_lvColumns->topLevelItem(0)->setSelected(true);
                 m_lvColumns->setCurrentItem(m_lvColumns->topLevelItem(0));
             }
-            if (topIndex < 0 && !m_lvColumns->selectedItems().isEmpty())
+            // The row that was at the top goes back there after the selection, which scrolls.
+            const int topIndex = topKey.isEmpty() ? -1 : FindListIndexByKey(m_lvColumns, topKey);
+            if (topIndex >= 0) {
+                m_lvColumns->scrollToItem(m_lvColumns->topLevelItem(m_lvColumns->topLevelItemCount() - 1));
+                m_lvColumns->scrollToItem(m_lvColumns->topLevelItem(topIndex), QAbstractItemView::PositionAtTop);
+            } else if (!m_lvColumns->selectedItems().isEmpty()) {
                 m_lvColumns->scrollToItem(m_lvColumns->selectedItems().first());
+            }
         }
     }
     m_lblColCount->setText(ColumnListRules::CountText(table ? table->dbColsByID.Count() : 0));

@@ -11,6 +11,9 @@
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "designers/catalogs/frmDBColumnList.h"
+#include "designers/fields/frmDBColumnProperties.h"
+#include "designers/views/frmDBViewList.h"
+#include "ui/ListSelection.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -18,6 +21,9 @@
 #include "users/dbUser.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QHeaderView>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -141,6 +147,89 @@ private Q_SLOTS:
         prompts.answer(ibrCancel);
         list.button(QStringLiteral("cmdRenameColumn"))->click();
         QCOMPARE(GetColumnByID(hours, false)->colLocalName, QStringLiteral("Effort"));
+        list.reject();
+    }
+
+    // A rename that moves the field in the sorted rows keeps the row shown at the top.
+    void renameKeepsTheTopRow()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        PromptResponder prompts;
+        frmDBColumnList list(fx.catalog(QStringLiteral("KT_Tasks")));
+        list.show();
+        QTreeWidget *rows = list.columnList();
+        rows->resize(rows->width(), rows->header()->height() + 4 * rows->sizeHintForRow(0) + 4);
+        QTest::qWait(20);
+        // Title, far down, selected; then the third row scrolled to the top.
+        const int title = fx.fieldID(QStringLiteral("KT_Tasks.KC_Title"));
+        rows->setCurrentItem(rowOf(rows, title));
+        rows->scrollToItem(rows->topLevelItem(rows->topLevelItemCount() - 1));
+        rows->scrollToItem(rows->topLevelItem(2), QAbstractItemView::PositionAtTop);
+        QTreeWidgetItem *top = rows->itemAt(0, 0);
+        QVERIFY(top && top != rows->topLevelItem(0));
+        const int topID = top->data(0, Qt::UserRole).toInt();
+        QVERIFY(topID != title);
+        prompts.answer(ibrOkValue, QStringLiteral("Aa Title"));
+        list.button(QStringLiteral("cmdRenameColumn"))->click();
+        QCOMPARE(rows->itemAt(0, 0)->data(0, Qt::UserRole).toInt(), topID);
+        QCOMPARE(list.GetSelectedColumn()->ID, title);
+        list.reject();
+    }
+
+    // Each field made through "Create New..." is listed; the last one made is handed back.
+    void createHandsBackTheLastNewField()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        PromptResponder prompts;
+        frmDBColumnList list(fx.catalog(QStringLiteral("KT_Tags")));
+        list.show();
+        QCOMPARE(list.retNewFieldID, 0);
+        QList<int> made;
+        for (const QString &name : {QStringLiteral("Colour"), QStringLiteral("Remark")}) {
+            QvTest::whenModal([&name, &made](QDialog *dialog) {
+                auto *editor = qobject_cast<frmDBColumnProperties *>(dialog);
+                if (!editor) {
+                    dialog->reject();
+                    return;
+                }
+                QVERIFY(SelectListItemsByKey(editor->control<QComboBox>(QStringLiteral("cmbDataType")), 1));
+                editor->control<QLineEdit>(QStringLiteral("txtColName"))->setText(name);
+                editor->control<QPushButton>(QStringLiteral("cmdCreateNewUserColumn"))->click();
+                made << editor->retNewFieldID;
+                if (editor->isVisible())
+                    editor->reject();
+            });
+            list.button(QStringLiteral("cmdCreateNewColumn"))->click();
+        }
+        QCOMPARE(made.size(), 2);
+        QVERIFY(made.at(0) > 0 && made.at(1) > made.at(0));
+        QCOMPARE(list.retNewFieldID, made.at(1));
+        QVERIFY(rowOf(list.columnList(), made.at(0)) && rowOf(list.columnList(), made.at(1)));
+        // A cancelled window leaves the last one standing.
+        QvTest::whenModal([](QDialog *dialog) { dialog->reject(); });
+        list.button(QStringLiteral("cmdCreateNewColumn"))->click();
+        QCOMPARE(list.retNewFieldID, made.at(1));
+        list.reject();
+    }
+
+    // "Form View..." of an inline-list relationship opens the views of that list.
+    void formViewOpensTheViewList()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        frmDBColumnList list(fx.catalog(QStringLiteral("KT_Projects")));
+        list.show();
+        list.columnList()->setCurrentItem(rowOf(list.columnList(), fx.fieldID(QStringLiteral("KT_Projects.KC_Tasks"))));
+        QVERIFY(list.button(QStringLiteral("cmdXColumnView"))->isEnabled());
+        bool viewList = false;
+        QvTest::whenModal([&viewList](QDialog *dialog) {
+            viewList = qobject_cast<frmDBViewList *>(dialog) != nullptr;
+            dialog->reject();
+        });
+        list.button(QStringLiteral("cmdXColumnView"))->click();
+        QVERIFY(viewList);
         list.reject();
     }
 

@@ -1,10 +1,15 @@
 // The table rules of the catalog list without a window: which catalogs are listed and what their
 // cells show, keys, the selection after a fill, the enabled buttons, the renumbering of a move,
-// and the catalog the form designer opens on for a new field.
+// and the catalog the form designer opens on for a new field. Beside them the fields the catalog
+// properties offer as primary and search fields, its compact layout, and the data-menu list's
+// sources and moves.
 
 #include "TestMain.h"
 
 #include "designers/catalogs/CatalogListRules.h"
+#include "designers/catalogs/CatalogPropertiesRules.h"
+#include "designers/catalogs/MenuListRules.h"
+#include "schema/dbColumn.h"
 
 using Rules = CatalogListRules;
 
@@ -59,6 +64,10 @@ private slots:
     void moveOrders();
     void designerCatalog_data();
     void designerCatalog();
+    void propertiesFieldLists_data();
+    void propertiesFieldLists();
+    void compactLayout();
+    void menuSourcesAndMoves();
 };
 
 void tst_catalogs_rules::listedKinds_data()
@@ -234,6 +243,90 @@ void tst_catalogs_rules::designerCatalog()
     QFETCH(int, xRefType);
     QFETCH(int, catalog);
     QCOMPARE(Rules::DesignerCatalogForNewField(dataType, xRefType, 30, 20, 10), catalog);
+}
+
+// Which fields the two lists of the catalog properties offer, by data type, field kind,
+// display type and relationship kind.
+void tst_catalogs_rules::propertiesFieldLists_data()
+{
+    QTest::addColumn<int>("dataType");
+    QTest::addColumn<int>("columnKind");
+    QTest::addColumn<int>("xRefType");
+    QTest::addColumn<bool>("asImage");
+    QTest::addColumn<bool>("primary");
+    QTest::addColumn<bool>("search");
+    QTest::newRow("small text") << 1 << 0 << 0 << false << true << true;
+    QTest::newRow("long text") << 2 << 0 << 0 << false << true << true;
+    QTest::newRow("whole number") << 10 << 0 << 0 << false << true << true;
+    QTest::newRow("computed") << 16 << 2 << 0 << false << true << true;
+    QTest::newRow("date") << 20 << 0 << 0 << false << true << true;
+    QTest::newRow("date and time") << 22 << 0 << 0 << false << true << false;
+    QTest::newRow("photo as a file name") << 60 << 0 << 0 << false << true << false;
+    QTest::newRow("photo as a picture") << 60 << 0 << 0 << true << false << false;
+    QTest::newRow("many to one") << 40 << 0 << 4 << false << true << false;
+    QTest::newRow("one to many") << 40 << 0 << 3 << false << false << false;
+    QTest::newRow("one to one") << 40 << 0 << 1 << false << false << false;
+    QTest::newRow("option list") << 30 << 0 << 0 << false << false << true;
+    QTest::newRow("record owner") << 35 << 1 << 0 << false << false << true;
+    QTest::newRow("record status") << 50 << 1 << 0 << false << false << false;
+    QTest::newRow("time") << 21 << 0 << 0 << false << false << false;
+    QTest::newRow("created by: an audit field") << 35 << 3 << 0 << false << false << false;
+    QTest::newRow("created on: an audit field") << 22 << 3 << 0 << false << false << false;
+}
+
+void tst_catalogs_rules::propertiesFieldLists()
+{
+    QFETCH(int, dataType);
+    QFETCH(int, columnKind);
+    QFETCH(int, xRefType);
+    QFETCH(bool, asImage);
+    dbColumn field;
+    field.dataType = dataType;
+    field.columnType = columnKind;
+    field.xRefType = xRefType;
+    field.DecodeOptionSet(QString());
+    field.optDisplayAsImage = asImage;
+    if (dataType == 60)
+        field.displayType = asImage ? 4 : 2;
+    QTEST(CatalogPropertiesRules::OffersAsPrimary(field), "primary");
+    QTEST(CatalogPropertiesRules::OffersAsSearch(field), "search");
+}
+
+void tst_catalogs_rules::compactLayout()
+{
+    const CatalogPropertiesRules::CompactPlaces places = CatalogPropertiesRules::CompactLayout(1620);
+    QCOMPARE(places.displayTop, 2620);
+    QCOMPARE(places.displayTipTop, 2575);
+    QCOMPARE(places.buttonsTop, 3420);
+    QCOMPARE(places.windowHeight, 4420);
+    QVERIFY(!CatalogPropertiesRules::NamesFilled(QStringLiteral("  "), QStringLiteral("Item")));
+    QCOMPARE(CatalogPropertiesRules::CreateFailedMessage(QStringLiteral("R&d")), QStringLiteral("Could not create catalog \"R&&D\""));
+}
+
+// Inline-list relationships first by name, then user catalogs by item name; menus by order with
+// ties kept; moves stop at the ends.
+void tst_catalogs_rules::menuSourcesAndMoves()
+{
+    const QList<MenuListRules::Row> sources = MenuListRules::SourceRows(
+        QStringLiteral("Orders"),
+        {{5, QStringLiteral("lines"), 3}, {6, QStringLiteral("Customer"), 2}, {7, QStringLiteral("Approvals"), 3}},
+        {{1, 1, QStringLiteral("Orders"), QStringLiteral("Order")}, {2, 2, QStringLiteral("Files"), QStringLiteral("File")},
+         {3, 1, QStringLiteral("Companies"), QStringLiteral("company")}});
+    QStringList shown;
+    for (const MenuListRules::Row &row : sources)
+        shown << row.text + QLatin1Char('=') + QString::number(row.data);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Orders > Approvals=7"), QStringLiteral("Orders > lines=5"),
+                                 QStringLiteral("Companies=-3"), QStringLiteral("Orders=-1")}));
+    const QList<MenuListRules::Row> menus =
+        MenuListRules::MenuRows({{1, QStringLiteral("b"), 2}, {2, QStringLiteral("a"), 1}, {3, QStringLiteral("c"), 2}});
+    QCOMPARE(menus.value(0).data, 2);
+    QCOMPARE(menus.value(1).data, 1);
+    QCOMPARE(menus.value(2).data, 3);
+    QCOMPARE(MenuListRules::MoveTarget(3, 0, true), -1);
+    QCOMPARE(MenuListRules::MoveTarget(3, 2, false), -1);
+    QCOMPARE(MenuListRules::MoveTarget(3, -1, false), -1);
+    QCOMPARE(MenuListRules::MoveTarget(3, 1, true), 0);
+    QCOMPARE(MenuListRules::MoveTarget(3, 1, false), 2);
 }
 
 QV_TEST_MAIN(tst_catalogs_rules)
