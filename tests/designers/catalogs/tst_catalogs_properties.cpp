@@ -322,6 +322,23 @@ private Q_SLOTS:
         QVERIFY(GetTableByID(id, false)->optAllowActivity && GetTableByID(id, false)->optAllowProtection);
     }
 
+    // Without the design right the window closes as soon as it is active and writes nothing.
+    void closesAtActivationWithoutTheRight()
+    {
+        ProjectsFixture fx;
+        QV_BUILD_PROJECTS(fx, QStringLiteral("sqlite"), m_dataRoot);
+        currentUser().allowDBconfig = false;
+        frmDBTableProperties window;
+        window.currentTask = CatalogPropertiesRules::TaskModify;
+        window.setTargetTable(fx.catalog(QStringLiteral("KT_Tags")));
+        window.loadDialog();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+
     // A create that fails keeps the window open with the names, says so, and hands back an
     // identifier that names no catalog.
     void failedCreate()
