@@ -22,6 +22,7 @@
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "ui/GuiPrompt.h"
 #include "ui/ListSelection.h"
@@ -101,16 +102,34 @@ struct Seen {
     QString designer;
 };
 
+// A field to make in the field properties window: its data-type row and its name; an option
+// list gets two items through "Add New".
+struct NewField {
+    int dataType = 1;
+    QString name;
+};
+
+// Types an item into the generic text input and confirms it.
+Step optionItemStep(const QString &item)
+{
+    return {titled(QStringLiteral("Create New Option Item")), [item](QWidget *box) {
+                auto *input = box->findChild<QLineEdit *>(QStringLiteral("txtInput"));
+                QVERIFY(input);
+                QTest::keyClicks(input, item);
+                QTest::keyClick(input, Qt::Key_Return);
+            }};
+}
+
 // The steps from the catalog properties window (empty, for a new catalog) to the form designer
-// that a new field opens: the names typed, the message, the field list, one Small Text field
-// made in the field properties window, the field list again, and the designer closed.
-QList<Step> newCatalogSteps(const QString &title, const QString &itemName, const QString &field, int shotNumber,
-                            Seen *seen)
+// that a new field opens: the names typed, the message, the field list, each field made in the
+// field properties window, the field list again, and the designer closed.
+QList<Step> newCatalogSteps(const QString &title, const QString &itemName, const QList<NewField> &fields,
+                            int shotNumber, Seen *seen)
 {
     const auto number = [shotNumber](int step, const char *what) {
         return QString::number(shotNumber + step) + QLatin1Char('-') + QLatin1String(what);
     };
-    return {
+    QList<Step> steps{
         {titled(QStringLiteral("Catalog Properties")),
          [=](QWidget *window) {
              seen->header = window->findChild<QLabel *>(QStringLiteral("lblFormHeader"))->text();
@@ -129,28 +148,41 @@ QList<Step> newCatalogSteps(const QString &title, const QString &itemName, const
              shot(box, number(2, "catalog-created"));
              QTest::keyClick(box, Qt::Key_Return);
          }},
-        {titled(QStringLiteral("Fields")),
-         [=](QWidget *window) {
-             seen->fieldListHeader = window->findChild<QLabel *>(QStringLiteral("lblFormHeader"))->text();
-             seen->cutCaptions << QvTest::cutCaptions(window);
-             shot(window, number(3, "field-list-new-catalog"));
-             press(window, "cmdCreateNewColumn");
-         }},
-        {titled(QStringLiteral("Create New Field")),
-         [=](QWidget *window) {
-             auto *types = window->findChild<QComboBox *>(QStringLiteral("cmbDataType"));
-             QVERIFY(types && SelectListItemsByKey(types, 1));
-             QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("txtColName")), field);
-             shot(window, number(4, "field-properties-filled"));
-             press(window, "cmdCreateNewUserColumn");
-         }},
+    };
+    for (int i = 0; i < fields.size(); ++i) {
+        const NewField field = fields.at(i);
+        const bool first = i == 0;
+        steps << Step{titled(QStringLiteral("Fields")), [=](QWidget *window) {
+                          if (first) {
+                              seen->fieldListHeader = window->findChild<QLabel *>(QStringLiteral("lblFormHeader"))->text();
+                              seen->cutCaptions << QvTest::cutCaptions(window);
+                              shot(window, number(3, "field-list-new-catalog"));
+                          }
+                          press(window, "cmdCreateNewColumn");
+                      }};
+        steps << Step{titled(QStringLiteral("Create New Field")), [=](QWidget *window) {
+                          auto *types = window->findChild<QComboBox *>(QStringLiteral("cmbDataType"));
+                          QVERIFY(types && SelectListItemsByKey(types, field.dataType));
+                          QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("txtColName")), field.name);
+                          if (field.dataType == 30) {
+                              drive({optionItemStep(QStringLiteral("Lead")), optionItemStep(QStringLiteral("Customer"))});
+                              press(window, "cmdAddOption");
+                              press(window, "cmdAddOption");
+                          }
+                          if (first || field.dataType == 30)
+                              shot(window, number(4, field.dataType == 30 ? "field-properties-option-list"
+                                                                          : "field-properties-filled"));
+                          press(window, "cmdCreateNewUserColumn");
+                      }};
+    }
+    steps << QList<Step>{
         {titled(QStringLiteral("Fields")),
          [=](QWidget *window) {
              auto *rows = window->findChild<QTreeWidget *>(QStringLiteral("lvColumns"));
              for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
                  seen->fieldRows << rows->topLevelItem(i)->text(0) + QLatin1Char('|') + rows->topLevelItem(i)->text(1);
              seen->fieldCount = window->findChild<QLabel *>(QStringLiteral("lblColCount"))->text();
-             shot(window, number(5, "field-list-with-field"));
+             shot(window, number(5, "field-list-with-fields"));
              press(window, "cmdExit");
          }},
         {named("frmDBFormDesigner"),
@@ -160,6 +192,7 @@ QList<Step> newCatalogSteps(const QString &title, const QString &itemName, const
              window->close();
          }},
     };
+    return steps;
 }
 
 } // namespace
@@ -184,16 +217,25 @@ void tst_app_firstcatalog::firstCatalogsFromTheCardAndTheCatalogList()
     QPushButton *card = main->uctTaskPanel()->cmdIntroCreateCatalog();
     QVERIFY(card && card->isVisible());
     Seen contacts;
-    drive(newCatalogSteps(QStringLiteral("Contacts"), QStringLiteral("Contact"), QStringLiteral("Full Name"), 50,
-                          &contacts));
+    // One field of every data-type row but the relationship, which the field window cannot make yet.
+    const QList<NewField> contactFields{
+        {1, QStringLiteral("Full Name")},   {2, QStringLiteral("Notes")},        {10, QStringLiteral("Employees")},
+        {11, QStringLiteral("Credit")},     {16, QStringLiteral("Score")},       {20, QStringLiteral("Birthday")},
+        {21, QStringLiteral("Call Time")},  {22, QStringLiteral("Met On")},      {25, QStringLiteral("Newsletter")},
+        {30, QStringLiteral("Status")},     {35, QStringLiteral("Account Manager")}, {60, QStringLiteral("Photo")}};
+    drive(newCatalogSteps(QStringLiteral("Contacts"), QStringLiteral("Contact"), contactFields, 50, &contacts));
     QTest::mouseClick(card, Qt::LeftButton);
     QTest::qWait(100);
     QCOMPARE(contacts.header, QStringLiteral("Create New Catalog"));
     QCOMPARE(contacts.message, QStringLiteral("Catalog \"Contacts\" created successfully."));
     QCOMPARE(contacts.fieldListHeader, QStringLiteral("Field List for Catalog \"Contacts\""));
-    QVERIFY2(contacts.fieldRows.contains(QStringLiteral("Full Name|Small Text")),
-             qPrintable(contacts.fieldRows.join(QLatin1Char(','))));
-    QCOMPARE(contacts.fieldCount, QStringLiteral("8 of 255 fields"));
+    // Every field listed with its type; 7 built-in fields and the 12 made.
+    QCOMPARE(contacts.fieldRows.size(), contactFields.size());
+    for (const NewField &field : contactFields) {
+        const QString row = field.name + QLatin1Char('|') + dbColumn::DataTypeName(field.dataType);
+        QVERIFY2(contacts.fieldRows.contains(row), qPrintable(row + QStringLiteral(" among ") + contacts.fieldRows.join(QLatin1Char(','))));
+    }
+    QCOMPARE(contacts.fieldCount, QStringLiteral("19 of 255 fields"));
     QVERIFY2(contacts.designer.startsWith(QStringLiteral("Form Designer - Contact")), qPrintable(contacts.designer));
     QVERIFY2(contacts.cutCaptions.isEmpty(), qPrintable(contacts.cutCaptions.join(QLatin1Char(','))));
     shot(main, QStringLiteral("57-main-after-first-catalog"));
@@ -213,8 +255,8 @@ void tst_app_firstcatalog::firstCatalogsFromTheCardAndTheCatalogList()
                            shot(window, QStringLiteral("58-catalog-list"));
                            press(window, "cmdCreateNewUserTable");
                        }}};
-    steps << newCatalogSteps(QStringLiteral("Companies"), QStringLiteral("Company"), QStringLiteral("Company Name"), 60,
-                             &companies);
+    steps << newCatalogSteps(QStringLiteral("Companies"), QStringLiteral("Company"),
+                             {{1, QStringLiteral("Company Name")}}, 60, &companies);
     steps << Step{titled(QStringLiteral("Catalogs")), [&listedAfter](QWidget *window) {
                       auto *rows = window->findChild<QTreeWidget *>(QStringLiteral("lvTables"));
                       for (int i = 0; rows && i < rows->topLevelItemCount(); ++i)
@@ -255,7 +297,8 @@ void tst_app_firstcatalog::firstCatalogsFromTheCardAndTheCatalogList()
         for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
             headers << grid->model()->headerData(c, Qt::Horizontal).toString();
     }
-    QVERIFY2(headers.contains(QStringLiteral("Full Name")), qPrintable(headers.join(QLatin1Char(','))));
+    for (const char *shown : {"Full Name", "Birthday", "Status"})
+        QVERIFY2(headers.contains(QLatin1String(shown)), qPrintable(headers.join(QLatin1Char(','))));
     const dbTable *made = list->listedTable();
     QVERIFY(made);
     QVERIFY(made->authSelectAnyUser && made->authCreateAnyUser && made->authExportAnyUser);
