@@ -19,6 +19,7 @@
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/ucQuickTip.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
@@ -133,6 +134,12 @@ private Q_SLOTS:
         QVERIFY(!taskMenus.button(QStringLiteral("cmdMoveUp"))->isEnabled());
         QVERIFY(QvTest::cutCaptions(&taskMenus).isEmpty());
         snap(&taskMenus, QStringLiteral("menu-list-catalogs-only"));
+        // F1 anywhere shows the window's balloon.
+        auto *balloon = taskMenus.findChild<ucQuickTip *>(QStringLiteral("uctQuickTips0"));
+        QVERIFY(balloon && balloon->tipText().startsWith(QStringLiteral("Add/Remove menu buttons")));
+        QTest::keyClick(taskMenus.sourceList(), Qt::Key_F1);
+        QTRY_VERIFY(balloon->isVisible());
+        snap(&taskMenus, QStringLiteral("menu-list-help"));
 
         const dbTable *projects = fx.catalog(QStringLiteral("KT_Projects"));
         frmDBMenuList projectMenus(projects);
