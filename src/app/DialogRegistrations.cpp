@@ -3,6 +3,10 @@
 #include "app/frmAbout.h"
 
 #include "data/query/dbView.h"
+#include "designers/catalogs/frmDBColumnList.h"
+#include "designers/catalogs/frmDBMenuList.h"
+#include "designers/catalogs/frmDBTableList.h"
+#include "designers/catalogs/frmDBTableProperties.h"
 #include "designers/fields/frmDBColumnProperties.h"
 #include "designers/forms/frmDBFormDesigner.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
@@ -33,6 +37,11 @@ void RegisterAllDialogs()
 {
     // One line a window: DialogRegistry::registerForm("frmName", factory). The factories live
     // beside their windows; this is the only place that lists them.
+    DialogRegistry::registerForm(QStringLiteral("frmDBTableList"), frmDBTableList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"), frmDBColumnList::openFromRegistry);
+    // "currentTask" 4 (create) or 6 with "targetTable" (dbTable *); hands back "lRetNewTableID".
+    DialogRegistry::registerForm(QStringLiteral("frmDBTableProperties"), frmDBTableProperties::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBMenuList"), frmDBMenuList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);
