@@ -354,7 +354,8 @@ private Q_SLOTS:
                 QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(%1) FROM %2").arg(field->colDBname, row.table)),
                          QStringLiteral("0"));
         }
-        QCOMPARE(indexCount(engine, C), indexesBefore + 1);
+        // The column writer indexes a new column on the local file only.
+        QCOMPARE(indexCount(engine, C), indexesBefore + (engine == QLatin1String("sqlite") ? 1 : 0));
     }
 
     void refusesMissingSettings_data()
