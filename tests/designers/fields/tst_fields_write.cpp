@@ -531,6 +531,76 @@ private Q_SLOTS:
         QVERIFY(!GetColumnByID(nameID, false)->optUseIndex);
     }
 
+    // The text filter, the number settings of the placement and the reminder settings
+    // round-trip too.
+    void savesFilterNumberAndReminderSettings()
+    {
+        QVERIFY(build(QStringLiteral("sqlite"), true));
+        const auto save = [](frmDBColumnProperties &d) {
+            PromptResponder prompts;
+            w<QPushButton>(d, "cmdUpdateToDBandExit")->click();
+            QVERIFY2(prompts.asked().isEmpty(), prompts.asked().isEmpty() ? "" : qPrintable(prompts.asked().first().message));
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        };
+        QVERIFY(b.reloadModel({C, T}));
+        {
+            auto d = openModify(C + QStringLiteral(".KC_Name"));
+            choose(*d, "cmbTextFilter", 4);
+            w<QLineEdit>(*d, "txtMaskString")->setText(QStringLiteral("###-##"));
+            save(*d);
+        }
+        {
+            auto d = openModify(C + QStringLiteral(".KC_Qty"));
+            w<QCheckBox>(*d, "chcDecThousandSep")->setChecked(true);
+            w<QLineEdit>(*d, "txtDecAfterText")->setText(QStringLiteral(" pcs"));
+            save(*d);
+        }
+        QVERIFY(b.reloadModel({C, T}));
+        const dbColumn *name = b.field(C + QStringLiteral(".KC_Name"));
+        QCOMPARE(name->textFilter, 4);
+        QCOMPARE(name->designObject()->maskString, QStringLiteral("###-##"));
+        const dbDesObject *qty = b.field(C + QStringLiteral(".KC_Qty"))->designObject();
+        QVERIFY(qty->numUseThousandSep);
+        QCOMPARE(qty->numAfterText, QStringLiteral(" pcs"));
+        {
+            auto again = openModify(C + QStringLiteral(".KC_Name"));
+            QCOMPARE(SelectedItemData(w<QComboBox>(*again, "cmbTextFilter")).toInt(), 4);
+            QCOMPARE(w<QLineEdit>(*again, "txtMaskString")->text(), QStringLiteral("###-##"));
+        }
+
+        // A date field made here, then its reminder settings changed.
+        int dueID = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 20);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Due"));
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            dueID = create->retNewFieldID;
+        }
+        QVERIFY(dueID > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        {
+            auto d = std::make_unique<frmDBColumnProperties>();
+            d->currentTask = 6;
+            d->setTargetTable(b.catalog(C));
+            d->setTargetColumn(GetColumnByID(dueID, false));
+            d->show();
+            w<QCheckBox>(*d, "chcEnableReminderFeature")->setChecked(true);
+            w<QLineEdit>(*d, "txtRemBeforeVal")->setText(QStringLiteral("2"));
+            choose(*d, "cmbRemBeforeUnit", 5);
+            choose(*d, "cmbRemRecur", 6);
+            w<QCheckBox>(*d, "chcRemWeekDays4")->setChecked(true);
+            save(*d);
+        }
+        QVERIFY(b.reloadModel({C, T}));
+        const dbColumn *due = GetColumnByID(dueID, false);
+        QVERIFY(due->optRemEnabled);
+        QCOMPARE(due->optRemBeforeVal, 2);
+        QCOMPARE(due->optRemBeforeUnit, 5);
+        QCOMPARE(due->optRemRecurUnit, 6);
+        QCOMPARE(due->optRemRecurDays, QStringLiteral("0001000"));
+    }
+
     // A name taken by another field of the catalog is made unique.
     void savedNameIsMadeUnique()
     {
