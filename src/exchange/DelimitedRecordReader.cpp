@@ -92,10 +92,11 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             if (cellStartsWithQuote && cellEndsWithQuote)
                 row.append(cellRawLength == 1 ? QString() : cell.mid(1, cell.size() - 2));
             else
-                row.append(cell);
+                row.append(cell.isEmpty() ? QString() : QString(cell.constData(), cell.size()));
         }
         ++rowFields;
-        cell.clear();
+        // The cell's buffer is kept for the next cell (the row holds a copy of its own size).
+        cell.resize(0);
         cellRawLength = 0;
         cellStartsWithQuote = false;
         cellEndsWithQuote = false;

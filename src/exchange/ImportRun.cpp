@@ -16,6 +16,8 @@
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
 
+#include <QElapsedTimer>
+
 #include <exception>
 #include <optional>
 
@@ -31,6 +33,8 @@ constexpr int fullNameFilter = 3;
 constexpr int refusesDuplicates = 2;
 constexpr int writeLevel = 2;
 constexpr int importAction = 6;
+// The progress window is brought up to date at most this often.
+constexpr qint64 progressIntervalMs = 100;
 
 bool isPlainField(const dbColumn *column)
 {
@@ -45,9 +49,13 @@ ImportRun::ImportRun(dbTable *table, ImportSource &source, const ImportColumnMat
 {
 }
 
+ImportRun::~ImportRun() = default;
+
 void ImportRun::setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const
 {
-    SplitFullName(fullName, firstName, lastName);
+    // Only a first, last or full name field among the defaults takes the completed parts.
+    if (m_defaultsTakeNameParts)
+        SplitFullName(fullName, firstName, lastName);
     for (dbColumn *column : m_defaultFields) {
         if (column == m_table->recOwnerColumn) {
             q.insertUpdateSetColumnValue(column, currentUserID());
@@ -95,9 +103,8 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
     std::optional<TransactionScope> rowScope;
     if (m_rowMayCreateRecords)
         rowScope.emplace();
-    sqlQuery q;
-    q.bShowHourGlassOnQuery = false;
-    q.bDisableErrorReporting = true;
+    sqlQuery &q = *m_writer;
+    q.clearSetColumns();
     QString fullName, firstName, lastName;
     QStringList defaulted;
     for (int column = 1; column <= m_matcher.columnCount(); ++column) {
@@ -172,6 +179,12 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
     return answer == ibrCustom2 ? RowStop : RowSkipped;
 }
 
+void ImportRun::showProgress(ProgressReporter *progress, int row, int rowCount) const
+{
+    progress->curProgressValue(row - 1);
+    progress->curProgressInfo(QStringLiteral("Importing row %1 of %2").arg(row - 1).arg(rowCount));
+}
+
 int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, ProgressReporter *progress)
 {
     m_report.clear();
@@ -189,6 +202,16 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
         if (column && column != m_table->IDColumn && isPlainField(column) && m_matcher.PositionOfField(column) == 0)
             m_defaultFields.append(column);
     }
+    m_defaultsTakeNameParts = false;
+    for (const dbColumn *column : std::as_const(m_defaultFields)) {
+        if (column->dataType == smallTextType && column->textFilter >= firstNameFilter
+            && column->textFilter <= fullNameFilter)
+            m_defaultsTakeNameParts = true;
+    }
+    m_writer = std::make_unique<sqlQuery>();
+    m_writer->bShowHourGlassOnQuery = false;
+    m_writer->bDisableErrorReporting = true;
+    m_writer->bPrepareWrites = true;
     m_rowMayCreateRecords = false;
     if (m_options.autoCreateRelated && !m_options.relationsAsIdentifiers) {
         for (int column = 1; column <= m_matcher.columnCount(); ++column) {
@@ -212,12 +235,16 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
             progress->topProgressValue(rowCount);
             progress->curProgressInfo(QStringLiteral("Importing Data..."));
         }
+        QElapsedTimer sinceProgress;
+        sinceProgress.start();
         for (int row = firstRow; row <= rowCount; ++row) {
             if (importRow(row, rowRight) == RowStop)
                 m_stop = true;
             if (progress) {
-                progress->curProgressValue(row - 1);
-                progress->curProgressInfo(QStringLiteral("Importing row %1 of %2").arg(row - 1).arg(rowCount));
+                if (row == rowCount || sinceProgress.elapsed() >= progressIntervalMs) {
+                    sinceProgress.restart();
+                    showProgress(progress, row, rowCount);
+                }
                 if (progress->retIsCanceled())
                     m_stop = true;
             }

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <memory>
+
 class ImportColumnMatcher;
 class ProgressReporter;
 class dbColumn;
@@ -29,6 +31,7 @@ public:
     };
 
     ImportRun(dbTable *table, ImportSource &source, const ImportColumnMatcher &matcher, const Options &options);
+    ~ImportRun();
 
     // Reads the whole source, then imports it: 1 done (committed), -2 cancelled and undone (or
     // the source's read cancelled), -1 the source could not be read, -4 failed and undone.
@@ -39,6 +42,8 @@ private:
     enum RowOutcome { RowWritten, RowSkipped, RowStop };
     RowOutcome importRow(int row, int rowRight);
     void setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const;
+    // The progress window's value and text for the row.
+    void showProgress(ProgressReporter *progress, int row, int rowCount) const;
 
     dbTable *m_table;
     ImportSource &m_source;
@@ -49,4 +54,7 @@ private:
     bool m_stop = false;
     bool m_rowMayCreateRecords = false;
     QList<dbColumn *> m_defaultFields;
+    bool m_defaultsTakeNameParts = false;   // a default field is a first, last or full name
+    // The run's writes: one statement per set of written fields, prepared once.
+    std::unique_ptr<sqlQuery> m_writer;
 };

@@ -178,6 +178,16 @@ public:
     // failed (-3 a statement), -4 an unexpected failure (a placement or partner not loaded),
     // after a rollback; 0 the transaction could not be begun.
     int DropColumnFromDB();
+    // Writes the changed settings of this stored field in one transaction: the display name from
+    // `changed`, and for a user field (kind 0) also its duplicate action, text filter, option
+    // string and (but for option lists, which keep theirs) default value, with the index made or
+    // dropped when optUseIndex changed; a relationship also its lookup field, and with `counter`
+    // and `changedCounter` the partner field's title, lookup field and option string; then the
+    // placement, when given, through dbDesObject::WriteToDatabase. The database name, data type
+    // and kind never change. 1 written (the fields then take the members over), else the failing
+    // step's status after a rollback; 0 no transaction.
+    int UpdatePropertiesOnDB(const dbColumn &changed, dbDesObject *placement, dbColumn *counter = nullptr,
+                             const dbColumn *changedCounter = nullptr);
 
     // Does nothing and returns 0: a field's reminders go with the field itself.
     int DisableAllReminders() { return 0; }

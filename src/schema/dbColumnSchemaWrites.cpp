@@ -1,7 +1,6 @@
 // dbColumn: the schema writers that rename, change and delete a field.
 
 #include "schema/dbColumn.h"
-#include "schema/FieldPropertiesWrite.h"
 
 #include "common/NumberHelpers.h"
 #include "common/StatusCode.h"
@@ -97,8 +96,10 @@ int dbColumn::DeleteFieldFiles()
     return result;
 }
 
-int UpdatePropertiesOnDB(dbColumn &field, const dbColumn &changed, dbDesObject *placement)
+int dbColumn::UpdatePropertiesOnDB(const dbColumn &changed, dbDesObject *placement, dbColumn *counter,
+                                   const dbColumn *changedCounter)
 {
+    dbColumn &field = *this;
     TraceProcedure(procUpdateProperties);
     dbTable *columns = systemTableByCode(codeColumns);
     if (!columns) {
@@ -107,6 +108,11 @@ int UpdatePropertiesOnDB(dbColumn &field, const dbColumn &changed, dbDesObject *
     }
     const bool userField = field.columnType == 0;
     const bool indexChanged = userField && changed.optUseIndex != field.optUseIndex;
+    const bool relationship = field.dataType == 40;
+    const bool withCounter = relationship && counter && changedCounter;
+    const auto displayIDOf = [](const dbColumn &column) {
+        return column.xRefDisplayColumn ? column.xRefDisplayColumn->ID : 0;
+    };
     TransactionScope transaction;
     if (!transaction.isOpen())
         return 0;
@@ -121,7 +127,17 @@ int UpdatePropertiesOnDB(dbColumn &field, const dbColumn &changed, dbDesObject *
             if (field.dataType != 30)
                 update.insertUpdateSetColumnValByName(QStringLiteral("defaultValue"), changed.defaultValue, columns);
         }
+        if (relationship)
+            update.insertUpdateSetColumnValByName(QStringLiteral("xDisplayColumnID"), displayIDOf(changed), columns);
         result = update.sqlUpdateSingleRowByID(columns, field.ID);
+        if (result == statusDone && withCounter) {
+            sqlQuery partner;
+            partner.insertUpdateSetColumnValByName(QStringLiteral("colLocalName"), changedCounter->colLocalName, columns);
+            partner.insertUpdateSetColumnValByName(QStringLiteral("xDisplayColumnID"), displayIDOf(*changedCounter),
+                                                   columns);
+            partner.insertUpdateSetColumnValByName(QStringLiteral("optionSet"), changedCounter->BuildOptionSet(), columns);
+            result = partner.sqlUpdateSingleRowByID(columns, counter->ID);
+        }
         if (result == statusDone && indexChanged) {
             sqlQuery index;
             if (changed.optUseIndex) {
@@ -147,6 +163,13 @@ int UpdatePropertiesOnDB(dbColumn &field, const dbColumn &changed, dbDesObject *
         if (field.dataType != 30)
             field.defaultValue = changed.defaultValue;
         field.DecodeOptionSet(changed.BuildOptionSet());
+    }
+    if (relationship)
+        field.xRefDisplayColumn = changed.xRefDisplayColumn;
+    if (withCounter) {
+        counter->colLocalName = changedCounter->colLocalName;
+        counter->xRefDisplayColumn = changedCounter->xRefDisplayColumn;
+        counter->DecodeOptionSet(changedCounter->BuildOptionSet());
     }
     return result;
 }

@@ -1,8 +1,10 @@
 #include "../records/ContactsFixture.h"
+#include "EmptyDatabase.h"
 #include "TestMain.h"
 #include "TestPg.h"
 
 #include "common/AppRunning.h"
+#include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
 #include "exchange/ImportColumnMatcher.h"
@@ -18,6 +20,8 @@
 #include "schema/dbColumn.h"
 
 #include <QTemporaryDir>
+
+#include <xlsxwriter.h>
 
 // Import conversions and runs against real catalogs, on the local engine and the server.
 class tst_exchange_run : public QObject
@@ -567,6 +571,134 @@ private slots:
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE ID = 12")), QStringLiteral("77"));
         QCOMPARE(contactCount(), ContactsFixture::contactCount);
         QVERIFY(prompts.asked().isEmpty());
+    }
+
+    void namePartsFillUnmatchedNameFields_data() { TestPg::addEngineRows(); }
+
+    // A new record's unmatched first, last and full name fields take the parts of the matched
+    // ones: a full name is split at its last blank, else first and last name make the full name;
+    // another unmatched field takes its default value.
+    void namePartsFillUnmatchedNameFields()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        const QString name = engine == QLatin1String("postgres") ? QStringLiteral("qv_people_tst_exchange_run")
+                                                                 : QStringLiteral("people");
+        QVERIFY(EmptyDatabase::open(engine, m_dataRoot, name));
+        QString error;
+        CatalogBuilder b(&error);
+        {
+            TransactionScope transaction;
+            QVERIFY2(b.addCatalog(QStringLiteral("Person"), QStringLiteral("People"), QStringLiteral("KT_People"))
+                         && b.addField(QStringLiteral("KT_People"), QStringLiteral("First"), QStringLiteral("KC_First"), 1)
+                         && b.addField(QStringLiteral("KT_People"), QStringLiteral("Last"), QStringLiteral("KC_Last"), 1)
+                         && b.addField(QStringLiteral("KT_People"), QStringLiteral("Full"), QStringLiteral("KC_Full"), 1)
+                         && b.addField(QStringLiteral("KT_People"), QStringLiteral("Note"), QStringLiteral("KC_Note"), 1)
+                         && b.createPhysicalTables() && transaction.commit() == 1,
+                     qPrintable(error));
+        }
+        QVERIFY(b.reloadModel({QStringLiteral("KT_People")}));
+        dbTable *people = b.catalog(QStringLiteral("KT_People"));
+        QVERIFY(people);
+        b.field(QStringLiteral("KT_People.KC_First"))->textFilter = 1;
+        b.field(QStringLiteral("KT_People.KC_Last"))->textFilter = 2;
+        b.field(QStringLiteral("KT_People.KC_Full"))->textFilter = 3;
+        b.field(QStringLiteral("KT_People.KC_Note"))->defaultValue = QStringLiteral("n/a");
+        auto importFile = [&](const QString &file, const QByteArray &content, const QStringList &headers) {
+            ImportColumnMatcher matcher(people, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+            matcher.Rebuild({}, headers, true);
+            ImportSource source;
+            ImportRun run(people, source, matcher, ImportRun::Options{});
+            return run.ImportAllRows(sourceFile(file, content), nullptr) == 1 ? run.report().importedCount() : -1;
+        };
+        QCOMPARE(importFile(QStringLiteral("full.csv"), "Full,Note\r\nAda Lovelace,x\r\nCher,y\r\nMary Ann Evans,z\r\n,w\r\n",
+                            {QStringLiteral("Full"), QStringLiteral("Note")}),
+                 4);
+        QCOMPARE(importFile(QStringLiteral("parts.csv"), "First,Last\r\nGrace,Hopper\r\nAlan,\r\n,Turing\r\n",
+                            {QStringLiteral("First"), QStringLiteral("Last")}),
+                 3);
+        const QString sql = QStringLiteral("SELECT KC_First, KC_Last, KC_Full, KC_Note FROM KT_People ORDER BY ID");
+        const SqlResult stored = currentConnection().Execute(sql);
+        QVERIFY(stored.ok);
+        QList<QStringList> rows;
+        for (int r = 0; r < stored.rowCount(); ++r)
+            rows.append({stored.value(0, r).toString(), stored.value(1, r).toString(), stored.value(2, r).toString(),
+                         stored.value(3, r).toString()});
+        QCOMPARE(rows, QList<QStringList>({{"Ada", "Lovelace", "Ada Lovelace", "x"},
+                                           {"Cher", "", "Cher", "y"},
+                                           {"Mary Ann", "Evans", "Mary Ann Evans", "z"},
+                                           {"", "", "", "w"},
+                                           {"Grace", "Hopper", "Grace Hopper", "n/a"},
+                                           {"Alan", "", "Alan", "n/a"},
+                                           {"", "Turing", "Turing", "n/a"}}));
+    }
+
+    void importsAWorkbook_data() { TestPg::addEngineRows(); }
+
+    // A workbook written by the export's library imports through the run like a text file: texts,
+    // numbers, dates and check boxes converted, an unreadable cell listed by its sheet row, the
+    // data ending at the first empty row.
+    void importsAWorkbook()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        ImportSource::Settings settings;
+        settings.filePath = m_root.path() + QStringLiteral("/people.xlsx");
+        {
+            lxw_workbook *book = workbook_new(QFile::encodeName(settings.filePath).constData());
+            lxw_worksheet *sheet = workbook_add_worksheet(book, "Contacts");
+            lxw_format *dateFormat = workbook_add_format(book);
+            format_set_num_format(dateFormat, "yyyy-mm-dd");
+            const char *headers[] = {"Name", "Age", "Birthday", "Salary", "VIP"};
+            for (int c = 0; c < 5; ++c)
+                worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c], nullptr);
+            const QStringList names = {QStringLiteral("Çağ \"q\", x"), QStringLiteral("Old One"), QStringLiteral("  Third  ")};
+            for (int r = 1; r <= 3; ++r) {
+                worksheet_write_string(sheet, lxw_row_t(r), 0, names.at(r - 1).toUtf8().constData(), nullptr);
+                if (r == 2)
+                    worksheet_write_string(sheet, lxw_row_t(r), 1, "old", nullptr);
+                else
+                    worksheet_write_number(sheet, lxw_row_t(r), 1, 40 + r, nullptr);
+                lxw_datetime when = {2020, 1, 4 + r, 0, 0, 0};
+                worksheet_write_datetime(sheet, lxw_row_t(r), 2, &when, dateFormat);
+                worksheet_write_number(sheet, lxw_row_t(r), 3, 1250.5 * r, nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r), 4, r == 1 ? "evet" : "no", nullptr);
+            }
+            // After the empty row 5: not data.
+            worksheet_write_string(sheet, 5, 0, "After the gap", nullptr);
+            QCOMPARE(int(workbook_close(book)), int(LXW_NO_ERROR));
+        }
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Age"), QStringLiteral("Birthday"),
+                             QStringLiteral("Salary"), QStringLiteral("VIP")},
+                        true);
+        QCOMPARE(matcher.CountMatchedColumns(), 5);
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        PromptResponder prompts;
+        prompts.answer(ibrCustom2);     // skip such rows
+        QCOMPARE(run.ImportAllRows(settings, nullptr), 1);
+        QCOMPARE(run.report().foundCount(), 3);
+        QCOMPARE(run.report().importedCount(), 2);
+        QCOMPARE(run.report().rowLines(), QStringList{"Line 3: unreadable \"Age\""});
+        const SqlResult stored = currentConnection().Execute(QStringLiteral(
+            "SELECT KC_Name, KC_Age, KC_Birthday, KC_Salary, KC_VIP FROM KT_Contacts WHERE ID > %1 ORDER BY ID")
+                                                                 .arg(ContactsFixture::contactCount));
+        QVERIFY(stored.ok);
+        QCOMPARE(stored.rowCount(), 2);
+        const QStringList expected[2] = {{"Çağ \"q\", x", "41", "20200105", "1"}, {"Third", "43", "20200107", "0"}};
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(QStringList({stored.value(0, r).toString(), stored.value(1, r).toString(),
+                                  stored.value(2, r).toString(), stored.value(4, r).toString()}),
+                     expected[r]);
+            QCOMPARE(stored.value(3, r).toDouble(), 1250.5 * (r == 0 ? 1 : 3));
+        }
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 2);
     }
 };
 

@@ -64,6 +64,27 @@ public:
     // cannot be tried again); false when the transaction is still open after it.
     virtual bool failedCommitEndsTransaction() const = 0;
 
+    // A statement prepared once on the open database and run many times with other values
+    // bound to its "?" markers. Valid while the database handle it was prepared on is open.
+    class PreparedStatement
+    {
+    public:
+        virtual ~PreparedStatement() = default;
+        // Runs the statement with the values, in marker order, and reads its whole result into
+        // result: ok with the rows (or the changed row count), else the engine's error.
+        virtual void run(const QVariantList &boundValues, SqlResult &result) = 0;
+    };
+    // Prepares sql on db (through the driver); nullptr, with the engine's error in failure,
+    // when the engine refuses the text.
+    virtual std::unique_ptr<PreparedStatement> prepare(QSqlDatabase &db, const QString &sql, SqlResult &failure) const;
+    // Reads the whole result of the statement q has just run into result: the columns and rows
+    // of a select (with what completeTexts() puts back), the changed row count of a write, or
+    // the error of the read.
+    void readResult(QSqlQuery &q, SqlResult &result) const;
+    // The error of the statement q ran into result: the engine's code, its text, and whether
+    // the connection itself was lost.
+    static void setStatementError(const QSqlQuery &q, SqlResult &result);
+
     // The value of a column of the row q stands on, as a result holds it: a database null as an
     // invalid QVariant.
     static QVariant driverValue(const QSqlQuery &q, int column);

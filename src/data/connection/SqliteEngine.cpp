@@ -59,7 +59,155 @@ private:
     sqlite3_stmt *const m_statement;
 };
 
+// A database null as the driver binds one: an invalid value, or a null text or byte array.
+bool isNullValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    if (value.typeId() == QMetaType::QString)
+        return static_cast<const QString *>(value.constData())->isNull();
+    if (value.typeId() == QMetaType::QByteArray)
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    return false;
+}
+
+// A statement prepared on the file's own handle: bound and stepped there for every run, without
+// the driver's per-run set-up of its result.
+class SqlitePreparedStatement : public ConnectionEngine::PreparedStatement
+{
+public:
+    SqlitePreparedStatement(sqlite3 *connection, sqlite3_stmt *statement)
+        : m_connection(connection), m_statement(statement)
+    {
+    }
+    ~SqlitePreparedStatement() override { sqlite3_finalize(m_statement); }
+
+    void run(const QVariantList &boundValues, SqlResult &result) override
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        // The engine's statement ends its work (and lets go of its locks) whichever way this ends.
+        const auto reset = qScopeGuard([this] { sqlite3_reset(m_statement); });
+        if (sqlite3_bind_parameter_count(m_statement) != boundValues.size()) {
+            result.errorCode = QString::number(SQLITE_RANGE);
+            result.errorText = QStringLiteral("Parameter count mismatch");
+            return;
+        }
+        for (int i = 0; i < boundValues.size(); ++i) {
+            if (!bind(i + 1, boundValues.at(i))) {
+                fail(result);
+                return;
+            }
+        }
+        const int columns = sqlite3_column_count(m_statement);
+        if (columns > 0) {
+            result.matrix.resize(columns);
+            for (int c = 0; c < columns; ++c)
+                result.columnNames << QString::fromUtf8(sqlite3_column_name(m_statement, c));
+        }
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(m_statement)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                result.matrix[c].append(columnValue(m_statement, c));
+        }
+        if (step != SQLITE_DONE) {
+            fail(result);
+            return;
+        }
+        result.ok = true;
+        if (columns == 0)
+            result.rowsAffected = sqlite3_changes(m_connection);
+    }
+
+private:
+    bool bind(int position, const QVariant &value)
+    {
+        if (isNullValue(value))
+            return sqlite3_bind_null(m_statement, position) == SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::QString: {
+            // The text lives in boundValues for the whole run.
+            const auto *text = static_cast<const QString *>(value.constData());
+            return sqlite3_bind_text16(m_statement, position, text->utf16(), int(text->size() * sizeof(QChar)),
+                                       SQLITE_STATIC)
+                   == SQLITE_OK;
+        }
+        case QMetaType::QByteArray: {
+            const auto *bytes = static_cast<const QByteArray *>(value.constData());
+            return sqlite3_bind_blob(m_statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC)
+                   == SQLITE_OK;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+            return sqlite3_bind_int64(m_statement, position, value.toLongLong()) == SQLITE_OK;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(m_statement, position, value.toDouble()) == SQLITE_OK;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            return sqlite3_bind_text(m_statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT)
+                   == SQLITE_OK;
+        }
+        }
+    }
+    // The error as the driver reports a failed step.
+    void fail(SqlResult &result) const
+    {
+        result.ok = false;
+        result.matrix.clear();
+        result.errorCode = QString::number(sqlite3_extended_errcode(m_connection) & 0xff);
+        result.errorText = QString::fromUtf8(sqlite3_errmsg(m_connection)) + QStringLiteral(" Unable to fetch row");
+    }
+
+    sqlite3 *const m_connection;
+    sqlite3_stmt *const m_statement;
+};
+
+// The file's own handle of a QSQLITE database; nullptr when the driver has none.
+sqlite3 *fileHandle(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
 } // namespace
+
+std::unique_ptr<ConnectionEngine::PreparedStatement> SqliteEngine::prepare(QSqlDatabase &db, const QString &sql,
+                                                                           SqlResult &failure) const
+{
+    sqlite3 *connection = fileHandle(db);
+    if (!connection)
+        return ConnectionEngine::prepare(db, sql, failure);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const char *rest = nullptr;
+    const int prepared = sqlite3_prepare_v3(connection, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                            &statement, &rest);
+    bool single = true;
+    for (; prepared == SQLITE_OK && rest && *rest; ++rest) {
+        if (!std::strchr(" \t\r\n;", *rest))
+            single = false;
+    }
+    if (prepared != SQLITE_OK || !statement || !single) {
+        failure.ok = false;
+        failure.errorCode = QString::number(prepared == SQLITE_OK ? SQLITE_ERROR : prepared);
+        failure.errorText = prepared == SQLITE_OK
+                                ? QStringLiteral("A prepared statement holds one statement")
+                                : QString::fromUtf8(sqlite3_errmsg(connection)) + QStringLiteral(" Unable to execute statement");
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return std::make_unique<SqlitePreparedStatement>(connection, statement);
+}
 
 bool SqliteEngine::readRowsDirectly(QSqlDatabase &db, const QString &sql, const SqlRowHandler &eachRow,
                                     SqlResult *result, int *rowsHandedOut) const

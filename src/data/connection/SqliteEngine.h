@@ -21,6 +21,10 @@ public:
     bool readRowsDirectly(QSqlDatabase &db, const QString &sql, const SqlRowHandler &eachRow, SqlResult *result,
                           int *rowsHandedOut) const override;
 
+    // Prepares on the file's own handle: each run binds and steps there, without the driver's
+    // set-up of a result for every run.
+    std::unique_ptr<PreparedStatement> prepare(QSqlDatabase &db, const QString &sql, SqlResult &failure) const override;
+
     // Points a QSQLITE database at an existing file; with readOnly the file is opened for
     // reading only. The file is never created.
     static void openExistingFile(QSqlDatabase &db, const QString &path, int busyTimeoutMs,

@@ -1,6 +1,7 @@
 #include "data/connection/dbConnection.h"
 
 #include "common/CommandLine.h"
+#include "data/connection/BoundStatement.h"
 #include "common/PathHelpers.h"
 #include "common/PromptInterface.h"
 #include "common/TextHelpers.h"
@@ -92,6 +93,9 @@ dbConnection::dbConnection()
 dbConnection::~dbConnection()
 {
     closeHandle();
+    // A prepared statement that outlives its connection is left without one.
+    for (BoundStatement *statement : std::as_const(m_boundStatements))
+        statement->m_connection = nullptr;
 }
 
 bool dbConnection::isAlive() const
@@ -163,6 +167,9 @@ QSqlDatabase dbConnection::database() const
 
 void dbConnection::closeHandle()
 {
+    // The engine's prepared statements end before the handle they were prepared on.
+    for (BoundStatement *statement : std::as_const(m_boundStatements))
+        statement->release();
     m_roster.leave();
     m_engine = nullptr;
     if (QSqlDatabase::contains(m_connName)) {
@@ -319,6 +326,30 @@ int dbConnection::SaveConnectionInfo()
 
 // ---- statements ----------------------------------------------------------------------------
 
+bool dbConnection::beginStatementGuard(bool *guarded, SqlResult &result)
+{
+    *guarded = m_engine->needsStatementSavepoints() && !m_levels.isEmpty();
+    QString guardError;
+    if (*guarded && !execControl(QStringLiteral("SAVEPOINT qv_stmt"), &guardError)) {
+        result.errorText = guardError;
+        return false;
+    }
+    return true;
+}
+
+void dbConnection::endStatementGuard(bool guarded, const SqlResult &result)
+{
+    if (!guarded)
+        return;
+    QString ignored;
+    if (result.ok) {
+        execControl(QStringLiteral("RELEASE SAVEPOINT qv_stmt"), &ignored);
+    } else {
+        execControl(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt"), &ignored);
+        execControl(QStringLiteral("RELEASE SAVEPOINT qv_stmt"), &ignored);
+    }
+}
+
 SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow,
                                 int *rowsHandedOut)
 {
@@ -329,12 +360,9 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
         return result;
     }
     QSqlDatabase db = QSqlDatabase::database(m_connName, false);
-    const bool guarded = m_engine->needsStatementSavepoints() && !m_levels.isEmpty();
-    QString guardError;
-    if (guarded && !execControl(QStringLiteral("SAVEPOINT qv_stmt"), &guardError)) {
-        result.errorText = guardError;
+    bool guarded = false;
+    if (!beginStatementGuard(&guarded, result))
         return result;
-    }
     // A streamed select is read through the engine's own interface where it has one; not under
     // a statement savepoint, where a failure would leave the transaction to the driver's rerun.
     const bool readDirectly = eachRow && boundValues.isEmpty() && !guarded
@@ -350,69 +378,60 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
                 q.addBindValue(value);
             ran = q.exec();
         }
-        if (ran) {
+        if (!ran) {
+            ConnectionEngine::setStatementError(q, result);
+        } else if (!eachRow || !q.isSelect()) {
+            m_engine->readResult(q, result);
+        } else {
             result.ok = true;
-            if (q.isSelect()) {
-                const QSqlRecord record = q.record();
-                const int columns = record.count();
-                for (int c = 0; c < columns; ++c)
-                    result.columnNames << record.fieldName(c);
-                if (eachRow) {
-                    // Each row is handed out in turn, its cells read from the driver as they are asked for.
-                    const std::unique_ptr<SqlRow::Cells> cells = m_engine->driverCells(q, columns);
-                    SqlRow row(result.columnNames, *cells);
-                    while (q.next()) {
-                        row.nextRow();
-                        if (rowsHandedOut)
-                            ++*rowsHandedOut;
-                        (*eachRow)(row);
-                    }
-                } else {
-                    result.matrix.resize(columns);
-                    // The server tells the row count beforehand; the local engine does not, and its
-                    // columns grow by doubling.
-                    if (q.size() > 0) {
-                        for (QVariantList &column : result.matrix)
-                            column.reserve(q.size());
-                    }
-                    QVariantList *const firstColumn = result.matrix.data();
-                    while (q.next()) {
-                        for (int c = 0; c < columns; ++c) {
-                            QVariant v = q.value(c);
-                            if (v.isNull())
-                                v = QVariant();
-                            firstColumn[c].append(std::move(v));
-                        }
-                    }
-                }
-                if (q.lastError().isValid()) {
-                    result.ok = false;
-                    result.errorCode = sqliteCode(q.lastError());
-                    result.errorText = q.lastError().text();
-                } else if (!eachRow) {
-                    m_engine->completeTexts(q, result);
-                }
-            } else {
-                result.rowsAffected = q.numRowsAffected();
+            const QSqlRecord record = q.record();
+            const int columns = record.count();
+            for (int c = 0; c < columns; ++c)
+                result.columnNames << record.fieldName(c);
+            // Each row is handed out in turn, its cells read from the driver as they are asked for.
+            const std::unique_ptr<SqlRow::Cells> cells = m_engine->driverCells(q, columns);
+            SqlRow row(result.columnNames, *cells);
+            while (q.next()) {
+                row.nextRow();
+                if (rowsHandedOut)
+                    ++*rowsHandedOut;
+                (*eachRow)(row);
             }
-        } else {
-            const QSqlError error = q.lastError();
-            result.errorCode = sqliteCode(error);
-            result.errorText = error.text();
-            result.connectionLost = error.type() == QSqlError::ConnectionError
-                                    || result.errorCode.startsWith(QLatin1String("08"))
-                                    || result.errorCode.startsWith(QLatin1String("57P0"));
+            if (q.lastError().isValid()) {
+                result.ok = false;
+                result.errorCode = sqliteCode(q.lastError());
+                result.errorText = q.lastError().text();
+            }
         }
     }
-    if (guarded) {
-        QString ignored;
-        if (result.ok) {
-            execControl(QStringLiteral("RELEASE SAVEPOINT qv_stmt"), &ignored);
-        } else {
-            execControl(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt"), &ignored);
-            execControl(QStringLiteral("RELEASE SAVEPOINT qv_stmt"), &ignored);
-        }
+    endStatementGuard(guarded, result);
+    if (!result.ok && !result.connectionLost && m_levels.isEmpty())
+        result.connectionLost = probeConnectionLost();
+    return result;
+}
+
+SqlResult dbConnection::runBoundOnce(BoundStatement &statement, const QVariantList &boundValues)
+{
+    SqlResult result;
+    if (statement.m_connection != this) {
+        result.errorText = QStringLiteral("The prepared statement belongs to another connection");
+        return result;
     }
+    if (!isAlive()) {
+        result.connectionLost = true;
+        result.errorText = QStringLiteral("Not connected to the database");
+        return result;
+    }
+    bool guarded = false;
+    if (!beginStatementGuard(&guarded, result))
+        return result;
+    if (!statement.m_prepared) {
+        QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+        statement.m_prepared = m_engine->prepare(db, statement.m_sql, result);
+    }
+    if (statement.m_prepared)
+        statement.m_prepared->run(boundValues, result);
+    endStatementGuard(guarded, result);
     if (!result.ok && !result.connectionLost && m_levels.isEmpty())
         result.connectionLost = probeConnectionLost();
     return result;
@@ -429,6 +448,14 @@ SqlResult dbConnection::Execute(const QString &sql, bool allowReconnect)
     return Execute(sql, QVariantList(), allowReconnect);
 }
 
+void dbConnection::reportStatementFailure(SqlResult &result, const QString &sql)
+{
+    if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile())
+        result.errorText = notAccessibleText;
+    WriteSqlErrorLog(result.errorCode, result.errorText, sql);
+    setLastErrorText(result.errorText);
+}
+
 SqlResult dbConnection::ExecuteRows(const QString &sql, const SqlRowHandler &eachRow, bool allowReconnect)
 {
     TraceProcedure(procExecute);
@@ -440,12 +467,8 @@ SqlResult dbConnection::ExecuteRows(const QString &sql, const SqlRowHandler &eac
         if (Reconnect())
             result = runOnce(sql, QVariantList(), &eachRow, &handedOut);
     }
-    if (!result.ok) {
-        if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile())
-            result.errorText = notAccessibleText;
-        WriteSqlErrorLog(result.errorCode, result.errorText, sql);
-        setLastErrorText(result.errorText);
-    }
+    if (!result.ok)
+        reportStatementFailure(result, sql);
     return result;
 }
 
@@ -460,12 +483,24 @@ SqlResult dbConnection::Execute(const QString &sql, const QVariantList &boundVal
         if (Reconnect())
             result = runOnce(sql, boundValues);
     }
-    if (!result.ok) {
-        if (dbProvider == 1 && !QFileInfo(getLocalDBfullPath()).isFile())
-            result.errorText = notAccessibleText;
-        WriteSqlErrorLog(result.errorCode, result.errorText, sql);
-        setLastErrorText(result.errorText);
+    if (!result.ok)
+        reportStatementFailure(result, sql);
+    return result;
+}
+
+SqlResult dbConnection::Execute(BoundStatement &statement, const QVariantList &boundValues, bool allowReconnect)
+{
+    TraceProcedure(procExecute);
+    SqlResult result = runBoundOnce(statement, boundValues);
+    // As above; the reconnect let go of the statement, which is prepared again on the new
+    // connection.
+    if (!result.ok && result.connectionLost && allowReconnect && m_levels.isEmpty()
+        && (dbProvider == 1 || dbProvider == 2)) {
+        if (Reconnect())
+            result = runBoundOnce(statement, boundValues);
     }
+    if (!result.ok)
+        reportStatementFailure(result, statement.text());
     return result;
 }
 

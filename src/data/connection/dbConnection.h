@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class BoundStatement;
 class ConnectionEngine;
 class ProgressReporter;
 
@@ -134,6 +135,11 @@ public:
     // are no literal text); the same reconnect, savepoint and log rules. Bound values are never
     // logged: the log holds the statement text with its markers.
     SqlResult Execute(const QString &sql, const QVariantList &boundValues, bool allowReconnect = true);
+    // The same for a statement prepared once (BoundStatement, made on this connection) and run
+    // again with each call's values: the engine parses its text at the first run on the open
+    // connection only. The same reconnect (the statement is prepared again on the new
+    // connection), savepoint, log and error rules; the log holds the text with its markers.
+    SqlResult Execute(BoundStatement &statement, const QVariantList &boundValues, bool allowReconnect = true);
     // Runs one select and hands each row to eachRow as the engine reads it, without holding the
     // result: the result it returns has the column names but no rows. The same savepoint and
     // log rules; the reconnect only while no row has been handed out. A failure after some rows
@@ -190,6 +196,16 @@ private:
     // (their number added to *rowsHandedOut) instead of into the result.
     SqlResult runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow = nullptr,
                       int *rowsHandedOut = nullptr);
+    // Runs the prepared statement once, preparing it first where it is not.
+    SqlResult runBoundOnce(BoundStatement &statement, const QVariantList &boundValues);
+    // Inside a transaction on an engine that needs it, the savepoint a single statement runs
+    // under: *guarded tells whether one was set; false, with the reason in result, when it could
+    // not be. endStatementGuard releases it, or rolls the statement back to it when it failed.
+    bool beginStatementGuard(bool *guarded, SqlResult &result);
+    void endStatementGuard(bool guarded, const SqlResult &result);
+    // A failure of a statement: the text that explains a database file gone missing, the SQL
+    // error log, the last error text.
+    void reportStatementFailure(SqlResult &result, const QString &sql);
     bool runTransactionStep(const QString &sql, bool outermost);
     bool execControl(const QString &sql, QString *error);
     bool probeConnectionLost();
@@ -223,6 +239,10 @@ private:
     int m_busyTimeoutMs = 5000;
     int m_compactionWaitMs = 60000;
     ConnectionRoster m_roster;
+    // The prepared statements made on this connection: they let go of the engine's statement
+    // when the connection closes.
+    friend class BoundStatement;
+    QList<BoundStatement *> m_boundStatements;
 };
 
 // The program's connection, created on first use.

@@ -209,6 +209,25 @@ public:
     // rows (the copy of a database to the server).
     static QString writeValueText(const SqlDialect &dialect, const dbColumn *column, const QVariant &value,
                                   bool *ok = nullptr, QString *why = nullptr);
+    // The value bound to a prepared write's marker for a value of the field: the same fit rules
+    // and the same stored value as the literal of writeValueText. A text is bound as the text
+    // between the literal's quotes (never null: an empty text stays empty); a number, a date or
+    // a check box as the literal's digits, which the column reads as the engine reads the
+    // literal; Binary Data as its bytes, or null where the literal is NULL.
+    static QVariant writeValueBinding(const SqlDialect &dialect, const dbColumn *column, const QVariant &value,
+                                      bool *ok = nullptr, QString *why = nullptr);
+
+    // ---- prepared row writes --------------------------------------------------------------
+    // For a run of many rows on one instance (an import): with bPrepareWrites set, sqlInsert
+    // and sqlUpdateSingleRowByID prepare their statement once per catalog and set of listed
+    // columns, keep it on this instance and bind each call's values to it
+    // (writeValueBinding), so that the engine parses it only once. Every other rule stays: the
+    // columns written, the audit stamps, the refusals, the results, the error reports. An
+    // update wider than one statement runs as literals. Between rows, clearSetColumns() empties
+    // the set list.
+    bool bPrepareWrites = false;
+    // Empties the set list (the fields keep their Values).
+    void clearSetColumns() { clColumns.clear(); }
 
     // ==== table and column definitions =====================================================
     // Names must be plain (letters, digits, "_"; at most 63 characters): any other name is
@@ -286,6 +305,14 @@ private:
     bool RunDirect(const QString &sql, SqlResult *result, int procNo, int line);
     int m_lastInsertID = 0;
     QString m_lastInsertTable;
+    // The prepared writes of this instance (bPrepareWrites), one per catalog, kind and set list.
+    struct PreparedWrite;
+    QList<std::shared_ptr<PreparedWrite>> m_preparedWrites;
+    // The prepared write of the current set list; nullptr when the write runs as literals (a
+    // refusal then reported, *status its result).
+    PreparedWrite *PreparedWriteFor(dbTable *targetTable, bool inserting, int procNo, int *status);
+    // Binds the set fields' values to the prepared write and runs it: 1, or -3 (reported).
+    int RunPreparedWrite(PreparedWrite &write, int rowID, int procNo);
 
     // running
     // With eachRow the rows of a select are handed to it as they are read, not kept in result.

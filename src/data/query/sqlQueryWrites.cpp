@@ -2,10 +2,13 @@
 
 #include "data/query/sqlQuery.h"
 
+#include "common/Clock.h"
 #include "common/LocaleValues.h"
+#include "common/MousePointer.h"
 #include "common/StatusCode.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/connection/BoundStatement.h"
 #include "data/connection/dbConnection.h"
 #include "data/connection/TransactionScope.h"
 #include "data/model/dataStore.h"
@@ -16,9 +19,13 @@
 #include "values/DateTimeText.h"
 #include "values/numericData.h"
 
+#include <QPointer>
 #include <QSet>
+#include <QSqlDriver>
 
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -85,6 +92,28 @@ qsizetype smallTextLength(const QString &text)
     return length;
 }
 
+// The audit stamp text of now. The system clock is read once per second of UTC time: every
+// local time read costs a look at the time zone file, and the text (to the second) cannot change
+// within one such second, a zone's offset changing only on a whole second. Any other clock (a
+// test's) is read every time.
+QString stampTextOfNow()
+{
+    if (typeid(currentClock()) != typeid(Clock))
+        return GetNowDBDateTime(22);
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local QString cachedText;
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second == cachedSecond)
+        return cachedText;
+    const QString text = GetNowDBDateTime(22);
+    // Kept only when the second did not end while the text was made.
+    if (QDateTime::currentMSecsSinceEpoch() / 1000 == second) {
+        cachedSecond = second;
+        cachedText = text;
+    }
+    return text;
+}
+
 } // namespace
 
 // ---- value texts and the parts of a write -------------------------------------------------
@@ -102,20 +131,24 @@ QString sqlQuery::writeValueText(const dbColumn *column, bool *ok, QString *why)
     return writeValueText(*m_dialect, column, column->Value, ok, why);
 }
 
-QString sqlQuery::writeValueText(const SqlDialect &dialect, const dbColumn *column, const QVariant &value, bool *ok,
-                                 QString *why)
+namespace {
+
+// What a value of a field is written as, before it becomes a literal or a bound value.
+struct WriteValue {
+    enum Kind { Text, Digits, Bytes, Null };
+    Kind kind = Null;
+    QString text;       // Text: the text; Digits: the plain number ("." before decimals)
+    QByteArray bytes;   // Bytes
+};
+
+// The one fit rule of a written value: false, with the reason in why, when the value does not
+// fit the field's data type.
+bool writeValueOf(const dbColumn *column, const QVariant &value, WriteValue *out, QString *why)
 {
-    auto refuse = [&](const QString &reason) {
-        if (ok)
-            *ok = false;
-        if (why)
-            *why = reason;
-        return QString();
-    };
-    if (ok)
-        *ok = true;
-    if (!column)
-        return refuse(QStringLiteral("No field"));
+    if (!column) {
+        *why = QStringLiteral("No field");
+        return false;
+    }
     const int type = column->dataType;
     const int storage = column->dbDataType();
     bool quoted = type == 1 || type == 2;
@@ -125,33 +158,124 @@ QString sqlQuery::writeValueText(const SqlDialect &dialect, const dbColumn *colu
         quoted = storage == 1;
     }
     if (quoted) {
-        const QString text = value.toString();
-        if (storage == 1 && smallTextLength(text) > SqlDialect::smallTextLimit)
-            return refuse(QStringLiteral("The text for the field %1 is longer than %2 characters")
-                              .arg(column->colDBname)
-                              .arg(SqlDialect::smallTextLimit));
-        return dialect.textLiteral(text);
+        QString text = value.toString();
+        if (storage == 1 && smallTextLength(text) > SqlDialect::smallTextLimit) {
+            *why = QStringLiteral("The text for the field %1 is longer than %2 characters")
+                       .arg(column->colDBname)
+                       .arg(SqlDialect::smallTextLimit);
+            return false;
+        }
+        out->kind = WriteValue::Text;
+        out->text = std::move(text);
+        return true;
     }
-    if (type == 25)
-        return ParseBoolean(value) ? QStringLiteral("1") : QStringLiteral("0");
+    if (type == 25) {
+        out->kind = WriteValue::Digits;
+        out->text = ParseBoolean(value) ? QStringLiteral("1") : QStringLiteral("0");
+        return true;
+    }
     if (type == 61) {
-        const QByteArray bytes = value.toByteArray();
-        return bytes.isEmpty() ? QStringLiteral("NULL") : dialect.binaryLiteral(bytes);
+        out->bytes = value.toByteArray();
+        out->kind = out->bytes.isEmpty() ? WriteValue::Null : WriteValue::Bytes;
+        return true;
     }
     const QString notANumber = QStringLiteral("The value \"%1\" is no number for the field %2")
                                    .arg(value.toString(), column->colDBname);
-    if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && !std::isfinite(value.toDouble()))
-        return refuse(notANumber);
+    if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && !std::isfinite(value.toDouble())) {
+        *why = notANumber;
+        return false;
+    }
     const QString source = numberSourceText(value);
     // An empty value is an empty field, stored as 0. A computed result keeps the digit reading
     // of its display text.
-    if (type != 16 && !source.trimmed().isEmpty() && !numericData::IsNumberText(source))
-        return refuse(notANumber);
+    if (type != 16 && !source.trimmed().isEmpty() && !numericData::IsNumberText(source)) {
+        *why = notANumber;
+        return false;
+    }
     numericData number;
     const QString text = number.GetSQLSafeNumericString(source, type);
-    if (text.isEmpty())
-        return refuse(QStringLiteral("The value \"%1\" does not fit the field %2").arg(value.toString(), column->colDBname));
-    return text;
+    if (text.isEmpty()) {
+        *why = QStringLiteral("The value \"%1\" does not fit the field %2").arg(value.toString(), column->colDBname);
+        return false;
+    }
+    out->kind = WriteValue::Digits;
+    out->text = text;
+    return true;
+}
+
+} // namespace
+
+QString sqlQuery::writeValueText(const SqlDialect &dialect, const dbColumn *column, const QVariant &value, bool *ok,
+                                 QString *why)
+{
+    WriteValue written;
+    QString reason;
+    const bool fits = writeValueOf(column, value, &written, &reason);
+    if (ok)
+        *ok = fits;
+    if (!fits) {
+        if (why)
+            *why = reason;
+        return QString();
+    }
+    switch (written.kind) {
+    case WriteValue::Text:
+        return dialect.textLiteral(written.text);
+    case WriteValue::Digits:
+        return written.text;
+    case WriteValue::Bytes:
+        return dialect.binaryLiteral(written.bytes);
+    case WriteValue::Null:
+        break;
+    }
+    return QStringLiteral("NULL");
+}
+
+QVariant sqlQuery::writeValueBinding(const SqlDialect &dialect, const dbColumn *column, const QVariant &value, bool *ok,
+                                     QString *why)
+{
+    Q_UNUSED(dialect);
+    WriteValue written;
+    QString reason;
+    const bool fits = writeValueOf(column, value, &written, &reason);
+    if (ok)
+        *ok = fits;
+    if (!fits) {
+        if (why)
+            *why = reason;
+        return QVariant();
+    }
+    switch (written.kind) {
+    case WriteValue::Text: {
+        // As the literal: without NUL characters; and never a null text, which would be bound
+        // as a database null.
+        QString text = std::move(written.text);
+        if (text.contains(QChar(0)))
+            text.remove(QChar(0));
+        if (text.isNull())
+            text = QStringLiteral("");
+        return text;
+    }
+    case WriteValue::Digits: {
+        // The literal's digits, read by the column as the engine reads the literal. A zero is
+        // bound without a sign: the literal -0 is the number 0, while the text "-0" would be a
+        // negative zero in a floating-point column.
+        QString text = std::move(written.text);
+        if (text.startsWith(QLatin1Char('-'))) {
+            bool zero = true;
+            for (qsizetype i = 1; i < text.size() && zero; ++i)
+                zero = text.at(i) == QLatin1Char('0') || text.at(i) == QLatin1Char('.');
+            if (zero)
+                text.remove(0, 1);
+        }
+        return text;
+    }
+    case WriteValue::Bytes:
+        return written.bytes;
+    case WriteValue::Null:
+        break;
+    }
+    return QVariant(QMetaType::fromType<QByteArray>());
 }
 
 QStringList sqlQuery::UpdateStatements(const dbTable *targetTable, const QStringList &names,
@@ -295,6 +419,139 @@ int sqlQuery::RunWriteStatements(const QStringList &statements)
     return transaction.commit();
 }
 
+// ---- prepared writes ---------------------------------------------------------------------
+
+// One prepared write: the catalog, the kind and the set list it was made for, the columns it
+// writes in marker order (the audit stamps among them) and the engine's statement.
+struct sqlQuery::PreparedWrite {
+    dbConnection *connection = nullptr;     // the connection it is prepared on
+    dbTable *table = nullptr;
+    bool inserting = false;
+    QList<dbColumn *> listed;               // the set list as the caller gave it
+    bool nothingToWrite = false;            // no listed column is registered in the catalog
+    bool literal = false;                   // runs as literals (an update wider than one statement)
+    QList<QPair<dbColumn *, bool>> stamps;  // audit stamps added: the field, true for the user
+    QList<dbColumn *> written;              // in marker order; the row's ID follows for an update
+    std::unique_ptr<BoundStatement> statement;
+};
+
+sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool inserting, int procNo, int *status)
+{
+    *status = 1;
+    PreparedWrite *write = nullptr;
+    for (const std::shared_ptr<PreparedWrite> &made : std::as_const(m_preparedWrites)) {
+        if (made->table == targetTable && made->inserting == inserting && made->connection == conTarget
+            && made->listed == clColumns) {
+            write = made.get();
+            break;
+        }
+    }
+    if (!write) {
+        auto made = std::make_shared<PreparedWrite>();
+        made->connection = conTarget;
+        made->table = targetTable;
+        made->inserting = inserting;
+        made->listed = clColumns;
+        if (WritableColumns(targetTable).isEmpty()) {
+            made->nothingToWrite = true;
+        } else if (!inserting && !targetTable->GetColumnObjectFromDBName(QStringLiteral("ID"))) {
+            made->nothingToWrite = true;  // the table has no registered ID: never update every row
+        } else {
+            AddAuditStamps(targetTable, inserting);
+            for (qsizetype i = made->listed.size(); i < clColumns.size(); ++i) {
+                dbColumn *stamp = clColumns.at(i);
+                made->stamps.append({stamp, stamp->colDBname.endsWith(QLatin1String("By"), Qt::CaseInsensitive)});
+            }
+            if (RefuseUnplainWriteNames(targetTable, procNo)) {
+                clColumns = made->listed;
+                *status = statusRefused;
+                return nullptr;  // not kept: every write of this list is refused and reported
+            }
+            made->written = WritableColumns(targetTable);
+            clColumns = made->listed;
+            QStringList names, markers;
+            for (const dbColumn *column : std::as_const(made->written)) {
+                names << column->colDBname;
+                markers << QStringLiteral("?");
+            }
+            QString sql;
+            if (inserting) {
+                sql = QStringLiteral("INSERT INTO ") + targetTable->dbName + QStringLiteral(" (")
+                      + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(','))
+                      + QStringLiteral(") RETURNING ID");
+            } else if (names.size() > maxAssignmentsPerUpdate) {
+                made->literal = true;
+            } else {
+                sql = UpdateStatements(targetTable, names, markers, QStringLiteral("WHERE ID=?")).first();
+            }
+            if (!made->literal)
+                made->statement = std::make_unique<BoundStatement>(*conTarget, sql);
+        }
+        m_preparedWrites.append(made);
+        write = made.get();
+    }
+    if (write->nothingToWrite) {
+        *status = 0;
+        return nullptr;
+    }
+    if (write->literal)
+        return nullptr;
+    // The audit stamps of this write, as the literal write adds them.
+    const QString now = stampTextOfNow();
+    const int user = currentUserID();
+    for (const auto &stamp : std::as_const(write->stamps)) {
+        stamp.first->Value = stamp.second ? QVariant(user) : QVariant(now);
+        clColumns.append(stamp.first);
+    }
+    return write;
+}
+
+int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
+{
+    QVariantList values;
+    values.reserve(write.written.size() + 1);
+    for (const dbColumn *column : std::as_const(write.written)) {
+        bool ok = true;
+        QString why;
+        QVariant value = writeValueBinding(*m_dialect, column, column->Value, &ok, &why);
+        if (!ok) {
+            setLastErrorText(why);
+            TraceProcedure(-procNo, 6, __LINE__, why);
+            return -3;
+        }
+        values.append(std::move(value));
+    }
+    if (!write.inserting)
+        values.append(rowID);
+
+    // As runStatement: one silent reconnect per instance while no transaction is open.
+    const QString &sql = write.statement->text();
+    m_lastStatement = sql;
+    const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
+    const bool wasAlive = conTarget->isAlive();
+    QPointer<QSqlDriver> driver = wasAlive ? conTarget->database().driver() : nullptr;
+    if (bShowHourGlassOnQuery)
+        PushPopMousePointer(11);
+    const SqlResult result = conTarget->Execute(*write.statement, values, mayReconnect);
+    if (bShowHourGlassOnQuery)
+        PushPopMousePointer(-1);
+    if (mayReconnect && (!wasAlive || driver.isNull()))
+        bRetryDone = true;
+    if (!result.ok) {
+        HandleSqlError(sql, result);
+        return -3;
+    }
+    if (write.inserting) {
+        bool ok = false;
+        const int newID = result.value(0, 0).toString().trimmed().toInt(&ok);
+        if (ok && newID > 0) {
+            m_lastInsertID = newID;
+            m_lastInsertTable = write.table->dbName;
+        }
+    }
+    return 1;
+}
+
 // ---- the write members ------------------------------------------------------------------
 
 int sqlQuery::sqlInsert(dbTable *targetTable)
@@ -305,6 +562,13 @@ int sqlQuery::sqlInsert(dbTable *targetTable)
     if (!targetTable) {
         TraceProcedure(-procSqlInsert, 91, __LINE__, QStringLiteral("No catalog for the insert"));
         return 0;
+    }
+    if (bPrepareWrites && m_dialect && conTarget) {
+        int status = 1;
+        if (PreparedWrite *write = PreparedWriteFor(targetTable, true, procSqlInsert, &status))
+            return RunPreparedWrite(*write, 0, procSqlInsert);
+        if (status != 1)
+            return status;
     }
     if (WritableColumns(targetTable).isEmpty())
         return 0;
@@ -338,6 +602,13 @@ int sqlQuery::sqlUpdateSingleRowByID(dbTable *targetTable, int rowID)
     if (!targetTable) {
         TraceProcedure(-procSqlUpdateSingleRowByID, 91, __LINE__, QStringLiteral("No catalog for the update"));
         return 0;
+    }
+    if (bPrepareWrites && m_dialect && conTarget) {
+        int status = 1;
+        if (PreparedWrite *write = PreparedWriteFor(targetTable, false, procSqlUpdateSingleRowByID, &status))
+            return RunPreparedWrite(*write, rowID, procSqlUpdateSingleRowByID);
+        if (status != 1)
+            return status;
     }
     if (WritableColumns(targetTable).isEmpty())
         return 0;

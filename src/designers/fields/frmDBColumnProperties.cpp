@@ -426,10 +426,6 @@ void frmDBColumnProperties::cmdHelp_Click()
     OpenHelpTopic(this, QStringLiteral("columnproperties"));
 }
 
-// ---- the commands still to be filled ----------------------------------
-
-void frmDBColumnProperties::cmdCreateAllReminders_Click() {}
-void frmDBColumnProperties::cmdDeleteAllReminders_Click() {}
 
 void frmDBColumnProperties::cmdCancel_Click()
 {

@@ -97,6 +97,9 @@ public:
     int CreateFieldFromDialog();
     int CreateStandardField(dbTable *table);
     int CreateOptionListField(dbTable *table);
+    // A relationship: the pair of fields of the chosen kind between the catalog and the partner,
+    // with the data menus of the kind, in one transaction.
+    int CreateRelationshipField(dbTable *table);
     // Writes the settings of the shown field the dialog lets the user change, reloads the model
     // and recalculates a computed field whose formula changed: 1 written, else the model's
     // status (nothing changed).
@@ -210,6 +213,11 @@ private:
     void fillNewFieldMembers(dbColumn &field, dbTable *table, int dataType) const;
     static int nextZorder(const dbTable *table);
     int selectedStorageMethod() const;
+    // Saving (frmDBColumnPropertiesSave.cpp): a title as stored — trimmed, the field's own kept
+    // when it equals the typed one but for case, else made unique within the catalog on request;
+    // one side of a relationship's lookup field and "list with ID" from its shown controls.
+    static QString savedTitle(const QString &typed, const dbColumn &field, const dbTable *catalog, bool makeUnique);
+    void takeRelationshipSide(dbColumn &changed, const dbColumn &field, int side) const;
 
     int m_targetTableID = 0;
     int m_targetColumnID = 0;

@@ -9,6 +9,7 @@
 #include "common/MessageBox.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
 #include "designers/fields/ColumnPropertiesRules.h"
@@ -16,6 +17,7 @@
 #include "schema/UniqueNames.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "ui/ListSelection.h"
 #include "values/dateData.h"
@@ -41,7 +43,8 @@ enum : int {
     procCreateCommand = 2434,
     procCreateStandard = 2435,
     procCreateOptionList = 2436,
-    procRecalculate = 2437
+    procRecalculate = 2437,
+    procCreateRelationship = 2439
 };
 
 // The number a text begins with ("." as decimal point), 0 when it begins with none.
@@ -337,6 +340,10 @@ void frmDBColumnProperties::cmdCreateNewUserColumn_Click()
 
 QString frmDBColumnProperties::failedFieldName() const
 {
+    // A relationship has no name of its own: it is named by the titles of its two fields.
+    if (SelectedDataType() == 40)
+        return control<QLineEdit>(QStringLiteral("txtXcolumnName1"))->text() + QStringLiteral(" / ")
+               + control<QLineEdit>(QStringLiteral("txtXcolumnName2"))->text();
     return control<QLineEdit>(QStringLiteral("txtColName"))->text();
 }
 
@@ -349,10 +356,7 @@ int frmDBColumnProperties::CreateFieldFromDialog()
     case 30:
         return CreateOptionListField(table);
     case 40:
-        // A relationship is a pair of fields with their data menus; the dialog cannot make one
-        // yet, and the standard writer must not make half of it.
-        TraceProcedure(-procCreateCommand, 91, __LINE__, QStringLiteral("Relationships cannot be created here yet."));
-        return 0;
+        return CreateRelationshipField(table);
     default:
         return CreateStandardField(table);
     }
@@ -418,6 +422,109 @@ int frmDBColumnProperties::CreateOptionListField(dbTable *table)
     const int status = table->CreateUserColumnOptionList(&field, &placement, items);
     if (status == 1)
         retNewFieldID = field.ID;
+    return status;
+}
+
+int frmDBColumnProperties::CreateRelationshipField(dbTable *table)
+{
+    TraceProcedure(procCreateRelationship);
+    const auto combo = [this](const char *name) { return control<QComboBox>(QLatin1String(name)); };
+    const auto title = [this](int side) {
+        return control<QLineEdit>(QStringLiteral("txtXcolumnName%1").arg(side))->text();
+    };
+    const auto ticked = [this](const char *name) { return control<QCheckBox>(QLatin1String(name))->isChecked(); };
+    dbTable *partner = GetTableByID(SelectedItemData(combo("cmbSelectXTable2")), true);
+    if (!partner)
+        return 0;
+    const int kind = wholeOf(SelectedItemData(combo("cmbSelectXType")));
+    dbColumn first;
+    dbColumn second;
+    // The lookup field and "list with ID" belong to the field of kind 4, whose title is made
+    // unique within its catalog; the other title stays as typed.
+    switch (kind) {
+    case 3: {
+        dbColumn *lookup = GetColumnByID(SelectedItemData(combo("cmbDisplayColumn2")), false);
+        if (combo("cmbDisplayColumn2")->currentIndex() < 0 || !lookup)
+            return 0;
+        second.xRefDisplayColumn = lookup;
+        first.xRefType = 3;
+        second.xRefType = 4;
+        second.optXListWithID = ticked("chcShowXListWithID2");
+        first.colLocalName = title(1);
+        second.colLocalName = MakeUniqueLocalName(title(2), partner);
+        break;
+    }
+    case 4: {
+        dbColumn *lookup = GetColumnByID(SelectedItemData(combo("cmbDisplayColumn1")), false);
+        if (combo("cmbDisplayColumn1")->currentIndex() < 0 || !lookup)
+            return 0;
+        first.xRefDisplayColumn = lookup;
+        first.xRefType = 4;
+        second.xRefType = 3;
+        first.optXListWithID = ticked("chcShowXListWithID1");
+        first.colLocalName = MakeUniqueLocalName(title(1), table);
+        second.colLocalName = title(2);
+        break;
+    }
+    case 5:
+        first.xRefType = 5;
+        second.xRefType = 5;
+        first.colLocalName = title(1);
+        second.colLocalName = title(2);
+        break;
+    default:
+        return 0;
+    }
+    first.parentTable = table;
+    first.tableID = table->ID;
+    first.colDBname = MakeUniqueDBName(title(1), unkFieldColumn, QString());
+    first.dataType = 40;
+    first.xRefTable = partner;
+    first.columnType = 0;
+    second.parentTable = partner;
+    second.tableID = partner->ID;
+    // A relationship of a catalog with itself: the second column must not take the first's name.
+    second.colDBname = MakeUniqueDBName(title(2), unkFieldColumn, first.colDBname);
+    second.dataType = 40;
+    second.xRefTable = table;
+    second.columnType = 0;
+    if (first.colDBname.isEmpty() || second.colDBname.isEmpty() || first.colLocalName.isEmpty()
+        || second.colLocalName.isEmpty())
+        return 0;
+    dbDesObject placement;
+    placement.optZorder = nextZorder(table);
+    FillDesignObject(placement);
+
+    // The pair and its data menus are one unit: a menu that cannot be written takes the fields
+    // back with it.
+    TransactionScope transaction;
+    if (!transaction.isOpen())
+        return 0;
+    int status = table->CreateUserColumnXReference(&first, &second, &placement);
+    if (status != 1)
+        return status;
+    if (kind == 3 || kind == 5) {
+        dbMenu menu;
+        menu.menuName = first.colLocalName;
+        menu.parentTableID = table->ID;
+        menu.xColumnID = first.ID;
+        menu.dataTableID = partner->ID;
+        menu.listOrder = table->GetMenuCount() + 1;
+        status = menu.CreateNewMenu();
+    }
+    if (status == 1 && (kind == 4 || kind == 5)) {
+        dbMenu menu;
+        menu.menuName = second.colLocalName;
+        menu.parentTableID = partner->ID;
+        menu.xColumnID = second.ID;
+        menu.dataTableID = table->ID;
+        menu.listOrder = partner->GetMenuCount() + 1;
+        status = menu.CreateNewMenu();
+    }
+    if (status == 1)
+        status = transaction.commit();
+    if (status == 1)
+        retNewFieldID = first.ID;
     return status;
 }
 

@@ -6,7 +6,6 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/model/dbDatabase.h"
-#include "schema/FieldPropertiesWrite.h"
 #include "schema/ModelCaches.h"
 #include "schema/UniqueNames.h"
 #include "schema/dbColumn.h"
@@ -14,6 +13,7 @@
 #include "schema/dbTable.h"
 #include "ui/ListSelection.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -65,7 +65,7 @@ void frmDBColumnProperties::cmdUpdateToDBandExit_Click()
     const int status = UpdateFieldFromDialog(*field, *table);
     if (status != 1) {
         ShowMessageBox(QStringLiteral("Could not update field \"")
-                           + UpperCaseTR(control<QLineEdit>(QStringLiteral("txtColName"))->text())
+                           + UpperCaseTR(failedFieldName())
                            + QStringLiteral("\"\n\n\"") + lastErrorText()
                            + QStringLiteral("\"\n\nTry compacting your database from connection window. "),
                        2, 0, QStringLiteral("SQL Error"));
@@ -80,10 +80,10 @@ int frmDBColumnProperties::UpdateFieldFromDialog(dbColumn &field, dbTable &table
     changed.dataType = field.dataType;
     changed.xRefType = field.xRefType;
     changed.columnType = field.columnType;
-    const QString typed = control<QLineEdit>(QStringLiteral("txtColName"))->text().trimmed();
-    changed.colLocalName = typed.isEmpty() || TextEquals(typed, field.colLocalName)
-                               ? field.colLocalName
-                               : MakeUniqueLocalName(typed, &table);
+    const bool relationship = field.dataType == 40;
+    const QString typed =
+        control<QLineEdit>(relationship ? QStringLiteral("txtXcolumnName1") : QStringLiteral("txtColName"))->text();
+    changed.colLocalName = savedTitle(typed, field, &table, !relationship || field.xRefType == 4);
     if (changed.colLocalName.isEmpty())
         return 0;
     changed.dupAction = field.dupAction;
@@ -98,6 +98,24 @@ int frmDBColumnProperties::UpdateFieldFromDialog(dbColumn &field, dbTable &table
             changed.defaultValue = EncodeDefaultValue();
         changed.DecodeOptionSet(BuildFieldOptionString());
     }
+    // A relationship: the titles, lookup fields and "list with ID" of both fields of the pair,
+    // each from the controls of its side that its kind shows.
+    dbColumn *counter = relationship ? field.xRefCounterColumn : nullptr;
+    dbColumn changedCounter;
+    if (relationship) {
+        takeRelationshipSide(changed, field, 1);
+        if (counter) {
+            changedCounter.dataType = counter->dataType;
+            changedCounter.xRefType = counter->xRefType;
+            changedCounter.DecodeOptionSet(counter->BuildOptionSet());
+            changedCounter.colLocalName =
+                savedTitle(control<QLineEdit>(QStringLiteral("txtXcolumnName2"))->text(), *counter,
+                           counter->parentTable, counter->xRefType == 4);
+            if (changedCounter.colLocalName.isEmpty())
+                return 0;
+            takeRelationshipSide(changedCounter, *counter, 2);
+        }
+    }
     dbDesObject *placement = field.designObject();
     DisplaySettings before;
     if (placement) {
@@ -106,7 +124,7 @@ int frmDBColumnProperties::UpdateFieldFromDialog(dbColumn &field, dbTable &table
     }
     const bool formulaChanged = field.dataType == 16 && placement && placement->mathFormula != before.mathFormula;
     const int fieldID = field.ID;
-    const int status = UpdatePropertiesOnDB(field, changed, placement);
+    const int status = field.UpdatePropertiesOnDB(changed, placement, counter, counter ? &changedCounter : nullptr);
     if (status != 1) {
         if (placement)
             before.restore(*placement);
@@ -120,4 +138,27 @@ int frmDBColumnProperties::UpdateFieldFromDialog(dbColumn &field, dbTable &table
             catalog->RecalculateComputedFieldsForAllRecords(this, reloaded, 0);
     }
     return status;
+}
+
+QString frmDBColumnProperties::savedTitle(const QString &typed, const dbColumn &field, const dbTable *catalog,
+                                         bool makeUnique)
+{
+    const QString title = typed.trimmed();
+    if (title.isEmpty() || TextEquals(title, field.colLocalName))
+        return field.colLocalName;
+    return makeUnique ? MakeUniqueLocalName(title, catalog) : title;
+}
+
+void frmDBColumnProperties::takeRelationshipSide(dbColumn &changed, const dbColumn &field, int side) const
+{
+    changed.xRefDisplayColumn = field.xRefDisplayColumn;
+    changed.optXListWithID = field.optXListWithID;
+    const auto *lookup = control<QComboBox>(QStringLiteral("cmbDisplayColumn%1").arg(side));
+    if (!lookup->isHidden() && lookup->currentIndex() >= 0) {
+        if (dbColumn *chosen = GetColumnByID(SelectedItemData(lookup), false))
+            changed.xRefDisplayColumn = chosen;
+    }
+    const auto *withID = control<QCheckBox>(QStringLiteral("chcShowXListWithID%1").arg(side));
+    if (!withID->isHidden())
+        changed.optXListWithID = withID->isChecked();
 }

@@ -4,6 +4,7 @@
 
 #include "CatalogBuilder.h"
 #include "EmptyDatabase.h"
+#include "MessageShots.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -12,6 +13,8 @@
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
+#include "data/connection/SqlResult.h"
+#include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "designers/fields/frmDBColumnProperties.h"
 #include "schema/ModelCaches.h"
@@ -28,6 +31,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -70,8 +74,17 @@ class tst_fields_write : public QObject
     QString m_dataRoot;
     CatalogBuilder b;
 
-    bool build(const QString &engine)
+    // Contacts (Name) and Teams (Title); with a quantity Contacts also has Qty, with
+    // relationships Contacts' Team (many to one, showing Title) and Teams' Members.
+    bool build(const QString &engine, bool withQuantity = false, bool withRelationships = false)
     {
+        const auto q = [](const QString &table, const char *column) { return table + QLatin1Char('.') + QLatin1String(column); };
+        const std::function<bool()> related = !withRelationships ? std::function<bool()>() : [this, q] {
+            return b.addField(C, QStringLiteral("Team"), QStringLiteral("KC_Team"), 40)
+                   && b.addField(T, QStringLiteral("Members"), QStringLiteral("KC_Members"), 40)
+                   && b.relate(q(T, "KC_Members"), 3, C, q(C, "KC_Team"), q(C, "KC_Name"))
+                   && b.relate(q(C, "KC_Team"), 4, T, q(T, "KC_Members"), q(T, "KC_Title"));
+        };
         QString error;
         b = CatalogBuilder(&error);
         const QString name = engine == QLatin1String("postgres") ? QStringLiteral("qv_fields_write")
@@ -82,6 +95,8 @@ class tst_fields_write : public QObject
                         && b.addCatalog(QStringLiteral("Team"), QStringLiteral("Teams"), T)
                         && b.addField(C, QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
                         && b.addField(T, QStringLiteral("Title"), QStringLiteral("KC_Title"), 1)
+                        && (!withQuantity || b.addField(C, QStringLiteral("Qty"), QStringLiteral("KC_Qty"), 10))
+                        && (!related || related())
                         && b.createPhysicalTables() && b.reloadModel({C, T});
         if (!ok)
             qWarning("fixture: %s", qPrintable(error));
@@ -239,6 +254,110 @@ private Q_SLOTS:
         }
     }
 
+    static int indexCount(const QString &engine, const QString &table)
+    {
+        const QString sql = engine == QLatin1String("postgres")
+                                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE lower(tablename) = lower('%1')")
+                                : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                                 "lower(tbl_name) = lower('%1')");
+        return CatalogBuilder::value(sql.arg(table)).toInt();
+    }
+
+    void createsComputedAndOtherFields_data() { TestPg::addEngineRows(); }
+
+    // Computed fields over related records (copy from the parent, count, sum, top sub record),
+    // a user field and a file field of each storage mode; the index of an indexed field.
+    void createsComputedAndOtherFields()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(build(engine, true, true));
+        const QString team = QString::number(b.fieldID(C + QStringLiteral(".KC_Team")));
+        const QString members = QString::number(b.fieldID(T + QStringLiteral(".KC_Members")));
+        const QString title = QString::number(b.fieldID(T + QStringLiteral(".KC_Title")));
+        const QString name = QString::number(b.fieldID(C + QStringLiteral(".KC_Name")));
+        const QString qty = QString::number(b.fieldID(C + QStringLiteral(".KC_Qty")));
+        const auto related = [](int task, const QString &path, const QString &data, const QString &reference) {
+            return [=](frmDBColumnProperties &d) {
+                choose(d, "cmbMathTaskType", task);
+                choose(d, "cmbMathDataPath", path);
+                if (!data.isEmpty())
+                    choose(d, "cmbMathDataField", data);
+                if (!reference.isEmpty())
+                    choose(d, "cmbMathRefField", reference);
+            };
+        };
+        const auto formula = [](int task, const QString &text) {
+            return [=](const dbColumn &f, const dbDesObject &p) {
+                QCOMPARE(f.columnType, 2);
+                QCOMPARE(f.optMathTask, task);
+                QCOMPARE(p.mathFormula, text);
+            };
+        };
+        const auto file = [](int mode, bool image) {
+            return [=](frmDBColumnProperties &d) {
+                w<QRadioButton>(d, qPrintable(QStringLiteral("rdStorageMethod%1").arg(mode)))->setChecked(true);
+                w<QCheckBox>(d, "chcDisplayAsImage")->setChecked(image);
+            };
+        };
+        const auto stored = [](int mode, bool image) {
+            return [=](const dbColumn &f, const dbDesObject &) {
+                QCOMPARE(f.optStoreMode, mode);
+                QCOMPARE(f.optDisplayAsImage, image);
+            };
+        };
+        struct Row {
+            QString table;
+            NewField field;
+        };
+        const QList<Row> rows = {
+            {C, {"Team Title", 16, related(3, team, title, QString()), formula(3, team + QLatin1Char('/') + title)}},
+            {T, {"Head Count", 16, related(4, members, QString(), QString()), formula(4, members)}},
+            {T, {"Qty Sum", 16, related(5, members, qty, QString()), formula(5, members + QLatin1Char('/') + qty)}},
+            {T,
+             {"Top Name", 16, related(8, members, name, qty),
+              formula(8, members + QLatin1Char('/') + name + QLatin1Char('/') + qty)}},
+            {C, {"Owner", 35, [](frmDBColumnProperties &) {}, [](const dbColumn &f, const dbDesObject &) {
+                     QCOMPARE(f.columnType, 0);
+                 }}},
+            {C, {"Scan", 60, file(1, true), stored(1, true)}},
+            {C, {"Sheet", 60, file(2, false), stored(2, false)}},
+            {C, {"Link", 60, file(3, false), stored(3, false)}},
+            {C, {"Code", 1, [](frmDBColumnProperties &d) { w<QCheckBox>(d, "chcUseIndex")->setChecked(true); },
+                 [](const dbColumn &f, const dbDesObject &) { QVERIFY(f.optUseIndex); }}},
+        };
+        const int indexesBefore = indexCount(engine, C);
+        for (const Row &row : rows) {
+            const QString label = QString::fromLatin1(row.field.name);
+            auto d = openCreate(row.table);
+            choose(*d, "cmbDataType", row.field.dataType);
+            w<QLineEdit>(*d, "txtColName")->setText(label);
+            row.field.setUp(*d);
+            PromptResponder prompts;
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+            QVERIFY2(prompts.asked().isEmpty(),
+                     qPrintable(label + QLatin1Char(' ') + (prompts.asked().isEmpty() ? QString() : prompts.asked().first().message)));
+            QVERIFY2(d->retNewFieldID > 0, qPrintable(label));
+            const int id = d->retNewFieldID;
+            d.reset();
+            QVERIFY(b.reloadModel({C, T}));
+            const dbColumn *field = GetColumnByID(id, false);
+            QVERIFY2(field && field->designObject(), qPrintable(label));
+            QCOMPARE(field->colLocalName, label);
+            QCOMPARE(field->dataType, row.field.dataType);
+            QCOMPARE(field->parentTable->dbName, row.table);
+            row.field.verify(*field, *field->designObject());
+            if (QTest::currentTestFailed())
+                return;
+            if (field->dataType != 16 || field->optMathTask <= 2)
+                QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(%1) FROM %2").arg(field->colDBname, row.table)),
+                         QStringLiteral("0"));
+        }
+        // The column writer indexes a new column on the local file only.
+        QCOMPARE(indexCount(engine, C), indexesBefore + (engine == QLatin1String("sqlite") ? 1 : 0));
+    }
+
     void refusesMissingSettings_data()
     {
         QTest::addColumn<QString>("name");
@@ -305,6 +424,53 @@ private Q_SLOTS:
         QCOMPARE(w<QLineEdit>(*d, "txtColName")->text(), QStringLiteral("Motto"));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns")), before);
     }
+    // The validation message, the "SQL Error" message and the option import's question and
+    // report as the user sees them.
+    void messagesAsShown()
+    {
+        QVERIFY(build(QStringLiteral("sqlite")));
+        MessageShots shots;
+        {
+            auto d = openCreate(C);
+            choose(*d, "cmbDataType", 1);
+            choose(*d, "cmbTextFilter", 4);
+            shots.next(QStringLiteral("validation-message"), QStringLiteral("cmdOK"));
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+        }
+        QString error;
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DROP TABLE KT_Teams")}, &error));
+        {
+            auto d = openCreate(T);
+            choose(*d, "cmbDataType", 1);
+            w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Motto"));
+            shots.next(QStringLiteral("sql-error-message"), QStringLiteral("cmdOK"));
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+        }
+        {
+            const QString path = m_root.path() + QStringLiteral("/shown-import.txt");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("Red\r\nGreen\r\nBlue\r\n");
+            file.close();
+            auto d = openCreate(C);
+            choose(*d, "cmbDataType", 30);
+            PromptAnswer chosen;
+            chosen.result = ibrOkValue;
+            chosen.text = path;
+            shots.answers << chosen;
+            shots.next(QStringLiteral("option-import-question"), QStringLiteral("cmdOK"));
+            shots.next(QStringLiteral("option-import-report"), QStringLiteral("cmdOK"));
+            w<QPushButton>(*d, "cmdImportOptions")->click();
+            QvTest::snap(d.get(), QStringLiteral("designers"), QStringLiteral("option-items-imported"));
+            QCOMPARE(rowTexts(*d), QStringList({"Red", "Green", "Blue"}));
+        }
+        QCOMPARE(shots.texts.size(), 4);
+        QVERIFY(shots.texts.at(0).startsWith(QStringLiteral("You have selected Numeric/Phone filter.")));
+        QVERIFY(shots.texts.at(1).startsWith(QStringLiteral("Could not create new field \"MOTTO\"")));
+        QCOMPARE(shots.texts.at(3), QStringLiteral("3 new option items added."));
+        QCOMPARE(shots.cut, QStringList());
+    }
+
     // ---- saving a changed field --------------------------------------------------------------
 
     std::unique_ptr<frmDBColumnProperties> openModify(const QString &qualified)
@@ -365,6 +531,76 @@ private Q_SLOTS:
         QVERIFY(!GetColumnByID(nameID, false)->optUseIndex);
     }
 
+    // The text filter, the number settings of the placement and the reminder settings
+    // round-trip too.
+    void savesFilterNumberAndReminderSettings()
+    {
+        QVERIFY(build(QStringLiteral("sqlite"), true));
+        const auto save = [](frmDBColumnProperties &d) {
+            PromptResponder prompts;
+            w<QPushButton>(d, "cmdUpdateToDBandExit")->click();
+            QVERIFY2(prompts.asked().isEmpty(), prompts.asked().isEmpty() ? "" : qPrintable(prompts.asked().first().message));
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        };
+        QVERIFY(b.reloadModel({C, T}));
+        {
+            auto d = openModify(C + QStringLiteral(".KC_Name"));
+            choose(*d, "cmbTextFilter", 4);
+            w<QLineEdit>(*d, "txtMaskString")->setText(QStringLiteral("###-##"));
+            save(*d);
+        }
+        {
+            auto d = openModify(C + QStringLiteral(".KC_Qty"));
+            w<QCheckBox>(*d, "chcDecThousandSep")->setChecked(true);
+            w<QLineEdit>(*d, "txtDecAfterText")->setText(QStringLiteral(" pcs"));
+            save(*d);
+        }
+        QVERIFY(b.reloadModel({C, T}));
+        const dbColumn *name = b.field(C + QStringLiteral(".KC_Name"));
+        QCOMPARE(name->textFilter, 4);
+        QCOMPARE(name->designObject()->maskString, QStringLiteral("###-##"));
+        const dbDesObject *qty = b.field(C + QStringLiteral(".KC_Qty"))->designObject();
+        QVERIFY(qty->numUseThousandSep);
+        QCOMPARE(qty->numAfterText, QStringLiteral(" pcs"));
+        {
+            auto again = openModify(C + QStringLiteral(".KC_Name"));
+            QCOMPARE(SelectedItemData(w<QComboBox>(*again, "cmbTextFilter")).toInt(), 4);
+            QCOMPARE(w<QLineEdit>(*again, "txtMaskString")->text(), QStringLiteral("###-##"));
+        }
+
+        // A date field made here, then its reminder settings changed.
+        int dueID = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 20);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Due"));
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            dueID = create->retNewFieldID;
+        }
+        QVERIFY(dueID > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        {
+            auto d = std::make_unique<frmDBColumnProperties>();
+            d->currentTask = 6;
+            d->setTargetTable(b.catalog(C));
+            d->setTargetColumn(GetColumnByID(dueID, false));
+            d->show();
+            w<QCheckBox>(*d, "chcEnableReminderFeature")->setChecked(true);
+            w<QLineEdit>(*d, "txtRemBeforeVal")->setText(QStringLiteral("2"));
+            choose(*d, "cmbRemBeforeUnit", 5);
+            choose(*d, "cmbRemRecur", 6);
+            w<QCheckBox>(*d, "chcRemWeekDays4")->setChecked(true);
+            save(*d);
+        }
+        QVERIFY(b.reloadModel({C, T}));
+        const dbColumn *due = GetColumnByID(dueID, false);
+        QVERIFY(due->optRemEnabled);
+        QCOMPARE(due->optRemBeforeVal, 2);
+        QCOMPARE(due->optRemBeforeUnit, 5);
+        QCOMPARE(due->optRemRecurUnit, 6);
+        QCOMPARE(due->optRemRecurDays, QStringLiteral("0001000"));
+    }
+
     // A name taken by another field of the catalog is made unique.
     void savedNameIsMadeUnique()
     {
@@ -414,6 +650,69 @@ private Q_SLOTS:
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT colLocalName FROM KS_sysColumns WHERE colDBname = 'KC_Name'")),
                  QStringLiteral("Name"));
     }
+    static QString computedValues()
+    {
+        const SqlResult rows =
+            currentConnection().Execute(QStringLiteral("SELECT KC_Double FROM KT_Contacts ORDER BY ID"));
+        QStringList texts;
+        for (int row = 0; rows.ok && row < rows.rowCount(); ++row)
+            texts << QString::number(rows.value(0, row).toDouble());
+        return texts.join(QLatin1Char(' '));
+    }
+
+    // A new computed field is calculated for the records before the dialog closes; a changed
+    // expression saved recalculates them; "Recalculate" does so again and keeps the dialog open.
+    void recalculatesComputedField()
+    {
+        QVERIFY(build(QStringLiteral("sqlite"), true));
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("INSERT INTO KT_Contacts (KC_Name, KC_Qty, sysModifiedBy, sysModifiedOn) "
+                                                     "VALUES ('a', 1, 0, 0), ('b', 2, 0, 0), ('c', 3, 0, 0)")},
+                                     &error),
+                 qPrintable(error));
+        int id = 0;
+        {
+            auto d = openCreate(C);
+            choose(*d, "cmbDataType", 16);
+            w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Double"));
+            choose(*d, "cmbMathTaskType", 0);
+            w<QPlainTextEdit>(*d, "txtMathExpression")->setPlainText(QStringLiteral("nField(\"Qty\") * 2"));
+            PromptResponder prompts;
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+            id = d->retNewFieldID;
+        }
+        QVERIFY(id > 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT colDBname FROM KS_sysColumns WHERE ID = %1").arg(id)),
+                 QStringLiteral("KC_Double"));
+        QCOMPARE(computedValues(), QStringLiteral("2 4 6"));
+        QVERIFY(b.reloadModel({C, T}));
+        {
+            auto d = std::make_unique<frmDBColumnProperties>();
+            d->currentTask = 6;
+            d->setTargetTable(b.catalog(C));
+            d->setTargetColumn(GetColumnByID(id, false));
+            d->show();
+            QCOMPARE(w<QPlainTextEdit>(*d, "txtMathExpression")->toPlainText(), QStringLiteral("nField(\"Qty\") * 2"));
+            w<QPlainTextEdit>(*d, "txtMathExpression")->setPlainText(QStringLiteral("nField(\"Qty\") * 3"));
+            PromptResponder prompts;
+            w<QPushButton>(*d, "cmdUpdateToDBandExit")->click();
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(computedValues(), QStringLiteral("3 6 9"));
+        QVERIFY(b.reloadModel({C, T}));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Contacts SET KC_Double = 0")}, &error));
+        auto d = std::make_unique<frmDBColumnProperties>();
+        d->currentTask = 6;
+        d->setTargetTable(b.catalog(C));
+        d->setTargetColumn(GetColumnByID(id, false));
+        d->show();
+        PromptResponder prompts;
+        w<QPushButton>(*d, "cmdRecalculate")->click();
+        QCOMPARE(computedValues(), QStringLiteral("3 6 9"));
+        QVERIFY(d->isVisible());
+    }
+
     // ---- option items ------------------------------------------------------------------------
 
     static QString optionRows(int fieldID)
