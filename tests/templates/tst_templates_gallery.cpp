@@ -292,6 +292,7 @@ private slots:
         selectRow(window.templateList(), 0);
         QVERIFY(window.descriptionBox()->toPlainText().contains(QStringLiteral("Catalogs to be installed: \nCompanies, People.")));
         if (engine == QLatin1String("sqlite")) {
+            QTest::qWait(50);   // the description box lays its text out
             QvTest::snap(&window, area, QStringLiteral("gallery-shipped"));
             const QStringList cut = QvTest::cutCaptions(&window);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));

@@ -358,9 +358,13 @@ private slots:
 
     // Importing the same file twice with "Update Existing Catalog" makes nothing twice but the
     // reports; "Create New Catalog" makes new catalogs behind the existing ones.
+    void updateMode_data() { ProjectsFixture::engineRows(); }
     void updateMode()
     {
-        QVERIFY(openEmpty(QStringLiteral("sqlite")));
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(openEmpty(engine));
         const auto counts = [] {
             return QList<int>{
                 count(QStringLiteral("SELECT COUNT(*) FROM KS_sysTables WHERE tableType = 1")),
@@ -378,8 +382,17 @@ private slots:
         QCOMPARE(once.at(0), 3);
         QCOMPARE(once.at(6), 3);
 
+        // A placement moved since: the field existed before the next import, which leaves it.
+        const QString name = value(QStringLiteral("SELECT ID FROM KS_sysColumns WHERE colDBname = 'KC_Name' AND parentTableID = "
+                                                  "(SELECT ID FROM KS_sysTables WHERE tableDBName = 'KT_Projects')"));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysDesignObjects SET itemPosX = 4321 WHERE desObjectType = 2 "
+                                                    "AND desObjectID = %1").arg(name)},
+                                    nullptr));
         prompts.answer(ibrCustom2);
         QCOMPARE(import(goldenPath()), 1);
+        QCOMPARE(value(QStringLiteral("SELECT itemPosX FROM KS_sysDesignObjects WHERE desObjectType = 2 AND desObjectID = %1")
+                           .arg(name)),
+                 QStringLiteral("4321"));
         QCOMPARE(prompts.asked().size(), 1);
         const PromptRequest question = prompts.asked().first();
         QCOMPARE(question.title, QStringLiteral("Catalog Exists"));
