@@ -17,12 +17,14 @@
 #include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgSender.h"
+#include "mainwindow/ucToolBar.h"
 #include "records/gallery/frmFileGallery.h"
 #include "records/gallery/frmFileUploader.h"
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/frmAccessRightList.h"
 #include "ui/frmApplicationExport.h"
+#include "ui/frmDBDesigner.h"
 #include "ui/frmAccessRightSettings.h"
 #include "ui/frmDBUserGrpProperties.h"
 #include "ui/frmDBUserList.h"
@@ -123,6 +125,25 @@ void RegisterAllDialogs()
         return DialogRegistry::Values();
     });
     DialogRegistry::registerForm(QStringLiteral("frmApplicationExport"), frmApplicationExport::openFromRegistry);
+    // The template gallery; after an installation the main window follows the new catalogs,
+    // and "Select Template File..." is the catalog tree's import command.
+    DialogRegistry::registerForm(QStringLiteral("frmDBDesigner"), [](QWidget *owner, bool, const DialogRegistry::Values &) {
+        frmDBDesigner::Callbacks callbacks;
+        callbacks.refreshMainWindow = [] {
+            if (frmMain *main = loadedMainWindow()) {
+                main->ReloadTreeView();
+                main->RefreshAllDataObjects();
+                if (ucToolBar *bar = main->uctToolBar())
+                    bar->RefreshToolbarPermissions();
+            }
+        };
+        callbacks.installFromFile = [] {
+            frmMain *main = loadedMainWindow();
+            ucToolBar *bar = main ? main->uctToolBar() : nullptr;
+            return bar ? bar->PopUpMenu_mnuTvAllCatImportTemplate() : 0;
+        };
+        return frmDBDesigner::open(callbacks, owner);
+    });
 
     DialogRegistry::registerForm(QStringLiteral("frmDBReportList"), OpenReportListWindow);
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);

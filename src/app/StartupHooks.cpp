@@ -6,9 +6,11 @@
 #include "common/ErrorReporter.h"
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
+#include "common/TemplateGalleryHook.h"
 #include "common/Trace.h"
 #include "data/model/ModelAggregates.h"
 #include "files/FileDeletionSteps.h"
+#include "mainwindow/frmMain.h"
 #include "notify/ReminderCleanup.h"
 #include "notify/ReminderWriters.h"
 #include "records/editors/RecordPickerInstall.h"
@@ -19,6 +21,7 @@
 #include "system/Registry.h"
 #include "templates/TemplatePreferences.h"
 #include "templates/TemplateServiceImport.h"
+#include "ui/DialogRegistry.h"
 #include "ui/printing/PrinterServices.h"
 #include "ui/printing/frmReportPreview.h"
 #include "users/SettingsReloadHook.h"
@@ -49,4 +52,7 @@ void InstallStartupHooks()
     TemplateServiceImport::Install();
     TemplatePreferences::setScheduledTasksSource([] { return startupSettings().EnableScheduledTasks; });
     RegisterAllDialogs();
+    // The template gallery, once after the first login into a database just made from the
+    // empty template database.
+    setTemplateGalleryHook([] { DialogRegistry::open(QStringLiteral("frmDBDesigner"), loadedMainWindow()); });
 }

@@ -7,6 +7,8 @@
 #include "schema/dbTable.h"
 #include "schema/ModelCaches.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -56,7 +58,8 @@ QString numbered(const QString &base, int counter)
 
 } // namespace
 
-QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QString &sReservedName)
+QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QString &sReservedName,
+                         const QStringList &sGivenNames)
 {
     TraceProcedure(procMakeUniqueDBName);
     QString base = CleanText(sSourceText, QStringLiteral("_"));
@@ -71,7 +74,9 @@ QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QStr
     for (;;) {
         if (!sReservedName.isEmpty() && sameIdentifier(candidate, sReservedName))
             candidate = numbered(base, ++counter);
-        if (!searchExisting || !identifierExists(candidate, reqNameKind))
+        const bool given = std::any_of(sGivenNames.cbegin(), sGivenNames.cend(),
+                                       [&candidate](const QString &name) { return sameIdentifier(name, candidate); });
+        if (!given && (!searchExisting || !identifierExists(candidate, reqNameKind)))
             return candidate;
         candidate = numbered(base, ++counter);
         if (counter > 1000000) {
@@ -82,10 +87,13 @@ QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QStr
     }
 }
 
-QString MakeUniqueLocalName(const QString &sSourceText, const dbTable *targetTable)
+QString MakeUniqueLocalName(const QString &sSourceText, const dbTable *targetTable, const QStringList &sGivenNames)
 {
     TraceProcedure(procMakeUniqueLocalName);
-    const auto taken = [targetTable](const QString &candidate) {
+    const auto taken = [targetTable, &sGivenNames](const QString &candidate) {
+        for (const QString &name : sGivenNames)
+            if (TextEquals(name, candidate))
+                return true;
         if (targetTable) {
             for (const dbColumn *column : targetTable->dbColsByID)
                 if (column && TextEquals(column->colLocalName, candidate))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class dbTable;
 
@@ -20,10 +21,16 @@ constexpr int maxUniqueDBNameLength = 28;
 // and a number appended (2, 3, ...) while it equals, without regard to case, an existing
 // identifier of its kind or sReservedName. Other kinds get no prefix and are numbered only
 // against sReservedName. At most maxUniqueDBNameLength characters: a long name is cut to make
-// room for the number. "" on an unexpected failure.
-QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QString &sReservedName);
+// room for the number. "" on an unexpected failure. sGivenNames holds names the caller has
+// already handed out but not yet loaded into the model (a run that creates several objects
+// before the next reload); they count as taken as well.
+QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QString &sReservedName,
+                         const QStringList &sGivenNames = QStringList());
 
 // The visible name made unique by appending " [2]", " [3]", ...: with a catalog, among its
 // fields' names; without one, among the singular and plural names of every catalog. Names
-// compare trimmed and without regard to case. "" when no free number is left.
-QString MakeUniqueLocalName(const QString &sSourceText, const dbTable *targetTable);
+// compare trimmed and without regard to case. "" when no free number is left. sGivenNames, as
+// for MakeUniqueDBName, are names already handed out in the same place that the model does
+// not hold yet.
+QString MakeUniqueLocalName(const QString &sSourceText, const dbTable *targetTable,
+                            const QStringList &sGivenNames = QStringList());

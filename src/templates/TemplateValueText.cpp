@@ -1,6 +1,7 @@
 #include "templates/TemplateValueText.h"
 
 #include <cmath>
+#include <limits>
 
 QString TemplateValueText::flag(bool value)
 {
@@ -73,4 +74,35 @@ double TemplateValueText::readNumber(const QString &text, bool *ok)
     if (ok)
         *ok = converted;
     return converted ? value : 0.0;
+}
+
+namespace {
+
+int roundedToInt(double value)
+{
+    const double rounded = std::nearbyint(value);   // the default rounding mode: halves to even
+    if (!(rounded > double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    if (!(rounded < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    return int(rounded);
+}
+
+} // namespace
+
+int TemplateValueText::wholeNumber(const QString &text)
+{
+    return roundedToInt(readNumber(text));
+}
+
+int TemplateValueText::strictWholeNumber(const QString &text, bool *ok)
+{
+    QString trimmed = text.trimmed();
+    trimmed.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool converted = false;
+    const double value = trimmed.toDouble(&converted);
+    converted = converted && std::isfinite(value) && std::fabs(value) < 2147483647.5;
+    if (ok)
+        *ok = converted;
+    return converted ? roundedToInt(value) : 0;
 }

@@ -24,6 +24,11 @@ public:
     // the text, blanks around it ignored, "." or "," as the decimal mark, no grouping. ok
     // tells whether the text held a number; a text without one reads 0.
     static double readNumber(const QString &text, bool *ok = nullptr);
+    // readNumber rounded to the nearest 32-bit integer, halves to even, kept within its range.
+    static int wholeNumber(const QString &text);
+    // The whole number of a text that is a number and nothing else (blanks around it allowed);
+    // ok false, and 0, for an empty text or one with anything else in it.
+    static int strictWholeNumber(const QString &text, bool *ok);
 
 private:
     static QString significant(double value, int digits);

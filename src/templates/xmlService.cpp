@@ -7,6 +7,7 @@
 #include "common/Trace.h"
 #include "system/Cipher.h"
 #include "system/Registry.h"
+#include "templates/TemplateImporter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,9 +159,9 @@ int xmlService::ImportApplicationTemplate()
 
 int xmlService::ProgressImportCatalogTemplate(ProgressReporter &progress)
 {
-    (void)progress;
-    TraceProcedure(procImportWorker, 0, 0, QStringLiteral("template import not built"));
-    return 0;
+    TraceProcedure(procImportWorker);
+    TemplateImporter importer(xmlDoc.documentElement(), m_maps, bUpdateExisting, progress);
+    return importer.run();
 }
 
 int xmlService::LoadXMLFile(const QString &sReqFilePath)

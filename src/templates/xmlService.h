@@ -1,6 +1,7 @@
 #pragma once
 
 #include "templates/TemplateElement.h"
+#include "templates/TemplateIdentifierMaps.h"
 
 #include <QDomDocument>
 #include <QList>
@@ -62,8 +63,13 @@ public:
     int PrepareExportApplicationTemplate(const QList<dbTable *> &clExportCatalogs, const QString &sTitle,
                                          const QString &sDesc);
     // The import of the loaded document into the open database, called back by the progress
-    // window. 1 when every section succeeded.
+    // window (TemplateImporter does the work). 1 when every section succeeded; -1 when the
+    // catalogs could not be read (nothing imported) or an element failed and the import went
+    // on; 0 an unexpected failure before the primary fields were set.
     int ProgressImportCatalogTemplate(ProgressReporter &progress);
+
+    // The identifier maps of the last import.
+    const TemplateIdentifierMaps &identifierMaps() const { return m_maps; }
 
     // The document as last loaded, or parsed back by the last save (empty otherwise).
     const QDomDocument &document() const { return xmlDoc; }
@@ -81,7 +87,12 @@ private:
     void readRootTexts();
 
     QDomDocument xmlDoc;
-    std::unique_ptr<TemplateElement> m_built;   // the document of the last build; null when none
+    std::unique_ptr<TemplateElement> m_built;
+    // The identifier maps of the last import, made new at its start.
+    TemplateIdentifierMaps m_maps;
+    // The answer to the catalog clash question: map template catalogs onto existing catalogs of
+    // the same name.
+    bool bUpdateExisting = false;   // the document of the last build; null when none
 };
 
 Q_DECLARE_METATYPE(xmlService *)

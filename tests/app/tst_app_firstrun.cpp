@@ -22,6 +22,7 @@
 #include "records/editors/FieldEditor.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/ucDataWindow.h"
+#include "templates/DatabaseFromFile.h"
 #include "ui/WindowsColour.h"
 #include "records/windows/dataWindowInterface.h"
 #include "ui/GuiPrompt.h"
@@ -212,6 +213,8 @@ void tst_app_firstrun::firstStartToTheMainWindow()
     bool createdLinesWhole = true;
     QStringList tabOrder;
     bool labelsWhole = false;
+    int galleryShown = 0;
+    bool galleryModal = false;
     drive({
         {titled(QStringLiteral("Missing Database File")),
          [&](QWidget *box) {
@@ -287,8 +290,19 @@ void tst_app_firstrun::firstStartToTheMainWindow()
              QTest::keyClick(pass, Qt::Key_Delete);
              QTest::keyClick(pass, Qt::Key_Return);
          }},
+        // The first login into the new database ends with the template gallery; Escape leaves it.
+        {[](QWidget *window) { return window->objectName() == QLatin1String("frmDBDesigner"); },
+         [&](QWidget *gallery) {
+             ++galleryShown;
+             galleryModal = gallery->isModal() && gallery->parentWidget() == loadedMainWindow();
+             shot(gallery, QStringLiteral("07b-template-gallery"));
+             QTest::keyClick(gallery, Qt::Key_Escape);
+         }},
     });
     Main();
+    QCOMPARE(galleryShown, 1);
+    QVERIFY(galleryModal);
+    QVERIFY(!bOpenTemplateGallery());
 
     QCOMPARE(missingText, QStringLiteral("Could not connect to database, file not found!"));
     QCOMPARE(recoveryButtons, (QStringList{QStringLiteral("Connection Settings"), QStringLiteral("Restore From Backup"),

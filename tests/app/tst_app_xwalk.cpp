@@ -5,7 +5,7 @@
 //
 // The local road: the missing database and the recovery question, its "Connection Settings"
 // (the maintenance dialog shows and stays), "Create New Database", a refused and an accepted
-// logon, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
+// logon, the template gallery left with Escape, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
 // border drag that sizes a column, an advanced search that can match nothing and leaving it, a
 // record opened, edited, saved and deleted, the Database menu's "Connection Settings...", and Exit. The server road: a PostgreSQL database
 // made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to.
@@ -243,6 +243,7 @@ void tst_app_xwalk::localRoad()
 
     bool dialogShown = false;
     bool dialogStayed = false;
+    bool galleryShown = false;
     QRect loginFrame;
     QRect refusalFrame;
     drive({
@@ -304,11 +305,21 @@ void tst_app_xwalk::localRoad()
              typeInto(login->findChild<QLineEdit *>(QStringLiteral("txtPass")), QString());
              XSession::keys({QStringLiteral("Return")});
          }},
+        // The first logon into the new database offers the template gallery; Escape leaves it
+        // for the first-catalog card.
+        {[](QWidget *window) { return window->objectName() == QLatin1String("frmDBDesigner"); },
+         [&](QWidget *gallery) {
+             settle(gallery);
+             galleryShown = shownWithin(gallery);
+             shot(QStringLiteral("06b-template-gallery"));
+             XSession::keys({QStringLiteral("Escape")});
+         }},
     });
     Main();
 
     QVERIFY2(dialogShown, "the maintenance dialog is not on the screen after \"Connection Settings\"");
     QVERIFY2(dialogStayed, "the maintenance dialog closed by itself");
+    QVERIFY2(galleryShown, "the template gallery is not on the screen after the first logon");
     QVERIFY2(refusalFrame.isValid() && !refusalFrame.intersects(loginFrame), "the refusal covers the logon window");
     QVERIFY(bLoginSucceeded());
     frmMain *main = loadedMainWindow();

@@ -481,19 +481,24 @@ private slots:
     }
 
     // The import runs task 23 on the service, captioned with the template's title, and gives
-    // the worker's result.
+    // the worker's result (here: a template without catalogs imports nothing, -1).
     void importThroughProgress()
     {
+        const QString path = m_dataRoot + QStringLiteral("nocatalogs.kstp");
+        QVERIFY(writeAll(path, "<?xml version='1.0'?><DBTemplate version=\"3.3.0\" title=\"Sales &amp; Orders\"/>"));
         xmlService service;
-        QCOMPARE(service.LoadApplicationTemplate(TemplateTestSettings::fixtureFolder() + QStringLiteral("/golden.kstp"), true), 1);
+        QCOMPARE(service.LoadApplicationTemplate(path, true), 1);
+        PromptResponder prompts;
         ProgressRecorder recorder;
-        QCOMPARE(service.ImportApplicationTemplate(), 0);
+        QCOMPARE(service.ImportApplicationTemplate(), -1);
         QCOMPARE(recorder.tasks, (QList<int>{ptImportTemplate}));
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().message, QStringLiteral("Failed to create catalog! Import terminated."));
         ProgressTaskContext context;
         context.currentTask = ptImportTemplate;
         context.targetObject = QVariant::fromValue(&service);
         QCOMPARE(RegisteredProgressTaskTitle(ptImportTemplate)(context), service.sTitle);
-        QCOMPARE(RegisteredProgressTask(ptImportTemplate)(recorder, context), 0);
+        QCOMPARE(RegisteredProgressTask(ptImportTemplate)(recorder, context), -1);
         QCOMPARE(service.sTitle, QStringLiteral("Sales & Orders"));
     }
 
@@ -506,9 +511,15 @@ private slots:
         QVERIFY(real);
         QCOMPARE(import->LoadApplicationTemplate(TemplateTestSettings::fixtureFolder() + QStringLiteral("/golden.kstp"), false), 1);
         QCOMPARE(real->service().sTitle, QStringLiteral("Sales & Orders"));
-        ProgressRecorder recorder;
-        QCOMPARE(import->ImportApplicationTemplate(), 0);
-        QCOMPARE(recorder.tasks.size(), 1);
+        const QString empty = m_dataRoot + QStringLiteral("nocatalogs.kstp");
+        QVERIFY(writeAll(empty, "<?xml version='1.0'?><DBTemplate version=\"3.3.0\"/>"));
+        QCOMPARE(import->LoadApplicationTemplate(empty, false), 1);
+        {
+            PromptResponder prompts;
+            ProgressRecorder recorder;
+            QCOMPARE(import->ImportApplicationTemplate(), -1);
+            QCOMPARE(recorder.tasks.size(), 1);
+        }
 
         const QString broken = m_dataRoot + QStringLiteral("broken.kstp");
         QVERIFY(writeAll(broken, "<?xml version='1.0'?><DBTemplate"));
