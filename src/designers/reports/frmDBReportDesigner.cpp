@@ -55,7 +55,8 @@ enum : int {
 
 constexpr int kPanelWidth = 3000;
 constexpr int kTreeWidth = 2750;
-constexpr int kMainButtonsHeight = 1000;
+// Three full-width rows: the two buttons side by side did not show "Save & Exit" whole.
+constexpr int kMainButtonsHeight = 1400;
 constexpr int kToolbarHeight = 600;
 
 QString designerTipText()
@@ -424,10 +425,9 @@ void frmDBReportDesigner::ArrangeControls()
     fraMainButtons->setGeometry(
         TwipsToPixels(QRect(90, panelHeight - kMainButtonsHeight - 60, kPanelWidth - 120, kMainButtonsHeight)));
     const int buttonsWidth = kPanelWidth - 120;
-    cmdPreview->setGeometry(TwipsToPixels(QRect(0, 60, buttonsWidth, 420)));
-    const int half = (buttonsWidth - 90) / 2;
-    cmdSaveAndExit->setGeometry(TwipsToPixels(QRect(0, 540, half, 420)));
-    cmdCancel->setGeometry(TwipsToPixels(QRect(half + 90, 540, half, 420)));
+    cmdPreview->setGeometry(TwipsToPixels(QRect(0, 60, buttonsWidth, 405)));
+    cmdSaveAndExit->setGeometry(TwipsToPixels(QRect(0, 510, buttonsWidth, 405)));
+    cmdCancel->setGeometry(TwipsToPixels(QRect(0, 960, buttonsWidth, 405)));
     const int fieldsTop = tvFields->y() * screenTwipsPerPixel;
     tvFields->setGeometry(TwipsToPixels(
         QRect(120, fieldsTop, kTreeWidth, std::max(panelHeight - kMainButtonsHeight - (fieldsTop + 150), 600))));

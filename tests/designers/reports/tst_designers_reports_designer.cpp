@@ -23,6 +23,7 @@
 #include "schema/dbDesObject.h"
 #include "ui/DialogRegistry.h"
 #include "ui/GuiPrompt.h"
+#include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/printing/PrinterServices.h"
 #include "ui/printing/ReportDesignerOpener.h"
@@ -147,6 +148,12 @@ private slots:
     {
         QVERIFY(m_root.isValid());
         setReportDesignerOpener(frmDBReportDesigner::OpenForTemplate);
+        // The icons the hidden tool window gives the designer's buttons and trees.
+        for (const char *key : {"pages", "edit-document", "folderon", "viewglobal", "viewprivate", "subdocument",
+                                "settings", "uparrow2", "downarrow2", "delete", "print", "pipette", "paintcan",
+                                "target", "save1", "exit", "question-left"})
+            imgIconStore16px().setImage(QString::fromLatin1(key),
+                                        QPixmap(QStringLiteral(":/icons/16/%1.png").arg(QString::fromLatin1(key))));
     }
 
     void cleanup()
@@ -404,6 +411,7 @@ private slots:
                                    p->cmdAddColumn->click();
                                    p->cmdSave->click();
                                });
+        prompts.answer(ibrCustom1);   // "Delete All Design Elements"
         d.SectionProperties();
         QVERIFY(tasks->optTabularFormat);
         QCOMPARE(tasks->clItems.Count(), 1);
