@@ -539,6 +539,17 @@ private slots:
         QCOMPARE(d.canvas()->selectedItemID, 0);
         QVERIFY(!d.button(QStringLiteral("cmdItemDelete"))->isEnabled());
 
+        // A picture needs a file from the gallery (a double here): none chosen places nothing.
+        int offered = 0;
+        d.factory().setPictureChooser([&offered] {
+            ++offered;
+            return 0;
+        });
+        d.DropPaletteEntry(QStringLiteral("15/0/0"));
+        QCOMPARE(offered, 1);
+        QCOMPARE(d.curSection->clItems.Count(), 1);
+        QVERIFY(!d.canvas()->isDragging());
+
         // Zoom: "100%" shows the section at true size.
         SelectListItemsByKey(d.zoomList(), 100);
         QCOMPARE(d.zoomCode(), 100);
