@@ -17,8 +17,7 @@ enum : int {
     procCreateCaptionLabel,
 };
 
-// Horizontal and vertical line, as the palette asks for them.
-constexpr int alignHorizontalLine = 10;
+// A line's alignment argument only chooses its orientation: 11 vertical, else (10) horizontal.
 constexpr int alignVerticalLine = 11;
 }
 
@@ -155,7 +154,6 @@ dbDesObject *ReportItemFactory::CreateDecorationItem(dbPrintSection &section, in
     default:
         break;
     }
-    (void)alignHorizontalLine;
     return item;
 }
 
