@@ -3,6 +3,10 @@
 #include "app/frmAbout.h"
 
 #include "data/query/dbView.h"
+#include "designers/catalogs/frmDBColumnList.h"
+#include "designers/catalogs/frmDBMenuList.h"
+#include "designers/catalogs/frmDBTableList.h"
+#include "designers/catalogs/frmDBTableProperties.h"
 #include "designers/fields/frmDBColumnProperties.h"
 #include "designers/forms/frmDBFormDesigner.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
@@ -14,6 +18,7 @@
 #include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgSender.h"
+#include "records/gallery/frmFileGallery.h"
 #include "records/gallery/frmFileUploader.h"
 #include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
@@ -34,6 +39,11 @@ void RegisterAllDialogs()
 {
     // One line a window: DialogRegistry::registerForm("frmName", factory). The factories live
     // beside their windows; this is the only place that lists them.
+    DialogRegistry::registerForm(QStringLiteral("frmDBTableList"), frmDBTableList::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBColumnList"), frmDBColumnList::openFromRegistry);
+    // "currentTask" 4 (create) or 6 with "targetTable" (dbTable *); hands back "lRetNewTableID".
+    DialogRegistry::registerForm(QStringLiteral("frmDBTableProperties"), frmDBTableProperties::openFromRegistry);
+    DialogRegistry::registerForm(QStringLiteral("frmDBMenuList"), frmDBMenuList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewList"), frmDBViewList::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBViewConfig"), frmDBViewConfig::openFromRegistry);
     DialogRegistry::registerForm(QStringLiteral("frmDBFilterSettings"), frmDBFilterSettings::openFromRegistry);
@@ -90,6 +100,9 @@ void RegisterAllDialogs()
 
     // The file manager: stores files for the gallery, a file field or a replaced file.
     DialogRegistry::registerForm(QStringLiteral("frmFileUploader"), frmFileUploader::openFromRegistry);
+    // The file gallery: browses shared files (task 0) or hands one back (task 3) as
+    // "retSelectedFileID".
+    DialogRegistry::registerForm(QStringLiteral("frmFileGallery"), frmFileGallery::openFromRegistry);
 
     // The maintenance dialog on the handed page ("currentTask" 30, 31 or 32); whether the
     // connection settings were saved comes back as "conSettingsIsModified".

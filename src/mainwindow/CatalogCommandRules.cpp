@@ -1,5 +1,7 @@
 #include "mainwindow/CatalogCommandRules.h"
 
+#include "designers/catalogs/CatalogListRules.h"
+
 #include "mainwindow/ContextMenuRules.h"
 
 namespace {
@@ -8,9 +10,6 @@ const QString crlf = QStringLiteral("\r\n");
 
 constexpr int viewShared = 0;
 constexpr int viewPersonal = 2;
-constexpr int dataTypeRelation = 40;
-constexpr int kindOneToMany = 3;
-constexpr int kindManyToMany = 5;
 
 } // namespace
 
@@ -105,14 +104,8 @@ QString CatalogCommandRules::deleteViewTitle(bool sharedView)
 int CatalogCommandRules::formDesignerCatalogForNewField(int dataType, int xRefType, int xRefTableID,
                                                         int parentTableID, int fieldListTableID)
 {
-    if (xRefType == kindManyToMany)
-        return 0;
-    if (dataType != dataTypeRelation)
-        return fieldListTableID;
-    if (xRefType == kindOneToMany)
-        return xRefTableID;
-    // Many to one and one to one: the field's guided editor stands on its own catalog's form.
-    return parentTableID;
+    return CatalogListRules::DesignerCatalogForNewField(dataType, xRefType, xRefTableID, parentTableID,
+                                                        fieldListTableID);
 }
 
 QString CatalogCommandRules::deleteRecordsQuestion(const QString &upperTitle, int recordCount)

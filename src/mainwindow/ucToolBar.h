@@ -156,7 +156,7 @@ public:
     int tvSelObjectType() const { return m_tvSelObjectType; }
     int tvSelObjectID() const { return m_tvSelObjectID; }
     // The tree node the catalog and view commands act on (CatalogTreeNodeType, identifier).
-    void setTreeSelection(int objectType, int objectID);
+    void setTreeSelection(int objectType, int objectID) override;
     virtual void popUpMenu_mnuFieldCopy();
     virtual void PopUpMenu_mnuFieldPaste();
     virtual void PopUpMenu_mnuFieldEdit();
@@ -180,7 +180,7 @@ public:
     virtual int PopUpMenu_mnuTvAllCatImportTemplate();
     virtual void PopUpMenu_mnuTvAllCatExportTemplate();
     virtual void PopUpMenu_mnuTvAllCatRecalculate();
-    virtual void PopUpMenu_mnuTvCatProperties();
+    void PopUpMenu_mnuTvCatProperties() override;
     // 0 (or less for the designers): the catalog of the tree's node.
     void PopUpMenu_mnuTvCatFields(int targetTableID = 0) override;
     void PopUpMenu_mnuTvCatDesignForm(int targetTableID = 0) override;
@@ -188,13 +188,13 @@ public:
     void OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTask, dbColumn *reqAddToXCol,
                            int reqAddToXRecID, ucDataTable *parentDT, bool reqModalWindow) override;
     void OpenNewMessageWindow(int targetMsgID) override;
-    virtual void PopUpMenu_mnuTvCatDesignMenu(int targetTableID = 0);
-    virtual void PopUpMenu_mnuTvCatDesignToolbar();
+    void PopUpMenu_mnuTvCatDesignMenu(int targetTableID = 0) override;
+    void PopUpMenu_mnuTvCatDesignToolbar() override;
     virtual void PopUpMenu_mnuTvCatRecalculate();
     // nullptr: the catalog of the tree's node.
-    virtual void PopUpMenu_mnuTvCatDeleteRecords(dbTable *targetTable = nullptr);
-    virtual void PopUpMenu_mnuTvCatDeleteCatalog(int dropTableID = 0);
-    virtual void PopUpMenu_mnuTvCatManageViews();
+    void PopUpMenu_mnuTvCatDeleteRecords(dbTable *targetTable = nullptr) override;
+    void PopUpMenu_mnuTvCatDeleteCatalog(int dropTableID = 0) override;
+    void PopUpMenu_mnuTvCatManageViews() override;
     virtual void PopUpMenu_mnuTvCatNewView();
     virtual void PopUpMenu_mnuTvCatNewViewPrivate();
     virtual void PopUpMenu_mnuTvCatNewViewPublic();

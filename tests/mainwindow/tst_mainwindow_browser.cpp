@@ -12,6 +12,8 @@
 #include "TestPg.h"
 #include "WindowShots.h"
 
+#include <QDialog>
+
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "common/BalloonNotifier.h"
@@ -427,7 +429,14 @@ private slots:
         QVERIFY(qAbs(card.width() - qRound(0.85 * container.width())) <= 1);
         QVERIFY(qAbs(card.center().x() - container.width() / 2) <= 2);
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("main-desktop"));
+        // The card opens the catalog properties for a new catalog; closed, nothing is made.
+        QString opened;
+        QvTest::whenModal([&opened](QDialog *dialog) {
+            opened = dialog->windowTitle();
+            dialog->reject();
+        });
         QTest::mouseClick(panel->cmdIntroCreateCatalog(), Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("Catalog Properties"));
         QCOMPARE(window->uctToolBar()->catalogCreateRequests, 1);
         // The create command reloaded the model, which binds the stored account: this one again.
         setCurrentUser(&admin);

@@ -18,7 +18,10 @@
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QKeySequence>
+#include <QTimer>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -341,6 +344,18 @@ private slots:
     {
         auto window = shownWindow();
         ucToolBar *bar = window->uctToolBar();
+        // The codes that reach a registered window (the catalog properties of "create a catalog")
+        // open it: it is closed unchanged.
+        QStringList opened;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, &closer, [&opened] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened << modal->windowTitle();
+                modal->reject();
+            }
+        });
+        closer.start();
         bar->RefreshDataTableContextMenuPermissions();
         bar->PopUpMenu_mnuDTAddtoXcontent(3);
         bar->PopUpMenu_mnuDTCopySelected();
@@ -350,6 +365,9 @@ private slots:
         for (int code = 1; code <= 17; ++code)
             bar->ExecutePopupCommand(code);
         QCOMPARE(bar->lastPopupCommand, 17);
+        closer.stop();
+        for (const QString &title : std::as_const(opened))
+            QCOMPARE(title, QStringLiteral("Catalog Properties"));
     }
 
     void registryHandsOverAndBack()
@@ -403,6 +421,7 @@ private slots:
         ucToolBar *bar = window->uctToolBar();
         bar->RefreshToolbarPermissions();
         // Unregistered: a click opens nothing and fails nothing.
+        DialogRegistry::registerForm(QStringLiteral("frmFileGallery"), {});
         QTest::mouseClick(bar->button(tbGallery), Qt::LeftButton);
 
         DialogDoubles doubles({QStringLiteral("frmFileGallery"), QStringLiteral("frmDBAlarmList"),

@@ -13,6 +13,7 @@
 #include "designers/reports/ReportSectionRules.h"
 #include "designers/surface/ucItemImage.h"
 #include "designers/surface/ucItemPanel.h"
+#include "records/gallery/frmFileGallery.h"
 #include "records/lists/ucDataTable.h"
 #include "reports/dbPrintSection.h"
 #include "reports/dbReportTemplate.h"
@@ -24,10 +25,6 @@
 #include "ui/printing/frmPrintSettings.h"
 #include "values/DateSettings.h"
 
-#if __has_include("records/gallery/frmFileGallery.h")
-#include "records/gallery/frmFileGallery.h"
-#define QV_HAS_FILE_GALLERY 1
-#endif
 #if __has_include("ui/printing/frmReportPreview.h")
 #include "ui/printing/frmReportPreview.h"
 #define QV_HAS_REPORT_PREVIEW 1
@@ -195,11 +192,7 @@ bool frmDBReportDesigner::editNewLabel(dbDesObject &label)
 
 int frmDBReportDesigner::chooseGalleryPicture()
 {
-#ifdef QV_HAS_FILE_GALLERY
     return frmFileGallery::SelectFileFromGallery(this);
-#else
-    return 0;
-#endif
 }
 
 // ---- Canvas events --------------------------------------------------------------------------------

@@ -37,6 +37,16 @@ public:
     // A record window whose form has no fields offers them.
     virtual void PopUpMenu_mnuTvCatFields(int targetTableID = 0) { (void)targetTableID; }
     virtual void PopUpMenu_mnuTvCatDesignForm(int targetTableID = 0) { (void)targetTableID; }
+    // The catalog list reaches the catalog commands of the tree's context menu. The commands
+    // without a catalog argument act on the remembered tree node, which setTreeSelection sets
+    // (object type 1 a catalog); the others take the catalog (its identifier, 0 the node's).
+    virtual void setTreeSelection(int objectType, int objectID) { (void)objectType, (void)objectID; }
+    virtual void PopUpMenu_mnuTvCatProperties() {}
+    virtual void PopUpMenu_mnuTvCatDesignMenu(int targetTableID = 0) { (void)targetTableID; }
+    virtual void PopUpMenu_mnuTvCatDesignToolbar() {}
+    virtual void PopUpMenu_mnuTvCatManageViews() {}
+    virtual void PopUpMenu_mnuTvCatDeleteRecords(dbTable *targetTable = nullptr) { (void)targetTable; }
+    virtual void PopUpMenu_mnuTvCatDeleteCatalog(int dropTableID = 0) { (void)dropTableID; }
 
     // Changes a view between shared and private, and deletes a view, each with its question and
     // the reloads that follow (the view list runs them for its selected view).
