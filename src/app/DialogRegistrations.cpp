@@ -10,6 +10,7 @@
 #include "designers/fields/frmDBColumnProperties.h"
 #include "designers/forms/frmDBFormDesigner.h"
 #include "designers/forms/frmDBToolbarDesigner.h"
+#include "designers/reports/frmDBReportDesigner.h"
 #include "designers/views/frmDBFilterSettings.h"
 #include "designers/views/frmDBViewConfig.h"
 #include "designers/views/frmDBViewList.h"
@@ -33,6 +34,7 @@
 #include "ui/frmExport.h"
 #include "ui/frmImport.h"
 #include "ui/frmSysOptionsGlobal.h"
+#include "ui/printing/ReportDesignerOpener.h"
 #include "ui/printing/ReportWindowRegistrations.h"
 
 void RegisterAllDialogs()
@@ -149,4 +151,6 @@ void RegisterAllDialogs()
     DialogRegistry::registerForm(QStringLiteral("frmDBReportProperties"), OpenReportPropertiesWindow);
     DialogRegistry::registerForm(QStringLiteral("frmSectionProperties"), OpenSectionPropertiesWindow);
     DialogRegistry::registerForm(QStringLiteral("frmPrintSettings"), OpenPrintSettingsWindow);
+    // The template list's "Design..." opens the custom report designer on the template.
+    setReportDesignerOpener(frmDBReportDesigner::OpenForTemplate);
 }

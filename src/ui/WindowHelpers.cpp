@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cmath>
@@ -361,4 +363,18 @@ QPoint GetCursorPosition(bool inTwips)
 {
     const QPoint pixels = QCursor::pos();
     return inTwips ? pixels * twipsPerPixel : pixels;
+}
+
+void HighlightSelectedItem(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    if (!tree)
+        return;
+    const QPalette palette = tree->palette();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const bool marked = *it == item;
+        for (int column = 0; column < tree->columnCount(); ++column) {
+            (*it)->setForeground(column, marked ? palette.highlightedText() : palette.text());
+            (*it)->setBackground(column, marked ? palette.highlight() : palette.base());
+        }
+    }
 }

@@ -7,6 +7,8 @@
 class QAbstractButton;
 class QPoint;
 class QString;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // True when the form is visible, enabled and the active window of the application.
@@ -80,6 +82,11 @@ void ShowWindowNoActivate(QWidget *form);
 int CountVisibleForms(const QString &formName);
 // Installs the count filter of a form name; an empty filter removes it.
 void setFormCountFilter(const QString &formName, std::function<bool(const QWidget *form)> filter);
+
+// Marks one node of a tree as the current one while the tree has no focus: the node is drawn in
+// the highlight colours (highlighted text on the highlight), every other node in the window's
+// text colour on its background. A node of nullptr marks none.
+void HighlightSelectedItem(QTreeWidget *tree, QTreeWidgetItem *item);
 
 // The mouse pointer's position on the screen, in pixels or, with inTwips, in twips.
 QPoint GetCursorPosition(bool inTwips);

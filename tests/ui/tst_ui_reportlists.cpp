@@ -156,6 +156,8 @@ private slots:
         QVERIFY(m_root.isValid());
         QVERIFY(m_fixture.build(QStringLiteral("sqlite"), m_root.path() + QStringLiteral("/data/")));
         QVERIFY(SelectCurrentPrinter(pdfPrinterName));
+        // The program installs the report designer; this list is tested without it.
+        setReportDesignerOpener(nullptr);
     }
 
     void cleanupTestCase() { currentConnection().DisconnectDB(); }
