@@ -23,12 +23,9 @@
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/printing/frmPrintSettings.h"
+#include "ui/printing/frmReportPreview.h"
 #include "values/DateSettings.h"
 
-#if __has_include("ui/printing/frmReportPreview.h")
-#include "ui/printing/frmReportPreview.h"
-#define QV_HAS_REPORT_PREVIEW 1
-#endif
 
 #include <QLineEdit>
 #include <QMenu>
@@ -407,12 +404,8 @@ void frmDBReportDesigner::Preview()
             const auto *list = qobject_cast<const ucDataTable *>(request.dtTargetDT.data());
             return list ? list->rowCount(16) : 0;
         });
-#ifdef QV_HAS_REPORT_PREVIEW
     frmReportPreview preview(this);
-    preview.bPreviewSampleData = source.sampleData;
-    preview.dsPrintData = source.request;
-    preview.exec();
-#else
-    (void)source;
-#endif
+    preview.setPreviewSampleData(source.sampleData);
+    preview.setPrintData(source.request);
+    preview.showModal();
 }

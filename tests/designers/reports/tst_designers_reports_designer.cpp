@@ -3,6 +3,7 @@
 // engines, a failed store, the close question, the section commands and the item commands.
 
 #include "PromptResponder.h"
+#include "CustomReportFixture.h"
 #include "ReportFixture.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -12,6 +13,8 @@
 #include "common/DeveloperMode.h"
 #include "common/PromptInterface.h"
 #include "data/connection/dbConnection.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
 #include "designers/reports/frmDBReportDesigner.h"
 #include "designers/surface/ucItemImage.h"
 #include "designers/surface/ucItemPanel.h"
@@ -28,6 +31,7 @@
 #include "ui/printing/PrinterServices.h"
 #include "ui/printing/ReportDesignerOpener.h"
 #include "ui/printing/frmDBReportList.h"
+#include "ui/printing/frmReportPreview.h"
 #include "ui/printing/frmSectionProperties.h"
 #include "ui/ucScroller.h"
 
@@ -40,6 +44,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -469,6 +474,50 @@ private slots:
 
     // Copy Style ends in paste mode with nothing selected; a click on an item pastes; a click on
     // the empty canvas ends the mode; z-order and delete act on the selected item.
+    // Preview without a print request: the designer's template is shown on the catalog's own
+    // records as sample data, 30 contacts on label sheets of 24 making two pages.
+    void previewShowsSampleRecords()
+    {
+        LabelSheetFixture fixture;
+        QVERIFY(fixture.build(m_root.path() + QStringLiteral("/labels/")));
+        fixture.contacts->authExportAnyUser = fixture.contacts->authExportOwner = true;
+        currentUser().ID = 7;
+        setCurrentUserID(7);
+        QVERIFY(SelectCurrentPrinter(pdfPrinterName));
+        QVERIFY(fixture.storeTemplate() > 0);
+        PromptResponder prompts;
+        frmDBReportDesigner d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::qWait(400);
+
+        int pages = -1;
+        bool sample = false;
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *preview = qobject_cast<frmReportPreview *>(QApplication::activeModalWidget());
+            if (!preview || preview->bIsLoading)
+                return;
+            poll.stop();
+            seen = true;
+            pages = preview->pageCount();
+            sample = preview->bPreviewSampleData();
+            snap(preview, QStringLiteral("designer-preview-labels"));
+            preview->close();
+        });
+        poll.start();
+        d.Preview();
+        poll.stop();
+        QVERIFY(seen);
+        QVERIFY(sample);
+        QCOMPARE(pages, 2);
+        QCOMPARE(prompts.unexpected(), 0);
+        d.close();
+        currentConnection().DisconnectDB();
+    }
+
     void itemCommands()
     {
         ReportFixture fixture;
