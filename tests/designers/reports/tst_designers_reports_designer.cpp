@@ -24,6 +24,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
 #include "ui/DialogRegistry.h"
 #include "ui/GuiPrompt.h"
 #include "ui/ImageStore.h"
