@@ -476,7 +476,7 @@ private slots:
     // Copy Style ends in paste mode with nothing selected; a click on an item pastes; a click on
     // the empty canvas ends the mode; z-order and delete act on the selected item.
     // Preview without a print request: the designer's template is shown on the catalog's own
-    // records as sample data, 30 contacts on label sheets of 24 making two pages.
+    // records as sample data, the ten newest of 30 contacts, on one sheet of 24 labels.
     void previewShowsSampleRecords()
     {
         LabelSheetFixture fixture;
@@ -513,7 +513,7 @@ private slots:
         poll.stop();
         QVERIFY(seen);
         QVERIFY(sample);
-        QCOMPARE(pages, 2);
+        QCOMPARE(pages, 1);
         QCOMPARE(prompts.unexpected(), 0);
         d.close();
         currentConnection().DisconnectDB();
