@@ -39,7 +39,7 @@ public:
              bool sampleOnly, ProgressReporter *progress = nullptr);
 
     // Rows read, line 1 included.
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return int(m_lineNumbers.size()); }
     int columnCount() const { return m_columnCount; }
     // The cell, both counted from 1; "" outside the data.
     QString cellText(int rowIndex, int columnIndex) const;
@@ -53,7 +53,8 @@ public:
 private:
     void clear();
 
-    QList<QStringList> m_rows;
+    // The cells, row after row, columnCount() of them a row.
+    QList<QString> m_cells;
     QList<int> m_lineNumbers;
     int m_columnCount = 0;
     QString m_error;
