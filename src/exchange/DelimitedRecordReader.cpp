@@ -92,6 +92,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     qsizetype quotePos = 0;
     bool quoteAtFieldStart = false;
     bool dataEnded = false;
+    qsizetype i = 0;            // the walk's position
 
     // Adds the n raw characters at `from` (the next ones of the file) to the cell.
     auto takeRaw = [&](qsizetype from, qsizetype n) {
@@ -131,6 +132,15 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             if (!rowEmpty)
                 finishCell();
             m_columnCount = int(m_cells.size());
+            // Room for a row per line end of the whole text (values spanning lines make that
+            // a little more than needed; the list grows as usual if the guess falls short).
+            if (!sampleOnly && m_columnCount > 0) {
+                const QStringView rest(data + i, length - i);
+                qsizetype lineEndCount = rest.count(lineEnds == LineEnds::CrOnly ? u'\r' : u'\n');
+                if (lineEndCount == 0 && lineEnds == LineEnds::Any)
+                    lineEndCount = rest.count(u'\r');
+                m_cells.reserve((lineEndCount + 1) * m_columnCount);
+            }
         } else {
             if (rowBlank) {
                 m_cells.resize(rowFirstCell);
@@ -161,7 +171,6 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         }
     };
 
-    qsizetype i = 0;
     qsizetype nextProgress = progressStride;
     while (i < length && !dataEnded) {
         if (progress && i >= nextProgress) {
