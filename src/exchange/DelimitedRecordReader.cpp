@@ -35,7 +35,9 @@ QString DelimitedRecordReader::DecodeSourceBytes(const QByteArray &bytes)
 
 void DelimitedRecordReader::clear()
 {
+    m_text = QString();
     m_cells.clear();
+    m_builtCells.clear();
     m_lineNumbers.clear();
     m_columnCount = 0;
 }
@@ -47,6 +49,8 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     clear();
     m_error.clear();
     m_steps = 0;
+    // The cells are kept as stretches of the text (no string of their own until asked for).
+    m_text = text;
 
     const QChar quote(u'"');
     if (fieldSeparator.contains(quote) || fieldSeparator.contains(u'\r')
@@ -106,17 +110,21 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         const int limit = m_lineNumbers.isEmpty() ? int(maxColumns) : m_columnCount;
         if (rowFields < limit) {
             if (cellStartsWithQuote && cellEndsWithQuote) {
-                if (cellRawLength == 1)
-                    m_cells.append(QString());
-                else if (cellInBuffer)
-                    m_cells.append(cell.mid(1, cell.size() - 2));
-                else
-                    m_cells.append(QString(data + cellStart + 1, cellRawLength - 2));
+                if (cellRawLength == 1) {
+                    m_cells.append(CellRef{0, nullCell});
+                } else if (cellInBuffer) {
+                    m_cells.append(CellRef{m_builtCells.size(), builtCell});
+                    m_builtCells.append(cell.mid(1, cell.size() - 2));
+                } else {
+                    m_cells.append(CellRef{cellStart + 1, cellRawLength - 2});
+                }
             } else if (cellRawLength == 0) {
-                m_cells.append(QString());
+                m_cells.append(CellRef{0, nullCell});
+            } else if (cellInBuffer) {
+                m_cells.append(CellRef{m_builtCells.size(), builtCell});
+                m_builtCells.append(QString(cell.constData(), cell.size()));
             } else {
-                m_cells.append(cellInBuffer ? QString(cell.constData(), cell.size())
-                                            : QString(data + cellStart, cellRawLength));
+                m_cells.append(CellRef{cellStart, cellRawLength});
             }
         }
         ++rowFields;
@@ -149,7 +157,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             }
             finishCell();
             while (m_cells.size() - rowFirstCell < m_columnCount)
-                m_cells.append(QString());
+                m_cells.append(CellRef{0, nullCell});
         }
         m_lineNumbers.append(rowLine);
         rowFirstCell = m_cells.size();
@@ -317,7 +325,12 @@ QString DelimitedRecordReader::cellText(int rowIndex, int columnIndex) const
 {
     if (rowIndex < 1 || rowIndex > m_lineNumbers.size() || columnIndex < 1 || columnIndex > m_columnCount)
         return QString();
-    return m_cells.at(qsizetype(rowIndex - 1) * m_columnCount + columnIndex - 1);
+    const CellRef &ref = m_cells.at(qsizetype(rowIndex - 1) * m_columnCount + columnIndex - 1);
+    if (ref.length == nullCell)
+        return QString();
+    if (ref.length == builtCell)
+        return m_builtCells.at(ref.start);
+    return QString(m_text.constData() + ref.start, ref.length);
 }
 
 int DelimitedRecordReader::lineNumber(int rowIndex) const

@@ -53,8 +53,19 @@ public:
 private:
     void clear();
 
+    // A cell: the stretch of m_text from start, length characters long; or a null text; or
+    // (for a cell whose text is not a stretch of the file, such as one with doubled quotes)
+    // m_builtCells' text at start.
+    enum : qsizetype { nullCell = -1, builtCell = -2 };
+    struct CellRef {
+        qsizetype start;
+        qsizetype length;
+    };
+
+    QString m_text;
     // The cells, row after row, columnCount() of them a row.
-    QList<QString> m_cells;
+    QList<CellRef> m_cells;
+    QStringList m_builtCells;
     QList<int> m_lineNumbers;
     int m_columnCount = 0;
     QString m_error;
