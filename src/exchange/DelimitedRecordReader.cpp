@@ -37,7 +37,7 @@ void DelimitedRecordReader::clear()
 {
     m_text = QString();
     m_cells.clear();
-    m_builtCells.clear();
+    m_builtText = QString();
     m_lineNumbers.clear();
     m_columnCount = 0;
 }
@@ -113,16 +113,16 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
                 if (cellRawLength == 1) {
                     m_cells.append(CellRef{0, nullCell});
                 } else if (cellInBuffer) {
-                    m_cells.append(CellRef{m_builtCells.size(), builtCell});
-                    m_builtCells.append(cell.mid(1, cell.size() - 2));
+                    m_cells.append(CellRef{-1 - m_builtText.size(), cell.size() - 2});
+                    m_builtText.append(QStringView(cell).sliced(1, cell.size() - 2));
                 } else {
                     m_cells.append(CellRef{cellStart + 1, cellRawLength - 2});
                 }
             } else if (cellRawLength == 0) {
                 m_cells.append(CellRef{0, nullCell});
             } else if (cellInBuffer) {
-                m_cells.append(CellRef{m_builtCells.size(), builtCell});
-                m_builtCells.append(QString(cell.constData(), cell.size()));
+                m_cells.append(CellRef{-1 - m_builtText.size(), cell.size()});
+                m_builtText.append(cell);
             } else {
                 m_cells.append(CellRef{cellStart, cellRawLength});
             }
@@ -328,8 +328,8 @@ QString DelimitedRecordReader::cellText(int rowIndex, int columnIndex) const
     const CellRef &ref = m_cells.at(qsizetype(rowIndex - 1) * m_columnCount + columnIndex - 1);
     if (ref.length == nullCell)
         return QString();
-    if (ref.length == builtCell)
-        return m_builtCells.at(ref.start);
+    if (ref.start < 0)
+        return QString(m_builtText.constData() - 1 - ref.start, ref.length);
     return QString(m_text.constData() + ref.start, ref.length);
 }
 

@@ -53,10 +53,10 @@ public:
 private:
     void clear();
 
-    // A cell: the stretch of m_text from start, length characters long; or a null text; or
-    // (for a cell whose text is not a stretch of the file, such as one with doubled quotes)
-    // m_builtCells' text at start.
-    enum : qsizetype { nullCell = -1, builtCell = -2 };
+    // A cell: the stretch of m_text from start, length characters long; a null text when
+    // length is nullCell; for a cell whose text is not a stretch of the file (one with doubled
+    // quotes), a negative start: the stretch of m_builtText from -1 - start.
+    enum : qsizetype { nullCell = -1 };
     struct CellRef {
         qsizetype start;
         qsizetype length;
@@ -65,7 +65,7 @@ private:
     QString m_text;
     // The cells, row after row, columnCount() of them a row.
     QList<CellRef> m_cells;
-    QStringList m_builtCells;
+    QString m_builtText;
     QList<int> m_lineNumbers;
     int m_columnCount = 0;
     QString m_error;
