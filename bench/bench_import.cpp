@@ -30,6 +30,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <time.h>
+
 using namespace BenchSupport;
 
 namespace {
@@ -48,6 +51,23 @@ public:
     bool retIsCanceled() const override { return false; }
     int retResult() const override { return 0; }
 };
+
+// CPU time of the calling thread, and of the waited-for child processes, in ms. The wall
+// clock of either side moves with the machine's load; their CPU times much less.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
 
 bool writeSource(const QString &path, int rows)
 {
@@ -157,7 +177,7 @@ int main(int argc, char *argv[])
     const QString folder = currentConnection().sLocalDBFolder;
     const QString templatePath = QDir(folder).filePath(QStringLiteral("template.ksdb"));
 
-    std::vector<double> core, direct;
+    std::vector<double> core, direct, coreCpu, directCpu;
     int imported = 0;
     for (int run = 0; run < runs; ++run) {
         const QString copy = QStringLiteral("copy%1.ksdb").arg(run);
@@ -177,7 +197,9 @@ int main(int argc, char *argv[])
         PollingProgress progress;
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMs();
         const int result = import.ImportAllRows(settings, &progress);
+        coreCpu.push_back(threadCpuMs() - cpuBefore);
         core.push_back(msSince(timer));
         imported = import.report().importedCount();
         if (result != 1 || imported != rows) {
@@ -191,9 +213,11 @@ int main(int argc, char *argv[])
         QProcess::execute(shell, {plainPath, QStringLiteral("CREATE TABLE plain (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT, "
                                                             "f INTEGER, g REAL, h TEXT);")});
         timer.start();
+        const double childrenBefore = childrenCpuMs();
         const int shellResult = QProcess::execute(
             shell, {plainPath, QStringLiteral(".import --csv --skip 1 ") + source + QStringLiteral(" plain")});
         direct.push_back(msSince(timer));
+        directCpu.push_back(childrenCpuMs() - childrenBefore);
         if (shellResult != 0) {
             say(QStringLiteral("The sqlite3 shell's import failed."));
             return 1;
@@ -204,6 +228,11 @@ int main(int argc, char *argv[])
     say(QStringLiteral("%1 rows of 8 columns, %2 runs each in turn").arg(rows).arg(runs));
     say(QStringLiteral("import core   median %1 ms").arg(coreMs, 0, 'f', 1));
     say(QStringLiteral("sqlite3 shell median %1 ms").arg(directMs, 0, 'f', 1));
+    const double coreCpuMs = median(coreCpu), directCpuMs = median(directCpu);
+    say(QStringLiteral("CPU time: import core median %1 ms, sqlite3 shell median %2 ms, ratio %3")
+            .arg(coreCpuMs, 0, 'f', 1)
+            .arg(directCpuMs, 0, 'f', 1)
+            .arg(directCpuMs > 0 ? coreCpuMs / directCpuMs : 0, 0, 'f', 2));
     say(QStringLiteral("ratio %1 (within 2.0: %2)").arg(ratio, 0, 'f', 2).arg(ratio <= 2.0 ? QStringLiteral("yes")
                                                                                           : QStringLiteral("no")));
     return 0;

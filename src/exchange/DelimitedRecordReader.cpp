@@ -35,7 +35,9 @@ QString DelimitedRecordReader::DecodeSourceBytes(const QByteArray &bytes)
 
 void DelimitedRecordReader::clear()
 {
-    m_rows.clear();
+    m_text = QString();
+    m_cells.clear();
+    m_builtText = QString();
     m_lineNumbers.clear();
     m_columnCount = 0;
 }
@@ -47,6 +49,8 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     clear();
     m_error.clear();
     m_steps = 0;
+    // The cells are kept as stretches of the text (no string of their own until asked for).
+    m_text = text;
 
     const QChar quote(u'"');
     if (fieldSeparator.contains(quote) || fieldSeparator.contains(u'\r')
@@ -61,19 +65,26 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     const QChar *data = text.constData();
     const qsizetype sepLength = fieldSeparator.size();
     const QChar sepFirst = sepLength > 0 ? fieldSeparator.at(0) : QChar();
+    // Where the walk stops: the text's end, or the sample's character limit.
+    const qsizetype walkEnd = sampleOnly ? std::min<qsizetype>(length, sampleCharacters) : length;
 
     if (progress) {
         progress->topProgressValue(double(length));
         progress->curProgressInfo(QStringLiteral("Loading document data..."));
     }
 
-    // The cell being read and what its raw text began and ended with.
+    // The cell being read: its raw text is the stretch of the file from cellStart, cellRawLength
+    // characters long. Until a doubled quote stands in it, the cell is cut from the file's text
+    // when it ends; from there on its text (the raw text with doubled quotes made single) is
+    // built in `cell`, whose buffer is kept for the next such cell.
     QString cell;
+    qsizetype cellStart = 0;
     qsizetype cellRawLength = 0;
+    bool cellInBuffer = false;
     bool cellStartsWithQuote = false;
     bool cellEndsWithQuote = false;
-    // The row being read.
-    QStringList row;
+    // The row being read: its cells from rowFirstCell in m_cells.
+    qsizetype rowFirstCell = 0;
     int rowFields = 0;
     bool rowBlank = true;       // nothing but blanks so far
     bool rowEmpty = true;       // no character at all so far
@@ -85,58 +96,93 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     qsizetype quotePos = 0;
     bool quoteAtFieldStart = false;
     bool dataEnded = false;
+    qsizetype i = 0;            // the walk's position
 
+    // Adds the n raw characters at `from` (the next ones of the file) to the cell.
+    auto takeRaw = [&](qsizetype from, qsizetype n) {
+        if (cellRawLength == 0)
+            cellStart = from;
+        if (cellInBuffer)
+            cell.append(data + from, n);
+        cellRawLength += n;
+    };
     auto finishCell = [&]() {
-        const int limit = m_rows.isEmpty() ? int(maxColumns) : m_columnCount;
+        const int limit = m_lineNumbers.isEmpty() ? int(maxColumns) : m_columnCount;
         if (rowFields < limit) {
-            if (cellStartsWithQuote && cellEndsWithQuote)
-                row.append(cellRawLength == 1 ? QString() : cell.mid(1, cell.size() - 2));
-            else
-                row.append(cell.isEmpty() ? QString() : QString(cell.constData(), cell.size()));
+            if (cellStartsWithQuote && cellEndsWithQuote) {
+                if (cellRawLength == 1) {
+                    m_cells.append(CellRef{0, nullCell});
+                } else if (cellInBuffer) {
+                    m_cells.append(CellRef{-1 - m_builtText.size(), cell.size() - 2});
+                    m_builtText.append(QStringView(cell).sliced(1, cell.size() - 2));
+                } else {
+                    m_cells.append(CellRef{cellStart + 1, cellRawLength - 2});
+                }
+            } else if (cellRawLength == 0) {
+                m_cells.append(CellRef{0, nullCell});
+            } else if (cellInBuffer) {
+                m_cells.append(CellRef{-1 - m_builtText.size(), cell.size()});
+                m_builtText.append(cell);
+            } else {
+                m_cells.append(CellRef{cellStart, cellRawLength});
+            }
         }
         ++rowFields;
-        // The cell's buffer is kept for the next cell (the row holds a copy of its own size).
         cell.resize(0);
+        cellInBuffer = false;
         cellRawLength = 0;
         cellStartsWithQuote = false;
         cellEndsWithQuote = false;
     };
     // Ends the row at a line end; false once the data has ended.
     auto finishRow = [&]() -> bool {
-        if (m_rows.isEmpty()) {
-            if (rowEmpty) {
-                row.clear();
-                rowFields = 0;
-            } else {
+        if (m_lineNumbers.isEmpty()) {
+            if (!rowEmpty)
                 finishCell();
+            m_columnCount = int(m_cells.size());
+            // Room for a row per line end of the whole text (values spanning lines make that
+            // a little more than needed; the list grows as usual if the guess falls short).
+            if (!sampleOnly && m_columnCount > 0) {
+                const QStringView rest(data + i, length - i);
+                qsizetype lineEndCount = rest.count(lineEnds == LineEnds::CrOnly ? u'\r' : u'\n');
+                if (lineEndCount == 0 && lineEnds == LineEnds::Any)
+                    lineEndCount = rest.count(u'\r');
+                m_cells.reserve((lineEndCount + 1) * m_columnCount);
             }
-            m_columnCount = int(row.size());
         } else {
             if (rowBlank) {
+                m_cells.resize(rowFirstCell);
                 dataEnded = true;
                 return false;
             }
             finishCell();
-            while (row.size() < m_columnCount)
-                row.append(QString());
+            while (m_cells.size() - rowFirstCell < m_columnCount)
+                m_cells.append(CellRef{0, nullCell});
         }
-        m_rows.append(row);
         m_lineNumbers.append(rowLine);
-        row = QStringList();
-        row.reserve(m_columnCount);
+        rowFirstCell = m_cells.size();
         rowFields = 0;
         rowBlank = true;
         rowEmpty = true;
-        if (sampleOnly && m_rows.size() >= sampleRows) {
+        if (sampleOnly && m_lineNumbers.size() >= sampleRows) {
             dataEnded = true;
             return false;
         }
         return true;
     };
+    // Counts the file lines a stretch of characters inside quotes ends.
+    auto countLines = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) {
+            const QChar c = data[k];
+            if (c == u'\n' || (c == u'\r' && !(k + 1 < length && data[k + 1] == u'\n')))
+                ++line;
+        }
+    };
 
-    qsizetype i = 0;
+    qsizetype nextProgress = progressStride;
     while (i < length && !dataEnded) {
-        if (progress && i % progressStride == 0 && i > 0) {
+        if (progress && i >= nextProgress) {
+            nextProgress = (i / progressStride + 1) * progressStride;
             progress->curProgressValue(double(i));
             if (progress->retIsCanceled()) {
                 clear();
@@ -150,11 +196,16 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             dataEnded = true;
             break;
         }
-        ++m_steps;
         const QChar c = data[i];
         if (inQuotes) {
             if (c == quote) {
+                ++m_steps;
                 if (i + 1 < length && data[i + 1] == quote) {
+                    // Two quotes stand for one: from here on the cell is built in its buffer.
+                    if (!cellInBuffer) {
+                        cell.append(data + cellStart, cellRawLength);
+                        cellInBuffer = true;
+                    }
                     cell += quote;
                     cellRawLength += 2;
                     cellEndsWithQuote = false;
@@ -162,27 +213,30 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
                     continue;
                 }
                 inQuotes = false;
-                cell += quote;
-                ++cellRawLength;
+                takeRaw(i, 1);
                 cellEndsWithQuote = true;
                 ++i;
                 continue;
             }
-            if (c == u'\n' || (c == u'\r' && !(i + 1 < length && data[i + 1] == u'\n')))
-                ++line;
-            cell += c;
-            ++cellRawLength;
+            // The stretch up to the next quote belongs to the value as it stands.
+            qsizetype j = i + 1;
+            while (j < walkEnd && data[j] != quote)
+                ++j;
+            countLines(i, j);
+            takeRaw(i, j - i);
+            m_steps += j - i;
             cellEndsWithQuote = false;
-            ++i;
+            i = j;
             continue;
         }
-        // Outside quotes: a line end, a field separator, a quote or a plain character.
+        // Outside quotes: a line end, a field separator, a quote or a stretch of plain characters.
         qsizetype breakLength = 0;
         if (c == u'\r' && lineEnds != LineEnds::LfOnly)
             breakLength = (lineEnds == LineEnds::Any && i + 1 < length && data[i + 1] == u'\n') ? 2 : 1;
         else if (c == u'\n' && lineEnds != LineEnds::CrOnly)
             breakLength = 1;
         if (breakLength > 0) {
+            ++m_steps;
             i += breakLength;
             ++line;
             if (!finishRow())
@@ -191,15 +245,18 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             continue;
         }
         rowEmpty = false;
-        if (c != u' ')
-            rowBlank = false;
         if (sepLength > 0 && c == sepFirst
             && (sepLength == 1 || QStringView(data + i, std::min(sepLength, length - i)) == fieldSeparator)) {
+            ++m_steps;
+            if (c != u' ')
+                rowBlank = false;
             finishCell();
             i += sepLength;
             continue;
         }
         if (c == quote) {
+            ++m_steps;
+            rowBlank = false;
             inQuotes = true;
             quoteLine = line;
             quotePos = i;
@@ -207,14 +264,31 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             if (cellRawLength == 0)
                 cellStartsWithQuote = true;
             cellEndsWithQuote = true;
-        } else {
-            if (c == u'\n' || (c == u'\r' && !(i + 1 < length && data[i + 1] == u'\n')))
-                ++line;
-            cellEndsWithQuote = false;
+            takeRaw(i, 1);
+            ++i;
+            continue;
         }
-        cell += c;
-        ++cellRawLength;
-        ++i;
+        // Plain characters up to the next line end, separator or quote (a CR or LF that ends no
+        // line under the chosen line ends is plain and counts its file line).
+        qsizetype j = i;
+        do {
+            const QChar p = data[j];
+            if (p != u' ')
+                rowBlank = false;
+            if (p == u'\n' || p == u'\r') {
+                if (j > i && ((p == u'\r' && lineEnds != LineEnds::LfOnly) || (p == u'\n' && lineEnds != LineEnds::CrOnly)))
+                    break;
+                if (p == u'\n' || !(j + 1 < length && data[j + 1] == u'\n'))
+                    ++line;
+            }
+            ++j;
+        } while (j < walkEnd && data[j] != quote && !(sepLength > 0 && data[j] == sepFirst)
+                 && !(data[j] == u'\r' && lineEnds != LineEnds::LfOnly)
+                 && !(data[j] == u'\n' && lineEnds != LineEnds::CrOnly));
+        takeRaw(i, j - i);
+        m_steps += j - i;
+        cellEndsWithQuote = false;
+        i = j;
     }
 
     if (!dataEnded) {
@@ -228,8 +302,8 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
                 return -1;
             }
             // A lone quote at the very end: an empty last cell.
-            cell = QString(quote);
             cellRawLength = 1;
+            cellInBuffer = false;
             cellStartsWithQuote = true;
             cellEndsWithQuote = true;
         }
@@ -237,7 +311,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             finishRow();
     }
 
-    if (m_rows.isEmpty()) {
+    if (m_lineNumbers.isEmpty()) {
         clear();
         m_error = QStringLiteral("No data found on this file!");
         return -1;
@@ -249,12 +323,14 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
 
 QString DelimitedRecordReader::cellText(int rowIndex, int columnIndex) const
 {
-    if (rowIndex < 1 || rowIndex > m_rows.size())
+    if (rowIndex < 1 || rowIndex > m_lineNumbers.size() || columnIndex < 1 || columnIndex > m_columnCount)
         return QString();
-    const QStringList &row = m_rows.at(rowIndex - 1);
-    if (columnIndex < 1 || columnIndex > row.size())
+    const CellRef &ref = m_cells.at(qsizetype(rowIndex - 1) * m_columnCount + columnIndex - 1);
+    if (ref.length == nullCell)
         return QString();
-    return row.at(columnIndex - 1);
+    if (ref.start < 0)
+        return QString(m_builtText.constData() - 1 - ref.start, ref.length);
+    return QString(m_text.constData() + ref.start, ref.length);
 }
 
 int DelimitedRecordReader::lineNumber(int rowIndex) const

@@ -39,7 +39,7 @@ public:
              bool sampleOnly, ProgressReporter *progress = nullptr);
 
     // Rows read, line 1 included.
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return int(m_lineNumbers.size()); }
     int columnCount() const { return m_columnCount; }
     // The cell, both counted from 1; "" outside the data.
     QString cellText(int rowIndex, int columnIndex) const;
@@ -53,7 +53,19 @@ public:
 private:
     void clear();
 
-    QList<QStringList> m_rows;
+    // A cell: the stretch of m_text from start, length characters long; a null text when
+    // length is nullCell; for a cell whose text is not a stretch of the file (one with doubled
+    // quotes), a negative start: the stretch of m_builtText from -1 - start.
+    enum : qsizetype { nullCell = -1 };
+    struct CellRef {
+        qsizetype start;
+        qsizetype length;
+    };
+
+    QString m_text;
+    // The cells, row after row, columnCount() of them a row.
+    QList<CellRef> m_cells;
+    QString m_builtText;
     QList<int> m_lineNumbers;
     int m_columnCount = 0;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "exchange/SourceValueRules.h"
 
+#include "common/LocaleValues.h"
 #include "common/TextHelpers.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -11,7 +12,6 @@
 #include "values/dateData.h"
 #include "values/numericData.h"
 
-#include <QRegularExpression>
 
 namespace SourceValueRules {
 
@@ -31,6 +31,108 @@ bool allDigits(const QString &text)
         if (c < u'0' || c > u'9')
             return false;
     return true;
+}
+
+// The number of a plain decimal text ("-" or no sign, ASCII digits, "." and digits after it)
+// as GetSafeDoubleValue reads it, without its general reading (exponents, grouping, signs and
+// symbols anywhere): leading zeros dropped, trailing decimal zeros dropped, the same digits read
+// as a double. False (nothing read) for any other text, a locale whose decimal mark is not ".",
+// or more digits than the decimal type keeps (that reading cuts or refuses them).
+bool plainDecimalValue(const QString &text, double &value)
+{
+    constexpr qsizetype maxDigits = 15;     // integer digits, and decimals, of a decimal number
+    const QString &decimal = localeValues().localeDecimal;
+    if (!decimal.isEmpty() && decimal != QLatin1String("."))
+        return false;
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t.at(i) == u'-';
+    if (negative)
+        ++i;
+    const qsizetype integerStart = i;
+    while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+        ++i;
+    const qsizetype integerEnd = i;
+    if (integerEnd == integerStart)
+        return false;
+    qsizetype decimalStart = i, decimalEnd = i;
+    if (i < t.size() && t.at(i) == u'.') {
+        decimalStart = ++i;
+        while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+            ++i;
+        decimalEnd = i;
+        if (decimalEnd == decimalStart)
+            return false;
+    }
+    if (i != t.size())
+        return false;
+    qsizetype firstDigit = integerStart;
+    while (firstDigit < integerEnd && t.at(firstDigit) == u'0')
+        ++firstDigit;
+    while (decimalEnd > decimalStart && t.at(decimalEnd - 1) == u'0')
+        --decimalEnd;
+    if (integerEnd - firstDigit > maxDigits || decimalEnd - decimalStart > maxDigits)
+        return false;
+    QString number;
+    number.reserve(2 + 2 * maxDigits + 1);
+    if (negative)
+        number += u'-';
+    if (firstDigit == integerEnd)
+        number += u'0';
+    else
+        number += t.sliced(firstDigit, integerEnd - firstDigit);
+    if (decimalEnd > decimalStart) {
+        number += u'.';
+        number += t.sliced(decimalStart, decimalEnd - decimalStart);
+    }
+    bool ok = false;
+    value = number.toDouble(&ok);
+    if (!ok)
+        value = 0.0;
+    return true;
+}
+
+// The parts of "yyyy-mm-dd", with "hh:mm" or "hh:mm:ss" after a blank or "T" (ASCII digits;
+// month, day and hour of one or two digits). False when the text has another form.
+bool readIsoDateTime(QStringView t, int parts[6], bool &withTime)
+{
+    qsizetype i = 0;
+    // A run of count ASCII digits at i, between least and most of them; its value in number.
+    auto digits = [&](qsizetype least, qsizetype most, int &number) {
+        qsizetype k = i;
+        number = 0;
+        while (k < t.size() && k - i < most + 1 && t.at(k) >= u'0' && t.at(k) <= u'9') {
+            number = number * 10 + (t.at(k).unicode() - u'0');
+            ++k;
+        }
+        const qsizetype count = k - i;
+        if (count < least || count > most)
+            return false;
+        i = k;
+        return true;
+    };
+    auto mark = [&](char16_t c) {
+        if (i < t.size() && t.at(i) == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    for (int p = 0; p < 6; ++p)
+        parts[p] = 0;
+    withTime = false;
+    if (!digits(4, 4, parts[0]) || !mark(u'-') || !digits(1, 2, parts[1]) || !mark(u'-') || !digits(1, 2, parts[2]))
+        return false;
+    if (i == t.size())
+        return true;
+    if (!(mark(u' ') || mark(u'T')))
+        return false;
+    if (!digits(1, 2, parts[3]) || !mark(u':') || !digits(2, 2, parts[4]))
+        return false;
+    withTime = true;
+    if (i == t.size())
+        return true;
+    return mark(u':') && digits(2, 2, parts[5]) && i == t.size();
 }
 
 } // namespace
@@ -69,6 +171,8 @@ int ConvertLongText(const QString &text, QString &value)
 
 int ConvertNumber(const QString &text, double &value)
 {
+    if (plainDecimalValue(text, value))
+        return 1;
     if (!numericData::IsNumberText(text))
         return 0;
     numericData number;
@@ -85,27 +189,27 @@ int ConvertDateTime(const QString &text, int dataType, QString &value)
         value = dataType == timeType ? QStringLiteral("-2") : QStringLiteral("0");
         return 1;
     }
-    dateData parsed;
-    parsed.setDataType(dataType);
-    if (allDigits(trimmed) && parsed.SetDateTimeFromDB(trimmed, dataType)) {
-        value = parsed.GetDBDateTime(dataType);
-        return 1;
+    if (allDigits(trimmed)) {
+        dateData parsed;
+        parsed.setDataType(dataType);
+        if (parsed.SetDateTimeFromDB(trimmed, dataType)) {
+            value = parsed.GetDBDateTime(dataType);
+            return 1;
+        }
     }
     if (dataType != timeType) {
         // "yyyy-mm-dd", with "hh:mm" or "hh:mm:ss" after a blank or "T", whatever the locale.
-        static const QRegularExpression iso(
-            QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-        const QRegularExpressionMatch match = iso.match(trimmed);
-        if (match.hasMatch()) {
+        int parts[6];
+        bool withTime = false;
+        if (readIsoDateTime(trimmed, parts, withTime)) {
             dateData isoValue;
             isoValue.setDataType(dataType);
-            isoValue.dtYear = match.captured(1).toInt();
-            isoValue.dtMonth = match.captured(2).toInt();
-            isoValue.dtDay = match.captured(3).toInt();
-            const bool withTime = !match.captured(4).isEmpty();
-            isoValue.dtHour = withTime ? match.captured(4).toInt() : 0;
-            isoValue.dtMin = withTime ? match.captured(5).toInt() : 0;
-            isoValue.dtSec = withTime ? match.captured(6).toInt() : 0;
+            isoValue.dtYear = parts[0];
+            isoValue.dtMonth = parts[1];
+            isoValue.dtDay = parts[2];
+            isoValue.dtHour = withTime ? parts[3] : 0;
+            isoValue.dtMin = withTime ? parts[4] : 0;
+            isoValue.dtSec = withTime ? parts[5] : 0;
             if (isoValue.isValid(dataType)) {
                 value = isoValue.GetDBDateTime(dataType);
                 return 1;
@@ -196,8 +300,10 @@ int ConvertSourceValue(const dbColumn *field, const QString &text, QVariant &val
     QString converted;
     switch (field->dataType) {
     case 1: {
+        // Only the numeric phone filter pads to its mask's digits.
         int maskDigits = 0;
-        if (const dbDesObject *placement = field->designObject())
+        if (field->textFilter == numericPhoneFilter)
+            if (const dbDesObject *placement = field->designObject())
             maskDigits = CountTextOccurrences(placement->maskString, QStringLiteral("#"));
         ConvertSmallText(text, field->textFilter, maskDigits, converted);
         value = converted;
