@@ -69,8 +69,9 @@ void numericData::parseText(const QString &rawText)
     // An exponent ("1.5E-05", "2E+16", "1E5") is applied to the digits read before it.
     static const QRegularExpression exponentForm(QStringLiteral("^(.*[0-9])\\s*[Ee]([+-]?[0-9]+)$"));
     int exponent = 0;
-    const QRegularExpressionMatch match = exponentForm.match(text);
-    if (match.hasMatch()) {
+    const bool mayHaveExponent = text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+    const QRegularExpressionMatch match = mayHaveExponent ? exponentForm.match(text) : QRegularExpressionMatch();
+    if (mayHaveExponent && match.hasMatch()) {
         text = match.captured(1);
         bool ok = false;
         exponent = match.captured(2).toInt(&ok);

@@ -179,17 +179,19 @@ bool writeValueOf(const dbColumn *column, const QVariant &value, WriteValue *out
         out->kind = out->bytes.isEmpty() ? WriteValue::Null : WriteValue::Bytes;
         return true;
     }
-    const QString notANumber = QStringLiteral("The value \"%1\" is no number for the field %2")
-                                   .arg(value.toString(), column->colDBname);
+    // The message is only built when a value is refused: writing numbers is a hot path.
+    const auto notANumber = [&] {
+        return QStringLiteral("The value \"%1\" is no number for the field %2").arg(value.toString(), column->colDBname);
+    };
     if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) && !std::isfinite(value.toDouble())) {
-        *why = notANumber;
+        *why = notANumber();
         return false;
     }
     const QString source = numberSourceText(value);
     // An empty value is an empty field, stored as 0. A computed result keeps the digit reading
     // of its display text.
     if (type != 16 && !source.trimmed().isEmpty() && !numericData::IsNumberText(source)) {
-        *why = notANumber;
+        *why = notANumber();
         return false;
     }
     numericData number;
