@@ -335,6 +335,70 @@ void tst_app_xwalk::localRoad()
     QTRY_VERIFY_WITH_TIMEOUT(XSession::shownOnScreen(card), 3000);
     shot(QStringLiteral("07-first-catalog-card"));
 
+    // The card starts the first catalog: its properties window takes a title and an item name,
+    // the field list of the new catalog makes a field in the field properties window, and the
+    // form designer that follows is closed.
+    QStringList firstCatalogSeen;
+    drive({{titled(QStringLiteral("Catalog Properties")),
+            [&firstCatalogSeen](QWidget *window) {
+                settle(window);
+                if (shownWithin(window))
+                    firstCatalogSeen << QStringLiteral("properties");
+                typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtCatalogTitleName")), QStringLiteral("Companies"));
+                typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtCatalogItemName")), QStringLiteral("Company"));
+                shot(QStringLiteral("07a-new-catalog"));
+                clickButton(window, "cmdSaveAndExit");
+            }},
+           {titled(QStringLiteral("New catalog created")),
+            [](QWidget *box) {
+                settle(box);
+                shot(QStringLiteral("07b-catalog-created"));
+                XSession::keys({QStringLiteral("Return")});
+            }},
+           {titled(QStringLiteral("Fields")),
+            [](QWidget *window) {
+                settle(window);
+                shot(QStringLiteral("07c-field-list-of-new-catalog"));
+                clickButton(window, "cmdCreateNewColumn");
+            }},
+           {titled(QStringLiteral("Create New Field")),
+            [&firstCatalogSeen](QWidget *window) {
+                settle(window);
+                if (shownWithin(window))
+                    firstCatalogSeen << QStringLiteral("field properties");
+                typeInto(window->findChild<QLineEdit *>(QStringLiteral("txtColName")), QStringLiteral("Company Name"));
+                shot(QStringLiteral("07d-new-field"));
+                clickButton(window, "cmdCreateNewUserColumn");
+            }},
+           {titled(QStringLiteral("Fields")),
+            [](QWidget *window) {
+                settle(window);
+                shot(QStringLiteral("07e-field-list-with-field"));
+                clickButton(window, "cmdExit");
+            }},
+           {[](QWidget *window) { return window->objectName() == QLatin1String("frmDBFormDesigner"); },
+            [&firstCatalogSeen](QWidget *window) {
+                settle(window);
+                firstCatalogSeen << QStringLiteral("form designer");
+                shot(QStringLiteral("07f-form-designer"));
+                window->close();
+            }}});
+    XSession::click(XSession::centreOf(card));
+    QTRY_COMPARE_WITH_TIMEOUT(firstCatalogSeen, (QStringList{QStringLiteral("properties"), QStringLiteral("field properties"),
+                                                             QStringLiteral("form designer")}),
+                              20000);
+    const auto inTree = [main](const QString &title) {
+        QTreeWidgetItem *top = main->tviewData()->topLevelItem(0);
+        for (int i = 0; top && i < top->childCount(); ++i) {
+            if (top->child(i)->text(0) == title)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inTree(QStringLiteral("Companies")), 5000);
+    settle(main);
+    shot(QStringLiteral("07g-first-catalog-in-tree"));
+
     // A catalog of contacts, as the catalog designer stores one, with a page and a half of them.
     QString error;
     CatalogBuilder builder(&error);
