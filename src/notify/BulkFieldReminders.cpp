@@ -147,6 +147,9 @@ int BulkFieldReminders::DeleteAll(const dbColumn &field)
     sqlQuery remove;
     remove.setWhereConditionByName(alarms, QStringLiteral("alrColumnID"), compEqual, field.ID, joinAnd);
     const int status = remove.sqlDelete(alarms);
+    // Reminders whose rows could not be deleted stay queued: they still fire.
+    if (status != statusDone)
+        return status;
     QList<dbAlarm *> queued;
     for (dbAlarm *alarm : userAlarmsByID()) {
         if (alarm && !alarm->alrIsCustom && alarm->alrColumnID == field.ID)

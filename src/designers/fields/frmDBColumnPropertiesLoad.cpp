@@ -4,6 +4,7 @@
 #include "designers/fields/frmDBColumnProperties.h"
 
 #include "common/GlobalConfig.h"
+#include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
@@ -317,7 +318,8 @@ void frmDBColumnProperties::LoadOptionItems(bool bKeepSelection)
         auto item = std::make_shared<dataStore>();
         item->dataID = row->ID;
         item->dataValue = NullToEmpty(row->columnValuesByName.value(QStringLiteral("optionValue")));
-        item->dataNumValue = row->columnValuesByName.value(QStringLiteral("optionNumValue")).toDouble();
+        // Numbers come back as text with the user's decimal symbol, as the model reads them.
+        item->dataNumValue = ValDot(row->columnValuesByName.value(QStringLiteral("optionNumValue")).toString());
         item->dataIsDefault = defaultID == row->ID;
         auto *entry = new QListWidgetItem(item->dataValue, list);
         entry->setData(Qt::UserRole, QVariant::fromValue(item));

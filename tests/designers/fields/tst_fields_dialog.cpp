@@ -700,6 +700,34 @@ private Q_SLOTS:
         QCOMPARE(QvTest::cutCaptions(d.get()), QStringList());
     }
 
+    // Under a comma decimal symbol an option's stored fraction is read as the model reads it, so
+    // a later save of the items keeps it.
+    void readsOptionFractionsUnderCommaDecimal()
+    {
+        const int highID = fx.b.optionID(q(C, "KC_Level") + QStringLiteral("/High"));
+        const QString options = systemTableByCode(5)->dbName;   // the option lists
+        const auto setNumber = [&](const QString &number) {
+            return currentConnection()
+                .Execute(QStringLiteral("UPDATE %1 SET optionNumValue = %2 WHERE ID = %3").arg(options, number).arg(highID))
+                .ok;
+        };
+        const LocaleValues kept = localeValues();
+        LocaleValues comma = kept;
+        comma.localeDecimal = QStringLiteral(",");
+        comma.localeThousands = QStringLiteral(".");
+        setLocaleValues(comma);
+        QVERIFY(setNumber(QStringLiteral("2.5")));
+        double read = 0;
+        {
+            auto d = open(6, q(C, "KC_Level"));
+            const auto high = w<QListWidget>(*d, "lstOptionList")->item(1)->data(Qt::UserRole).value<std::shared_ptr<dataStore>>();
+            read = high ? high->dataNumValue : -1;
+        }
+        setLocaleValues(kept);
+        QVERIFY(setNumber(QStringLiteral("2")));
+        QCOMPARE(read, 2.5);
+    }
+
     void showsRelationships_data()
     {
         QTest::addColumn<QString>("table");
