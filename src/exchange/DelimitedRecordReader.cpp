@@ -1,6 +1,7 @@
 #include "exchange/DelimitedRecordReader.h"
 
 #include "common/AnsiCodec.h"
+#include "common/LargeBuffers.h"
 #include "common/ProgressReporter.h"
 
 #include <QStringDecoder>
@@ -27,7 +28,9 @@ QString DelimitedRecordReader::DecodeSourceBytes(const QByteArray &bytes)
         return decoder(bytes.mid(2));
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
+    QString text(utf8.requiredSpace(bytes.size()), Qt::Uninitialized);
+    AdviseLargePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
+    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
     if (!utf8.hasError())
         return text;
     return AnsiCodec::local().fromBytes(bytes);
@@ -148,6 +151,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
                 if (lineEndCount == 0 && lineEnds == LineEnds::Any)
                     lineEndCount = rest.count(u'\r');
                 m_cells.reserve((lineEndCount + 1) * m_columnCount);
+                AdviseLargePages(m_cells.data(), m_cells.capacity() * qsizetype(sizeof(CellRef)));
             }
         } else {
             if (rowBlank) {

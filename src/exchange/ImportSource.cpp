@@ -1,5 +1,6 @@
 #include "exchange/ImportSource.h"
 
+#include "common/LargeBuffers.h"
 #include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/PathHelpers.h"
@@ -11,6 +12,25 @@
 #include <QFileInfo>
 
 namespace {
+
+// The whole file into bytes, in a buffer sized (and advised) once for its length; anything
+// written to the file meanwhile is read on as well. False when the read failed.
+bool readWholeFile(QFile &file, QByteArray &bytes)
+{
+    const qint64 size = file.size();
+    bytes.resize(qMax<qint64>(size, 0));
+    AdviseLargePages(bytes.data(), bytes.size());
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const qint64 read = file.read(bytes.data() + got, bytes.size() - got);
+        if (read <= 0)
+            break;
+        got += read;
+    }
+    bytes.truncate(got);
+    bytes += file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
 
 constexpr int kindWorkbook = 1;
 constexpr int firstPictureKind = 3;
@@ -65,10 +85,8 @@ int ImportSource::ReadDelimitedTextFile(const Settings &settings, bool sampleOnl
     QFile file(settings.filePath);
     QByteArray bytes;
     bool readable = QFileInfo(settings.filePath).isFile() && file.open(QIODevice::ReadOnly);
-    if (readable) {
-        bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
-    }
+    if (readable)
+        readable = readWholeFile(file, bytes);
     if (!readable) {
         ShowMessageBox(QStringLiteral("Could not read from file!"), 1, 0, QStringLiteral("File Access Error"));
         return -1;

@@ -73,6 +73,24 @@ bool plainDecimalValue(const QString &text, double &value)
         --decimalEnd;
     if (integerEnd - firstDigit > maxDigits || decimalEnd - decimalStart > maxDigits)
         return false;
+    // Up to 15 significant digits make an integer that a double holds exactly, and 10 to the
+    // power of the decimals is exact as well: their quotient, rounded once by the division, is
+    // the correctly rounded value of the text, which the text reading below also gives.
+    const qsizetype integerDigits = integerEnd - firstDigit;
+    const qsizetype decimalDigits = decimalEnd - decimalStart;
+    if (integerDigits + decimalDigits <= maxDigits) {
+        static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        qint64 digits = 0;
+        for (qsizetype k = firstDigit; k < integerEnd; ++k)
+            digits = digits * 10 + (t.at(k).unicode() - u'0');
+        for (qsizetype k = decimalStart; k < decimalEnd; ++k)
+            digits = digits * 10 + (t.at(k).unicode() - u'0');
+        value = double(digits) / powersOfTen[decimalDigits];
+        if (negative)
+            value = -value;
+        return true;
+    }
     QString number;
     number.reserve(2 + 2 * maxDigits + 1);
     if (negative)

@@ -293,12 +293,37 @@ QString dateData::GetDBDateTime(int reqDataType) const
         return QString();
     if (!isValid(type))
         return QStringLiteral("0");
-    if (type == 20)
-        return QString::number(dtYear) + twoDigits(dtMonth) + twoDigits(dtDay);
-    if (type == 21)
-        return QString::number(dtHour) + twoDigits(dtMin);
-    return QString::number(dtYear) + twoDigits(dtMonth) + twoDigits(dtDay) + twoDigits(dtHour)
-        + twoDigits(dtMin) + twoDigits(dtSec);
+    // Written into one buffer: stored dates are made for every written row. Every part is
+    // within its range here (isValid), so none is negative.
+    char16_t digits[32];
+    int count = 0;
+    const auto put = [&](int value, int width) {
+        char16_t reversed[12];
+        int k = 0;
+        auto rest = unsigned(value);
+        do {
+            reversed[k++] = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        while (k < width)
+            reversed[k++] = u'0';
+        while (k > 0)
+            digits[count++] = reversed[--k];
+    };
+    if (type == 21) {
+        put(dtHour, 1);
+        put(dtMin, 2);
+    } else {
+        put(dtYear, 1);
+        put(dtMonth, 2);
+        put(dtDay, 2);
+        if (type == 22) {
+            put(dtHour, 2);
+            put(dtMin, 2);
+            put(dtSec, 2);
+        }
+    }
+    return QString(reinterpret_cast<const QChar *>(digits), count);
 }
 
 QString dateData::GetFormattedDateTime(int reqFormat, int reqDataType) const

@@ -118,21 +118,35 @@ void numericData::parseText(const QString &rawText)
         sIntegerPart = QStringLiteral("0");
 }
 
+bool numericData::IntegerPartFits(int dataType, QStringView integerPart, bool negative)
+{
+    if (dataType == 11 || dataType == 16)
+        return integerPart.size() <= decimalIntegerDigits;
+    if (dataType == 22)
+        return integerPart.size() <= dateTimeDigits;
+    if (integerPart.size() > wholeNumberDigits)
+        return false;
+    if (integerPart.size() < wholeNumberDigits)
+        return true;
+    const qint64 value = integerPart.toLongLong();
+    return negative ? value <= 2147483648LL : value <= 2147483647LL;
+}
+
+bool numericData::WholeNumberFits(int dataType, qint64 value)
+{
+    const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    if (dataType == 11 || dataType == 16)
+        return magnitude < 1000000000000000ULL;   // 15 digits
+    if (dataType == 22)
+        return magnitude < 100000000000000ULL;    // 14 digits
+    return value >= -2147483648LL && value <= 2147483647LL;
+}
+
 bool numericData::refuseWhenTooLarge()
 {
     if (bDigitLimitExceeded)
         return true;
-    bool tooLarge = false;
-    if (dataType == 11 || dataType == 16) {
-        tooLarge = sIntegerPart.size() > decimalIntegerDigits;
-    } else if (dataType == 22) {
-        tooLarge = sIntegerPart.size() > dateTimeDigits;
-    } else if (sIntegerPart.size() > wholeNumberDigits) {
-        tooLarge = true;
-    } else {
-        const qint64 value = sIntegerPart.toLongLong();
-        tooLarge = IsNegative ? value > 2147483648LL : value > 2147483647LL;
-    }
+    const bool tooLarge = !IntegerPartFits(dataType, sIntegerPart, IsNegative);
     if (tooLarge) {
         bDigitLimitExceeded = true;
         IsNegative = false;

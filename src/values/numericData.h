@@ -56,6 +56,12 @@ public:
     // that a condition or a write takes from code or an import must pass this first, so that
     // "abc", "NaN", "12abc34" or "" never become a number.
     static bool IsNumberText(const QString &text);
+    // True when an integer part of these digits (no leading zeros, "0" for none) fits a number
+    // of the data type: 15 digits for decimals and computed results, 14 for a date and time,
+    // otherwise 10 digits within the 32-bit range.
+    static bool IntegerPartFits(int dataType, QStringView integerPart, bool negative);
+    // The same limits for a whole number.
+    static bool WholeNumberFits(int dataType, qint64 value);
 
 private:
     void parseText(const QString &text);

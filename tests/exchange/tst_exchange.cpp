@@ -2,6 +2,7 @@
 
 #include "ProgressRecorder.h"
 #include "common/AnsiCodec.h"
+#include "common/LocaleValues.h"
 #include "common/Trace.h"
 #include "exchange/DelimitedFileWriter.h"
 #include "exchange/DelimitedRecordReader.h"
@@ -26,6 +27,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+
+#include <cstring>
 
 using Rows = QList<QStringList>;
 
@@ -111,6 +114,7 @@ private slots:
     void convertsTextCells();
     void convertsNumbersAndDates_data();
     void convertsNumbersAndDates();
+    void readsPlainDecimalsAsTheTextReadingDoes();
     void convertsActivityWords_data();
     void convertsActivityWords();
     void reportsCountsAndBadRows();
@@ -732,6 +736,37 @@ void tst_exchange::convertsNumbersAndDates()
         QCOMPARE(SourceValueRules::ConvertDateTime(text, dataType, converted), result);
         if (result == 1)
             QCOMPARE(converted, value);
+    }
+}
+
+// Short plain decimals are read by a quicker path than the general text reading: for every
+// such text the double must be the same, bit for bit (signs of zero included).
+void tst_exchange::readsPlainDecimalsAsTheTextReadingDoes()
+{
+    QRandomGenerator random(20261218);
+    setLocaleValues(LocaleValues());
+    QStringList texts = {"0", "-0", "0.0", "-0.000", "0.1", "0.3", "2.675", "1.005", "123456789012345",
+                         "999999999999999", "0.123456789012345", "12345678.1234567", "000123.4500",
+                         "-99999999.9999999", "9.99999999999999", "0.000000000000001"};
+    for (int i = 0; i < 20000; ++i) {
+        QString text = random.bounded(2) ? QStringLiteral("-") : QString();
+        const int integerDigits = random.bounded(1, 16);
+        for (int d = 0; d < integerDigits; ++d)
+            text += QChar(u'0' + random.bounded(10));
+        if (random.bounded(3)) {
+            text += u'.';
+            const int decimals = random.bounded(1, 16);
+            for (int d = 0; d < decimals; ++d)
+                text += QChar(u'0' + random.bounded(10));
+        }
+        texts << text;
+    }
+    for (const QString &text : std::as_const(texts)) {
+        double number = 7;
+        QCOMPARE(SourceValueRules::ConvertNumber(text, number), 1);
+        const double expected = QString(text).toDouble();
+        QVERIFY2(std::memcmp(&number, &expected, sizeof number) == 0,
+                 qPrintable(text + QStringLiteral(": ") + QString::number(number, 'g', 17)));
     }
 }
 

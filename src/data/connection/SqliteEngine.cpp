@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -76,9 +77,13 @@ bool isNullValue(const QVariant &value)
 class SqlitePreparedStatement : public ConnectionEngine::PreparedStatement
 {
 public:
-    SqlitePreparedStatement(sqlite3 *connection, sqlite3_stmt *statement)
-        : m_connection(connection), m_statement(statement)
+    // returnsNewID: the text was an INSERT ending in "RETURNING ID" that was prepared without
+    // it; each run gives the new row's ID as that clause would (ID is the row's own key), without
+    // the temporary table the engine fills for a RETURNING clause.
+    SqlitePreparedStatement(sqlite3 *connection, sqlite3_stmt *statement, bool returnsNewID)
+        : m_connection(connection), m_statement(statement), m_returnsNewID(returnsNewID)
     {
+        m_texts.resize(sqlite3_bind_parameter_count(statement));
     }
     ~SqlitePreparedStatement() override { sqlite3_finalize(m_statement); }
 
@@ -98,6 +103,17 @@ public:
                 fail(result);
                 return;
             }
+        }
+        if (m_returnsNewID) {
+            const int step = sqlite3_step(m_statement);
+            if (step != SQLITE_DONE) {
+                fail(result);
+                return;
+            }
+            result.ok = true;
+            result.columnNames = {QStringLiteral("ID")};
+            result.matrix = {{QVariant(qlonglong(sqlite3_last_insert_rowid(m_connection)))}};
+            return;
         }
         const int columns = sqlite3_column_count(m_statement);
         if (columns > 0) {
@@ -126,8 +142,14 @@ private:
             return sqlite3_bind_null(m_statement, position) == SQLITE_OK;
         switch (value.typeId()) {
         case QMetaType::QString: {
-            // The text lives in boundValues for the whole run.
             const auto *text = static_cast<const QString *>(value.constData());
+            // An ASCII text (most are) goes in as the file's own encoding, through a buffer this
+            // position keeps from run to run; any other as it stands, the engine encoding it.
+            // Either lives until the next run.
+            QByteArray &bytes = m_texts[position - 1];
+            if (asAscii(*text, bytes))
+                return sqlite3_bind_text(m_statement, position, bytes.constData(), int(bytes.size()), SQLITE_STATIC)
+                       == SQLITE_OK;
             return sqlite3_bind_text16(m_statement, position, text->utf16(), int(text->size() * sizeof(QChar)),
                                        SQLITE_STATIC)
                    == SQLITE_OK;
@@ -156,6 +178,20 @@ private:
         }
         }
     }
+    // The text into bytes when every character is ASCII; false (bytes undefined) otherwise.
+    static bool asAscii(const QString &text, QByteArray &bytes)
+    {
+        const qsizetype size = text.size();
+        bytes.resize(size);
+        const auto *from = reinterpret_cast<const char16_t *>(text.utf16());
+        char *to = bytes.data();
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            seen |= from[i];
+            to[i] = char(from[i]);
+        }
+        return seen < 0x80;
+    }
     // The error as the driver reports a failed step.
     void fail(SqlResult &result) const
     {
@@ -167,7 +203,20 @@ private:
 
     sqlite3 *const m_connection;
     sqlite3_stmt *const m_statement;
+    const bool m_returnsNewID;
+    std::vector<QByteArray> m_texts;
 };
+
+// An INSERT whose text ends in "RETURNING ID": its length without that clause, else -1.
+qsizetype insertWithoutReturningID(const QString &sql)
+{
+    static const QLatin1String clause(" RETURNING ID");
+    const QStringView text = QStringView(sql).trimmed();
+    if (!text.startsWith(QLatin1String("INSERT INTO "), Qt::CaseInsensitive)
+        || !text.endsWith(clause, Qt::CaseInsensitive))
+        return -1;
+    return text.size() - clause.size() + (text.data() - sql.data());
+}
 
 // The file's own handle of a QSQLITE database; nullptr when the driver has none.
 sqlite3 *fileHandle(const QSqlDatabase &db)
@@ -187,7 +236,8 @@ std::unique_ptr<ConnectionEngine::PreparedStatement> SqliteEngine::prepare(QSqlD
     sqlite3 *connection = fileHandle(db);
     if (!connection)
         return ConnectionEngine::prepare(db, sql, failure);
-    const QByteArray text = sql.toUtf8();
+    const qsizetype withoutClause = insertWithoutReturningID(sql);
+    const QByteArray text = (withoutClause < 0 ? sql : sql.left(withoutClause)).toUtf8();
     sqlite3_stmt *statement = nullptr;
     const char *rest = nullptr;
     const int prepared = sqlite3_prepare_v3(connection, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
@@ -206,7 +256,7 @@ std::unique_ptr<ConnectionEngine::PreparedStatement> SqliteEngine::prepare(QSqlD
         sqlite3_finalize(statement);
         return nullptr;
     }
-    return std::make_unique<SqlitePreparedStatement>(connection, statement);
+    return std::make_unique<SqlitePreparedStatement>(connection, statement, withoutClause >= 0);
 }
 
 bool SqliteEngine::readRowsDirectly(QSqlDatabase &db, const QString &sql, const SqlRowHandler &eachRow,

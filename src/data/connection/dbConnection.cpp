@@ -103,9 +103,8 @@ bool dbConnection::isAlive() const
     TraceProcedure(procIsAlive);
     if (dbProvider != 1 && dbProvider != 2)
         return false;
-    if (!m_engine || !QSqlDatabase::contains(m_connName))
-        return false;
-    return QSqlDatabase::database(m_connName, false).isOpen();
+    // A name that holds no connection gives an invalid database, which is not open.
+    return m_engine && QSqlDatabase::database(m_connName, false).isOpen();
 }
 
 void dbConnection::setLocalDataPath(const QString &sNewPath)

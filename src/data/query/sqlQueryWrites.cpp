@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QSqlDriver>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <typeinfo>
@@ -135,11 +136,95 @@ namespace {
 
 // What a value of a field is written as, before it becomes a literal or a bound value.
 struct WriteValue {
-    enum Kind { Text, Digits, Bytes, Null };
+    enum Kind { Text, Digits, Whole, Bytes, Null };
     Kind kind = Null;
     QString text;       // Text: the text; Digits: the plain number ("." before decimals)
+    qint64 whole = 0;   // Whole: a whole number (never a zero with a sign)
     QByteArray bytes;   // Bytes
 };
+
+// A value that already is a plain number: an integer, a finite double, or a text of ASCII
+// digits with an optional leading "-" (dates, times, stamps, identifiers), written as exactly
+// what the general reading below makes of it (leading zeros dropped, decimals cut to the data
+// type's and their trailing zeros dropped) without reading it again as locale text: numbers of
+// every written row pass here. A whole number comes as the number itself. False when the value
+// takes the general reading: another form, an unusual decimal symbol, a zero with a sign, or a
+// number too large for the type (which the general reading refuses with its message).
+bool plainNumberValue(const QVariant &value, int type, WriteValue *out)
+{
+    // The general reading reads the decimal symbol before any digit: a symbol that holds a
+    // digit or a sign would read these values otherwise.
+    const QString &decimal = localeValues().localeDecimal;
+    if (decimal.isEmpty()
+        || std::any_of(decimal.begin(), decimal.end(), [](QChar c) { return c.isDigit() || c == u'-'; }))
+        return false;
+    const auto whole = [&](qint64 number) {
+        if (!numericData::WholeNumberFits(type, number))
+            return false;
+        out->kind = WriteValue::Whole;
+        out->whole = number;
+        return true;
+    };
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return whole(value.toLongLong());
+    case QMetaType::Double: {
+        constexpr double exactLimit = 9007199254740992.0;   // 2^53: every whole double below is exact
+        const double v = value.toDouble();
+        if (!std::isfinite(v) || std::fabs(v) >= exactLimit)
+            return false;
+        const bool decimals = type == 11 || type == 16;
+        if (std::trunc(v) == v || !decimals) {
+            const double integral = std::trunc(v);
+            if (integral == 0.0 && std::signbit(v))
+                return false;   // a zero with a sign (as -0.5 cut to a whole number)
+            return whole(qint64(integral));
+        }
+        // As the general reading prints it: 15 decimals, without their trailing zeros.
+        QString text = QString::number(v, 'f', 15);
+        const qsizetype point = text.indexOf(u'.');
+        if (point < 0)
+            return false;
+        qsizetype end = text.size();
+        while (end > point + 1 && text.at(end - 1) == u'0')
+            --end;
+        text.truncate(end == point + 1 ? point : end);
+        const bool negative = text.startsWith(u'-');
+        if (!numericData::IntegerPartFits(type, QStringView(text).sliced(negative ? 1 : 0, point - (negative ? 1 : 0)),
+                                          negative))
+            return false;
+        out->kind = WriteValue::Digits;
+        out->text = std::move(text);
+        return true;
+    }
+    case QMetaType::QString: {
+        const QString *text = static_cast<const QString *>(value.constData());
+        const bool negative = text->startsWith(u'-');
+        qsizetype i = negative ? 1 : 0;
+        if (i == text->size())
+            return false;
+        while (i < text->size() - 1 && text->at(i) == u'0')
+            ++i;
+        if (text->size() - i > 18)
+            return false;
+        qint64 number = 0;
+        for (; i < text->size(); ++i) {
+            const char16_t c = text->at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            number = number * 10 + (c - u'0');
+        }
+        if (number == 0 && negative)
+            return false;
+        return whole(negative ? -number : number);
+    }
+    default:
+        return false;
+    }
+}
 
 // The one fit rule of a written value: false, with the reason in why, when the value does not
 // fit the field's data type.
@@ -187,6 +272,8 @@ bool writeValueOf(const dbColumn *column, const QVariant &value, WriteValue *out
         *why = notANumber();
         return false;
     }
+    if (plainNumberValue(value, type, out))
+        return true;
     const QString source = numberSourceText(value);
     // An empty value is an empty field, stored as 0. A computed result keeps the digit reading
     // of its display text.
@@ -225,6 +312,8 @@ QString sqlQuery::writeValueText(const SqlDialect &dialect, const dbColumn *colu
         return dialect.textLiteral(written.text);
     case WriteValue::Digits:
         return written.text;
+    case WriteValue::Whole:
+        return QString::number(written.whole);
     case WriteValue::Bytes:
         return dialect.binaryLiteral(written.bytes);
     case WriteValue::Null:
@@ -272,6 +361,10 @@ QVariant sqlQuery::writeValueBinding(const SqlDialect &dialect, const dbColumn *
         }
         return text;
     }
+    case WriteValue::Whole:
+        // The number itself, which every numeric column stores as it stores the literal's
+        // digits, without the engine reading them.
+        return qlonglong(written.whole);
     case WriteValue::Bytes:
         return written.bytes;
     case WriteValue::Null:

@@ -21,6 +21,7 @@
 #include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -166,6 +167,71 @@ private Q_SLOTS:
             bool ok = false;
             QCOMPARE(q.writeValueText(&column, &ok), provider == 1 ? sqlite : postgres);
             QVERIFY(ok);
+        }
+    }
+
+    // Numbers that arrive as numbers (or as plain digits) are written without being read as
+    // locale text again: the result must be what that reading gives (the same value with a
+    // blank in front of it takes the reading), under either decimal symbol, and a whole number
+    // is bound as the number itself.
+    void plainNumbersWriteAsTheGeneralReading_data()
+    {
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("decimal point") << QStringLiteral(".");
+        QTest::newRow("decimal comma") << QStringLiteral(",");
+    }
+
+    void plainNumbersWriteAsTheGeneralReading()
+    {
+        QFETCH(QString, decimal);
+        LocaleValues locale;
+        locale.localeDecimal = decimal;
+        locale.localeThousands = decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
+        setLocaleValues(locale);
+        const auto restore = qScopeGuard([] { setLocaleValues(LocaleValues()); });
+        const QList<QVariant> values = {0, 7, -42, 2147483647, int(-2147483647 - 1), qlonglong(2147483648LL),
+                                        qlonglong(999999999999999LL), qlonglong(-99999999999999LL),
+                                        0.25, -1.5, 2.5, -0.5, 0.1, 1e-16, 123456789.123456789, 1e15 - 0.5,
+                                        999999999999999.0, 1e15, 5e300, -0.0, 20240115.0,
+                                        QStringLiteral("0"), QStringLiteral("000"), QStringLiteral("-0"),
+                                        QStringLiteral("0042"), QStringLiteral("-17"), QStringLiteral("20240115"),
+                                        QStringLiteral("20240115093000"), QStringLiteral("2147483648"),
+                                        QStringLiteral("99999999999999999999"), QStringLiteral("12a")};
+        const SqlDialect &dialect = *SqlDialect::forProvider(1);
+        for (const int type : {10, 11, 16, 20, 21, 22, 30, 40}) {
+            dbColumn column;
+            column.dataType = type;
+            column.optMathDataType = type == 16 ? 11 : 0;
+            for (const QVariant &value : values) {
+                QString general;
+                if (value.typeId() == QMetaType::Double) {
+                    general = QString::number(value.toDouble(), 'f', 15);
+                    while (general.endsWith(u'0'))
+                        general.chop(1);
+                    if (general.endsWith(u'.'))
+                        general.chop(1);
+                    general.replace(u'.', decimal);
+                } else {
+                    general = value.toString();
+                }
+                const QString what = QStringLiteral("type %1, %2 %3").arg(type).arg(QString::fromLatin1(value.typeName()), value.toString());
+                bool fastOk = false, generalOk = false;
+                QString fastWhy, generalWhy;
+                const QString fast = sqlQuery::writeValueText(dialect, &column, value, &fastOk, &fastWhy);
+                const QString read = sqlQuery::writeValueText(dialect, &column, QString(u' ' + general),
+                                                              &generalOk, &generalWhy);
+                QVERIFY2(fastOk == generalOk, qPrintable(what));
+                QVERIFY2(fast == read, qPrintable(what + QStringLiteral(": ") + fast + QStringLiteral(" / ") + read));
+                if (!fastOk)
+                    QVERIFY2(!fastWhy.isEmpty(), qPrintable(what));
+                const QVariant bound = sqlQuery::writeValueBinding(dialect, &column, value);
+                if (!fastOk)
+                    continue;
+                // The binding drops the sign of a zero (see valueTexts).
+                QCOMPARE(bound.toString(), fast == QLatin1String("-0") ? QStringLiteral("0") : fast);
+                if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+                    QVERIFY2(bound.typeId() == QMetaType::LongLong, qPrintable(what));
+            }
         }
     }
 
