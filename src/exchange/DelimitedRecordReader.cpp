@@ -223,10 +223,11 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
                 continue;
             }
             // The stretch up to the next quote belongs to the value as it stands.
-            qsizetype j = i + 1;
-            while (j < walkEnd && data[j] != quote)
-                ++j;
-            countLines(i, j);
+            const qsizetype found = QStringView(data + i + 1, walkEnd - i - 1).indexOf(quote);
+            const qsizetype j = found < 0 ? walkEnd : i + 1 + found;
+            const QStringView stretch(data + i, j - i);
+            if (stretch.contains(u'\n') || stretch.contains(u'\r'))
+                countLines(i, j);
             takeRaw(i, j - i);
             m_steps += j - i;
             cellEndsWithQuote = false;
@@ -275,20 +276,35 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         // Plain characters up to the next line end, separator or quote (a CR or LF that ends no
         // line under the chosen line ends is plain and counts its file line).
         qsizetype j = i;
-        do {
-            const QChar p = data[j];
-            if (p != u' ')
-                rowBlank = false;
-            if (p == u'\n' || p == u'\r') {
-                if (j > i && ((p == u'\r' && lineEnds != LineEnds::LfOnly) || (p == u'\n' && lineEnds != LineEnds::CrOnly)))
-                    break;
-                if (p == u'\n' || !(j + 1 < length && data[j + 1] == u'\n'))
-                    ++line;
-            }
+        if (lineEnds == LineEnds::Any) {
+            // Every CR and LF ends a line here, so the stretch holds none: it ends at the next
+            // quote, line end or separator (the character at i is plain whatever it is).
+            const char16_t separator = sepLength > 0 ? sepFirst.unicode() : u'"';
             ++j;
-        } while (j < walkEnd && data[j] != quote && !(sepLength > 0 && data[j] == sepFirst)
-                 && !(data[j] == u'\r' && lineEnds != LineEnds::LfOnly)
-                 && !(data[j] == u'\n' && lineEnds != LineEnds::CrOnly));
+            while (j < walkEnd) {
+                const char16_t p = data[j].unicode();
+                if (p == u'"' || p == u'\r' || p == u'\n' || p == separator)
+                    break;
+                ++j;
+            }
+            for (qsizetype k = i; rowBlank && k < j; ++k)
+                rowBlank = data[k] == u' ';
+        } else {
+            do {
+                const QChar p = data[j];
+                if (p != u' ')
+                    rowBlank = false;
+                if (p == u'\n' || p == u'\r') {
+                    if (j > i && ((p == u'\r' && lineEnds != LineEnds::LfOnly) || (p == u'\n' && lineEnds != LineEnds::CrOnly)))
+                        break;
+                    if (p == u'\n' || !(j + 1 < length && data[j + 1] == u'\n'))
+                        ++line;
+                }
+                ++j;
+            } while (j < walkEnd && data[j] != quote && !(sepLength > 0 && data[j] == sepFirst)
+                     && !(data[j] == u'\r' && lineEnds != LineEnds::LfOnly)
+                     && !(data[j] == u'\n' && lineEnds != LineEnds::CrOnly));
+        }
         takeRaw(i, j - i);
         m_steps += j - i;
         cellEndsWithQuote = false;

@@ -241,7 +241,9 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
             if (importRow(row, rowRight) == RowStop)
                 m_stop = true;
             if (progress) {
-                if (row == rowCount || sinceProgress.elapsed() >= progressIntervalMs) {
+                // The clock is looked at every few rows only: reading it costs more than a row's
+                // other bookkeeping.
+                if (row == rowCount || ((row & 63) == 0 && sinceProgress.elapsed() >= progressIntervalMs)) {
                     sinceProgress.restart();
                     showProgress(progress, row, rowCount);
                 }

@@ -141,7 +141,12 @@ bool IsValidDate(int day, int month, int year)
     TraceProcedure(procIsValidDate);
     if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1000 || year > 9999)
         return false;
-    return day <= QDate(year, month, 1).daysInMonth();
+    if (day <= 28)
+        return true;
+    // The Gregorian calendar's month lengths (every date read or written passes here).
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= monthDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 bool IsValidTime(int hour, int minute, int second)

@@ -89,8 +89,8 @@ public:
 
     void run(const QVariantList &boundValues, SqlResult &result) override
     {
+        // Every marker is bound below (the counts must agree), so no earlier value stays.
         sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
         // The engine's statement ends its work (and lets go of its locks) whichever way this ends.
         const auto reset = qScopeGuard([this] { sqlite3_reset(m_statement); });
         if (sqlite3_bind_parameter_count(m_statement) != boundValues.size()) {
@@ -110,8 +110,9 @@ public:
                 fail(result);
                 return;
             }
+            static const QStringList idColumn = {QStringLiteral("ID")};
             result.ok = true;
-            result.columnNames = {QStringLiteral("ID")};
+            result.columnNames = idColumn;
             result.matrix = {{QVariant(qlonglong(sqlite3_last_insert_rowid(m_connection)))}};
             return;
         }
@@ -159,13 +160,15 @@ private:
             return sqlite3_bind_blob(m_statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC)
                    == SQLITE_OK;
         }
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(m_statement, position, *static_cast<const qlonglong *>(value.constData()))
+                   == SQLITE_OK;
         case QMetaType::Int:
         case QMetaType::Bool:
         case QMetaType::Short:
         case QMetaType::Char:
         case QMetaType::UShort:
         case QMetaType::UInt:
-        case QMetaType::LongLong:
         case QMetaType::Long:
             return sqlite3_bind_int64(m_statement, position, value.toLongLong()) == SQLITE_OK;
         case QMetaType::Double:

@@ -167,13 +167,15 @@ bool plainNumberValue(const QVariant &value, int type, WriteValue *out)
     };
     switch (value.typeId()) {
     case QMetaType::Int:
+        return whole(*static_cast<const int *>(value.constData()));
     case QMetaType::LongLong:
+        return whole(*static_cast<const qlonglong *>(value.constData()));
     case QMetaType::Short:
     case QMetaType::Long:
         return whole(value.toLongLong());
     case QMetaType::Double: {
         constexpr double exactLimit = 9007199254740992.0;   // 2^53: every whole double below is exact
-        const double v = value.toDouble();
+        const double v = *static_cast<const double *>(value.constData());
         if (!std::isfinite(v) || std::fabs(v) >= exactLimit)
             return false;
         const bool decimals = type == 11 || type == 16;
@@ -623,8 +625,9 @@ int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
     const QString &sql = write.statement->text();
     m_lastStatement = sql;
     const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
-    const bool wasAlive = conTarget->isAlive();
-    QPointer<QSqlDriver> driver = wasAlive ? conTarget->database().driver() : nullptr;
+    // Only a write that may reconnect looks whether it did (rows inside a transaction never do).
+    const bool wasAlive = !mayReconnect || conTarget->isAlive();
+    QPointer<QSqlDriver> driver = mayReconnect && wasAlive ? conTarget->database().driver() : nullptr;
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(11);
     const SqlResult result = conTarget->Execute(*write.statement, values, mayReconnect);
@@ -637,8 +640,11 @@ int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
         return -3;
     }
     if (write.inserting) {
-        bool ok = false;
-        const int newID = result.value(0, 0).toString().trimmed().toInt(&ok);
+        // The new ID as the local file gives it (a number), else read from its text.
+        const QVariant returned = result.value(0, 0);
+        bool ok = returned.typeId() == QMetaType::LongLong;
+        const int newID = ok ? int(*static_cast<const qlonglong *>(returned.constData()))
+                             : returned.toString().trimmed().toInt(&ok);
         if (ok && newID > 0) {
             m_lastInsertID = newID;
             m_lastInsertTable = write.table->dbName;
