@@ -14,6 +14,16 @@ void ImportReport::clear()
     m_found = 0;
     m_imported = 0;
     m_rows.clear();
+    m_rowLineNumbers.clear();
+}
+
+void ImportReport::place(int lineNumber, const QString &text)
+{
+    qsizetype at = m_rows.size();
+    while (at > 0 && m_rowLineNumbers.at(at - 1) > lineNumber)
+        --at;
+    m_rows.insert(at, text);
+    m_rowLineNumbers.insert(at, lineNumber);
 }
 
 void ImportReport::addSkippedRow(int lineNumber, Reason reason, const QString &detail)
@@ -30,12 +40,12 @@ void ImportReport::addSkippedRow(int lineNumber, Reason reason, const QString &d
                                          : QStringLiteral("refused by the database: ") + detail.simplified();
         break;
     }
-    m_rows.append(QStringLiteral("Line %1: %2").arg(lineNumber).arg(why));
+    place(lineNumber, QStringLiteral("Line %1: %2").arg(lineNumber).arg(why));
 }
 
 void ImportReport::addRowWithDefault(int lineNumber, const QString &fieldName)
 {
-    m_rows.append(QStringLiteral("Line %1: unreadable %2, imported with the default").arg(lineNumber).arg(quoted(fieldName)));
+    place(lineNumber, QStringLiteral("Line %1: unreadable %2, imported with the default").arg(lineNumber).arg(quoted(fieldName)));
 }
 
 QString ImportReport::ReportText() const

@@ -41,7 +41,11 @@ public:
     QString FullListText() const;
 
 private:
+    // Keeps the listed rows in line order (rows written in batches are known out of order).
+    void place(int lineNumber, const QString &text);
+
     int m_found = 0;
     int m_imported = 0;
     QStringList m_rows;
+    QList<int> m_rowLineNumbers;
 };

@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,8 @@ constexpr int writeLevel = 2;
 constexpr int importAction = 6;
 // The progress window is brought up to date at most this often.
 constexpr qint64 progressIntervalMs = 100;
+// New records written by one statement when rows may be gathered.
+constexpr int gatheredRowsPerStatement = 50;
 
 bool isPlainField(const dbColumn *column)
 {
@@ -123,6 +126,10 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
             converted = SourceValueRules::ConvertSourceValue(field, text, value);
         }
         if (converted != 1 && !text.trimmed().isEmpty()) {
+            // The rows before this one are written before the question, as they would be one
+            // by one.
+            if (!m_policy.asked() && !writeGatheredRows())
+                return RowStop;
             switch (m_policy.decide(line, field->colLocalName, text)) {
             case UnreadableCellPolicy::ImportWithDefaults:
                 defaulted << field->colLocalName;
@@ -158,25 +165,56 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
     if (create) {
         setNewRecordDefaults(q, fullName, firstName, lastName);
         result = q.sqlInsert(m_table);
+        if (result == 1 && q.insertBatchRows > 1) {
+            // Gathered: counted (or refused) when written.
+            m_gatheredRows.append({row, line, defaulted});
+            return RowWritten;
+        }
     } else {
         result = q.sqlUpdateSingleRowByID(m_table, targetID);
         if (result == 0)
             result = 1;     // nothing to change counts as written
     }
     if (result == 1 && (!rowScope || rowScope->commit() == 1)) {
-        m_report.addImported();
-        for (const QString &name : defaulted)
-            m_report.addRowWithDefault(line, name);
+        countWrittenRow(line, defaulted);
         return RowWritten;
     }
     const QString refusal = lastErrorText();
     if (rowScope)
         rowScope->rollback();
+    return refuseRow(row, line, refusal);
+}
+
+void ImportRun::countWrittenRow(int line, const QStringList &defaulted)
+{
+    m_report.addImported();
+    for (const QString &name : defaulted)
+        m_report.addRowWithDefault(line, name);
+}
+
+ImportRun::RowOutcome ImportRun::refuseRow(int row, int line, const QString &refusal)
+{
     m_report.addSkippedRow(line, ImportReport::Reason::DatabaseRefusal, refusal);
     const int answer = ShowMessageBox(QStringLiteral("Data transfer failure on row %1\r\n\r\nProceed with next row?").arg(row),
                                       1, 5, QStringLiteral("Transfer Error"), ibrCustom1, false, false,
                                       {QStringLiteral("Skip this record and continue"), QStringLiteral("Stop transfer and exit")});
     return answer == ibrCustom2 ? RowStop : RowSkipped;
+}
+
+bool ImportRun::writeGatheredRows()
+{
+    if (!m_writer || m_writer->gatheredInsertCount() == 0)
+        return true;
+    const QList<GatheredRow> rows = std::exchange(m_gatheredRows, {});
+    return m_writer->FlushGatheredInserts([&](int index, bool written, const QString &refusal) {
+               const GatheredRow &gathered = rows.at(index);
+               if (written) {
+                   countWrittenRow(gathered.line, gathered.defaulted);
+                   return true;
+               }
+               return refuseRow(gathered.row, gathered.line, refusal) != RowStop;
+           })
+           == 1;
 }
 
 void ImportRun::showProgress(ProgressReporter *progress, int row, int rowCount) const
@@ -220,6 +258,17 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
                 m_rowMayCreateRecords = true;
         }
     }
+    // New records go a batch to a statement when no row reads the catalog before the rows
+    // before it are in: no duplicate check and no relationship (whose lookup may find records
+    // of this very catalog, and which may make related records).
+    bool gather = m_options.importTask == importTaskInsert;
+    for (int column = 1; column <= m_matcher.columnCount(); ++column) {
+        const dbColumn *field = m_matcher.matchedColumn(column);
+        if (field && (field->dupAction == refusesDuplicates || field->dataType == relationshipType))
+            gather = false;
+    }
+    m_writer->insertBatchRows = gather ? gatheredRowsPerStatement : 0;
+    m_gatheredRows.clear();
     const int firstRow = m_options.headersInFirstLine ? 2 : 1;
     const int rowCount = m_source.sourceRowCount();
     m_report.setFoundCount(std::max(0, rowCount - firstRow + 1));
@@ -240,6 +289,8 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
         for (int row = firstRow; row <= rowCount; ++row) {
             if (importRow(row, rowRight) == RowStop)
                 m_stop = true;
+            if (!m_stop && m_writer->gatheredInsertCount() >= gatheredRowsPerStatement && !writeGatheredRows())
+                m_stop = true;
             if (progress) {
                 // The clock is looked at every few rows only: reading it costs more than a row's
                 // other bookkeeping.
@@ -255,6 +306,9 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
                 break;
             }
         }
+        // The rows gathered last (or before a stop, as they would have been written already).
+        if (!writeGatheredRows() && result == 1)
+            result = -2;
     } catch (const std::exception &ex) {
         setLastErrorText(QString::fromUtf8(ex.what()));
         TraceProcedure(-procImportAllRows, 1, __LINE__, lastErrorText());

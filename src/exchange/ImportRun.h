@@ -44,6 +44,14 @@ private:
     void setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const;
     // The progress window's value and text for the row.
     void showProgress(ProgressReporter *progress, int row, int rowCount) const;
+    // A written row counted, with the fields it took defaults for.
+    void countWrittenRow(int line, const QStringList &defaulted);
+    // A row the database refused: listed, then the row failure question; RowStop when the user
+    // stops the run there.
+    RowOutcome refuseRow(int row, int line, const QString &refusal);
+    // Writes the new records gathered so far and counts or refuses each; false when the user
+    // stopped the run at a refused one (the rows after it are left out).
+    bool writeGatheredRows();
 
     dbTable *m_table;
     ImportSource &m_source;
@@ -57,4 +65,11 @@ private:
     bool m_defaultsTakeNameParts = false;   // a default field is a first, last or full name
     // The run's writes: one statement per set of written fields, prepared once.
     std::unique_ptr<sqlQuery> m_writer;
+    // New records gathered by the writer and not yet written, in order.
+    struct GatheredRow {
+        int row;
+        int line;
+        QStringList defaulted;
+    };
+    QList<GatheredRow> m_gatheredRows;
 };

@@ -223,6 +223,25 @@ private slots:
         return settings;
     }
 
+    // The database refuses every new contact named "Refused".
+    static bool refuseNamedContacts(const QString &engine)
+    {
+        const QStringList trigger =
+            engine == QLatin1String("postgres")
+                ? QStringList{QStringLiteral("CREATE FUNCTION refuse_name() RETURNS trigger AS $$ BEGIN IF NEW.KC_Name = "
+                                             "'Refused' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                                             "LANGUAGE plpgsql"),
+                              QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts FOR EACH ROW "
+                                             "EXECUTE FUNCTION refuse_name()")}
+                : QStringList{QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts WHEN "
+                                             "NEW.KC_Name = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END")};
+        for (const QString &sql : trigger) {
+            if (!currentConnection().Execute(sql).ok)
+                return false;
+        }
+        return true;
+    }
+
     static int contactCount()
     {
         return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts")).toInt();
@@ -461,17 +480,7 @@ private slots:
             QV_REQUIRE_PG();
         ContactsFixture f;
         QVERIFY(f.build(engine, m_dataRoot));
-        const QStringList trigger =
-            engine == QLatin1String("postgres")
-                ? QStringList{QStringLiteral("CREATE FUNCTION refuse_name() RETURNS trigger AS $$ BEGIN IF NEW.KC_Name = "
-                                             "'Refused' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                                             "LANGUAGE plpgsql"),
-                              QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts FOR EACH ROW "
-                                             "EXECUTE FUNCTION refuse_name()")}
-                : QStringList{QStringLiteral("CREATE TRIGGER refuse_name BEFORE INSERT ON KT_Contacts WHEN "
-                                             "NEW.KC_Name = 'Refused' BEGIN SELECT RAISE(ABORT, 'refused'); END")};
-        for (const QString &sql : trigger)
-            QVERIFY2(currentConnection().Execute(sql).ok, qPrintable(sql));
+        QVERIFY(refuseNamedContacts(engine));
         dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
         const ImportSource::Settings settings = sourceFile(
             QStringLiteral("refused.csv"),
@@ -507,6 +516,66 @@ private slots:
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies WHERE KC_Name = 'NewCo'")),
                  QStringLiteral("0"));
         QCOMPARE(contactCount(), ContactsFixture::contactCount + 12);
+    }
+
+    void writesNewRecordsInBatches_data() { TestPg::addEngineRows(); }
+
+    // New records of a long file are written many to a statement: a refused record in a full
+    // batch or in the last rows is still the only one left out and listed by its own line, in
+    // line order; stopping at the second refusal keeps exactly the rows before it.
+    void writesNewRecordsInBatches()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        QVERIFY(refuseNamedContacts(engine));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const auto file = [](const QString &prefix) {
+            QByteArray text = "Name,Age\r\n";
+            for (int row = 1; row <= 130; ++row) {
+                const bool refused = row == 30 || row == 75 || row == 120;
+                text += (refused ? QByteArray("Refused") : (prefix + QString::number(row)).toUtf8()) + ","
+                        + QByteArray::number(row % 90) + "\r\n";
+            }
+            return text;
+        };
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Age")}, true);
+        PromptResponder prompts;
+        prompts.answer(ibrCustom1);     // skip each refused record
+        prompts.answer(ibrCustom1);
+        prompts.answer(ibrCustom1);
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        QCOMPARE(run.ImportAllRows(sourceFile(QStringLiteral("long.csv"), file(QStringLiteral("N"))), nullptr), 1);
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(run.report().importedCount(), 127);
+        QStringList lines;
+        for (const QString &line : run.report().rowLines())
+            lines << line.section(u':', 0, 0);
+        QCOMPARE(lines, QStringList({QStringLiteral("Line 31"), QStringLiteral("Line 76"), QStringLiteral("Line 121")}));
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 127);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Age FROM KT_Contacts WHERE KC_Name = 'N74'")),
+                 QStringLiteral("74"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE KC_Name = 'Refused'")),
+                 QStringLiteral("0"));
+
+        prompts.clear();
+        prompts.answer(ibrCustom1);     // skip the first refused record
+        prompts.answer(ibrCustom2);     // stop at the second
+        prompts.answer(ibrCustom1);     // write what was imported
+        ImportSource again;
+        ImportRun stopped(contacts, again, matcher, ImportRun::Options{});
+        QCOMPARE(stopped.ImportAllRows(sourceFile(QStringLiteral("stop.csv"), file(QStringLiteral("M"))), nullptr), 1);
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked().at(2).title, QStringLiteral("Import Canceled"));
+        QCOMPARE(stopped.report().importedCount(), 73);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE KC_Name LIKE 'M%'")),
+                 QStringLiteral("73"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE KC_Name = 'M76'")),
+                 QStringLiteral("0"));
     }
 
     void protectedStateNeedsProtection_data() { TestPg::addEngineRows(); }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class BoundStatement;
 class dataStore;
 class dbColumn;
 class dbConnection;
@@ -229,6 +230,22 @@ public:
     // Empties the set list (the fields keep their Values).
     void clearSetColumns() { clColumns.clear(); }
 
+    // ---- gathered inserts -------------------------------------------------------------------
+    // For a bulk load that needs no new row's identifier and reads none of its own rows before
+    // they are written: with bPrepareWrites and insertBatchRows above 1, sqlInsert checks the
+    // row as always (a value that does not fit is refused at once, -3) but only gathers its
+    // values and answers 1 (lastInsertedID() stays 0). FlushGatheredInserts writes the gathered
+    // rows, insertBatchRows of them to a statement, and hands each row's outcome, in the order
+    // gathered, to eachRow(index, written, refusal); a batch the engine refuses is written again
+    // row by row, so that exactly the refused rows are reported. When eachRow answers false the
+    // rows after that one are dropped unwritten. Gathered rows must be flushed before the load
+    // counts them, commits or reads the catalog.
+    int insertBatchRows = 0;
+    using GatheredRowOutcome = std::function<bool(int index, bool written, const QString &refusal)>;
+    int gatheredInsertCount() const { return int(m_gathered.size()); }
+    // 1 every row handed out (written or refused), 0 when eachRow stopped the rest.
+    int FlushGatheredInserts(const GatheredRowOutcome &eachRow);
+
     // ==== table and column definitions =====================================================
     // Names must be plain (letters, digits, "_"; at most 63 characters): any other name is
     // refused with -1 and nothing is sent. Results 1 done (also when the connection has no
@@ -313,6 +330,13 @@ private:
     PreparedWrite *PreparedWriteFor(dbTable *targetTable, bool inserting, int procNo, int *status);
     // Binds the set fields' values to the prepared write and runs it: 1, or -3 (reported).
     int RunPreparedWrite(PreparedWrite &write, int rowID, int procNo);
+    // The bound values of the set fields for the prepared write; false (reported) when a value
+    // does not fit its field.
+    bool BindPreparedValues(const PreparedWrite &write, QVariantList &values, int procNo);
+    // Runs the prepared statement with the values: 1, or -3 (reported).
+    int RunBoundWrite(BoundStatement &statement, const QVariantList &values, bool inserting, dbTable *table);
+    // Rows gathered by sqlInsert (insertBatchRows), in order: their write and bound values.
+    QList<QPair<PreparedWrite *, QVariantList>> m_gathered;
 
     // running
     // With eachRow the rows of a select are handed to it as they are read, not kept in result.

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -530,6 +531,8 @@ struct sqlQuery::PreparedWrite {
     QList<QPair<dbColumn *, bool>> stamps;  // audit stamps added: the field, true for the user
     QList<dbColumn *> written;              // in marker order; the row's ID follows for an update
     std::unique_ptr<BoundStatement> statement;
+    QString batchText;                      // an insert's text up to VALUES, for gathered rows
+    std::unique_ptr<BoundStatement> batch;  // the insert of a whole batch of gathered rows
 };
 
 sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool inserting, int procNo, int *status)
@@ -573,8 +576,9 @@ sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool i
             }
             QString sql;
             if (inserting) {
-                sql = QStringLiteral("INSERT INTO ") + targetTable->dbName + QStringLiteral(" (")
-                      + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(','))
+                made->batchText = QStringLiteral("INSERT INTO ") + targetTable->dbName + QStringLiteral(" (")
+                                  + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES ");
+                sql = made->batchText + QLatin1Char('(') + markers.join(QLatin1Char(','))
                       + QStringLiteral(") RETURNING ID");
             } else if (names.size() > maxAssignmentsPerUpdate) {
                 made->literal = true;
@@ -603,9 +607,8 @@ sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool i
     return write;
 }
 
-int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
+bool sqlQuery::BindPreparedValues(const PreparedWrite &write, QVariantList &values, int procNo)
 {
-    QVariantList values;
     values.reserve(write.written.size() + 1);
     for (const dbColumn *column : std::as_const(write.written)) {
         bool ok = true;
@@ -614,15 +617,27 @@ int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
         if (!ok) {
             setLastErrorText(why);
             TraceProcedure(-procNo, 6, __LINE__, why);
-            return -3;
+            return false;
         }
         values.append(std::move(value));
     }
+    return true;
+}
+
+int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
+{
+    QVariantList values;
+    if (!BindPreparedValues(write, values, procNo))
+        return -3;
     if (!write.inserting)
         values.append(rowID);
+    return RunBoundWrite(*write.statement, values, write.inserting, write.table);
+}
 
+int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &values, bool inserting, dbTable *table)
+{
     // As runStatement: one silent reconnect per instance while no transaction is open.
-    const QString &sql = write.statement->text();
+    const QString &sql = statement.text();
     m_lastStatement = sql;
     const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
     // Only a write that may reconnect looks whether it did (rows inside a transaction never do).
@@ -630,7 +645,7 @@ int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
     QPointer<QSqlDriver> driver = mayReconnect && wasAlive ? conTarget->database().driver() : nullptr;
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(11);
-    const SqlResult result = conTarget->Execute(*write.statement, values, mayReconnect);
+    const SqlResult result = conTarget->Execute(statement, values, mayReconnect);
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(-1);
     if (mayReconnect && (!wasAlive || driver.isNull()))
@@ -639,7 +654,7 @@ int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
         HandleSqlError(sql, result);
         return -3;
     }
-    if (write.inserting) {
+    if (inserting && result.columnCount() > 0) {
         // The new ID as the local file gives it (a number), else read from its text.
         const QVariant returned = result.value(0, 0);
         bool ok = returned.typeId() == QMetaType::LongLong;
@@ -647,7 +662,52 @@ int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
                              : returned.toString().trimmed().toInt(&ok);
         if (ok && newID > 0) {
             m_lastInsertID = newID;
-            m_lastInsertTable = write.table->dbName;
+            m_lastInsertTable = table->dbName;
+        }
+    }
+    return 1;
+}
+
+int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
+{
+    const QList<QPair<PreparedWrite *, QVariantList>> gathered = std::exchange(m_gathered, {});
+    int index = 0;
+    while (index < gathered.size()) {
+        // The rows of one write from here, at most a batch of them (and far fewer markers than
+        // either engine takes in one statement).
+        PreparedWrite *write = gathered.at(index).first;
+        const int batchRows = std::max(1, std::min(insertBatchRows, 30000 / std::max(1, int(write->written.size()))));
+        int count = 1;
+        while (count < batchRows && index + count < gathered.size() && gathered.at(index + count).first == write)
+            ++count;
+        if (count == batchRows) {
+            if (!write->batch) {
+                const QString row = QLatin1Char('(') + QStringList(write->written.size(), QStringLiteral("?")).join(u',')
+                                    + QLatin1Char(')');
+                write->batch = std::make_unique<BoundStatement>(*conTarget,
+                                                                write->batchText + QStringList(count, row).join(u','));
+            }
+            QVariantList values;
+            values.reserve(qsizetype(count) * write->written.size());
+            for (int k = 0; k < count; ++k)
+                values.append(gathered.at(index + k).second);
+            // A refused batch changes nothing (the engine undoes the whole statement): its rows
+            // are written again one by one below.
+            const bool reporting = bDisableErrorReporting;
+            bDisableErrorReporting = true;
+            const int batchResult = RunBoundWrite(*write->batch, values, true, write->table);
+            bDisableErrorReporting = reporting;
+            if (batchResult == 1) {
+                for (int k = 0; k < count; ++k)
+                    eachRow(index + k, true, QString());
+                index += count;
+                continue;
+            }
+        }
+        for (int k = 0; k < count; ++k, ++index) {
+            const bool written = RunBoundWrite(*write->statement, gathered.at(index).second, true, write->table) == 1;
+            if (!eachRow(index, written, written ? QString() : lastErrorText()))
+                return 0;
         }
     }
     return 1;
@@ -666,8 +726,15 @@ int sqlQuery::sqlInsert(dbTable *targetTable)
     }
     if (bPrepareWrites && m_dialect && conTarget) {
         int status = 1;
-        if (PreparedWrite *write = PreparedWriteFor(targetTable, true, procSqlInsert, &status))
-            return RunPreparedWrite(*write, 0, procSqlInsert);
+        if (PreparedWrite *write = PreparedWriteFor(targetTable, true, procSqlInsert, &status)) {
+            if (insertBatchRows <= 1)
+                return RunPreparedWrite(*write, 0, procSqlInsert);
+            QVariantList values;
+            if (!BindPreparedValues(*write, values, procSqlInsert))
+                return -3;
+            m_gathered.append({write, std::move(values)});
+            return 1;
+        }
         if (status != 1)
             return status;
     }
