@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the delimited record reader. The first bytes choose the field and
 // line separators, the header flag and the sample mode; the rest is the file. Beside the
 // sanitizers it checks: at most 256 columns, no cell longer than the text, one walk step at
-// most per character, and that cells written by the export's line format read back equal.
+// most per byte, that the file's bytes read as its decoded text reads, and that cells written
+// by the export's line format read back equal.
 
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/DelimitedRecordWriter.h"
@@ -58,14 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (used > size)
         used = size;
 
-    const QString text = DelimitedRecordReader::DecodeSourceBytes(
-        QByteArray(reinterpret_cast<const char *>(data + used), qsizetype(size - used)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data + used), qsizetype(size - used));
+    const QString text = DelimitedRecordReader::DecodeSourceBytes(bytes);
     DelimitedRecordReader reader;
-    const int result = reader.read(text, fieldSeparator, lineSeparator, sampleOnly);
+    const int result = reader.readSource(bytes, fieldSeparator, lineSeparator, sampleOnly);
     check(result == 1 || result == -1);
-    check(reader.stepCount() <= text.size());
+    check(reader.stepCount() <= text.toUtf8().size());
+    DelimitedRecordReader decoded;
+    check(decoded.read(text, fieldSeparator, lineSeparator, sampleOnly) == result);
+    check(decoded.errorText() == reader.errorText() && decoded.rowCount() == reader.rowCount()
+          && decoded.columnCount() == reader.columnCount());
     if (result != 1)
         return 0;
+    for (int r = 1; r <= reader.rowCount(); ++r) {
+        check(decoded.lineNumber(r) == reader.lineNumber(r));
+        for (int c = 1; c <= reader.columnCount(); ++c)
+            check(decoded.cellText(r, c) == reader.cellText(r, c));
+    }
     check(reader.columnCount() >= 0 && reader.columnCount() <= DelimitedRecordReader::maxColumns);
     check(reader.rowCount() >= 1);
 

@@ -6,6 +6,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 enum class LineEnds { Any, CrOnly, LfOnly };
@@ -28,9 +32,7 @@ QString DelimitedRecordReader::DecodeSourceBytes(const QByteArray &bytes)
         return decoder(bytes.mid(2));
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text(utf8.requiredSpace(bytes.size()), Qt::Uninitialized);
-    AdviseLargePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
-    text.truncate(utf8.appendToBuffer(text.data(), bytes) - text.constData());
+    const QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
     return AnsiCodec::local().fromBytes(bytes);
@@ -38,9 +40,9 @@ QString DelimitedRecordReader::DecodeSourceBytes(const QByteArray &bytes)
 
 void DelimitedRecordReader::clear()
 {
-    m_text = QString();
+    m_text = QByteArray();
     m_cells.clear();
-    m_builtText = QString();
+    m_builtText = QByteArray();
     m_lineNumbers.clear();
     m_columnCount = 0;
 }
@@ -49,30 +51,64 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
                                 const QString &lineSeparator, bool sampleOnly,
                                 ProgressReporter *progress)
 {
+    return readUtf8(text.toUtf8(), 0, fieldSeparator, lineSeparator, sampleOnly, progress);
+}
+
+int DelimitedRecordReader::readSource(const QByteArray &bytes, const QString &fieldSeparator,
+                                      const QString &lineSeparator, bool sampleOnly, ProgressReporter *progress)
+{
+    // UTF-8 (most files) is read where it stands; any other encoding as UTF-8 made of its text.
+    // After a UTF-8 mark, a second one is no text either (as the decoder drops it).
+    static constexpr char mark[] = "\xEF\xBB\xBF";
+    if (bytes.startsWith(mark)) {
+        const qsizetype from = QByteArrayView(bytes).sliced(3).startsWith(mark) ? 6 : 3;
+        return readUtf8(bytes, from, fieldSeparator, lineSeparator, sampleOnly, progress);
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !QByteArrayView(bytes).isValidUtf8())
+        return readUtf8(DecodeSourceBytes(bytes).toUtf8(), 0, fieldSeparator, lineSeparator, sampleOnly, progress);
+    return readUtf8(bytes, 0, fieldSeparator, lineSeparator, sampleOnly, progress);
+}
+
+int DelimitedRecordReader::readUtf8(const QByteArray &text, qsizetype from, const QString &fieldSeparator,
+                                    const QString &lineSeparator, bool sampleOnly, ProgressReporter *progress)
+{
     clear();
     m_error.clear();
     m_steps = 0;
     // The cells are kept as stretches of the text (no string of their own until asked for).
     m_text = text;
 
-    const QChar quote(u'"');
-    if (fieldSeparator.contains(quote) || fieldSeparator.contains(u'\r')
-        || fieldSeparator.contains(u'\n')) {
+    const char quote = '"';
+    if (fieldSeparator.contains(u'"') || fieldSeparator.contains(u'\r') || fieldSeparator.contains(u'\n')) {
         m_error = QStringLiteral("The field separator cannot hold a quote or a line break.");
+        return -1;
+    }
+    // The cells' places are kept in 32 bits.
+    if (text.size() > qsizetype(std::numeric_limits<qint32>::max()) - 2) {
+        m_error = QStringLiteral("The file is too large to read.");
         return -1;
     }
     const LineEnds lineEnds = lineSeparator == QLatin1String("\r") ? LineEnds::CrOnly
                               : lineSeparator == QLatin1String("\n") ? LineEnds::LfOnly
                                                                      : LineEnds::Any;
     const qsizetype length = text.size();
-    const QChar *data = text.constData();
-    const qsizetype sepLength = fieldSeparator.size();
-    const QChar sepFirst = sepLength > 0 ? fieldSeparator.at(0) : QChar();
-    // Where the walk stops: the text's end, or the sample's character limit.
-    const qsizetype walkEnd = sampleOnly ? std::min<qsizetype>(length, sampleCharacters) : length;
+    const char *data = text.constData();
+    const QByteArray separator = fieldSeparator.toUtf8();
+    const qsizetype sepLength = separator.size();
+    const char sepFirst = sepLength > 0 ? separator.at(0) : '\0';
+    // Where the walk stops: the text's end, or the sample's character limit (characters, not
+    // bytes: the start of the character after the last one the sample may read).
+    qsizetype walkEnd = length;
+    if (sampleOnly) {
+        qsizetype characters = 0;
+        for (walkEnd = from; walkEnd < length; ++walkEnd) {
+            if ((data[walkEnd] & 0xC0) != 0x80 && characters++ == sampleCharacters)
+                break;
+        }
+    }
 
     if (progress) {
-        progress->topProgressValue(double(length));
+        progress->topProgressValue(double(length - from));
         progress->curProgressInfo(QStringLiteral("Loading document data..."));
     }
 
@@ -80,7 +116,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     // characters long. Until a doubled quote stands in it, the cell is cut from the file's text
     // when it ends; from there on its text (the raw text with doubled quotes made single) is
     // built in `cell`, whose buffer is kept for the next such cell.
-    QString cell;
+    QByteArray cell;
     qsizetype cellStart = 0;
     qsizetype cellRawLength = 0;
     bool cellInBuffer = false;
@@ -99,7 +135,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     qsizetype quotePos = 0;
     bool quoteAtFieldStart = false;
     bool dataEnded = false;
-    qsizetype i = 0;            // the walk's position
+    qsizetype i = from;         // the walk's position
 
     // Adds the n raw characters at `from` (the next ones of the file) to the cell.
     auto takeRaw = [&](qsizetype from, qsizetype n) {
@@ -109,25 +145,28 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             cell.append(data + from, n);
         cellRawLength += n;
     };
+    auto addCell = [&](qsizetype start, qsizetype cellLength) {
+        m_cells.append(CellRef{qint32(start), qint32(cellLength)});
+    };
     auto finishCell = [&]() {
         const int limit = m_lineNumbers.isEmpty() ? int(maxColumns) : m_columnCount;
         if (rowFields < limit) {
             if (cellStartsWithQuote && cellEndsWithQuote) {
                 if (cellRawLength == 1) {
-                    m_cells.append(CellRef{0, nullCell});
+                    addCell(0, nullCell);
                 } else if (cellInBuffer) {
-                    m_cells.append(CellRef{-1 - m_builtText.size(), cell.size() - 2});
-                    m_builtText.append(QStringView(cell).sliced(1, cell.size() - 2));
+                    addCell(-1 - m_builtText.size(), cell.size() - 2);
+                    m_builtText.append(cell.constData() + 1, cell.size() - 2);
                 } else {
-                    m_cells.append(CellRef{cellStart + 1, cellRawLength - 2});
+                    addCell(cellStart + 1, cellRawLength - 2);
                 }
             } else if (cellRawLength == 0) {
-                m_cells.append(CellRef{0, nullCell});
+                addCell(0, nullCell);
             } else if (cellInBuffer) {
-                m_cells.append(CellRef{-1 - m_builtText.size(), cell.size()});
+                addCell(-1 - m_builtText.size(), cell.size());
                 m_builtText.append(cell);
             } else {
-                m_cells.append(CellRef{cellStart, cellRawLength});
+                addCell(cellStart, cellRawLength);
             }
         }
         ++rowFields;
@@ -146,10 +185,9 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             // Room for a row per line end of the whole text (values spanning lines make that
             // a little more than needed; the list grows as usual if the guess falls short).
             if (!sampleOnly && m_columnCount > 0) {
-                const QStringView rest(data + i, length - i);
-                qsizetype lineEndCount = rest.count(lineEnds == LineEnds::CrOnly ? u'\r' : u'\n');
+                qsizetype lineEndCount = std::count(data + i, data + length, lineEnds == LineEnds::CrOnly ? '\r' : '\n');
                 if (lineEndCount == 0 && lineEnds == LineEnds::Any)
-                    lineEndCount = rest.count(u'\r');
+                    lineEndCount = std::count(data + i, data + length, '\r');
                 m_cells.reserve((lineEndCount + 1) * m_columnCount);
                 AdviseLargePages(m_cells.data(), m_cells.capacity() * qsizetype(sizeof(CellRef)));
             }
@@ -161,7 +199,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
             }
             finishCell();
             while (m_cells.size() - rowFirstCell < m_columnCount)
-                m_cells.append(CellRef{0, nullCell});
+                addCell(0, nullCell);
         }
         m_lineNumbers.append(rowLine);
         rowFirstCell = m_cells.size();
@@ -177,8 +215,8 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     // Counts the file lines a stretch of characters inside quotes ends.
     auto countLines = [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
-            const QChar c = data[k];
-            if (c == u'\n' || (c == u'\r' && !(k + 1 < length && data[k + 1] == u'\n')))
+            const char c = data[k];
+            if (c == '\n' || (c == '\r' && !(k + 1 < length && data[k + 1] == '\n')))
                 ++line;
         }
     };
@@ -187,20 +225,20 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
     while (i < length && !dataEnded) {
         if (progress && i >= nextProgress) {
             nextProgress = (i / progressStride + 1) * progressStride;
-            progress->curProgressValue(double(i));
+            progress->curProgressValue(double(i - from));
             if (progress->retIsCanceled()) {
                 clear();
                 return -2;
             }
         }
-        if (sampleOnly && i >= sampleCharacters) {
+        if (sampleOnly && i >= walkEnd) {
             if (!inQuotes && !rowEmpty)
                 finishRow();
             inQuotes = false;
             dataEnded = true;
             break;
         }
-        const QChar c = data[i];
+        const char c = data[i];
         if (inQuotes) {
             if (c == quote) {
                 ++m_steps;
@@ -223,10 +261,9 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
                 continue;
             }
             // The stretch up to the next quote belongs to the value as it stands.
-            const qsizetype found = QStringView(data + i + 1, walkEnd - i - 1).indexOf(quote);
-            const qsizetype j = found < 0 ? walkEnd : i + 1 + found;
-            const QStringView stretch(data + i, j - i);
-            if (stretch.contains(u'\n') || stretch.contains(u'\r'))
+            const auto *found = static_cast<const char *>(std::memchr(data + i + 1, quote, size_t(walkEnd - i - 1)));
+            const qsizetype j = found ? found - data : walkEnd;
+            if (std::memchr(data + i, '\n', size_t(j - i)) || std::memchr(data + i, '\r', size_t(j - i)))
                 countLines(i, j);
             takeRaw(i, j - i);
             m_steps += j - i;
@@ -236,9 +273,9 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         }
         // Outside quotes: a line end, a field separator, a quote or a stretch of plain characters.
         qsizetype breakLength = 0;
-        if (c == u'\r' && lineEnds != LineEnds::LfOnly)
-            breakLength = (lineEnds == LineEnds::Any && i + 1 < length && data[i + 1] == u'\n') ? 2 : 1;
-        else if (c == u'\n' && lineEnds != LineEnds::CrOnly)
+        if (c == '\r' && lineEnds != LineEnds::LfOnly)
+            breakLength = (lineEnds == LineEnds::Any && i + 1 < length && data[i + 1] == '\n') ? 2 : 1;
+        else if (c == '\n' && lineEnds != LineEnds::CrOnly)
             breakLength = 1;
         if (breakLength > 0) {
             ++m_steps;
@@ -251,9 +288,9 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         }
         rowEmpty = false;
         if (sepLength > 0 && c == sepFirst
-            && (sepLength == 1 || QStringView(data + i, std::min(sepLength, length - i)) == fieldSeparator)) {
+            && (sepLength == 1 || (length - i >= sepLength && std::memcmp(data + i, separator.constData(), size_t(sepLength)) == 0))) {
             ++m_steps;
-            if (c != u' ')
+            if (c != ' ')
                 rowBlank = false;
             finishCell();
             i += sepLength;
@@ -279,31 +316,31 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         if (lineEnds == LineEnds::Any) {
             // Every CR and LF ends a line here, so the stretch holds none: it ends at the next
             // quote, line end or separator (the character at i is plain whatever it is).
-            const char16_t separator = sepLength > 0 ? sepFirst.unicode() : u'"';
+            const char stop = sepLength > 0 ? sepFirst : quote;
             ++j;
             while (j < walkEnd) {
-                const char16_t p = data[j].unicode();
-                if (p == u'"' || p == u'\r' || p == u'\n' || p == separator)
+                const char p = data[j];
+                if (p == quote || p == '\r' || p == '\n' || p == stop)
                     break;
                 ++j;
             }
             for (qsizetype k = i; rowBlank && k < j; ++k)
-                rowBlank = data[k] == u' ';
+                rowBlank = data[k] == ' ';
         } else {
             do {
-                const QChar p = data[j];
-                if (p != u' ')
+                const char p = data[j];
+                if (p != ' ')
                     rowBlank = false;
-                if (p == u'\n' || p == u'\r') {
-                    if (j > i && ((p == u'\r' && lineEnds != LineEnds::LfOnly) || (p == u'\n' && lineEnds != LineEnds::CrOnly)))
+                if (p == '\n' || p == '\r') {
+                    if (j > i && ((p == '\r' && lineEnds != LineEnds::LfOnly) || (p == '\n' && lineEnds != LineEnds::CrOnly)))
                         break;
-                    if (p == u'\n' || !(j + 1 < length && data[j + 1] == u'\n'))
+                    if (p == '\n' || !(j + 1 < length && data[j + 1] == '\n'))
                         ++line;
                 }
                 ++j;
             } while (j < walkEnd && data[j] != quote && !(sepLength > 0 && data[j] == sepFirst)
-                     && !(data[j] == u'\r' && lineEnds != LineEnds::LfOnly)
-                     && !(data[j] == u'\n' && lineEnds != LineEnds::CrOnly));
+                     && !(data[j] == '\r' && lineEnds != LineEnds::LfOnly)
+                     && !(data[j] == '\n' && lineEnds != LineEnds::CrOnly));
         }
         takeRaw(i, j - i);
         m_steps += j - i;
@@ -315,7 +352,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         if (inQuotes) {
             bool onlyBreaksFollow = true;
             for (qsizetype k = quotePos + 1; k < length && onlyBreaksFollow; ++k)
-                onlyBreaksFollow = data[k] == u'\r' || data[k] == u'\n';
+                onlyBreaksFollow = data[k] == '\r' || data[k] == '\n';
             if (!(quoteAtFieldStart && onlyBreaksFollow)) {
                 clear();
                 m_error = QStringLiteral("Unclosed quote from line %1.").arg(quoteLine);
@@ -337,7 +374,7 @@ int DelimitedRecordReader::read(const QString &text, const QString &fieldSeparat
         return -1;
     }
     if (progress)
-        progress->curProgressValue(double(length));
+        progress->curProgressValue(double(length - from));
     return 1;
 }
 
@@ -348,9 +385,14 @@ QString DelimitedRecordReader::cellText(int rowIndex, int columnIndex) const
     const CellRef &ref = m_cells.at(qsizetype(rowIndex - 1) * m_columnCount + columnIndex - 1);
     if (ref.length == nullCell)
         return QString();
-    if (ref.start < 0)
-        return QString(m_builtText.constData() - 1 - ref.start, ref.length);
-    return QString(m_text.constData() + ref.start, ref.length);
+    const char *bytes = ref.start < 0 ? m_builtText.constData() - 1 - ref.start : m_text.constData() + ref.start;
+    // A cell may begin with U+FEFF, which is text there (the plain conversion would drop it).
+    if (ref.length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder keepingMarks(QStringConverter::Utf8,
+                                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return keepingMarks(QByteArrayView(bytes, ref.length));
+    }
+    return QString::fromUtf8(bytes, ref.length);
 }
 
 int DelimitedRecordReader::lineNumber(int rowIndex) const

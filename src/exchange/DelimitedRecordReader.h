@@ -32,9 +32,14 @@ public:
     // not text); without a mark, valid UTF-8 is UTF-8, anything else the local ANSI code page.
     static QString DecodeSourceBytes(const QByteArray &bytes);
 
-    // Reads the text. 1 loaded, -1 failed (errorText() says why), -2 cancelled through the
-    // progress (polled as the walk goes; may be nullptr). With sampleOnly at most 100 rows
-    // are read and the walk stops after 100000 characters (an open quote there is no error).
+    // Reads a file's bytes, in the encoding DecodeSourceBytes finds (UTF-8 is read where it
+    // stands, without a decoded copy of the whole file). 1 loaded, -1 failed (errorText() says
+    // why), -2 cancelled through the progress (polled as the walk goes, its values the bytes
+    // walked; may be nullptr). With sampleOnly at most 100 rows are read and the walk stops
+    // after 100000 characters (an open quote there is no error).
+    int readSource(const QByteArray &bytes, const QString &fieldSeparator, const QString &lineSeparator,
+                   bool sampleOnly, ProgressReporter *progress = nullptr);
+    // The same for a text.
     int read(const QString &text, const QString &fieldSeparator, const QString &lineSeparator,
              bool sampleOnly, ProgressReporter *progress = nullptr);
 
@@ -47,25 +52,29 @@ public:
     int lineNumber(int rowIndex) const;
     // Why the last read failed; "" after a success.
     QString errorText() const { return m_error; }
-    // How many characters the last walk stepped over (at most the text's length).
+    // How many bytes of the text in UTF-8 the last walk stepped over (at most its length).
     qint64 stepCount() const { return m_steps; }
 
 private:
     void clear();
+    // Reads the UTF-8 text from the byte at from.
+    int readUtf8(const QByteArray &text, qsizetype from, const QString &fieldSeparator,
+                 const QString &lineSeparator, bool sampleOnly, ProgressReporter *progress);
 
-    // A cell: the stretch of m_text from start, length characters long; a null text when
-    // length is nullCell; for a cell whose text is not a stretch of the file (one with doubled
-    // quotes), a negative start: the stretch of m_builtText from -1 - start.
-    enum : qsizetype { nullCell = -1 };
+    // A cell: the stretch of m_text from start, length bytes long; a null text when length is
+    // nullCell; for a cell whose text is not a stretch of the file (one with doubled quotes), a
+    // negative start: the stretch of m_builtText from -1 - start. (A text of 2 GiB and more is
+    // not read.)
+    enum : qint32 { nullCell = -1 };
     struct CellRef {
-        qsizetype start;
-        qsizetype length;
+        qint32 start;
+        qint32 length;
     };
 
-    QString m_text;
+    QByteArray m_text;
     // The cells, row after row, columnCount() of them a row.
     QList<CellRef> m_cells;
-    QString m_builtText;
+    QByteArray m_builtText;
     QList<int> m_lineNumbers;
     int m_columnCount = 0;
     QString m_error;

@@ -91,8 +91,7 @@ int ImportSource::ReadDelimitedTextFile(const Settings &settings, bool sampleOnl
         ShowMessageBox(QStringLiteral("Could not read from file!"), 1, 0, QStringLiteral("File Access Error"));
         return -1;
     }
-    const int result = m_text.read(DelimitedRecordReader::DecodeSourceBytes(bytes), settings.fieldSeparator,
-                                   settings.lineSeparator, sampleOnly, progress);
+    const int result = m_text.readSource(bytes, settings.fieldSeparator, settings.lineSeparator, sampleOnly, progress);
     if (result == -1)
         ShowMessageBox(m_text.errorText(), 1, 0, QStringLiteral("Read Error"));
     return result;

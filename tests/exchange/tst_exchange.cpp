@@ -153,6 +153,9 @@ void tst_exchange::readsDelimitedRecords_data()
                                        << Rows{{"h", "i"}, {"a\r\nb", "c"}, {"d", "e"}} << QList<int>{1, 2, 4};
     QTest::newRow("two CRs inside quotes, CR lines") << "\"a\r\rb\",c\rd,e" << comma << "\r"
                                                      << Rows{{"a\r\rb", "c"}, {"d", "e"}} << QList<int>{1, 4};
+    QTest::newRow("marks inside cells stay") << QStringLiteral("\uFEFF\uFEFFa,\uFEFFb") << comma << crlf
+                                             << Rows{{QStringLiteral("\uFEFF\uFEFFa"), QStringLiteral("\uFEFFb")}}
+                                             << QList<int>{1};
     QTest::newRow("quote inside a field") << "ab\"c,d\"e,f" << comma << crlf << Rows{{"ab\"c,d\"e", "f"}}
                                           << QList<int>{1};
     QTest::newRow("quoted then text") << "\"a\"b,c" << comma << crlf << Rows{{"\"a\"b", "c"}} << QList<int>{1};
@@ -202,7 +205,7 @@ void tst_exchange::readsDelimitedRecords()
         QCOMPARE(lineNumbers, lines);
         QCOMPARE(reader.cellText(reader.rowCount() + 1, 1), QString());
         QCOMPARE(reader.cellText(1, reader.columnCount() + 1), QString());
-        QVERIFY(reader.stepCount() <= text.size());
+        QVERIFY(reader.stepCount() <= text.toUtf8().size());
     }
 }
 

@@ -179,13 +179,12 @@ bool plainNumberValue(const QVariant &value, int type, WriteValue *out)
         const double v = *static_cast<const double *>(value.constData());
         if (!std::isfinite(v) || std::fabs(v) >= exactLimit)
             return false;
-        const bool decimals = type == 11 || type == 16;
-        if (std::trunc(v) == v || !decimals) {
-            const double integral = std::trunc(v);
-            if (integral == 0.0 && std::signbit(v))
-                return false;   // a zero with a sign (as -0.5 cut to a whole number)
-            return whole(qint64(integral));
-        }
+        if (std::trunc(v) == v)
+            return !(v == 0.0 && std::signbit(v)) && whole(qint64(v));   // -0 takes the general reading
+        // A fraction for a whole-number type is cut after the general reading rounded it to 15
+        // decimals (which may carry into the whole part): left to that reading.
+        if (type != 11 && type != 16)
+            return false;
         // As the general reading prints it: 15 decimals, without their trailing zeros.
         QString text = QString::number(v, 'f', 15);
         const qsizetype point = text.indexOf(u'.');

@@ -191,7 +191,7 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { setLocaleValues(LocaleValues()); });
         const QList<QVariant> values = {0, 7, -42, 2147483647, int(-2147483647 - 1), qlonglong(2147483648LL),
                                         qlonglong(999999999999999LL), qlonglong(-99999999999999LL),
-                                        0.25, -1.5, 2.5, -0.5, 0.1, 1e-16, 123456789.123456789, 1e15 - 0.5,
+                                        0.25, -1.5, 2.5, -0.5, 2.9999999999999996, 0.1, 1e-16, 123456789.123456789, 1e15 - 0.5,
                                         999999999999999.0, 1e15, 5e300, -0.0, 20240115.0,
                                         QStringLiteral("0"), QStringLiteral("000"), QStringLiteral("-0"),
                                         QStringLiteral("0042"), QStringLiteral("-17"), QStringLiteral("20240115"),
