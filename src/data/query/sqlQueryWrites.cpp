@@ -670,6 +670,7 @@ int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &value
 int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
 {
     const QList<QPair<PreparedWrite *, QVariantList>> gathered = std::exchange(m_gathered, {});
+    m_gathered.reserve(gathered.size());
     int index = 0;
     while (index < gathered.size()) {
         // The rows of one write from here, at most a batch of them (and far fewer markers than

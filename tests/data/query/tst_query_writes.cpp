@@ -21,9 +21,13 @@
 #include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
 
 using namespace WriteFixtures;
 
@@ -189,7 +193,7 @@ private Q_SLOTS:
         locale.localeThousands = decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
         setLocaleValues(locale);
         const auto restore = qScopeGuard([] { setLocaleValues(LocaleValues()); });
-        const QList<QVariant> values = {0, 7, -42, 2147483647, int(-2147483647 - 1), qlonglong(2147483648LL),
+        QList<QVariant> values = {0, 7, -42, 2147483647, int(-2147483647 - 1), qlonglong(2147483648LL),
                                         qlonglong(999999999999999LL), qlonglong(-99999999999999LL),
                                         0.25, -1.5, 2.5, -0.5, 2.9999999999999996, 0.1, 1e-16, 123456789.123456789, 1e15 - 0.5,
                                         999999999999999.0, 1e15, 5e300, -0.0, 20240115.0,
@@ -197,6 +201,17 @@ private Q_SLOTS:
                                         QStringLiteral("0042"), QStringLiteral("-17"), QStringLiteral("20240115"),
                                         QStringLiteral("20240115093000"), QStringLiteral("2147483648"),
                                         QStringLiteral("99999999999999999999"), QStringLiteral("12a")};
+        // Doubles of every magnitude a decimal field holds, as typed and as computed.
+        QRandomGenerator random(20261218);
+        for (int i = 0; i < 300; ++i) {
+            values << double(qint64(random.generate64() % 2000000000000000ULL) - 1000000000000000LL)
+                          / std::pow(10.0, random.bounded(0, 16));
+            double bits = 0;
+            const quint64 pattern = random.generate64();
+            std::memcpy(&bits, &pattern, sizeof bits);
+            if (std::isfinite(bits) && std::fabs(bits) < 1e16)
+                values << bits;
+        }
         const SqlDialect &dialect = *SqlDialect::forProvider(1);
         for (const int type : {10, 11, 16, 20, 21, 22, 30, 40}) {
             dbColumn column;
