@@ -63,10 +63,10 @@ private:
 // A database null as the driver binds one: an invalid value, or a null text or byte array.
 bool isNullValue(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return true;
     if (value.typeId() == QMetaType::QString)
         return static_cast<const QString *>(value.constData())->isNull();
+    if (!value.isValid() || value.isNull())
+        return true;
     if (value.typeId() == QMetaType::QByteArray)
         return static_cast<const QByteArray *>(value.constData())->isNull();
     return false;
@@ -139,9 +139,14 @@ public:
 private:
     bool bind(int position, const QVariant &value)
     {
+        // The kinds every write binds first, without the general null test.
+        const int type = value.typeId();
+        if (type == QMetaType::LongLong && !value.isNull())
+            return sqlite3_bind_int64(m_statement, position, *static_cast<const qlonglong *>(value.constData()))
+                   == SQLITE_OK;
         if (isNullValue(value))
             return sqlite3_bind_null(m_statement, position) == SQLITE_OK;
-        switch (value.typeId()) {
+        switch (type) {
         case QMetaType::QString: {
             const auto *text = static_cast<const QString *>(value.constData());
             // An ASCII text (most are) goes in as the file's own encoding, through a buffer this
@@ -160,15 +165,13 @@ private:
             return sqlite3_bind_blob(m_statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC)
                    == SQLITE_OK;
         }
-        case QMetaType::LongLong:
-            return sqlite3_bind_int64(m_statement, position, *static_cast<const qlonglong *>(value.constData()))
-                   == SQLITE_OK;
         case QMetaType::Int:
         case QMetaType::Bool:
         case QMetaType::Short:
         case QMetaType::Char:
         case QMetaType::UShort:
         case QMetaType::UInt:
+        case QMetaType::LongLong:
         case QMetaType::Long:
             return sqlite3_bind_int64(m_statement, position, value.toLongLong()) == SQLITE_OK;
         case QMetaType::Double:

@@ -669,7 +669,7 @@ int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &value
 
 int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
 {
-    const QList<QPair<PreparedWrite *, QVariantList>> gathered = std::exchange(m_gathered, {});
+    QList<QPair<PreparedWrite *, QVariantList>> gathered = std::exchange(m_gathered, {});
     m_gathered.reserve(gathered.size());
     int index = 0;
     while (index < gathered.size()) {
@@ -687,10 +687,14 @@ int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
                 write->batch = std::make_unique<BoundStatement>(*conTarget,
                                                                 write->batchText + QStringList(count, row).join(u','));
             }
+            // The rows' values are moved into the batch, and back only if it is refused.
+            const qsizetype columns = write->written.size();
             QVariantList values;
-            values.reserve(qsizetype(count) * write->written.size());
-            for (int k = 0; k < count; ++k)
-                values.append(gathered.at(index + k).second);
+            values.reserve(qsizetype(count) * columns);
+            for (int k = 0; k < count; ++k) {
+                for (QVariant &value : gathered[index + k].second)
+                    values.append(std::move(value));
+            }
             // A refused batch changes nothing (the engine undoes the whole statement): its rows
             // are written again one by one below.
             const bool reporting = bDisableErrorReporting;
@@ -703,6 +707,8 @@ int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
                 index += count;
                 continue;
             }
+            for (int k = 0; k < count; ++k)
+                gathered[index + k].second = values.mid(k * columns, columns);
         }
         for (int k = 0; k < count; ++k, ++index) {
             const bool written = RunBoundWrite(*write->statement, gathered.at(index).second, true, write->table) == 1;
