@@ -72,15 +72,7 @@ void BasicReportRun::PrintDataTable()
         query->selectNamedValues = true;
         query->AddAllSelectableColumns(table);
         // The user's export right decides whose records are printed; no right prints none.
-        const int right = currentDatabase().GetImportExportRight(table, 7);
-        if (table->recOwnerColumn) {
-            if (right == 1)
-                query->setWhereCondition(table->recOwnerColumn, 1, currentUser().ID, 1);
-            else if (right == 2)
-                query->setWhereCondition(table->recOwnerColumn, 6, currentUser().ID, 1);
-        }
-        if (right == 0 && table->IDColumn)
-            query->setWhereCondition(table->IDColumn, 1, -1, 1);
+        table->LimitToExportableRecords(*query);
         query->setSortParameter(table->IDColumn, 1);
         selected = query->sqlSelect(table, 0, 0);
     } else if (query && dsPrintData->dtScope == 15) {

@@ -205,15 +205,7 @@ int CustomReportRun::SelectMainRecords()
         query->selectNamedValues = true;
         query->AddAllSelectableColumns(table);
         // Whose records the user may export decides whose are printed; no right prints none.
-        const int right = currentDatabase().GetImportExportRight(table, 7);
-        if (table->recOwnerColumn) {
-            if (right == 1)
-                query->setWhereCondition(table->recOwnerColumn, 1, currentUser().ID, 1);
-            else if (right == 2)
-                query->setWhereCondition(table->recOwnerColumn, 6, currentUser().ID, 1);
-        }
-        if (right == 0 && table->IDColumn)
-            query->setWhereCondition(table->IDColumn, 1, -1, 1);
+        table->LimitToExportableRecords(*query);
         if (bPreviewSampleData) {
             query->setSortParameter(table->IDColumn, -1);
             selected = query->sqlSelect(table, 0, 10);

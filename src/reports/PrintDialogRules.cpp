@@ -42,7 +42,7 @@ int RecordCount(const dataStore &request, dbTable *table, int scope)
     if (scope == 17)
         return request.dtQuery ? request.dtQuery->sqlGetRowCount(table) : 0;
     if (scope == 16)
-        return table->GetRowCount(7);
+        return table->GetExportableRowCount();   // as many as "All records" prints
     return 0;
 }
 

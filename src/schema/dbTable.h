@@ -8,6 +8,7 @@
 #include <memory>
 
 class dataStore;
+class sqlQuery;
 class ProgressReporter;
 class QObject;
 class dbColumn;
@@ -239,6 +240,14 @@ public:
     // only the any-user right: the other users' records; both or neither: all); any other code
     // counts every record. 0 when the count fails.
     int GetRowCount(int reqAccess);
+    // Limits a query of this catalog to the records the current user may export, which are
+    // also the records "All records" prints: by the export right (GetImportExportRight, 7)
+    // 1 the user's own, 2 the other users', 3 all, 0 none; a record of no owner passes 1 to 3,
+    // and so does every record of a catalog without an owner field (the rule the export applies
+    // to each row).
+    void LimitToExportableRecords(sqlQuery &query) const;
+    // The number of those records; 0 when the count fails.
+    int GetExportableRowCount();
     // The number of data menus of the catalog, read from the database.
     int GetMenuCount();
 

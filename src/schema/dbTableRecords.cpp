@@ -6,6 +6,7 @@
 #include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
+#include "data/model/dbDatabase.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
@@ -30,14 +31,16 @@ enum {
     procRowExistsByColumnValue = 7155,
     procGetRowCount = 7156,
     procGetMenuCount = 7157,
+    procGetExportableRowCount = 7158,
 };
 
 enum { codeNtoN = 9, codeDataMenus = 11, codeDesignObjects = 16, codeAlarms = 17 };
-enum { opEqual = 1, opNotEqual = 6 };
+enum { opEqual = 1, opLess = 2, opNotEqual = 6 };
 enum { typeDate = 20, typeDateTime = 22, typeRelationship = 40 };
 enum { kindOneToOneSym = 1, kindOneToOneAsym = 2, kindOneToMany = 3, kindManyToMany = 5 };
 enum { locationRecordForm = 1, dotFieldPlacement = 2 };
 enum { accessSelect = 0, accessExport = 7 };
+enum { joinAnd = 1, joinOr = 2 };
 
 void reportUnexpected(int procNo, int line, const std::exception &ex)
 {
@@ -313,6 +316,33 @@ int dbTable::GetRowCount(int reqAccess)
         return q.sqlGetRowCount(this);
     } catch (const std::exception &ex) {
         reportUnexpected(procGetRowCount, __LINE__, ex);
+        return 0;
+    }
+}
+
+void dbTable::LimitToExportableRecords(sqlQuery &query) const
+{
+    const int right = currentDatabase().GetImportExportRight(this, accessExport);
+    if (right == 0) {
+        if (IDColumn)
+            query.setWhereCondition(IDColumn, opEqual, -1, joinAnd);
+        return;
+    }
+    if (right == 3 || !recOwnerColumn)
+        return;
+    query.setWhereCondition(recOwnerColumn, right == 1 ? opEqual : opNotEqual, currentUserID(), joinOr);
+    query.setWhereCondition(recOwnerColumn, opLess, 1, joinOr);
+}
+
+int dbTable::GetExportableRowCount()
+{
+    TraceProcedure(procGetExportableRowCount);
+    try {
+        sqlQuery q;
+        LimitToExportableRecords(q);
+        return q.sqlGetRowCount(this);
+    } catch (const std::exception &ex) {
+        reportUnexpected(procGetExportableRowCount, __LINE__, ex);
         return 0;
     }
 }

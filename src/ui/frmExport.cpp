@@ -409,7 +409,7 @@ void frmExport::scopeChanged()
         break;
     case ExportScopeRules::scopeWholeCatalog:
         if (targetTable && cmbSourceTable->currentIndex() >= 0)
-            count = targetTable->GetRowCount(exportAction);
+            count = targetTable->GetExportableRowCount();    // as many as the export writes
         break;
     case ExportScopeRules::scopeCurrentView:
         if (dsExportData && dsExportData->dtQuery && targetTable)

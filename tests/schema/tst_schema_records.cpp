@@ -14,6 +14,8 @@
 #include "common/StatusCode.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
+#include "data/model/dbDataSet.h"
+#include "data/query/sqlQuery.h"
 #include "notify/AlarmQueue.h"
 #include "notify/NotificationPopups.h"
 #include "notify/dbAlarm.h"
@@ -273,6 +275,62 @@ private slots:
             catalog->authExportAnyUser = !anyUser;
         }
         QCOMPARE(catalog->GetRowCount(reqAccess), expected);
+        setCurrentUserID(0);
+    }
+
+    // The records a user may export (and print with "All records"): counted and selected by
+    // one rule, which is the export's rule for each row; a record of no owner passes the own
+    // and the other users' right alike, and a catalog without an owner field passes them all.
+    void exportableRecordsFollowTheExportRight_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("selectOwner");
+        QTest::addColumn<bool>("selectAnyUser");
+        QTest::addColumn<bool>("exportOwner");
+        QTest::addColumn<bool>("exportAnyUser");
+        QTest::addColumn<bool>("ownerField");
+        QTest::addColumn<int>("expected");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            // Three records of user 7, two of user 8 and one of no owner; user 7 asks.
+            engineRow(engine, "all rights") << true << true << true << true << true << 6;
+            engineRow(engine, "own records") << true << false << true << true << true << 4;
+            engineRow(engine, "other users' records") << true << true << false << true << true << 3;
+            engineRow(engine, "export without select") << false << false << true << true << true << 0;
+            engineRow(engine, "no export right") << true << true << false << false << true << 0;
+            engineRow(engine, "own records, no owner field") << true << false << true << false << false << 6;
+        }
+    }
+    void exportableRecordsFollowTheExportRight()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, selectOwner);
+        QFETCH(bool, selectAnyUser);
+        QFETCH(bool, exportOwner);
+        QFETCH(bool, exportAnyUser);
+        QFETCH(bool, ownerField);
+        QFETCH(int, expected);
+        OPEN_EMPTY(engine);
+        dbTable *catalog = newCatalog(QStringLiteral("Companies"), QStringLiteral("KT_Companies"));
+        QVERIFY(catalog);
+        for (const int owner : {7, 8, 7, 0, 8, 7})
+            QVERIFY(run({QStringLiteral("INSERT INTO KT_Companies (sysOwnerID) VALUES (%1)").arg(owner)}));
+        setCurrentUserID(7);
+        catalog->authSelectOwner = selectOwner;
+        catalog->authSelectAnyUser = selectAnyUser;
+        catalog->authExportOwner = exportOwner;
+        catalog->authExportAnyUser = exportAnyUser;
+        dbColumn *owner = catalog->recOwnerColumn;
+        if (!ownerField)
+            catalog->recOwnerColumn = nullptr;
+        QCOMPARE(catalog->GetExportableRowCount(), expected);
+        sqlQuery q;
+        q.selFillColumnList(catalog->IDColumn);
+        catalog->LimitToExportableRecords(q);
+        QCOMPARE(q.sqlSelect(catalog, 0, 0), 1);
+        std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
+        QVERIFY(rows);
+        QCOMPARE(rows->recordCount, expected);
+        catalog->recOwnerColumn = owner;
         setCurrentUserID(0);
     }
 
