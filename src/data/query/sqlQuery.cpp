@@ -302,19 +302,28 @@ bool sqlQuery::runStatement(const QString &sql, SqlResult *result, const SqlRowH
         HandleSqlError(sql, *result);
         return false;
     }
-    // The connection repairs a broken connection by one reconnect when no transaction is open;
-    // this instance allows that once. A reconnect shows as the driver of the connection being
-    // replaced (or a connection that was closed being opened).
-    const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
-    const bool wasAlive = conTarget->isAlive();
-    QPointer<QSqlDriver> driver = wasAlive ? conTarget->database().driver() : nullptr;
-    *result = eachRow ? conTarget->ExecuteRows(sql, *eachRow, mayReconnect) : conTarget->Execute(sql, mayReconnect);
-    if (mayReconnect && (!wasAlive || driver.isNull()))
-        bRetryDone = true;
+    *result = ExecuteAllowingOneReconnect([&](bool mayReconnect) {
+        return eachRow ? conTarget->ExecuteRows(sql, *eachRow, mayReconnect) : conTarget->Execute(sql, mayReconnect);
+    });
     if (result->ok)
         return true;
     HandleSqlError(sql, *result);
     return false;
+}
+
+SqlResult sqlQuery::ExecuteAllowingOneReconnect(const std::function<SqlResult(bool mayReconnect)> &execute)
+{
+    // The connection repairs a broken connection by one reconnect when no transaction is open;
+    // this instance allows that once. A reconnect shows as the driver of the connection being
+    // replaced (or a connection that was closed being opened); only a statement that may
+    // reconnect looks (statements inside a transaction never do).
+    const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
+    const bool wasAlive = !mayReconnect || conTarget->isAlive();
+    QPointer<QSqlDriver> driver = mayReconnect && wasAlive ? conTarget->database().driver() : nullptr;
+    SqlResult result = execute(mayReconnect);
+    if (mayReconnect && (!wasAlive || driver.isNull()))
+        bRetryDone = true;
+    return result;
 }
 
 void sqlQuery::HandleSqlError(const QString &sql, const SqlResult &result)

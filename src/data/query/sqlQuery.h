@@ -341,6 +341,9 @@ private:
     // running
     // With eachRow the rows of a select are handed to it as they are read, not kept in result.
     bool runStatement(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow = nullptr);
+    // Runs execute(mayReconnect) on the connection, allowing this instance its one silent
+    // reconnect while no transaction is open.
+    SqlResult ExecuteAllowingOneReconnect(const std::function<SqlResult(bool mayReconnect)> &execute);
     // runStatement with the hourglass on the pointer stack while it runs, when
     // bShowHourGlassOnQuery is set (selects, row counts and row writes).
     bool runStatementShowingBusy(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow = nullptr);

@@ -19,9 +19,7 @@
 #include "values/DateTimeText.h"
 #include "values/numericData.h"
 
-#include <QPointer>
 #include <QSet>
-#include <QSqlDriver>
 
 #include <algorithm>
 #include <cmath>
@@ -638,17 +636,12 @@ int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &value
     // As runStatement: one silent reconnect per instance while no transaction is open.
     const QString &sql = statement.text();
     m_lastStatement = sql;
-    const bool mayReconnect = !bRetryDone && conTarget->lTransactionDepth() == 0;
-    // Only a write that may reconnect looks whether it did (rows inside a transaction never do).
-    const bool wasAlive = !mayReconnect || conTarget->isAlive();
-    QPointer<QSqlDriver> driver = mayReconnect && wasAlive ? conTarget->database().driver() : nullptr;
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(11);
-    const SqlResult result = conTarget->Execute(statement, values, mayReconnect);
+    const SqlResult result = ExecuteAllowingOneReconnect(
+        [&](bool mayReconnect) { return conTarget->Execute(statement, values, mayReconnect); });
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(-1);
-    if (mayReconnect && (!wasAlive || driver.isNull()))
-        bRetryDone = true;
     if (!result.ok) {
         HandleSqlError(sql, result);
         return -3;
