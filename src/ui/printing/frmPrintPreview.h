@@ -24,7 +24,7 @@ class ucScroller;
 // print button. The print dialog hands it the request (dsPrintData) and shows it modally, or
 // calls PrintRequestedData(52) without showing it; cRetPrintResult is 1 after a completed
 // printer run, -2 otherwise. The run itself is BasicReportRun, which this window owns.
-class frmPrintPreview : public QDialog, public BasicReportHost, public PrintRunForm, public ReportPreviewWindow
+class frmPrintPreview : public QDialog, public ReportRunHost, public PrintRunForm, public ReportPreviewWindow
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ public:
     // The click on page i (from 1) with the last stored button and zoom point.
     void PageClicked(int pageIndex);
 
-    // ---- BasicReportHost -------------------------------------------------------------------------
+    // ---- ReportRunHost ---------------------------------------------------------------------------
     ReportDrawTarget *OpenPrinterTarget(bool forPrinting) override;
     ReportDrawTarget *AddPreviewPage(int pageNo) override;
     void UnloadPreviewPages() override;

@@ -31,7 +31,7 @@ class ucScroller;
 //
 // Placement and boundaries are restored at load and saved at unload (closing the window by
 // any way; the destructor saves too when it never closed).
-class frmReportPreview : public QDialog, public CustomReportHost, public PrintRunForm, public ReportPreviewWindow
+class frmReportPreview : public QDialog, public ReportRunHost, public PrintRunForm, public ReportPreviewWindow
 {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ public:
     int pageCount() const { return int(picPapers.size()); }
     PreviewPaper *pageAt(int pageNo) const;   // from 1
 
-    // ---- CustomReportHost ------------------------------------------------------------------------
+    // ---- ReportRunHost ---------------------------------------------------------------------------
     ReportDrawTarget *OpenPrinterTarget(bool forPrinting) override;
     ReportDrawTarget *AddPreviewPage(int pageNo) override;
     void UnloadPreviewPages() override { ClearPreviewPages(); }
