@@ -1,6 +1,5 @@
 #include "reports/BasicReportRun.h"
 
-#include "common/MessageBox.h"
 #include "common/ProgressReporter.h"
 #include "common/ProgressTaskRunner.h"
 #include "common/Trace.h"
@@ -45,7 +44,7 @@ bool holdsLineBreak(const QString &text)
 
 } // namespace
 
-BasicReportRun::BasicReportRun(BasicReportHost *host) : m_host(host)
+BasicReportRun::BasicReportRun(ReportRunHost *host) : ReportRun(host)
 {
     // The computed fields of the record list table are evaluated by the window's own evaluator.
     InitScriptControl(m_script, m_math);
@@ -134,20 +133,7 @@ void BasicReportRun::ProgressPrintRequestedData(ProgressReporter &progress)
 {
     TraceProcedure(procProgressPrintRequestedData);
     m_progress = &progress;
-    const dbReportTemplate &t = page();
-    if (curTarget == otPreviewPages) {
-        if (m_host)
-            m_host->UnloadPreviewPages();
-    } else if (m_printer) {
-        // A blank at the first margin opens the printer's document.
-        m_printer->SetCursorX(t.prefMarginLeft);
-        m_printer->SetCursorY(t.prefMarginTop);
-        m_printer->PrintText(QStringLiteral(" "));
-        if (m_printer->failed())
-            failRun();
-    } else {
-        failRun();
-    }
+    StartOutput();
     progress.topProgressValue(lastPageTotal);
     if (m_host)
         m_host->setBusyPointer(true);
@@ -165,30 +151,8 @@ void BasicReportRun::ProgressPrintRequestedData(ProgressReporter &progress)
         m_host->setStatusText(QString::number(curPageNo) + QStringLiteral(" pages total"));
         m_host->UpdateObjectLocations();
     }
-    if (curTarget == otPrinter && m_printer) {
-        if (m_printer->failed() && !m_failed)
-            failRun();
-        if (bCanceled)
-            m_printer->KillDoc();
-        else
-            cRetPrintResult = 1;
-        m_printer->EndDoc();
-        if (!bCanceled && m_host)
-            m_host->printerRunCompleted();
-    }
+    EndPrinterDocument();
     m_progress = nullptr;
-}
-
-void BasicReportRun::failRun()
-{
-    bCanceled = true;
-    if (m_failed)
-        return;
-    m_failed = true;
-    if (m_host)
-        m_host->setBusyPointer(false);
-    ShowMessageBox(QStringLiteral("Printer returned error or print canceled by user"), 2, 0,
-                   QStringLiteral("Print Canceled"));
 }
 
 // ---- pages and lines ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/model/dataStore.h"
+#include "reports/ReportRun.h"
 
 #include <QImage>
 #include <QList>
@@ -11,40 +12,11 @@
 
 class PrintedRecordList;
 class PrintedRecordWindow;
-class ProgressReporter;
-class QObject;
 class ReportDrawTarget;
 class ScriptEngine;
 class dbColumn;
 class dbTable;
 class scriptMath;
-
-// The output targets of a run.
-enum OutputTarget { otPreviewPages = 51, otPrinter = 52 };
-
-// What the basic report's run needs of the window that owns it: the printer, new preview pages,
-// the page stack's viewport and status bar, and the window the progress task calls back.
-class BasicReportHost
-{
-public:
-    virtual ~BasicReportHost() = default;
-    // The printer of the run (owned by the host, valid until the next call). With forPrinting the
-    // printer's document is prepared (a printer run); otherwise it only measures.
-    virtual ReportDrawTarget *OpenPrinterTarget(bool forPrinting) = 0;
-    // Adds preview page n (from 1) to the stack and gives its target; nullptr when it fails.
-    virtual ReportDrawTarget *AddPreviewPage(int pageNo) = 0;
-    virtual void UnloadPreviewPages() = 0;
-    // The viewport measures its pages again.
-    virtual void UpdateObjectLocations() {}
-    // Panel 1 of the status bar.
-    virtual void setStatusText(const QString &text) { Q_UNUSED(text); }
-    // The hourglass pointer on (true) and off.
-    virtual void setBusyPointer(bool busy) { Q_UNUSED(busy); }
-    // The window the progress task calls back (a PrintRunForm).
-    virtual QObject *progressParentForm() = 0;
-    // A printer run ended without a cancel (the document is ended).
-    virtual void printerRunCompleted() {}
-};
 
 // The basic report: a titled table of a record list's displayed fields, or one record laid out
 // as a form, drawn page by page on the printer or on preview pages, from one run driven by the
@@ -53,28 +25,18 @@ public:
 // texts and begin pages at the same places.
 //
 // The page settings come from currentReportTemplate() and the paper from pageMetrics(). A run
-// that fails (the printer refuses to draw) ends with the message "Printer returned error or
-// print canceled by user" and, on the printer, abandons the document (KillDoc, then EndDoc).
-class BasicReportRun
+// that fails (the printer refuses to draw) ends as ReportRun says: the message, and on the
+// printer the abandoned document.
+class BasicReportRun : public ReportRun
 {
 public:
-    explicit BasicReportRun(BasicReportHost *host);
-    ~BasicReportRun();
+    explicit BasicReportRun(ReportRunHost *host);
+    ~BasicReportRun() override;
 
-    // ---- public of the window -----------------------------------------------------------------
-    std::shared_ptr<dataStore> dsPrintData;   // the request
-    int cRetPrintResult = -2;                 // 1 after a completed printer run
-    double previewScale = 1;                  // preview centimetres per paper centimetre
-
-    // Runs one rendering on the target (51 preview pages, 52 printer) under the progress window
-    // (task 25) and returns when it is over.
-    void PrintRequestedData(int target);
-    // The run itself, called back by the progress window.
-    void ProgressPrintRequestedData(ProgressReporter &progress);
+    void PrintRequestedData(int target) override;
+    void ProgressPrintRequestedData(ProgressReporter &progress) override;
 
     // ---- run state ----------------------------------------------------------------------------
-    int curTarget = otPreviewPages;
-    bool bCanceled = false;
     qint16 curPageNo = 0;
     double curLineY = 0;
     double lineSpacing = 1.0;
@@ -130,14 +92,10 @@ public:
     QStringList WrapToWidth(const QString &text, double width, int slot);
 
 private:
-    void failRun();
     double pageWidth() const;
     double pageHeight() const;
 
-    BasicReportHost *m_host;
-    ReportDrawTarget *m_printer = nullptr;
     ProgressReporter *m_progress = nullptr;
-    bool m_failed = false;
     std::unique_ptr<ScriptEngine> m_script;
     std::unique_ptr<scriptMath> m_math;
 };

@@ -7,6 +7,7 @@
 #include "common/ProgressReporter.h"
 #include "common/ProgressTaskRunner.h"
 #include "common/Trace.h"
+#include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
@@ -33,7 +34,7 @@ enum {
 
 } // namespace
 
-CustomReportRun::CustomReportRun(CustomReportHost *host) : m_host(host)
+CustomReportRun::CustomReportRun(ReportRunHost *host) : ReportRun(host)
 {
     // Created with the window object, so that a print that never shows the window computes its
     // computed fields too.
@@ -75,21 +76,10 @@ void CustomReportRun::ProgressPrintRequestedData(ProgressReporter &progress)
     TraceProcedure(procProgressPrintRequestedData);
     m_progress = &progress;
     const dbReportTemplate &t = currentReportTemplate();
-    if (curTarget == otPreviewPages) {
-        if (m_host)
-            m_host->UnloadPreviewPages();
-        if (!m_printer)
-            failRun();
-    } else if (m_printer) {
-        // A blank at the first margin opens the printer's document.
-        m_printer->SetCursorX(t.prefMarginLeft);
-        m_printer->SetCursorY(t.prefMarginTop);
-        m_printer->PrintText(QStringLiteral(" "));
-        if (m_printer->failed())
-            failRun();
-    } else {
+    StartOutput();
+    // A preview measures on the printer: without one it cannot run.
+    if (curTarget == otPreviewPages && !m_printer)
         failRun();
-    }
     progress.topProgressValue(lastPageTotal);
     if (m_host)
         m_host->setBusyPointer(true);
@@ -138,17 +128,7 @@ void CustomReportRun::ProgressPrintRequestedData(ProgressReporter &progress)
             m_host->UpdateObjectLocations();
         }
     }
-    if (curTarget == otPrinter && m_printer) {
-        if (m_printer->failed() && !m_failed)
-            failRun();
-        if (bCanceled)
-            m_printer->KillDoc();
-        else
-            cRetPrintResult = 1;
-        m_printer->EndDoc();
-        if (!bCanceled && m_host)
-            m_host->printerRunCompleted();
-    }
+    EndPrinterDocument();
     m_progress = nullptr;
     curPrintSection = nullptr;
 }
@@ -158,18 +138,6 @@ bool CustomReportRun::IsCanceled()
     if (!bCanceled && m_progress && m_progress->retIsCanceled())
         bCanceled = true;
     return bCanceled;
-}
-
-void CustomReportRun::failRun()
-{
-    bCanceled = true;
-    if (m_failed)
-        return;
-    m_failed = true;
-    if (m_host)
-        m_host->setBusyPointer(false);
-    ShowMessageBox(QStringLiteral("Printer returned error or print canceled by user"), 2, 0,
-                   QStringLiteral("Print Canceled"));
 }
 
 // ---- record selection ---------------------------------------------------------------------------

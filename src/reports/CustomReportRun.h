@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/BasicReportRun.h"
+#include "reports/ReportRun.h"
 
 #include <QDateTime>
 #include <QList>
@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class ProgressReporter;
 class ReportDrawTarget;
 class ScriptEngine;
 class dbColumn;
@@ -18,14 +17,6 @@ class dbPrintSection;
 class dbTable;
 class scriptMath;
 class sqlQuery;
-
-// What the custom report's run needs of its window beyond the basic report's: whether the
-// preview pages show the object boundaries (margins, unprintable strips, text areas).
-class CustomReportHost : public BasicReportHost
-{
-public:
-    virtual bool showBoundaries() const { return false; }
-};
 
 // The custom report: the current report template (currentReportTemplate()) filled with the
 // records of a print request, drawn on the printer or on preview pages by one run under the
@@ -38,35 +29,29 @@ public:
 // the item's font at its design size, whatever the target; preview pages take the same font at
 // previewScale times its size, so that preview and print break lines and pages alike.
 //
-// A run that fails (the printer refuses to draw) shows "Printer returned error or print canceled
-// by user" and abandons the printer's document (KillDoc, then EndDoc); a cancelled run abandons
-// it too. A completed printer run sets cRetPrintResult to 1. A preview holds at most 1000 pages:
-// the run then stops quietly as a cancelled one.
-class CustomReportRun
+// A run that fails (the printer refuses to draw, or a preview has no printer to measure on) ends
+// as ReportRun says: the message, and on the printer the abandoned document; a cancelled run
+// abandons it too. A preview holds at most 1000 pages: the run then stops quietly as a cancelled
+// one.
+class CustomReportRun : public ReportRun
 {
 public:
-    explicit CustomReportRun(CustomReportHost *host);
-    ~CustomReportRun();
+    explicit CustomReportRun(ReportRunHost *host);
+    ~CustomReportRun() override;
 
     static constexpr int maxPreviewPages = 1000;
 
     // ---- public of the window -----------------------------------------------------------------
-    std::shared_ptr<dataStore> dsPrintData;   // the request
-    int cRetPrintResult = -2;                 // 1 after a completed printer run
     bool bPreviewSampleData = false;          // all-records scope: the 10 newest records only
-    double previewScale = 1;                  // preview centimetres per paper centimetre
 
-    // Runs one rendering on the target (51 preview pages, 52 printer) under the progress window.
-    // Afterwards, when no record was placed, "No records to print!" (once per window).
-    void PrintRequestedData(int target);
-    // The run itself, called back by the progress window.
-    void ProgressPrintRequestedData(ProgressReporter &progress);
+    // One rendering; afterwards, when no record was placed, "No records to print!" (once per
+    // window).
+    void PrintRequestedData(int target) override;
+    void ProgressPrintRequestedData(ProgressReporter &progress) override;
     // True once the run is cancelled (the progress window's Cancel, the page limit, a failure).
     bool IsCanceled();
 
     // ---- run state ------------------------------------------------------------------------------
-    int curTarget = otPreviewPages;
-    bool bCanceled = false;
     qint16 curPageNo = 0;
     int curRecordNo = 0;
     int curSubRecordNo = 0;
@@ -149,7 +134,6 @@ public:
     double PrinterLineHeight() const;
 
 private:
-    void failRun();
     void ApplyItemFont(const dbDesObject &item, bool bold = false);
     void SetDrawingStyle(const dbDesObject &item);
     void DrawBoundaries();
@@ -158,10 +142,7 @@ private:
     void ForceUnfinishedItems(QList<int> &itemStates, float cutTop);
     bool isLabelSheet() const;
 
-    CustomReportHost *m_host;
-    ReportDrawTarget *m_printer = nullptr;
     ProgressReporter *m_progress = nullptr;
-    bool m_failed = false;
     // A section instance placed something on the page while curY stayed at the body's top (it
     // goes on in the next column or page): the page is not empty.
     bool m_placedOnPage = false;

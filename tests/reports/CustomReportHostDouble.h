@@ -3,9 +3,10 @@
 // A custom report window for tests: its printer is a PDF writer and its preview pages are
 // pictures, both recording what the run draws in a DrawLog.
 
+#include "RecordingDrawTarget.h"
+
 #include "reports/CustomReportRun.h"
 #include "reports/PrintRunForm.h"
-#include "reports/RecordingDrawTarget.h"
 
 #include <QMarginsF>
 #include <QObject>
@@ -16,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class CustomReportHostDouble : public QObject, public CustomReportHost, public PrintRunForm
+class CustomReportHostDouble : public QObject, public ReportRunHost, public PrintRunForm
 {
 public:
     explicit CustomReportHostDouble(QString pdfPath, double strip = 0) : pdfPath(std::move(pdfPath)), strip(strip) {}

@@ -5,6 +5,7 @@
 #include "PrintContactsFixture.h"
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
+#include "RecordingDrawTarget.h"
 #include "TestMain.h"
 
 #include "common/ProgressTaskRunner.h"
@@ -14,7 +15,6 @@
 #include "reports/BasicReportRun.h"
 #include "reports/PageMetrics.h"
 #include "reports/PrintRunForm.h"
-#include "reports/RecordingDrawTarget.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -32,7 +32,7 @@ namespace {
 
 // A window of the basic report whose printer is a PDF writer and whose pages are pictures,
 // both recording what the run draws.
-class RecordingHost : public QObject, public BasicReportHost, public PrintRunForm
+class RecordingHost : public QObject, public ReportRunHost, public PrintRunForm
 {
 public:
     explicit RecordingHost(QString pdfPath, double strip = 0) : pdfPath(std::move(pdfPath)), strip(strip) {}

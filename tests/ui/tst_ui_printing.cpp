@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "WindowShots.h"
 
+#include "common/MousePointer.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/query/sqlQuery.h"
@@ -39,6 +40,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -524,6 +526,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(preview.previewRenderCount(), rendered + 1, 2000);
         QTest::qWait(700);
         QCOMPARE(preview.previewRenderCount(), rendered + 1);
+    }
+
+    // A run shows the hourglass on the pointer stack and takes it off once: the pointer shown
+    // before is back after a run that failed (the failure takes the hourglass off early) and
+    // after a window closed while busy.
+    void busyPointerPushedAndPoppedOnce()
+    {
+        PromptResponder prompts;
+        const bool switchWasOn = mousePointerSwitch();
+        const auto restore = qScopeGuard([switchWasOn] {
+            ResetMousePointer();
+            setMousePointerSwitch(switchWasOn);
+        });
+        setMousePointerSwitch(true);
+        PushPopMousePointer(13);
+        useBasicTemplate(12, 4);
+        GetPrinterMetrics(pageMetrics(), 7);
+        {
+            // Never shown, the window has no page size: the run fails at its first page.
+            frmPrintPreview preview;
+            preview.setPrintData(m_fixture.listRequest(&m_list, 15));
+            preview.PrintRequestedData(otPreviewPages);
+            QCOMPARE(prompts.asked().size(), 1);
+            QCOMPARE(prompts.asked().first().message, QStringLiteral("Printer returned error or print canceled by user"));
+            QCOMPARE(currentMousePointer(), 13);
+            QCOMPARE(mousePointerDepth(), 1);
+            preview.setBusyPointer(true);
+            preview.setBusyPointer(true);
+            QCOMPARE(currentMousePointer(), 11);
+            QCOMPARE(mousePointerDepth(), 2);
+        }
+        QCOMPARE(currentMousePointer(), 13);
+        QCOMPARE(mousePointerDepth(), 1);
     }
 
     // ---- the print dialog ---------------------------------------------------------------------

@@ -2,20 +2,15 @@
 
 #include "common/Trace.h"
 #include "reports/PageMetrics.h"
+#include "reports/PainterDrawTarget.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/dbTable.h"
-#include "system/ShellServices.h"
-#include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/printing/PreviewPaper.h"
 #include "ui/printing/PreviewRules.h"
-#include "ui/printing/PrinterDrawTarget.h"
-#include "ui/printing/PrinterServices.h"
 #include "ui/ucScroller.h"
 
-#include <QApplication>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -29,21 +24,9 @@ namespace {
 enum { procZoomPreview = 24301, procFirstActivation = 24302, procPrintButton = 24303 };
 
 constexpr int buttonWidth = 1155;
-constexpr int buttonHeight = 360;
 constexpr int statusHeight = 315;
 constexpr double cmPerTwip = 2.54 / 1440.0;
 constexpr int leastWidthTwips = 12000;
-constexpr int leastHeightTwips = 4500;
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &picture)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->resize(TwipsToPixels(buttonWidth), TwipsToPixels(buttonHeight));
-    if (imgIconStore16px().contains(picture))
-        b->setIcon(QIcon(imgIconStore16px().image(picture)));
-    return b;
-}
 
 // The point size a font really takes on the screen.
 double takenSize(QFont font, double size)
@@ -55,57 +38,19 @@ double takenSize(QFont font, double size)
 } // namespace
 
 frmPrintPreview::frmPrintPreview(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      m_run(this)
+    : ReportPreviewDialog(owner, m_run, QStringLiteral("frmPrintPreview"), leastWidthTwips), m_run(this)
 {
     // Loading.
     isLoading = true;
-    setObjectName(QStringLiteral("frmPrintPreview"));
-    setWindowTitle(QStringLiteral("Print Preview"));
-    setModal(true);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    setFont(font);
-    if (QWidget *main = owner ? owner->window() : nullptr)
-        setWindowIcon(main->windowIcon());
-    setMinimumSize(TwipsToPixels(leastWidthTwips), TwipsToPixels(leastHeightTwips));
     resize(TwipsToPixels(13500), TwipsToPixels(9000));
-
-    cmdPrint = button(this, "cmdPrint", QStringLiteral("P&rint !"), QStringLiteral("print"));
-    cmdFirstPage = button(this, "cmdFirstPage", QStringLiteral("&First"), QStringLiteral("leftarrow"));
-    cmdPrevPage = button(this, "cmdPrevPage", QStringLiteral("&Prev"), QStringLiteral("leftarrow"));
-    cmdNextPage = button(this, "cmdNextPage", QStringLiteral("&Next"), QStringLiteral("rightarrow"));
-    cmdLastPage = button(this, "cmdLastPage", QStringLiteral("&Last"), QStringLiteral("rightarrow"));
-    cmdExit = button(this, "cmdExit", QStringLiteral("&Exit"), QStringLiteral("exit"));
-    lblCurrentPage = new QLabel(QStringLiteral("Page: 1"), this);
-    lblCurrentPage->setObjectName(QStringLiteral("lblCurrentPage"));
-    uctScroller = new ucScroller(this);
-    uctScroller->setObjectName(QStringLiteral("uctScroller"));
-    uctScroller->setFocusPolicy(Qt::StrongFocus);
-    stsBar = new QStatusBar(this);
-    stsBar->setObjectName(QStringLiteral("stsBar"));
-    stsBar->setSizeGripEnabled(false);
-    stsPanel = new QLabel(stsBar);
-    stsPanel->setObjectName(QStringLiteral("stsPanel1"));
-    stsBar->addWidget(stsPanel, 1);
-    timerResizeDelay = new QTimer(this);
-    timerResizeDelay->setObjectName(QStringLiteral("timerResizeDelay"));
-    timerResizeDelay->setSingleShot(true);
-    timerResizeDelay->setInterval(500);
-    m_run.cRetPrintResult = -2;
+    addPageStack();
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
         TraceProcedure(procPrintButton);
         PrintRequestedData(otPrinter);
         accept();
     });
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdFirstPage, &QPushButton::clicked, this, [this] { GoToPage(1); });
-    connect(cmdPrevPage, &QPushButton::clicked, this, [this] { GoToPage(2); });
-    connect(cmdNextPage, &QPushButton::clicked, this, [this] { GoToPage(3); });
-    connect(cmdLastPage, &QPushButton::clicked, this, [this] { GoToPage(4); });
     connect(timerResizeDelay, &QTimer::timeout, this, [this] { ZoomPreview(1, 0, 0); });
-    connect(uctScroller, &ucScroller::VScroll, this, [this](int) { RefreshPageLabel(); });
     connect(uctScroller, &ucScroller::MouseClick, this, [this](int b, double, double) { viewportClicked(b); });
     connect(uctScroller, &ucScroller::MouseMove, this, [this](int, int, double, double) { giveViewportFocus(); });
     layoutControls();
@@ -115,7 +60,6 @@ frmPrintPreview::~frmPrintPreview()
 {
     if (m_activated)
         HookScrollerWheel(uctScroller, this, false);
-    setBusyPointer(false);
 }
 
 // ---- life cycle ---------------------------------------------------------------------------------
@@ -172,118 +116,23 @@ void frmPrintPreview::layoutControls()
 
 // ---- the run ------------------------------------------------------------------------------------
 
-void frmPrintPreview::PrintRequestedData(int target)
-{
-    if (target == otPreviewPages)
-        ++m_renderCount;
-    m_run.PrintRequestedData(target);
-    for (PreviewPaper *page : std::as_const(picPapers))
-        page->finishDrawing();
-}
-
-void frmPrintPreview::ProgressPrintRequestedData(ProgressReporter &progress)
-{
-    m_run.ProgressPrintRequestedData(progress);
-}
-
 ReportDrawTarget *frmPrintPreview::OpenPrinterTarget(bool forPrinting)
 {
-    m_printer.reset();
     dbTable *table = m_run.GetRequestTable();
-    const QString name = QStringLiteral("Quorvel - ") + (table ? table->localTitleName : QString());
-    m_printer = std::make_unique<PrinterDrawTarget>(CurrentPrinterDevice(), forPrinting, name);
-    return m_printer.get();
+    return openPrinter(forPrinting, QStringLiteral("Quorvel - ") + (table ? table->localTitleName : QString()));
 }
 
 ReportDrawTarget *frmPrintPreview::AddPreviewPage(int pageNo)
 {
-    if (!picPapers.isEmpty())
-        picPapers.last()->finishDrawing();
-    const int outerWidth = TwipsToPixels(pageWidthTwips + 30);
-    const int outerHeight = TwipsToPixels(pageHeightTwips + 30);
-    if (outerWidth <= 2 || outerHeight <= 2)
+    PreviewPaper *page = addPreviewPaper(pageNo, pageLeft);
+    if (!page)
         return nullptr;
-    double top = 150;
-    if (pageNo > 1 && !picPapers.isEmpty()) {
-        PreviewPaper *previous = picPapers.last();
-        top = ucScroller::logicalTop(previous) + previous->height() * 15 + 150;
-    }
-    auto *page = new PreviewPaper(uctScroller, outerWidth, outerHeight, pageMetrics().pageWidth);
-    page->setProperty("Tag", QString::number(top, 'g', 12));
-    page->setProperty("qvLeftTwips", pageLeft);
-    page->move(TwipsToPixels(pageLeft), TwipsToPixels(top));
     connect(page, &PreviewPaper::released, this, &frmPrintPreview::pageReleased);
     connect(page, &PreviewPaper::pointerMoved, this, [this] { giveViewportFocus(); });
-    page->show();
-    picPapers << page;
     return page->target();
 }
 
-void frmPrintPreview::UnloadPreviewPages()
-{
-    qDeleteAll(picPapers);
-    picPapers.clear();
-}
-
-void frmPrintPreview::UpdateObjectLocations()
-{
-    uctScroller->UpdateObjectLocations();
-}
-
-void frmPrintPreview::setStatusText(const QString &text)
-{
-    stsPanel->setText(text);
-}
-
-void frmPrintPreview::setBusyPointer(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void frmPrintPreview::printerRunCompleted()
-{
-    m_lastWrittenFile = m_printer ? m_printer->writtenFile() : QString();
-    if (!m_lastWrittenFile.isEmpty() && QFileInfo(m_lastWrittenFile).isFile())
-        OpenDocument(this, m_lastWrittenFile, QString(), 0, 0);
-}
-
-// ---- pages, navigation, zoom --------------------------------------------------------------------
-
-PreviewPaper *frmPrintPreview::pageAt(int pageNo) const
-{
-    return pageNo >= 1 && pageNo <= picPapers.size() ? picPapers.at(pageNo - 1) : nullptr;
-}
-
-int frmPrintPreview::GetCurrentPage() const
-{
-    QList<PreviewRules::PageBox> boxes;
-    for (const PreviewPaper *page : picPapers)
-        boxes << PreviewRules::PageBox{ucScroller::logicalTop(page), page->height() * 15.0};
-    return PreviewRules::CurrentPage(boxes, uctScroller->height() * 15.0);
-}
-
-void frmPrintPreview::RefreshPageLabel()
-{
-    lblCurrentPage->setText(QStringLiteral("Page: ") + QString::number(GetCurrentPage()));
-    lblCurrentPage->adjustSize();
-}
-
-void frmPrintPreview::GoToPage(int command)
-{
-    const int target = PreviewRules::NavigationTarget(command, GetCurrentPage(), pageCount());
-    if (PreviewPaper *page = pageAt(target)) {
-        int vertical = int(std::lround(150 - ucScroller::logicalTop(page)));
-        int horizontal = 0;
-        uctScroller->UpdateObjectLocations(vertical, horizontal);
-    }
-    RefreshPageLabel();
-}
+// ---- zoom ---------------------------------------------------------------------------------------
 
 void frmPrintPreview::ZoomPreview(int pageIndex, double x, double y)
 {

@@ -2,16 +2,12 @@
 
 #include "common/Trace.h"
 #include "reports/PageMetrics.h"
+#include "reports/PainterDrawTarget.h"
 #include "reports/dbReportTemplate.h"
-#include "system/ShellServices.h"
-#include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/TwipsConversion.h"
 #include "ui/printing/PreviewPaper.h"
 #include "ui/printing/PreviewPlacement.h"
-#include "ui/printing/PreviewRules.h"
-#include "ui/printing/PrinterDrawTarget.h"
-#include "ui/printing/PrinterServices.h"
 #include "ui/ucScroller.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -19,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -42,45 +37,28 @@ enum {
 
 constexpr int statusHeight = 315;
 constexpr int leastWidthTwips = 13500;
-constexpr int leastHeightTwips = 4500;
 constexpr double twipsPerCm = 1440.0 / 2.54;
 const QString boundariesPref = QStringLiteral("PrintShowBoundaries");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &picture, int left,
-                    int width)
+// Places a button of the top row.
+void place(QPushButton *button, int left, int width)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(TwipsToPixels(left), TwipsToPixels(90), TwipsToPixels(width), TwipsToPixels(360));
-    if (imgIconStore16px().contains(picture))
-        b->setIcon(QIcon(imgIconStore16px().image(picture)));
-    return b;
+    button->setGeometry(TwipsToPixels(left), TwipsToPixels(90), TwipsToPixels(width), TwipsToPixels(360));
 }
 
 } // namespace
 
 frmReportPreview::frmReportPreview(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      m_run(this)
+    : ReportPreviewDialog(owner, m_run, QStringLiteral("frmReportPreview"), leastWidthTwips), m_run(this)
 {
     // Loading.
     bIsLoading = true;
-    setObjectName(QStringLiteral("frmReportPreview"));
-    setWindowTitle(QStringLiteral("Print Preview"));
-    setModal(true);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    setFont(font);
-    if (QWidget *main = owner ? owner->window() : nullptr)
-        setWindowIcon(main->windowIcon());
-    setMinimumSize(TwipsToPixels(leastWidthTwips), TwipsToPixels(leastHeightTwips));
-
-    cmdPrint = button(this, "cmdPrint", QStringLiteral("P&rint !"), QStringLiteral("print"), 60, 1155);
-    cmdFirstPage = button(this, "cmdFirstPage", QStringLiteral("&First"), QStringLiteral("leftarrow"), 1530, 1005);
-    cmdPrevPage = button(this, "cmdPrevPage", QStringLiteral("&Prev"), QStringLiteral("leftarrow"), 2655, 1005);
-    cmdNextPage = button(this, "cmdNextPage", QStringLiteral("&Next"), QStringLiteral("rightarrow"), 3795, 1005);
-    cmdLastPage = button(this, "cmdLastPage", QStringLiteral("&Last"), QStringLiteral("rightarrow"), 4920, 1005);
-    cmdExit = button(this, "cmdExit", QStringLiteral("&Exit"), QStringLiteral("exit"), 11820, 1155);
+    place(cmdPrint, 60, 1155);
+    place(cmdFirstPage, 1530, 1005);
+    place(cmdPrevPage, 2655, 1005);
+    place(cmdNextPage, 3795, 1005);
+    place(cmdLastPage, 4920, 1005);
+    place(cmdExit, 11820, 1155);
     cmdFirstPage->setToolTip(QStringLiteral("First Page (CTRL+Home)"));
     cmdPrevPage->setToolTip(QStringLiteral("Previous Page (CTRL+PgUp)"));
     cmdNextPage->setToolTip(QStringLiteral("Next Page (CTRL+PgDown)"));
@@ -92,26 +70,11 @@ frmReportPreview::frmReportPreview(QWidget *owner)
     chcShowBoundaries = new QCheckBox(QStringLiteral("Show object boundaries"), this);
     chcShowBoundaries->setObjectName(QStringLiteral("chcShowBoundaries"));
     chcShowBoundaries->setGeometry(TwipsToPixels(7920), TwipsToPixels(150), TwipsToPixels(2415), TwipsToPixels(255));
-    lblCurrentPage = new QLabel(QStringLiteral("Page: 1"), this);
-    lblCurrentPage->setObjectName(QStringLiteral("lblCurrentPage"));
+    addPageStack();
     lblCurrentPage->move(TwipsToPixels(10470), TwipsToPixels(165));
     lblCurrentPage->adjustSize();
-    uctScroller = new ucScroller(this);
-    uctScroller->setObjectName(QStringLiteral("uctScroller"));
-    uctScroller->setFocusPolicy(Qt::StrongFocus);
-    stsBar = new QStatusBar(this);
-    stsBar->setObjectName(QStringLiteral("stsBar"));
-    stsBar->setSizeGripEnabled(false);
-    stsPanel = new QLabel(stsBar);
-    stsPanel->setObjectName(QStringLiteral("stsPanel1"));
-    stsBar->addWidget(stsPanel, 1);
-    timerResizeDelay = new QTimer(this);
-    timerResizeDelay->setObjectName(QStringLiteral("timerResizeDelay"));
-    timerResizeDelay->setSingleShot(true);
-    timerResizeDelay->setInterval(500);
 
     SaveRestorePreviewPlacement(this, 37);
-    m_run.cRetPrintResult = -2;
     chcShowBoundaries->setChecked(currentUser().ReadUserPrefFromDB(boundariesPref, QStringLiteral("1")).trimmed()
                                   == QLatin1String("1"));
     const QList<std::pair<QString, int>> zooms = {
@@ -127,11 +90,6 @@ frmReportPreview::frmReportPreview(QWidget *owner)
         PrintRequestedData(otPrinter);
         accept();
     });
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdFirstPage, &QPushButton::clicked, this, [this] { GoToPage(1); });
-    connect(cmdPrevPage, &QPushButton::clicked, this, [this] { GoToPage(2); });
-    connect(cmdNextPage, &QPushButton::clicked, this, [this] { GoToPage(3); });
-    connect(cmdLastPage, &QPushButton::clicked, this, [this] { GoToPage(4); });
     connect(cmbScale, &QComboBox::currentIndexChanged, this, [this] { zoomChosen(); });
     connect(chcShowBoundaries, &QCheckBox::toggled, this, [this] {
         TraceProcedure(procBoundaries);
@@ -141,7 +99,6 @@ frmReportPreview::frmReportPreview(QWidget *owner)
         RefreshPageLabel();
     });
     connect(timerResizeDelay, &QTimer::timeout, this, [this] { refitAfterResize(); });
-    connect(uctScroller, &ucScroller::VScroll, this, [this](int) { RefreshPageLabel(); });
     // The window sees every key before the focused control.
     qApp->installEventFilter(this);
     layoutControls();
@@ -152,7 +109,6 @@ frmReportPreview::~frmReportPreview()
     qApp->removeEventFilter(this);
     if (bActivated)
         HookScrollerWheel(uctScroller, this, false);
-    setBusyPointer(false);
 }
 
 // ---- life cycle ---------------------------------------------------------------------------------
@@ -220,87 +176,21 @@ void frmReportPreview::unload()
 
 // ---- the run ------------------------------------------------------------------------------------
 
-void frmReportPreview::PrintRequestedData(int target)
-{
-    if (target == otPreviewPages)
-        ++m_renderCount;
-    m_run.PrintRequestedData(target);
-    for (PreviewPaper *page : std::as_const(picPapers))
-        page->finishDrawing();
-}
-
-void frmReportPreview::ProgressPrintRequestedData(ProgressReporter &progress)
-{
-    m_run.ProgressPrintRequestedData(progress);
-}
-
 ReportDrawTarget *frmReportPreview::OpenPrinterTarget(bool forPrinting)
 {
-    m_printer.reset();
-    const QString name = QStringLiteral("Quorvel - ") + currentReportTemplate().sTemplateName;
-    m_printer = std::make_unique<PrinterDrawTarget>(CurrentPrinterDevice(), forPrinting, name);
-    return m_printer.get();
+    return openPrinter(forPrinting, QStringLiteral("Quorvel - ") + currentReportTemplate().sTemplateName);
 }
 
 ReportDrawTarget *frmReportPreview::AddPreviewPage(int pageNo)
 {
-    if (!picPapers.isEmpty())
-        picPapers.last()->finishDrawing();
-    const int outerWidthTwips = pageWidthTwips + 30;
-    const int outerWidth = TwipsToPixels(outerWidthTwips);
-    const int outerHeight = TwipsToPixels(pageHeightTwips + 30);
-    if (outerWidth <= 2 || outerHeight <= 2)
-        return nullptr;
-    double top = 150;
-    if (pageNo > 1 && !picPapers.isEmpty()) {
-        PreviewPaper *previous = picPapers.last();
-        top = ucScroller::logicalTop(previous) + previous->height() * 15 + 150;
-    }
     // Pages are always centred in the viewport.
-    const int left = std::max(150, (uctScroller->ClientWidth() - outerWidthTwips) / 2);
-    auto *page = new PreviewPaper(uctScroller, outerWidth, outerHeight, pageMetrics().pageWidth);
+    const int left = std::max(150, (uctScroller->ClientWidth() - (pageWidthTwips + 30)) / 2);
+    PreviewPaper *page = addPreviewPaper(pageNo, left);
+    if (!page)
+        return nullptr;
     page->setCursor(Qt::ArrowCursor);
-    page->setProperty("Tag", QString::number(top, 'g', 12));
-    page->setProperty("qvLeftTwips", left);
-    page->move(TwipsToPixels(left), TwipsToPixels(top));
     connect(page, &PreviewPaper::pointerMoved, this, [this] { uctScroller->setFocus(); });
-    page->show();
-    picPapers << page;
     return page->target();
-}
-
-void frmReportPreview::ClearPreviewPages()
-{
-    qDeleteAll(picPapers);
-    picPapers.clear();
-}
-
-void frmReportPreview::UpdateObjectLocations()
-{
-    uctScroller->UpdateObjectLocations();
-}
-
-void frmReportPreview::setStatusText(const QString &text)
-{
-    stsPanel->setText(text);
-}
-
-void frmReportPreview::setBusyPointer(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void frmReportPreview::printerRunCompleted()
-{
-    m_lastWrittenFile = m_printer ? m_printer->writtenFile() : QString();
-    if (!m_lastWrittenFile.isEmpty() && QFileInfo(m_lastWrittenFile).isFile())
-        OpenDocument(this, m_lastWrittenFile, QString(), 0, 0);
 }
 
 bool frmReportPreview::showBoundaries() const
@@ -363,37 +253,7 @@ void frmReportPreview::refitAfterResize()
     }
 }
 
-// ---- pages and keys -----------------------------------------------------------------------------
-
-PreviewPaper *frmReportPreview::pageAt(int pageNo) const
-{
-    return pageNo >= 1 && pageNo <= picPapers.size() ? picPapers.at(pageNo - 1) : nullptr;
-}
-
-int frmReportPreview::CurrentPreviewPage() const
-{
-    QList<PreviewRules::PageBox> boxes;
-    for (const PreviewPaper *page : picPapers)
-        boxes << PreviewRules::PageBox{ucScroller::logicalTop(page), page->height() * 15.0};
-    return PreviewRules::CurrentPage(boxes, uctScroller->height() * 15.0);
-}
-
-void frmReportPreview::RefreshPageLabel()
-{
-    lblCurrentPage->setText(QStringLiteral("Page: ") + QString::number(CurrentPreviewPage()));
-    lblCurrentPage->adjustSize();
-}
-
-void frmReportPreview::GoToPage(int command)
-{
-    const int target = PreviewRules::NavigationTarget(command, CurrentPreviewPage(), pageCount());
-    if (PreviewPaper *page = pageAt(target)) {
-        int vertical = int(std::lround(150 - ucScroller::logicalTop(page)));
-        int horizontal = 0;
-        uctScroller->UpdateObjectLocations(vertical, horizontal);
-    }
-    RefreshPageLabel();
-}
+// ---- keys ---------------------------------------------------------------------------------------
 
 bool frmReportPreview::previewKeyPress(int key, Qt::KeyboardModifiers modifiers)
 {

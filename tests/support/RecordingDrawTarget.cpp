@@ -1,4 +1,4 @@
-#include "reports/RecordingDrawTarget.h"
+#include "RecordingDrawTarget.h"
 
 #include <QStringList>
 
