@@ -14,7 +14,6 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "users/CurrentUser.h"
 #include "values/dateData.h"
 
 #include <exception>
@@ -78,19 +77,8 @@ BulkFieldReminders::CreateResult BulkFieldReminders::CreateAll(dbColumn &field, 
             std::unique_ptr<dbAlarm> loaded;
             if (GetAlarmFor(&field, recordID, loaded))
                 continue;
-            dbAlarm alarm;
-            alarm.alrStatus = statusActive;
-            alarm.alrEventDateTime = FieldReminderUpdate::eventDigits(value);
-            alarm.alrColumnID = field.ID;
-            alarm.alrRecordID = recordID;
-            alarm.alrRemindAt = settings.optRemRemindAt;
-            alarm.alrBeforeVal = settings.optRemBeforeVal;
-            alarm.alrBeforeUnit = settings.optRemBeforeUnit;
-            alarm.alrRecurPeriod = settings.optRemRecurUnit;
-            alarm.alrRecurDays = settings.optRemRecurDays;
-            alarm.alrUserID = settings.optRemAllUsers ? 0 : currentUserID();
-            writer->RecalculateFirstFireTime(alarm);
-            status = writer->WriteToDatabase(alarm);
+            status = FieldReminderUpdate::WriteNewReminder(*writer, field, settings, recordID, value,
+                                                           settings.optRemRecurDays);
             if (status == statusDone)
                 ++result.created;
         }

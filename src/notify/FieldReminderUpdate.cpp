@@ -48,6 +48,24 @@ bool FieldReminderUpdate::isPastForNewReminder(const dbColumn &column, const QSt
     return digitsNumber(eventDigits(value)) < digitsNumber(eventDigits(now));
 }
 
+int FieldReminderUpdate::WriteNewReminder(FieldReminderWriter &writer, const dbColumn &field, const dbColumn &settings,
+                                          int recordID, const QString &value, const QString &recurDays)
+{
+    dbAlarm created;
+    created.alrStatus = statusActive;
+    created.alrEventDateTime = eventDigits(value);
+    created.alrRemindAt = settings.optRemRemindAt;
+    created.alrBeforeVal = settings.optRemBeforeVal;
+    created.alrBeforeUnit = settings.optRemBeforeUnit;
+    created.alrColumnID = field.ID;
+    created.alrRecordID = recordID;
+    created.alrUserID = settings.optRemAllUsers ? 0 : currentUserID();
+    created.alrRecurPeriod = settings.optRemRecurUnit;
+    created.alrRecurDays = recurDays;
+    writer.RecalculateFirstFireTime(created);
+    return writer.WriteToDatabase(created);
+}
+
 void FieldReminderUpdate::UpdateFieldReminders(const QList<Change> &changes, int recordID)
 {
     TraceProcedure(procUpdateFieldReminders);
@@ -105,17 +123,6 @@ void FieldReminderUpdate::updateOne(dbColumn &column, const QString &newValue, i
         noteWriterMissing(writerMissingTraced);
         return;
     }
-    dbAlarm created;
-    created.alrStatus = statusActive;
-    created.alrEventDateTime = eventDigits(newValue);
-    created.alrRemindAt = column.optRemRemindAt;
-    created.alrBeforeVal = column.optRemBeforeVal;
-    created.alrBeforeUnit = column.optRemBeforeUnit;
-    created.alrColumnID = column.ID;
-    created.alrRecordID = recordID;
-    created.alrUserID = column.optRemAllUsers ? 0 : currentUserID();
-    created.alrRecurPeriod = column.optRemRecurUnit;
-    created.alrRecurDays = column.optRemRecurUnit == recurWeekly ? column.optRemRecurDays : QString();
-    writer->RecalculateFirstFireTime(created);
-    writer->WriteToDatabase(created);
+    const QString recurDays = column.optRemRecurUnit == recurWeekly ? column.optRemRecurDays : QString();
+    WriteNewReminder(*writer, column, column, recordID, newValue, recurDays);
 }

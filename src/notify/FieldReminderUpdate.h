@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class FieldReminderWriter;
 class dbColumn;
 
 // Brings the reminders of a record's date and date-time fields in line with the values a save
@@ -28,6 +29,11 @@ public:
     // True when the date or date-time value lies before "now" of a new reminder: today's date
     // for a Date field, the current minute for a DateTime field.
     static bool isPastForNewReminder(const dbColumn &column, const QString &value);
+    // Writes a new active reminder of the record at the field's value: time of day, lead time,
+    // recurrence and owner (every user or the current one) from settings, the recurrence days as
+    // given. The writer works out its first fire time, writes its row and queues it; its status.
+    static int WriteNewReminder(FieldReminderWriter &writer, const dbColumn &field, const dbColumn &settings,
+                                int recordID, const QString &value, const QString &recurDays);
 
 private:
     static void updateOne(dbColumn &column, const QString &newValue, int recordID, bool &writerMissingTraced);

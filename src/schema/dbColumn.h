@@ -184,8 +184,9 @@ public:
     // dropped when optUseIndex changed; a relationship also its lookup field, and with `counter`
     // and `changedCounter` the partner field's title, lookup field and option string; then the
     // placement, when given, through dbDesObject::WriteToDatabase. The database name, data type
-    // and kind never change. 1 written (the fields then take the members over), else the failing
-    // step's status after a rollback; 0 no transaction.
+    // and kind never change. 1 written, else the failing step's status after a rollback; 0 no
+    // transaction. The loaded fields keep their members: the model reload that follows a schema
+    // change brings the written settings in.
     int UpdatePropertiesOnDB(const dbColumn &changed, dbDesObject *placement, dbColumn *counter = nullptr,
                              const dbColumn *changedCounter = nullptr);
 

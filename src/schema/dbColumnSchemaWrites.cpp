@@ -154,22 +154,5 @@ int dbColumn::UpdatePropertiesOnDB(const dbColumn &changed, dbDesObject *placeme
     }
     if (result == statusDone)
         result = transaction.commit();
-    if (result != statusDone)
-        return result;
-    field.colLocalName = changed.colLocalName;
-    if (userField) {
-        field.dupAction = changed.dupAction;
-        field.textFilter = changed.textFilter;
-        if (field.dataType != 30)
-            field.defaultValue = changed.defaultValue;
-        field.DecodeOptionSet(changed.BuildOptionSet());
-    }
-    if (relationship)
-        field.xRefDisplayColumn = changed.xRefDisplayColumn;
-    if (withCounter) {
-        counter->colLocalName = changedCounter->colLocalName;
-        counter->xRefDisplayColumn = changedCounter->xRefDisplayColumn;
-        counter->DecodeOptionSet(changedCounter->BuildOptionSet());
-    }
     return result;
 }

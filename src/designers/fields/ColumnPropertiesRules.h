@@ -143,6 +143,9 @@ public:
     // held within 0 to 8.
     static int DecimalCountForFormatting(const QString &text);
     // The number a text begins with ("." as decimal point); nullopt when it begins with none.
+    // Unlike the common LeadingNumber it reads no exponent ("2e1" is 2), passes over line breaks
+    // before the number as well as blanks, and gives a number too large for a double as infinity:
+    // the dialog's boxes show and store what they read this way.
     static std::optional<double> LeadingNumber(const QString &text);
 
     // ---- database ----------------------------------------------------------------------------
