@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -553,6 +554,18 @@ std::optional<double> ColumnPropertiesRules::LeadingNumber(const QString &text)
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toDouble();
+}
+
+int ColumnPropertiesRules::WholeNumber(const QString &text)
+{
+    const double n = LeadingNumber(text).value_or(0.0);
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    if (!(n > lowest))
+        return std::numeric_limits<int>::min();
+    if (!(n < highest))
+        return std::numeric_limits<int>::max();
+    return int(std::lround(n));
 }
 
 QString ColumnPropertiesRules::NormalizedDecimalCountText(const QString &text)

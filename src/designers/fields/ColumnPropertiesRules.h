@@ -147,6 +147,10 @@ public:
     // before the number as well as blanks, and gives a number too large for a double as infinity:
     // the dialog's boxes show and store what they read this way.
     static std::optional<double> LeadingNumber(const QString &text);
+    // The whole number a box's text gives a setting: its leading number rounded half away from
+    // zero, 0 without one, and held within the range of a whole number (a longer run of digits
+    // gives the largest, not a number wrapped around).
+    static int WholeNumber(const QString &text);
 
     // ---- database ----------------------------------------------------------------------------
     // True when a field of the catalog other than exceptColumnID (0: none excepted) has the

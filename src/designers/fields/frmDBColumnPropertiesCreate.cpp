@@ -47,15 +47,9 @@ enum : int {
     procCreateRelationship = 2439
 };
 
-// The number a text begins with ("." as decimal point), 0 when it begins with none.
-double numberOf(const QString &text)
-{
-    return ColumnPropertiesRules::LeadingNumber(text).value_or(0.0);
-}
-
 int wholeOf(const QString &text)
 {
-    return int(std::lround(numberOf(text)));
+    return ColumnPropertiesRules::WholeNumber(text);
 }
 
 int wholeOf(const QVariant &data)

@@ -9,6 +9,8 @@
 #include "common/LocaleValues.h"
 #include "designers/fields/ColumnPropertiesRules.h"
 
+#include <limits>
+
 using Rules = ColumnPropertiesRules;
 
 namespace {
@@ -427,6 +429,29 @@ private Q_SLOTS:
         QFETCH(int, forFormatting);
         QCOMPARE(Rules::NormalizedDecimalCountText(typed), normalized);
         QCOMPARE(Rules::DecimalCountForFormatting(typed), forFormatting);
+    }
+
+    // A setting typed as a whole number never wraps around: "99999999999" minutes stays the
+    // largest lead time, not a negative one.
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("whole");
+        QTest::newRow("plain") << QStringLiteral("15") << 15;
+        QTest::newRow("half away from zero") << QStringLiteral("2.5") << 3;
+        QTest::newRow("negative half") << QStringLiteral("-2.5") << -3;
+        QTest::newRow("no number") << QStringLiteral("ab") << 0;
+        QTest::newRow("too large") << QStringLiteral("99999999999") << std::numeric_limits<int>::max();
+        QTest::newRow("too small") << QStringLiteral("-99999999999") << std::numeric_limits<int>::min();
+        QTest::newRow("beyond a double") << QString(400, u'9') << std::numeric_limits<int>::max();
+        QTest::newRow("largest") << QStringLiteral("2147483647") << std::numeric_limits<int>::max();
+    }
+
+    void wholeNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, whole);
+        QCOMPARE(Rules::WholeNumber(typed), whole);
     }
 
     void proposedTitles_data()
