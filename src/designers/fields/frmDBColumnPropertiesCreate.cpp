@@ -30,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include <cmath>
 #include <memory>
 
 namespace {
