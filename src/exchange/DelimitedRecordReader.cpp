@@ -248,6 +248,13 @@ int DelimitedRecordReader::readUtf8(const QByteArray &text, qsizetype from, cons
                         cell.append(data + cellStart, cellRawLength);
                         cellInBuffer = true;
                     }
+                    if (m_builtText.capacity() == 0) {
+                        // The built texts together are never longer than the rest of the file:
+                        // room for that once (address space only until it is written) saves
+                        // moving them on every growth.
+                        m_builtText.reserve(length - i);
+                        AdviseLargePages(m_builtText.data(), m_builtText.capacity());
+                    }
                     cell += quote;
                     cellRawLength += 2;
                     cellEndsWithQuote = false;
