@@ -330,13 +330,15 @@ private:
     PreparedWrite *PreparedWriteFor(dbTable *targetTable, bool inserting, int procNo, int *status);
     // Binds the set fields' values to the prepared write and runs it: 1, or -3 (reported).
     int RunPreparedWrite(PreparedWrite &write, int rowID, int procNo);
-    // The bound values of the set fields for the prepared write; false (reported) when a value
-    // does not fit its field.
+    // Appends the bound values of the set fields for the prepared write to values; false
+    // (reported) when a value does not fit its field.
     bool BindPreparedValues(const PreparedWrite &write, QVariantList &values, int procNo);
     // Runs the prepared statement with the values: 1, or -3 (reported).
     int RunBoundWrite(BoundStatement &statement, const QVariantList &values, bool inserting, dbTable *table);
-    // Rows gathered by sqlInsert (insertBatchRows), in order: their write and bound values.
-    QList<QPair<PreparedWrite *, QVariantList>> m_gathered;
+    // Rows gathered by sqlInsert (insertBatchRows), in order: each row's write and where its
+    // bound values begin in m_gatheredValues, which holds them all, row after row.
+    QList<QPair<PreparedWrite *, qsizetype>> m_gathered;
+    QVariantList m_gatheredValues;
 
     // running
     // With eachRow the rows of a select are handed to it as they are read, not kept in result.

@@ -606,7 +606,7 @@ sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool i
 
 bool sqlQuery::BindPreparedValues(const PreparedWrite &write, QVariantList &values, int procNo)
 {
-    values.reserve(write.written.size() + 1);
+    values.reserve(values.size() + write.written.size() + 1);
     for (const dbColumn *column : std::as_const(write.written)) {
         bool ok = true;
         QString why;
@@ -662,8 +662,18 @@ int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &value
 
 int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
 {
-    QList<QPair<PreparedWrite *, QVariantList>> gathered = std::exchange(m_gathered, {});
+    const QList<QPair<PreparedWrite *, qsizetype>> gathered = std::exchange(m_gathered, {});
+    const QVariantList values = std::exchange(m_gatheredValues, {});
     m_gathered.reserve(gathered.size());
+    m_gatheredValues.reserve(values.size());
+    // Where the values of the row at index end.
+    const auto valuesEnd = [&](int index) { return index + 1 < gathered.size() ? gathered.at(index + 1).second : values.size(); };
+    // The values of rows first to last, without a copy when they are all of them.
+    const auto valuesOf = [&](int first, int last) {
+        const qsizetype from = gathered.at(first).second;
+        const qsizetype to = valuesEnd(last);
+        return from == 0 && to == values.size() ? values : values.mid(from, to - from);
+    };
     int index = 0;
     while (index < gathered.size()) {
         // The rows of one write from here, at most a batch of them (and far fewer markers than
@@ -680,19 +690,11 @@ int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
                 write->batch = std::make_unique<BoundStatement>(*conTarget,
                                                                 write->batchText + QStringList(count, row).join(u','));
             }
-            // The rows' values are moved into the batch, and back only if it is refused.
-            const qsizetype columns = write->written.size();
-            QVariantList values;
-            values.reserve(qsizetype(count) * columns);
-            for (int k = 0; k < count; ++k) {
-                for (QVariant &value : gathered[index + k].second)
-                    values.append(std::move(value));
-            }
             // A refused batch changes nothing (the engine undoes the whole statement): its rows
             // are written again one by one below.
             const bool reporting = bDisableErrorReporting;
             bDisableErrorReporting = true;
-            const int batchResult = RunBoundWrite(*write->batch, values, true, write->table);
+            const int batchResult = RunBoundWrite(*write->batch, valuesOf(index, index + count - 1), true, write->table);
             bDisableErrorReporting = reporting;
             if (batchResult == 1) {
                 for (int k = 0; k < count; ++k)
@@ -700,11 +702,9 @@ int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
                 index += count;
                 continue;
             }
-            for (int k = 0; k < count; ++k)
-                gathered[index + k].second = values.mid(k * columns, columns);
         }
         for (int k = 0; k < count; ++k, ++index) {
-            const bool written = RunBoundWrite(*write->statement, gathered.at(index).second, true, write->table) == 1;
+            const bool written = RunBoundWrite(*write->statement, valuesOf(index, index), true, write->table) == 1;
             if (!eachRow(index, written, written ? QString() : lastErrorText()))
                 return 0;
         }
@@ -728,10 +728,12 @@ int sqlQuery::sqlInsert(dbTable *targetTable)
         if (PreparedWrite *write = PreparedWriteFor(targetTable, true, procSqlInsert, &status)) {
             if (insertBatchRows <= 1)
                 return RunPreparedWrite(*write, 0, procSqlInsert);
-            QVariantList values;
-            if (!BindPreparedValues(*write, values, procSqlInsert))
+            const qsizetype start = m_gatheredValues.size();
+            if (!BindPreparedValues(*write, m_gatheredValues, procSqlInsert)) {
+                m_gatheredValues.resize(start);
                 return -3;
-            m_gathered.append({write, std::move(values)});
+            }
+            m_gathered.append({write, start});
             return 1;
         }
         if (status != 1)
