@@ -11,6 +11,7 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "ui/ListSelection.h"
+#include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
@@ -47,20 +47,6 @@ constexpr int clientHeight = 5190;
 constexpr int taskCreateField = 4;
 constexpr int taskModifyField = 6;
 constexpr int fieldNameCharacters = 25;
-
-class RowColourDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_Selected;
-        option->state &= ~QStyle::State_HasFocus;
-    }
-};
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int top)
 {
@@ -108,14 +94,7 @@ QPushButton *frmDBColumnList::button(const QString &name) const
 
 void frmDBColumnList::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
-    m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
-    QFont header(QStringLiteral("Arial"));
-    header.setPointSize(12);
-    header.setBold(true);
-    m_lblFormHeader->setFont(header);
-    m_lblFormHeader->move(TwipsToPixels(180), TwipsToPixels(180));
+    m_lblFormHeader = CreateListHeader(this, 12);
 
     m_lvColumns = new QTreeWidget(this);
     m_lvColumns->setObjectName(QStringLiteral("lvColumns"));

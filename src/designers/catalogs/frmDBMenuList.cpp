@@ -15,6 +15,7 @@
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -107,14 +108,7 @@ QPushButton *frmDBMenuList::button(const QString &name) const
 
 void frmDBMenuList::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
-    m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
-    QFont header(QStringLiteral("Arial"));
-    header.setPointSize(12);
-    header.setBold(true);
-    m_lblFormHeader->setFont(header);
-    m_lblFormHeader->move(TwipsToPixels(240), TwipsToPixels(180));
+    m_lblFormHeader = CreateListHeader(this, 12, 240);
 
     makeLabel(this, "Label1", QStringLiteral("Available Data Sources:"), 240, 720);
     m_lstSourceObjects = new QListWidget(this);

@@ -11,6 +11,7 @@
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -63,22 +63,6 @@ constexpr int clientHeight = 6375;
 constexpr int catalogNode = 1;
 constexpr int catalogsTableCode = 1;
 constexpr int taskCreateCatalog = 4;
-
-// The list marks its selected row by its own back colour; the style's selection colours would
-// hide the red text of system catalogs.
-class RowColourDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_Selected;
-        option->state &= ~QStyle::State_HasFocus;
-    }
-};
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int top,
                         const QString &tip = QString())
@@ -133,14 +117,7 @@ QPushButton *frmDBTableList::button(const QString &name) const
 
 void frmDBTableList::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
-    m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
-    QFont header(QStringLiteral("Arial"));
-    header.setPointSize(12);
-    header.setBold(true);
-    m_lblFormHeader->setFont(header);
-    m_lblFormHeader->move(TwipsToPixels(180), TwipsToPixels(180));
+    m_lblFormHeader = CreateListHeader(this, 12);
 
     m_lvTables = new QTreeWidget(this);
     m_lvTables->setObjectName(QStringLiteral("lvTables"));

@@ -14,6 +14,7 @@
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
 #include "ui/ImageStore.h"
+#include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -60,22 +60,6 @@ constexpr qint64 plainBackColour = 16777215;
 constexpr qint64 headerPublicColour = 1065162;
 constexpr qint64 headerPrivateColour = 14499599;
 constexpr int codeViews = 7;
-
-// The list marks its selected row by its own back colour; the style's selection colours would
-// hide the red text of shared views.
-class RowColourDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_Selected;
-        option->state &= ~QStyle::State_HasFocus;
-    }
-};
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
 {
@@ -131,15 +115,8 @@ QPushButton *frmDBViewList::button(const QString &name) const
 
 void frmDBViewList::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
-    m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     // Names show as they stand: a label reads neither an ampersand nor markup.
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
-    QFont header(QStringLiteral("Arial"));
-    header.setPointSizeF(11.25);
-    header.setBold(true);
-    m_lblFormHeader->setFont(header);
-    m_lblFormHeader->move(TwipsToPixels(180), TwipsToPixels(180));
+    m_lblFormHeader = CreateListHeader(this, 11.25);
 
     m_lvViews = new QTreeWidget(this);
     m_lvViews->setObjectName(QStringLiteral("lvViews"));
