@@ -370,7 +370,13 @@ void tst_app_xwalk::localRoad()
                 shot(QStringLiteral("07d-new-field"));
                 clickButton(window, "cmdCreateNewUserColumn");
             }},
-           {titled(QStringLiteral("Fields")),
+           // The list is on screen all along: its step comes once the field window has closed and
+           // the list shows the new field.
+           {[](QWidget *window) {
+                const auto *fields = window->findChild<QTreeWidget *>(QStringLiteral("lvColumns"));
+                return titled(QStringLiteral("Fields"))(window) && fields
+                       && !fields->findItems(QStringLiteral("Company Name"), Qt::MatchExactly).isEmpty();
+            },
             [](QWidget *window) {
                 settle(window);
                 shot(QStringLiteral("07e-field-list-with-field"));
