@@ -10,6 +10,7 @@
 #include "data/query/sqlQuery.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportTargetRules.h"
+#include "exchange/ReadableRecordLookup.h"
 #include "exchange/RecordKeyLookup.h"
 #include "exchange/SourceValueRules.h"
 #include "schema/dbColumn.h"
@@ -144,7 +145,7 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
         const bool writable = currentDatabase().checkColumnAccessRight(field, owner) == writeLevel;
         if (converted == 1 && writable) {
             if (field->dupAction == refusesDuplicates && !value.toString().isEmpty()
-                && m_table->rowExistsByColumnValue(field, value, targetID)) {
+                && ReadableRecordLookup::ValueHeldElsewhere(m_table, field, value, targetID)) {
                 m_report.addSkippedRow(line, ImportReport::Reason::DuplicateValue, field->colLocalName);
                 return RowSkipped;
             }
