@@ -27,6 +27,10 @@ class DelimitedRecordReader
 {
 public:
     enum { maxColumns = 256, sampleRows = 100, sampleCharacters = 100000 };
+    // The longest text read (the cells' places are kept in 32 bits); a longer one, or one that
+    // would give far more cells than it has characters, is refused with tooLargeText().
+    static constexpr qsizetype largestText = 0x7FFFFFFF - 2;
+    static QString tooLargeText();
 
     // The file's text: a UTF-8 mark means UTF-8, FF FE / FE FF UTF-16 of that order (marks are
     // not text); without a mark, valid UTF-8 is UTF-8, anything else the local ANSI code page.

@@ -229,7 +229,15 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     m_report.clear();
     m_policy = UnreadableCellPolicy();
     m_stop = false;
-    const int loaded = m_source.LoadSourceData(sourceSettings, progress);
+    // The read reports its own failures (an allocation failure or a limit among them); anything
+    // else it raises ends the run as a failure before anything is written.
+    int loaded = -4;
+    try {
+        loaded = m_source.LoadSourceData(sourceSettings, progress);
+    } catch (const std::exception &ex) {
+        setLastErrorText(QString::fromUtf8(ex.what()));
+        TraceProcedure(-procImportAllRows, 1, __LINE__, lastErrorText());
+    }
     if (loaded != 1)
         return loaded == 0 ? -1 : loaded;
     if (!m_table)
