@@ -441,6 +441,11 @@ QString DelimitedRecordReader::cellText(int rowIndex, int columnIndex) const
     if (ref.length == nullCell)
         return QString();
     const char *bytes = ref.start < 0 ? m_builtText.constData() - 1 - ref.start : m_text.constData() + ref.start;
+    // The export's mark before a text a spreadsheet would take for a formula is no text.
+    if (ref.length > 0 && bytes[0] == '\'') {
+        const QString text = QString::fromUtf8(bytes, ref.length);
+        return DelimitedRecordWriter::NeedsFormulaMark(QStringView(text).mid(1)) ? text.mid(1) : text;
+    }
     // A cell may begin with U+FEFF, which is text there (the plain conversion would drop it).
     if (ref.length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
         QStringDecoder keepingMarks(QStringConverter::Utf8,
