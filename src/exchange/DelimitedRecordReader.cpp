@@ -3,12 +3,12 @@
 #include "common/AnsiCodec.h"
 #include "common/LargeBuffers.h"
 #include "common/ProgressReporter.h"
+#include "exchange/DelimitedRecordWriter.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -16,6 +16,35 @@ enum class LineEnds { Any, CrOnly, LfOnly };
 
 // How often (in characters) the walk reports progress and polls the cancel flag.
 constexpr qsizetype progressStride = 4096;
+
+// The cells the bytes read so far may give: rows shorter than line 1 are filled up to its
+// columns, so a short text could ask for far more cells than it has bytes. A read that goes
+// beyond is refused.
+qsizetype cellLimit(qsizetype bytesRead)
+{
+    constexpr qsizetype baseCells = qsizetype(32) * 1024 * 1024;
+    constexpr qsizetype cellsPerByte = 16;
+    return baseCells + cellsPerByte * bytesRead;
+}
+
+// The lines that end before the first empty line after the text's start (which ends the data):
+// the rows the data holds, as far as a count of line ends tells without reading the quotes.
+qsizetype linesBeforeEmptyLine(const char *data, qsizetype from, qsizetype length, char lineEnd)
+{
+    qsizetype count = 0;
+    const char *p = data + from;
+    const char *const end = data + length;
+    while (p < end) {
+        const auto *found = static_cast<const char *>(std::memchr(p, lineEnd, size_t(end - p)));
+        if (!found)
+            break;
+        ++count;
+        p = found + 1;
+        if (p < end && (*p == lineEnd || (lineEnd == '\n' && *p == '\r' && p + 1 < end && p[1] == '\n')))
+            break;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -36,6 +65,11 @@ QString DelimitedRecordReader::DecodeSourceBytes(const QByteArray &bytes)
     if (!utf8.hasError())
         return text;
     return AnsiCodec::local().fromBytes(bytes);
+}
+
+QString DelimitedRecordReader::tooLargeText()
+{
+    return QStringLiteral("The file is too large to read.");
 }
 
 void DelimitedRecordReader::clear()
@@ -84,8 +118,8 @@ int DelimitedRecordReader::readUtf8(const QByteArray &text, qsizetype from, cons
         return -1;
     }
     // The cells' places are kept in 32 bits.
-    if (text.size() > qsizetype(std::numeric_limits<qint32>::max()) - 2) {
-        m_error = QStringLiteral("The file is too large to read.");
+    if (text.size() > largestText) {
+        m_error = tooLargeText();
         return -1;
     }
     const LineEnds lineEnds = lineSeparator == QLatin1String("\r") ? LineEnds::CrOnly
@@ -135,6 +169,7 @@ int DelimitedRecordReader::readUtf8(const QByteArray &text, qsizetype from, cons
     qsizetype quotePos = 0;
     bool quoteAtFieldStart = false;
     bool dataEnded = false;
+    bool tooManyCells = false;
     qsizetype i = from;         // the walk's position
 
     // Adds the n raw characters at `from` (the next ones of the file) to the cell.
@@ -182,13 +217,16 @@ int DelimitedRecordReader::readUtf8(const QByteArray &text, qsizetype from, cons
             if (!rowEmpty)
                 finishCell();
             m_columnCount = int(m_cells.size());
-            // Room for a row per line end of the whole text (values spanning lines make that
-            // a little more than needed; the list grows as usual if the guess falls short).
+            // Room for a row per line end up to the first empty line, and for no more cells
+            // than the rest of the text has characters (values spanning lines and rows shorter
+            // than line 1 make the guess off; the list grows as usual if it falls short).
             if (!sampleOnly && m_columnCount > 0) {
-                qsizetype lineEndCount = std::count(data + i, data + length, lineEnds == LineEnds::CrOnly ? '\r' : '\n');
-                if (lineEndCount == 0 && lineEnds == LineEnds::Any)
-                    lineEndCount = std::count(data + i, data + length, '\r');
-                m_cells.reserve((lineEndCount + 1) * m_columnCount);
+                char lineEnd = '\n';
+                if (lineEnds == LineEnds::CrOnly
+                    || (lineEnds == LineEnds::Any && !std::memchr(data + i, '\n', size_t(length - i))))
+                    lineEnd = '\r';
+                const qsizetype rows = linesBeforeEmptyLine(data, i, length, lineEnd) + 1;
+                m_cells.reserve(std::min(rows * m_columnCount, length - i + m_columnCount));
                 AdviseLargePages(m_cells.data(), m_cells.capacity() * qsizetype(sizeof(CellRef)));
             }
         } else {
@@ -200,6 +238,11 @@ int DelimitedRecordReader::readUtf8(const QByteArray &text, qsizetype from, cons
             finishCell();
             while (m_cells.size() - rowFirstCell < m_columnCount)
                 addCell(0, nullCell);
+        }
+        if (m_cells.size() > cellLimit(i - from)) {
+            tooManyCells = true;
+            dataEnded = true;
+            return false;
         }
         m_lineNumbers.append(rowLine);
         rowFirstCell = m_cells.size();
@@ -375,6 +418,11 @@ int DelimitedRecordReader::readUtf8(const QByteArray &text, qsizetype from, cons
             finishRow();
     }
 
+    if (tooManyCells) {
+        clear();
+        m_error = tooLargeText();
+        return -1;
+    }
     if (m_lineNumbers.isEmpty()) {
         clear();
         m_error = QStringLiteral("No data found on this file!");
@@ -393,6 +441,11 @@ QString DelimitedRecordReader::cellText(int rowIndex, int columnIndex) const
     if (ref.length == nullCell)
         return QString();
     const char *bytes = ref.start < 0 ? m_builtText.constData() - 1 - ref.start : m_text.constData() + ref.start;
+    // The export's mark before a text a spreadsheet would take for a formula is no text.
+    if (ref.length > 0 && bytes[0] == '\'') {
+        const QString text = QString::fromUtf8(bytes, ref.length);
+        return DelimitedRecordWriter::NeedsFormulaMark(QStringView(text).mid(1)) ? text.mid(1) : text;
+    }
     // A cell may begin with U+FEFF, which is text there (the plain conversion would drop it).
     if (ref.length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
         QStringDecoder keepingMarks(QStringConverter::Utf8,

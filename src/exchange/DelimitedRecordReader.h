@@ -20,6 +20,8 @@ class ProgressReporter;
 // - Line 1 gives the column count (its fields, at most 256; an empty line 1 gives none). Other
 //   rows are cut or padded to it. The first line after line 1 that is empty or holds only
 //   blanks (U+0020) ends the data.
+// - A cell that begins with an apostrophe before a text a spreadsheet would take for a formula
+//   (DelimitedRecordWriter::NeedsFormulaMark) is read without the apostrophe, the export's mark.
 // - A quoted stretch that is never closed fails the read ("Unclosed quote from line n."), except
 //   a lone quote at the very end, which is an empty last cell.
 // A failed or cancelled read leaves the reader empty.
@@ -27,6 +29,10 @@ class DelimitedRecordReader
 {
 public:
     enum { maxColumns = 256, sampleRows = 100, sampleCharacters = 100000 };
+    // The longest text read (the cells' places are kept in 32 bits); a longer one, or one that
+    // would give far more cells than it has characters, is refused with tooLargeText().
+    static constexpr qsizetype largestText = 0x7FFFFFFF - 2;
+    static QString tooLargeText();
 
     // The file's text: a UTF-8 mark means UTF-8, FF FE / FE FF UTF-16 of that order (marks are
     // not text); without a mark, valid UTF-8 is UTF-8, anything else the local ANSI code page.

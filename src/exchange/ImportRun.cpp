@@ -10,6 +10,7 @@
 #include "data/query/sqlQuery.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportTargetRules.h"
+#include "exchange/ReadableRecordLookup.h"
 #include "exchange/RecordKeyLookup.h"
 #include "exchange/SourceValueRules.h"
 #include "schema/dbColumn.h"
@@ -144,7 +145,7 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
         const bool writable = currentDatabase().checkColumnAccessRight(field, owner) == writeLevel;
         if (converted == 1 && writable) {
             if (field->dupAction == refusesDuplicates && !value.toString().isEmpty()
-                && m_table->rowExistsByColumnValue(field, value, targetID)) {
+                && ReadableRecordLookup::ValueHeldElsewhere(m_table, field, value, targetID)) {
                 m_report.addSkippedRow(line, ImportReport::Reason::DuplicateValue, field->colLocalName);
                 return RowSkipped;
             }
@@ -228,7 +229,15 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     m_report.clear();
     m_policy = UnreadableCellPolicy();
     m_stop = false;
-    const int loaded = m_source.LoadSourceData(sourceSettings, progress);
+    // The read reports its own failures (an allocation failure or a limit among them); anything
+    // else it raises ends the run as a failure before anything is written.
+    int loaded = -4;
+    try {
+        loaded = m_source.LoadSourceData(sourceSettings, progress);
+    } catch (const std::exception &ex) {
+        setLastErrorText(QString::fromUtf8(ex.what()));
+        TraceProcedure(-procImportAllRows, 1, __LINE__, lastErrorText());
+    }
     if (loaded != 1)
         return loaded == 0 ? -1 : loaded;
     if (!m_table)

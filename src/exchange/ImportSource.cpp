@@ -60,9 +60,9 @@ int ImportSource::LoadSourceSample(const Settings &settings)
         return 0;
     }
     if (kind == kindWorkbook)
-        return ReadWorkbook(settings, true, nullptr);
+        return readWithin([&] { return ReadWorkbook(settings, true, nullptr); });
     PushPopMousePointer(13);
-    const int result = ReadDelimitedTextFile(settings, true, nullptr);
+    const int result = readWithin([&] { return ReadDelimitedTextFile(settings, true, nullptr); });
     PushPopMousePointer(-1);
     return result;
 }
@@ -75,8 +75,20 @@ int ImportSource::LoadSourceData(const Settings &settings, ProgressReporter *pro
         return 0;
     }
     if (kind == kindWorkbook)
-        return ReadWorkbook(settings, false, progress);
-    return ReadDelimitedTextFile(settings, false, progress);
+        return readWithin([&] { return ReadWorkbook(settings, false, progress); });
+    return readWithin([&] { return ReadDelimitedTextFile(settings, false, progress); });
+}
+
+int ImportSource::readWithin(const std::function<int()> &read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc &) {
+        // What the file asks for does not fit in memory: nothing of the read is kept.
+        clear();
+        ShowMessageBox(QStringLiteral("Could not read data from file!"), 2, 0, QStringLiteral("Error"));
+        return -1;
+    }
 }
 
 int ImportSource::ReadDelimitedTextFile(const Settings &settings, bool sampleOnly, ProgressReporter *progress)
@@ -85,6 +97,10 @@ int ImportSource::ReadDelimitedTextFile(const Settings &settings, bool sampleOnl
     QFile file(settings.filePath);
     QByteArray bytes;
     bool readable = QFileInfo(settings.filePath).isFile() && file.open(QIODevice::ReadOnly);
+    if (readable && file.size() > DelimitedRecordReader::largestText) {
+        ShowMessageBox(DelimitedRecordReader::tooLargeText(), 1, 0, QStringLiteral("Read Error"));
+        return -1;
+    }
     if (readable)
         readable = readWholeFile(file, bytes);
     if (!readable) {
@@ -130,10 +146,7 @@ int ImportSource::ReadWorkbook(const Settings &settings, bool sampleOnly, Progre
             progress->curProgressInfo(QStringLiteral("Loading document data..."));
         }
         for (int r = 1; r <= rows; ++r) {
-            bool empty = true;
-            for (int c = 1; c <= columns && empty; ++c)
-                empty = cells.text(r, c).isEmpty();
-            if (empty) {
+            if (!cells.rowHasText(r)) {
                 rows = r - 1;
                 break;
             }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ProgressReporter;
 
 // The import's loaded source file: read by its extension as delimited text or as a workbook,
@@ -37,6 +39,9 @@ public:
     int sourceLineNumber(int rowIndex) const;
 
 private:
+    // Runs a read; one that runs out of memory gives "Could not read data from file!", -1 and
+    // no data.
+    int readWithin(const std::function<int()> &read);
     int ReadDelimitedTextFile(const Settings &settings, bool sampleOnly, ProgressReporter *progress);
     int ReadWorkbook(const Settings &settings, bool sampleOnly, ProgressReporter *progress);
     void clear();

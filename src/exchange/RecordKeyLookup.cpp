@@ -1,7 +1,7 @@
 #include "exchange/RecordKeyLookup.h"
 
-#include "data/query/StreamedRow.h"
 #include "data/query/sqlQuery.h"
+#include "exchange/ReadableRecordLookup.h"
 #include "exchange/UnreadableCellPolicy.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -11,31 +11,17 @@ namespace RecordKeyLookup {
 
 namespace {
 
-constexpr int compareEqual = 1;
-
-} // namespace
-
+// At most two records whose field equals the text (two mean "several"); a whole number for the
+// identifier field.
 QList<int> FindRecordsByValue(dbTable *table, dbColumn *field, const QString &text)
 {
-    QList<int> ids;
-    if (!table || !field || !table->IDColumn)
-        return ids;
-    sqlQuery q;
-    q.bShowHourGlassOnQuery = false;
-    q.selFillColumnList(table->IDColumn);
-    if (field == table->IDColumn)
-        q.setWhereCondition(field, compareEqual, QVariant(text.toInt()), 1);
-    else
-        q.setWhereCondition(field, compareEqual, QVariant(text), 1);
-    int idPosition = -2;
-    q.sqlSelectRows(table, [&](const StreamedRow &row) {
-        if (idPosition == -2)
-            idPosition = row.position(table->IDColumn->colDBname);
-        if (ids.size() < 2)
-            ids.append(row.value(idPosition).toInt());
-    });
-    return ids;
+    if (!table || !field)
+        return {};
+    const QVariant value = field == table->IDColumn ? QVariant(text.toInt()) : QVariant(text);
+    return ReadableRecordLookup::FindRecords(table, field, value, 2);
 }
+
+} // namespace
 
 int FindRecordIDByKey(dbTable *table, dbColumn *keyField, const QString &keyText, int &matches)
 {

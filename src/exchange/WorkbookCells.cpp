@@ -4,6 +4,7 @@
 #include "common/NumberHelpers.h"
 #include "values/DateTimeText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,31 +22,47 @@ QString withoutOuterBlanks(const QString &text)
 
 } // namespace
 
-void WorkbookCells::setCell(int row, int column, const QString &text)
+bool WorkbookCells::setCell(int row, int column, const QString &text)
 {
-    if (row < 1 || column < 1 || column > maxColumns)
-        return;
+    if (row < 1 || column < 1 || row > sheetRows || column > sheetColumns)
+        return false;
+    if (column > maxColumns)
+        return true;
     const QString trimmed = withoutOuterBlanks(text);
     if (trimmed.isEmpty())
-        return;
+        return true;
     m_lastRow = std::max(m_lastRow, row);
     m_lastColumn = std::max(m_lastColumn, column);
     if (m_rowLimit > 0 && row > m_rowLimit)
-        return;
-    while (m_rows.size() < row)
-        m_rows.append(QStringList());
-    QStringList &cells = m_rows[row - 1];
-    while (cells.size() < column)
-        cells.append(QString());
-    cells[column - 1] = trimmed;
+        return true;
+    m_texts.insert(key(row, column), trimmed);
+    if (m_rowsWithText.size() < size_t(row))
+        m_rowsWithText.resize(size_t(row));
+    m_rowsWithText[size_t(row - 1)] = true;
+    return true;
+}
+
+bool WorkbookCells::widenExtent(int lastRow, int lastColumn)
+{
+    if (lastRow < 0 || lastColumn < 0 || lastRow > sheetRows || lastColumn > sheetColumns)
+        return false;
+    if (lastRow == 0 || lastColumn == 0)
+        return true;
+    m_lastRow = std::max(m_lastRow, lastRow);
+    m_lastColumn = std::max(m_lastColumn, std::min<int>(lastColumn, maxColumns));
+    return true;
 }
 
 QString WorkbookCells::text(int row, int column) const
 {
-    if (row < 1 || row > m_rows.size() || column < 1)
+    if (row < 1 || column < 1 || column > maxColumns)
         return QString();
-    const QStringList &cells = m_rows.at(row - 1);
-    return column <= cells.size() ? cells.at(column - 1) : QString();
+    return m_texts.value(key(row, column));
+}
+
+bool WorkbookCells::rowHasText(int row) const
+{
+    return row >= 1 && size_t(row) <= m_rowsWithText.size() && m_rowsWithText[size_t(row - 1)];
 }
 
 QString WorkbookCells::NumberText(double value)

@@ -55,8 +55,14 @@ bool XlsSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(workbook.handle, &rows, &columns) != FREEXL_OK)
         return false;
+    if (rows > unsigned(WorkbookCells::sheetRows) || columns > unsigned(WorkbookCells::sheetColumns))
+        return false;
     const unsigned short readColumns = std::min<unsigned short>(columns, WorkbookCells::maxColumns);
-    for (unsigned int r = 0; r < rows; ++r) {
+    // A sample reads its rows only and takes the rest of the extent from the sheet's dimension.
+    const unsigned int readRows = cells.rowLimit() > 0 ? std::min(rows, unsigned(cells.rowLimit())) : rows;
+    if (readRows < rows && !cells.widenExtent(int(rows), int(columns)))
+        return false;
+    for (unsigned int r = 0; r < readRows; ++r) {
         for (unsigned short c = 0; c < readColumns; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(workbook.handle, r, c, &cell) != FREEXL_OK)
@@ -81,7 +87,8 @@ bool XlsSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
             default:
                 break;
             }
-            cells.setCell(int(r) + 1, int(c) + 1, text);
+            if (!cells.setCell(int(r) + 1, int(c) + 1, text))
+                return false;
         }
     }
     return true;

@@ -4,16 +4,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr qint64 maxPartBytes = qint64(512) * 1024 * 1024;
 constexpr int pieceBytes = 64 * 1024;
+// The inflated bytes of all parts read together, at most this many times the package's size
+// and a little more: sheets inflate some 10 to 20 times, and a package whose parts inflate far
+// further is a bomb, not a workbook.
+constexpr qint64 inflatedPerPackageByte = 50;
+constexpr qint64 inflatedAllowance = qint64(8) * 1024 * 1024;
 
 const QString relationshipsNamespace =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -27,11 +36,12 @@ struct Archive {
     }
 };
 
-// One part of the package, fed to the XML reader piece by piece as the reader asks for more.
+// One part of the package, fed to the XML reader piece by piece as the reader asks for more;
+// every part read takes its inflated bytes from the same budget.
 class PartReader
 {
 public:
-    PartReader(zip_t *zip, const QString &name)
+    PartReader(zip_t *zip, const QString &name, qint64 &budget) : m_budget(budget)
     {
         const QByteArray utf8 = name.toUtf8();
         m_file = zip_fopen(zip, utf8.constData(), 0);
@@ -101,12 +111,14 @@ private:
             return true;
         }
         m_total += n;
-        if (m_total > maxPartBytes)
+        m_budget -= n;
+        if (m_total > maxPartBytes || m_budget < 0)
             return false;
         xml.addData(QByteArray(piece, int(n)));
         return true;
     }
 
+    qint64 &m_budget;
     zip_file_t *m_file = nullptr;
     bool m_failed = false;
     bool m_atEnd = false;
@@ -139,9 +151,9 @@ struct Relationship {
     QString id, type, target;
 };
 
-bool readRelationships(zip_t *zip, const QString &relsPart, QList<Relationship> &out)
+bool readRelationships(zip_t *zip, const QString &relsPart, qint64 &budget, QList<Relationship> &out)
 {
-    PartReader part(zip, relsPart);
+    PartReader part(zip, relsPart, budget);
     if (!part.exists())
         return true;
     while (part.next()) {
@@ -159,17 +171,24 @@ QString relsPartOf(const QString &part)
            + QStringLiteral(".rels");
 }
 
-bool readSharedStrings(zip_t *zip, const QString &partName, QStringList &strings)
+// The shared strings of the given indices (ascending, without repeats), read up to the last
+// of them; false when the part fails or ends before it.
+bool readSharedStrings(zip_t *zip, const QString &partName, qint64 &budget, const std::vector<int> &wanted,
+                       QHash<int, QString> &strings)
 {
+    if (wanted.empty())
+        return true;
     if (partName.isEmpty())
-        return true;
-    PartReader part(zip, partName);
+        return false;
+    PartReader part(zip, partName, budget);
     if (!part.exists())
-        return true;
+        return false;
     QString current;
     bool inItem = false;
     int phoneticDepth = 0;
-    while (part.next()) {
+    int index = 0;
+    auto next = wanted.cbegin();
+    while (next != wanted.cend() && part.next()) {
         const QXmlStreamReader &xml = part.xml;
         if (xml.isStartElement()) {
             if (xml.name() == QLatin1String("si")) {
@@ -177,19 +196,23 @@ bool readSharedStrings(zip_t *zip, const QString &partName, QStringList &strings
                 current.clear();
             } else if (xml.name() == QLatin1String("rPh")) {
                 ++phoneticDepth;
-            } else if (inItem && phoneticDepth == 0 && xml.name() == QLatin1String("t")) {
+            } else if (inItem && phoneticDepth == 0 && *next == index && xml.name() == QLatin1String("t")) {
                 current += part.elementText();
             }
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("si")) {
-                strings.append(current);
+                if (*next == index) {
+                    strings.insert(index, current);
+                    ++next;
+                }
+                ++index;
                 inItem = false;
             } else if (xml.name() == QLatin1String("rPh")) {
                 --phoneticDepth;
             }
         }
     }
-    return !part.failed();
+    return !part.failed() && next == wanted.cend();
 }
 
 enum class ShownAs { Number, Date, Time, DateTime };
@@ -254,11 +277,11 @@ ShownAs shownAsOfBuiltIn(int id)
     return ShownAs::Number;
 }
 
-bool readStyles(zip_t *zip, const QString &partName, QList<ShownAs> &cellFormats)
+bool readStyles(zip_t *zip, const QString &partName, qint64 &budget, QList<ShownAs> &cellFormats)
 {
     if (partName.isEmpty())
         return true;
-    PartReader part(zip, partName);
+    PartReader part(zip, partName, budget);
     if (!part.exists())
         return true;
     QHash<int, ShownAs> customFormats;
@@ -294,7 +317,14 @@ bool parseCellReference(QStringView reference, int &row, int &column)
     }
     bool ok = false;
     row = reference.mid(i).toInt(&ok);
-    return i > 0 && ok && row >= 1;
+    return i > 0 && ok && row >= 1 && row <= WorkbookCells::sheetRows;
+}
+
+// "A1:C13" (or "B2") -> the last row 13 and column 3; false when the range is not of that form.
+bool parseRangeEnd(QStringView range, int &lastRow, int &lastColumn)
+{
+    const qsizetype colon = range.indexOf(u':');
+    return parseCellReference(colon < 0 ? range : range.mid(colon + 1), lastRow, lastColumn);
 }
 
 QString numberCellText(const QString &raw, ShownAs shownAs, bool from1904, bool &readable)
@@ -332,10 +362,19 @@ QString isoCellText(const QString &raw)
     return time.isValid() ? WorkbookCells::TimeText(time) : raw;
 }
 
-bool readSheet(zip_t *zip, const QString &partName, const QStringList &sharedStrings,
-               const QList<ShownAs> &cellFormats, bool from1904, WorkbookCells &cells)
+// A cell whose text is a shared string, set once the strings the sheet uses are read.
+struct SharedCell {
+    int row;
+    int column;
+    int index;
+};
+
+// Reads the sheet's cells; those of shared strings are listed instead. A read with a row limit
+// stops at the first row past it and takes the rest of the extent from the sheet's dimension.
+bool readSheet(zip_t *zip, const QString &partName, qint64 &budget, const QList<ShownAs> &cellFormats,
+               bool from1904, WorkbookCells &cells, QList<SharedCell> &sharedCells)
 {
-    PartReader part(zip, partName);
+    PartReader part(zip, partName, budget);
     if (!part.exists())
         return false;
     int row = 0;
@@ -347,6 +386,8 @@ bool readSheet(zip_t *zip, const QString &partName, const QStringList &sharedStr
     bool inCell = false;
     bool inInline = false;
     int phoneticDepth = 0;
+    int statedRows = 0;
+    int statedColumns = 0;
     while (part.next()) {
         const QXmlStreamReader &xml = part.xml;
         if (xml.isStartElement()) {
@@ -354,8 +395,10 @@ bool readSheet(zip_t *zip, const QString &partName, const QStringList &sharedStr
             if (name == QLatin1String("row")) {
                 const QString r = attribute(xml, "r");
                 row = r.isEmpty() ? row + 1 : r.toInt();
-                if (row < 1)
+                if (row < 1 || row > WorkbookCells::sheetRows)
                     return false;
+                if (cells.rowLimit() > 0 && row > cells.rowLimit())
+                    return cells.widenExtent(statedRows, statedColumns);
                 column = 0;
             } else if (name == QLatin1String("c")) {
                 const QString reference = attribute(xml, "r");
@@ -377,6 +420,8 @@ bool readSheet(zip_t *zip, const QString &partName, const QStringList &sharedStr
                 ++phoneticDepth;
             } else if (inInline && phoneticDepth == 0 && name == QLatin1String("t")) {
                 inlineText += part.elementText();
+            } else if (name == QLatin1String("dimension") && !parseRangeEnd(attribute(xml, "ref"), statedRows, statedColumns)) {
+                statedRows = statedColumns = 0;
             }
         } else if (xml.isEndElement()) {
             const QStringView name = xml.name();
@@ -391,9 +436,10 @@ bool readSheet(zip_t *zip, const QString &partName, const QStringList &sharedStr
                     bool ok = false;
                     const int index = value.trimmed().toInt(&ok);
                     if (!value.isEmpty()) {
-                        if (!ok || index < 0 || index >= sharedStrings.size())
+                        if (!ok || index < 0 || column < 1 || column > WorkbookCells::sheetColumns)
                             return false;
-                        text = sharedStrings.at(index);
+                        if (column <= WorkbookCells::maxColumns)
+                            sharedCells.append({row, column, index});
                     }
                 } else if (type == QLatin1String("inlineStr")) {
                     text = inlineText;
@@ -411,7 +457,8 @@ bool readSheet(zip_t *zip, const QString &partName, const QStringList &sharedStr
                     if (!readable)
                         return false;
                 }
-                cells.setCell(row, column, text);
+                if (!cells.setCell(row, column, text))
+                    return false;
             }
         }
     }
@@ -428,10 +475,11 @@ bool XlsxSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
     if (!archive.zip)
         return false;
     zip_t *zip = archive.zip;
+    qint64 budget = QFileInfo(path).size() * inflatedPerPackageByte + inflatedAllowance;
 
     // The package's main part, then its first sheet and the parts the sheet's texts need.
     QList<Relationship> packageRels;
-    if (!readRelationships(zip, QStringLiteral("_rels/.rels"), packageRels))
+    if (!readRelationships(zip, QStringLiteral("_rels/.rels"), budget, packageRels))
         return false;
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     for (const Relationship &r : packageRels)
@@ -441,7 +489,7 @@ bool XlsxSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
     QString firstSheetId;
     bool from1904 = false;
     {
-        PartReader part(zip, workbookPart);
+        PartReader part(zip, workbookPart, budget);
         if (!part.exists())
             return false;
         while (part.next()) {
@@ -460,7 +508,7 @@ bool XlsxSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
     }
 
     QList<Relationship> workbookRels;
-    if (!readRelationships(zip, relsPartOf(workbookPart), workbookRels))
+    if (!readRelationships(zip, relsPartOf(workbookPart), budget, workbookRels))
         return false;
     const QString folder = partFolder(workbookPart);
     QString sheetPart, sharedStringsPart, stylesPart;
@@ -475,9 +523,24 @@ bool XlsxSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
     if (sheetPart.isEmpty())
         return false;
 
-    QStringList sharedStrings;
+    // The sheet before its shared strings, so that only the strings it uses are read and kept.
     QList<ShownAs> cellFormats;
-    if (!readSharedStrings(zip, sharedStringsPart, sharedStrings) || !readStyles(zip, stylesPart, cellFormats))
+    QList<SharedCell> sharedCells;
+    if (!readStyles(zip, stylesPart, budget, cellFormats)
+        || !readSheet(zip, sheetPart, budget, cellFormats, from1904, cells, sharedCells))
         return false;
-    return readSheet(zip, sheetPart, sharedStrings, cellFormats, from1904, cells);
+    std::vector<int> wanted;
+    wanted.reserve(size_t(sharedCells.size()));
+    for (const SharedCell &cell : std::as_const(sharedCells))
+        wanted.push_back(cell.index);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    QHash<int, QString> sharedStrings;
+    if (!readSharedStrings(zip, sharedStringsPart, budget, wanted, sharedStrings))
+        return false;
+    for (const SharedCell &cell : std::as_const(sharedCells)) {
+        if (!cells.setCell(cell.row, cell.column, sharedStrings.value(cell.index)))
+            return false;
+    }
+    return true;
 }

@@ -36,6 +36,42 @@ void showLoadFailure(const QString &reason)
                    QStringLiteral("Error"));
 }
 
+// What a template document may hold at most, checked before its document is built (building a
+// document of deep nesting or long values takes the program far longer than reading it): the
+// format nests seven levels deep, and no value it carries is longer than the longest text a
+// field stores (a Long Text, 65535 characters).
+constexpr qint64 largestTemplateBytes = qint64(32) * 1024 * 1024;
+constexpr int deepestTemplateElement = 16;
+constexpr qsizetype longestTemplateAttribute = 65535;
+
+// Reads the whole document through the scanner; why it is refused before it is built (a
+// document type declaration, a nesting deeper or an attribute longer than a template has), or
+// "" (then the scanner's own error, if any, tells whether it is well-formed).
+QString refusalBeforeBuild(QXmlStreamReader &scan)
+{
+    int depth = 0;
+    while (!scan.atEnd()) {
+        switch (scan.readNext()) {
+        case QXmlStreamReader::DTD:
+            return QStringLiteral("The document holds a document type declaration.");
+        case QXmlStreamReader::StartElement:
+            if (++depth > deepestTemplateElement)
+                return QStringLiteral("The document nests its elements deeper than a template does.");
+            for (const QXmlStreamAttribute &attribute : scan.attributes()) {
+                if (attribute.value().size() > longestTemplateAttribute)
+                    return QStringLiteral("The document holds a value longer than any stored text.");
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return QString();
+}
+
 // The text of UTF-8 bytes; false for bytes that are not valid UTF-8.
 bool decodeUtf8(const QByteArray &bytes, QString &text)
 {
@@ -65,6 +101,11 @@ QString xmlService::ReadTemplateAttribute(const QDomElement &element, const QStr
 bool xmlService::parseDocument(const QByteArray &content, QString *report)
 {
     xmlDoc = QDomDocument();
+    if (content.size() > largestTemplateBytes) {
+        if (report)
+            *report = QStringLiteral("The document is larger than a template is.");
+        return false;
+    }
     QString text;
     if (!decodeUtf8(content, text)) {
         if (report)
@@ -72,14 +113,13 @@ bool xmlService::parseDocument(const QByteArray &content, QString *report)
         return false;
     }
     // Templates come from outside and the format has no document type: a declaration (and with
-    // it any entity it could define) is refused before the document is built.
+    // it any entity it could define) is refused before the document is built, and so is a
+    // document no template can be.
     QXmlStreamReader scan(text);
-    while (!scan.atEnd()) {
-        if (scan.readNext() == QXmlStreamReader::DTD) {
-            if (report)
-                *report = QStringLiteral("The document holds a document type declaration.");
-            return false;
-        }
+    if (const QString refusal = refusalBeforeBuild(scan); !refusal.isEmpty()) {
+        if (report)
+            *report = refusal;
+        return false;
     }
     if (scan.hasError()) {
         if (report)
@@ -113,6 +153,14 @@ int xmlService::LoadApplicationTemplate(const QString &sReqFilePath, bool bSupre
 {
     TraceProcedure(procLoad);
     QByteArray bytes;
+    if (QFileInfo(sReqFilePath).size() > largestTemplateBytes) {
+        // Not read at all: no template is that large.
+        m_built.reset();
+        xmlDoc = QDomDocument();
+        if (!bSupressErrors)
+            showLoadFailure(QStringLiteral("Invalid template data."));
+        return 0;
+    }
     if (sReqFilePath.isEmpty() || ReadFileBytes(sReqFilePath, bytes) != 1) {
         if (!bSupressErrors)
             showLoadFailure(QStringLiteral("File error."));
@@ -168,7 +216,8 @@ int xmlService::LoadXMLFile(const QString &sReqFilePath)
 {
     TraceProcedure(procLoadXmlFile);
     QFile file(sReqFilePath);
-    if (QFileInfo(sReqFilePath).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(sReqFilePath).isDir() || QFileInfo(sReqFilePath).size() > largestTemplateBytes
+        || !file.open(QIODevice::ReadOnly)) {
         TraceProcedure(procLoadXmlFile, 0, 0, QStringLiteral("The file could not be opened: ") + sReqFilePath);
         xmlDoc = QDomDocument();
         m_built.reset();
@@ -177,15 +226,10 @@ int xmlService::LoadXMLFile(const QString &sReqFilePath)
     const QByteArray bytes = file.readAll();
     m_built.reset();
     xmlDoc = QDomDocument();
-    // The file's own encoding declaration applies; a document type is refused as on every load.
+    // The file's own encoding declaration applies; what no template can be is refused as on
+    // every load.
     QXmlStreamReader scan(bytes);
-    QString report;
-    while (!scan.atEnd()) {
-        if (scan.readNext() == QXmlStreamReader::DTD) {
-            report = QStringLiteral("The document holds a document type declaration.");
-            break;
-        }
-    }
+    QString report = refusalBeforeBuild(scan);
     if (report.isEmpty() && scan.hasError())
         report = QStringLiteral("Error #: %1: %2\r\nLine #: %3\r\nLine Position: %4\r\nPosition In File: %5\r\n"
                                 "Document URL: %6")

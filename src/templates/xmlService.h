@@ -40,7 +40,9 @@ public:
     // unless bSupressErrors the user is told "Could not load application template." with
     // "File error." (a missing, empty or unreadable file, or a folder: the document stays as it
     // was) or "Invalid template data." (text that is not UTF-8, not well-formed, or holds a
-    // document type declaration: the document is then empty).
+    // document type declaration; or one that no template can be, found before the document is
+    // built: over 32 MiB, nested deeper than 16 elements, or with a value longer than 65535
+    // characters; the document is then empty).
     int LoadApplicationTemplate(const QString &sReqFilePath, bool bSupressErrors);
     // Imports the loaded document through the progress window (task 23, captioned with the
     // title, not cancellable) under the busy pointer; the import worker's result, 0 when the

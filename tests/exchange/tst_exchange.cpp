@@ -327,9 +327,15 @@ void tst_exchange::writtenLinesReadBackEqual()
     const Rows rows{{"Name \"quoted\"", "Note", "Amount"},
                     {"a,b;c\td<>e", "two\r\nlines\rand\nmore", ""},
                     {" padded ", "\"", QString::fromUtf8("\x01\x02\x03")},
-                    {"\"\"", "x\"", "1.5"}};
+                    {"\"\"", "x\"", "1.5"},
+                    {"=1+1", "'=x", "-5"},
+                    {"\t@a", "'x", "+"},
+                    {"\r-1+2", "-1,234.50", "''@"}};
     QCOMPARE(DelimitedRecordWriter::FormatLine({"a\"b", "c"}, QStringLiteral(",")),
              QStringLiteral("\"a\"\"b\",\"c\"\r\n"));
+    // What a spreadsheet would evaluate is written after an apostrophe; a signed number is not.
+    QCOMPARE(DelimitedRecordWriter::FormatLine({"=1+1", "'=x", "-5", "+", "a=b", "'x"}, QStringLiteral(",")),
+             QStringLiteral("\"'=1+1\",\"''=x\",\"-5\",\"'+\",\"a=b\",\"'x\"\r\n"));
     QByteArray bytes = DelimitedRecordWriter::FileSignature();
     for (const QStringList &row : rows)
         bytes += DelimitedRecordWriter::FormatLine(row, fieldSep).toUtf8();
@@ -338,6 +344,10 @@ void tst_exchange::writtenLinesReadBackEqual()
     DelimitedRecordReader reader;
     QCOMPARE(reader.read(DelimitedRecordReader::DecodeSourceBytes(bytes), fieldSep, crlf, false), 1);
     QCOMPARE(readRows(reader), rows);
+
+    // An apostrophe before anything else is the file's own text.
+    QCOMPARE(reader.read(QStringLiteral("'-5,'x,'\t=1,'\n"), QStringLiteral(","), crlf, false), 1);
+    QCOMPARE(readRows(reader), Rows({{"'-5", "'x", "\t=1", "'"}}));
 }
 
 void tst_exchange::matchesColumnsAutomatically_data()

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TestPg.h"
 #include "common/AppRunning.h"
+#include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
 #include "exchange/DelimitedRecordReader.h"
 #include "exchange/ExportRun.h"
@@ -143,6 +144,79 @@ private slots:
         QCOMPARE(cancelled.ExportRecords(&cancelling), -2);
         QCOMPARE(fileBytes(s.filePath), kept);
         QCOMPARE(QDir(m_root.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("own")).size(), 1);
+    }
+
+    void marksFormulaLikeCells_data() { TestPg::addEngineRows(); }
+
+    // Texts a spreadsheet would evaluate are written after an apostrophe, which the import takes
+    // off again: exported and imported back, every text is what it was; a signed number and a
+    // text without such a start are written as they stand.
+    void marksFormulaLikeCells()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authExportOwner = contacts->authExportAnyUser = true;
+        contacts->authImportOwner = contacts->authImportAnyUser = true;
+        // The city of contact i, and how it stands in the file.
+        const QList<std::pair<QString, QByteArray>> cities = {
+            {QStringLiteral("=1+1"), "\"'=1+1\""},
+            {QStringLiteral("+SUM(A1:A9)"), "\"'+SUM(A1:A9)\""},
+            {QStringLiteral("-2+3"), "\"'-2+3\""},
+            {QStringLiteral("@cmd"), "\"'@cmd\""},
+            {QStringLiteral("\t=HYPERLINK(\"x\")"), "\"'\t=HYPERLINK(\"\"x\"\")\""},
+            {QStringLiteral("\r=1"), "\"'\r=1\""},
+            {QStringLiteral("'=already"), "\"''=already\""},
+            {QStringLiteral("-12.5"), "\"-12.5\""},
+            {QStringLiteral("'plain"), "\"'plain\""},
+            {QStringLiteral("a=b"), "\"a=b\""},
+        };
+        for (int i = 0; i < cities.size(); ++i) {
+            QString city = cities.at(i).first;
+            QVERIFY(currentConnection()
+                        .Execute(QStringLiteral("UPDATE KT_Contacts SET KC_City = '%1' WHERE ID = %2")
+                                     .arg(city.replace(u'\'', QStringLiteral("''")))
+                                     .arg(i + 1))
+                        .ok);
+        }
+        ExportRun::Settings s = settingsFor(f, QStringLiteral("formulas.csv"));
+        s.fields = {f.field(QStringLiteral("KT_Contacts.KC_City"))};
+        ExportRun exported(s);
+        QCOMPARE(exported.ExportRecords(nullptr), 1);
+        const QByteArray bytes = fileBytes(s.filePath);
+        for (int i = 0; i < cities.size(); ++i)
+            QVERIFY2(bytes.contains("\r\n\"" + QByteArray::number(i + 1) + "\"," + cities.at(i).second + "\r\n"),
+                     cities.at(i).second.constData());
+
+        // Read back, the texts are the stored ones; imported back over changed cities, the
+        // stored texts come back.
+        const QList<QStringList> read = readBack(s.filePath);
+        for (int i = 0; i < cities.size(); ++i)
+            QCOMPARE(read.value(i + 1).value(1), cities.at(i).first);
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Contacts SET KC_City = 'changed'")).ok);
+        ImportSource::Settings source;
+        source.filePath = s.filePath;
+        source.fieldSeparator = QStringLiteral(",");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskUpdate); });
+        matcher.Rebuild({}, read.first(), true);
+        QCOMPARE(matcher.CountMatchedColumns(), 2);
+        ImportRun::Options options;
+        options.importTask = importTaskUpdate;
+        options.keyColumn = 1;
+        ImportSource loaded;
+        ImportRun run(contacts, loaded, matcher, options);
+        PromptResponder prompts;
+        QCOMPARE(run.ImportAllRows(source, nullptr), 1);
+        QCOMPARE(run.report().importedCount(), ContactsFixture::contactCount);
+        for (int i = 0; i < cities.size(); ++i) {
+            // A small text is stored without line breaks.
+            const QString stored = QString(cities.at(i).first).remove(u'\r');
+            QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_City FROM KT_Contacts WHERE ID = %1").arg(i + 1)),
+                     stored);
+        }
     }
 
     void roundTrips_data()

@@ -149,6 +149,11 @@ void tst_exchange_workbook::readsWorkbookParts_data()
         << false << Rows();
     QTest::newRow("a shared string that does not exist")
         << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>") << false << Rows();
+    QTest::newRow("a row past the sheet's last")
+        << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048577\"><c r=\"A1048577\"><v>2</v></c></row>")
+        << false << Rows();
+    QTest::newRow("a column past XFD")
+        << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"XFE1\"><v>2</v></c></row>") << false << Rows();
     QTest::newRow("a cell outside its row")
         << QByteArray("<row r=\"1\"><c r=\"A2\"><v>1</v></c></row>") << false << Rows();
     QTest::newRow("a number that is none")
