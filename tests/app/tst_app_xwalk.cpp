@@ -8,7 +8,12 @@
 // logon, the template gallery left with Escape, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
 // border drag that sizes a column, an advanced search that can match nothing and leaving it, a
 // record opened, edited, saved and deleted, the Database menu's "Connection Settings...", and Exit. The server road: a PostgreSQL database
-// made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to.
+// made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to. The desktop road,
+// under a window manager (openbox) on a desktop without a tray: a date picked from the calendar
+// (a Sunday, then a day of another year), a click outside it that reaches no field, Print
+// Settings over the separate record window it was opened from, a label brought in front of a
+// field in the form designer, a field placed from the report designer's palette where the user
+// clicks, and the close button, which ends the program.
 //
 // Without Xvfb or xdotool, or when the server does not come up, each case skips with why.
 
@@ -16,12 +21,23 @@
 #include "StartupFixture.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 #include "XSession.h"
 
 #include "app/Main.h"
 #include "app/ShutdownApplication.h"
 #include "app/frmAbout.h"
 #include "common/AppRunning.h"
+#include "designers/forms/frmDBFormDesigner.h"
+#include "designers/reports/frmDBReportDesigner.h"
+#include "designers/surface/ucItemImage.h"
+#include "designers/surface/ucItemPanel.h"
+#include "mainwindow/frmDataWindow.h"
+#include "records/editors/ucDateBox.h"
+#include "reports/dbPrintSection.h"
+#include "schema/dbDesObject.h"
+#include "ui/TwipsConversion.h"
+#include "ui/printing/ReportDesignerOpener.h"
 #include "data/connection/dbConnection.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
@@ -29,13 +45,16 @@
 #include "records/editors/FieldEditor.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
+#include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
 #include "ui/GuiPrompt.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
@@ -47,6 +66,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -170,13 +191,15 @@ struct ProgramEnd {
 
 // Runs the case in a process of its own on a fresh X server and checks its result there; skips
 // with the reason when there is no X server to be had.
-void runOnOwnServer(const QProcessEnvironment &extra = QProcessEnvironment())
+void runOnOwnServer(const QProcessEnvironment &extra = QProcessEnvironment(), bool windowManager = false)
 {
     QString reason;
     if (!XSession::toolsInstalled(&reason))
         QSKIP(qPrintable(reason));
     XSession server;
     if (!server.start(&reason))
+        QSKIP(qPrintable(reason));
+    if (windowManager && !server.startWindowManager(&reason))
         QSKIP(qPrintable(reason));
     QProcessEnvironment env = extra;
     env.insert(QStringLiteral("DISPLAY"), server.display());
@@ -221,6 +244,71 @@ bool buildContacts(CatalogBuilder &builder, QString *error)
     return CatalogBuilder::run(rows, error);
 }
 
+// The first start on a new local database file, as the local road goes it without its pictures:
+// "Create New Database", the logon with the empty password, the template gallery left.
+void startOnANewDatabase()
+{
+    drive({
+        {titled(QStringLiteral("Missing Database File")), [](QWidget *box) { settle(box); clickButton(box, "cmdOK"); }},
+        {titled(QStringLiteral("Connection Failure")), [](QWidget *box) { settle(box); clickButton(box, "cmdCustom3"); }},
+        {titled(QStringLiteral("Info")), [](QWidget *box) { settle(box); clickButton(box, "cmdOK"); }},
+        {loginWindow(),
+         [](QWidget *login) {
+             settle(login);
+             typeInto(login->findChild<QLineEdit *>(QStringLiteral("txtPass")), QString());
+             XSession::keys({QStringLiteral("Return")});
+         }},
+        {[](QWidget *window) { return window->objectName() == QLatin1String("frmDBDesigner"); },
+         [](QWidget *gallery) {
+             settle(gallery);
+             XSession::keys({QStringLiteral("Escape")});
+         }},
+    });
+    Main();
+}
+
+// The day cell of the calendar's page in the column of that weekday, in the page's own month.
+QModelIndex dayCell(QCalendarWidget *calendar, Qt::DayOfWeek weekday, int *day)
+{
+    auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (!view)
+        return {};
+    const int column = (int(weekday) - int(calendar->firstDayOfWeek()) + 7) % 7;
+    for (int row = 2; row < view->model()->rowCount() - 1; ++row) {
+        const QModelIndex cell = view->model()->index(row, column);
+        const int number = cell.data().toInt();
+        if (number >= 8 && number <= 21) {
+            *day = number;
+            return cell;
+        }
+    }
+    return {};
+}
+
+QPoint cellOnScreen(QCalendarWidget *calendar, const QModelIndex &cell)
+{
+    auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    return view->viewport()->mapToGlobal(view->visualRect(cell).center());
+}
+
+// True when no window part around the widget cuts it off and the screen holds it whole.
+bool shownWhole(const QWidget *widget)
+{
+    for (const QWidget *w = widget; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (!parent->rect().contains(QRect(widget->mapTo(parent, QPoint(0, 0)), widget->size())))
+            return false;
+    }
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return widget->screen() && widget->screen()->geometry().contains(global);
+}
+
+// A point of the canvas given in twips of its items, on the screen.
+QPoint canvasPoint(ucItemPanel *canvas, double x, double y)
+{
+    return canvas->mapToGlobal(QPoint(TwipsToPixels(x), TwipsToPixels(y)));
+}
+
 } // namespace
 
 class tst_app_xwalk : public QObject
@@ -230,6 +318,7 @@ class tst_app_xwalk : public QObject
 private slots:
     void localRoad();
     void serverRoad();
+    void desktopRoad();
 };
 
 void tst_app_xwalk::localRoad()
@@ -677,6 +766,299 @@ void tst_app_xwalk::serverRoad()
     settle(main);
     shot(QStringLiteral("23-server-main-window"));
     ShutdownApplication();
+}
+
+void tst_app_xwalk::desktopRoad()
+{
+    if (!isOwnProcessRun()) {
+        runOnOwnServer(QProcessEnvironment(), true);
+        return;
+    }
+    ProgramEnd end;
+    GuiPrompt::install();
+    startOnANewDatabase();
+    QVERIFY(bLoginSucceeded());
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main && main->isVisible());
+    waitForTheSplash();
+
+    // Contacts with a date, and a red label on the form over the name's field, behind it.
+    QString error;
+    CatalogBuilder builder(&error);
+    QVERIFY2(builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), QStringLiteral("KT_Contacts"))
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("City"), QStringLiteral("KC_City"), 1)
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Kind"), QStringLiteral("KC_Kind"), 30)
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Met"), QStringLiteral("KC_Met"), 20)
+                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
+                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Name"), 300)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Met"), 750)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_City"), 1200)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Kind"), 1650)
+                 && builder.createPhysicalTables() && buildContacts(builder, &error),
+             qPrintable(error));
+    const int catalogID = builder.catalogID(QStringLiteral("KT_Contacts"));
+    QVERIFY2(CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysDesignObjects (desObjectType, desObjectID, desTableID, "
+                                                 "displayLocation, isVisible, labelText, itemPosX, itemPosY, totWidth, "
+                                                 "totHeight, formTabName, formTabOrder, backColor, foreColor, borderWidth) "
+                                                 "VALUES (26, 0, %1, 1, 1, 'Note', 1500, 0, 1500, 600, 'General', 1, 255, 0, 1)")
+                                      .arg(catalogID),
+                                  QStringLiteral("INSERT INTO KS_sysReportDesigns (reportName, repTableID, repType, "
+                                                 "repDeviceName, repPaperCode, repMarginLeft, repMarginRight, repMarginTop, "
+                                                 "repMarginBottom, repLabelWidth, repLabelHeight, repLabelRows, repLabelCols) "
+                                                 "VALUES ('Contact labels', %1, 1, 'PDF', 9, 1000, 1000, 1000, 1000, 7000, "
+                                                 "3500, 7, 2)")
+                                      .arg(catalogID)},
+                                 &error),
+             qPrintable(error));
+    QVERIFY2(builder.reloadModel({QStringLiteral("KT_Contacts")}), qPrintable(error));
+    const int nameID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"));
+    const int metID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Met"));
+    const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
+    main->ReloadTreeView();
+    QTreeWidget *tree = main->tviewData();
+    QTreeWidgetItem *contacts = nullptr;
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
+        if (tree->topLevelItem(0)->child(i)->text(0) == QLatin1String("Contacts"))
+            contacts = tree->topLevelItem(0)->child(i);
+    }
+    QVERIFY(contacts);
+    ucTabControl *tabs = main->tbDataBrowser();
+    XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)), 5000);
+    auto *list = qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0));
+    FlexGrid *grid = list->gridControl();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->Rows() > 1, 5000);
+    const int nameCol = columnOf(grid, nameID);
+
+    // ---- the calendar -----------------------------------------------------------------------
+    currentUser().prefNewWinForNewDW = false;
+    const int recordID = std::abs(grid->RowData(1).toInt());
+    XSession::doubleClick(cellPoint(grid, 1, nameCol));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0)), 5000);
+    auto *record = qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0));
+    auto *met = dynamic_cast<ucDateBox *>(record->panelItem(metID));
+    auto *city = dynamic_cast<FieldEditor *>(record->panelItem(cityID));
+    QVERIFY(met && city);
+    settle(main);
+    XSession::click(XSession::centreOf(met->editBox()));
+    QCalendarWidget *calendar = met->calendar();
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    // The whole month shows, the Sunday column and the next-month arrow with it.
+    QTRY_VERIFY_WITH_TIMEOUT(shownWithin(calendar), 3000);
+    QVERIFY(shownWhole(calendar));
+    auto *nextMonth = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_nextmonth"));
+    QVERIFY(nextMonth && shownWhole(nextMonth));
+    shot(QStringLiteral("30-calendar-open"));
+    int sunday = 0;
+    const QModelIndex sundayCell = dayCell(calendar, Qt::Sunday, &sunday);
+    QVERIFY(sundayCell.isValid());
+    const int shownYear = calendar->yearShown();
+    const int shownMonth = calendar->monthShown();
+    XSession::click(cellOnScreen(calendar, sundayCell));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    const QDate pickedSunday(shownYear, shownMonth, sunday);
+    QCOMPARE(pickedSunday.dayOfWeek(), 7);
+    QCOMPARE(met->currentValue(), pickedSunday.toString(QStringLiteral("yyyyMMdd")));
+    QVERIFY(met->editBox()->hasFocus());
+    shot(QStringLiteral("31-calendar-sunday-picked"));
+
+    // Another year: the year is typed into the calendar, which stays open, then a day picked.
+    XSession::keys({QStringLiteral("Tab")});
+    QTRY_VERIFY_WITH_TIMEOUT(!met->editBox()->hasFocus(), 3000);
+    XSession::click(XSession::centreOf(met->editBox()));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    QCOMPARE(calendar->selectedDate(), pickedSunday);
+    auto *yearButton = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearbutton"));
+    QVERIFY(yearButton);
+    XSession::click(XSession::centreOf(yearButton));
+    auto *yearBox = calendar->findChild<QAbstractSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    QTRY_VERIFY_WITH_TIMEOUT(yearBox && yearBox->isVisible(), 3000);
+    QVERIFY(calendar->isVisible());
+    const int otherYear = shownYear + 3;
+    XSession::keys({QStringLiteral("ctrl+a")});
+    XSession::type(QString::number(otherYear));
+    XSession::keys({QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(calendar->yearShown(), otherYear, 3000);
+    QVERIFY(calendar->isVisible());
+    shot(QStringLiteral("32-calendar-other-year"));
+    int tuesday = 0;
+    const QModelIndex tuesdayCell = dayCell(calendar, Qt::Tuesday, &tuesday);
+    QVERIFY(tuesdayCell.isValid());
+    XSession::click(cellOnScreen(calendar, tuesdayCell));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    QCOMPARE(met->currentValue(), QDate(otherYear, calendar->monthShown(), tuesday).toString(QStringLiteral("yyyyMMdd")));
+
+    // A click outside the open calendar closes it and reaches no field under the pointer.
+    XSession::keys({QStringLiteral("Tab")});
+    XSession::click(XSession::centreOf(met->editBox()));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    QLineEdit *cityBox = city->findChild<QLineEdit *>();
+    QVERIFY(cityBox);
+    const QPoint cityPoint = cityBox->mapToGlobal(QPoint(cityBox->width() - 6, cityBox->height() / 2));
+    QVERIFY(!QRect(calendar->mapToGlobal(QPoint(0, 0)), calendar->size()).contains(cityPoint));
+    XSession::click(cityPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    QVERIFY(!cityBox->hasFocus());
+    QVERIFY(met->editBox()->hasFocus());
+    // Saved with the calendar open: it closes.
+    XSession::keys({QStringLiteral("Tab")});
+    XSession::click(XSession::centreOf(met->editBox()));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    XSession::keys({QStringLiteral("ctrl+s")});
+    QTRY_COMPARE_WITH_TIMEOUT(CatalogBuilder::value(QStringLiteral("SELECT KC_Met FROM KT_Contacts WHERE ID = %1").arg(recordID)),
+                              QDate(otherYear, calendar->monthShown(), tuesday).toString(QStringLiteral("yyyyMMdd")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    settle(main);
+    shot(QStringLiteral("33-calendar-closed-on-save"));
+    clickMenuItem(main, main->mnuRecords(), QStringLiteral("mnuRecClose"));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)), 5000);
+
+    // ---- Print Settings over the separate record window --------------------------------------
+    currentUser().prefNewWinForNewDW = true;
+    XSession::doubleClick(cellPoint(grid, 2, nameCol));
+    QTRY_VERIFY_WITH_TIMEOUT(!openDataWindowForms().isEmpty(), 5000);
+    auto *separate = dynamic_cast<frmDataWindow *>(openDataWindowForms().first());
+    QVERIFY(separate);
+    settle(separate);
+    QTRY_VERIFY_WITH_TIMEOUT(shownWithin(separate), 3000);
+    bool printShown = false;
+    bool recordStayed = false;
+    QWidget *printOwner = nullptr;
+    drive({{titled(QStringLiteral("Print Settings")), [&](QWidget *dialog) {
+                settle(dialog);
+                QTest::qWait(400);
+                printShown = shownWithin(dialog);
+                printOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+                // A button of the record window's bar beside the dialog is still in sight:
+                // nothing came between them.
+                for (int b = 0; b < 13 && !recordStayed; ++b) {
+                    QToolButton *button = separate->button(b);
+                    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    if (button->isVisible() && !onScreen.intersects(dialog->frameGeometry()))
+                        recordStayed = XSession::shownOnScreen(button);
+                }
+                shot(QStringLiteral("34-print-settings-over-record-window"));
+                clickButton(dialog, "cmdCancel");
+            }}});
+    QToolButton *print = separate->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
+    QVERIFY(print && print->isVisible());
+    XSession::click(XSession::centreOf(print));
+    QTRY_VERIFY_WITH_TIMEOUT(printShown, 5000);
+    QCOMPARE(printOwner, static_cast<QWidget *>(separate));
+    QVERIFY2(recordStayed, "the record window went under another window when Print Settings opened");
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
+    separate->close();
+    QTRY_VERIFY_WITH_TIMEOUT(openDataWindowForms().isEmpty(), 3000);
+
+    // ---- the form designer: the label brought in front of the name's field -------------------
+    bool designerDone = false;
+    QColor behind;
+    QColor inFront;
+    drive({{[](QWidget *window) { return qobject_cast<frmDBFormDesigner *>(window) != nullptr; },
+            [&](QWidget *window) {
+                auto *designer = qobject_cast<frmDBFormDesigner *>(window);
+                settle(designer);
+                QTest::qWait(300);
+                ucItemPanel *canvas = designer->canvas();
+                // The overlap of label (1500..3000, 0..600) and field (300..4800, 300..675).
+                const QPoint overlap = canvasPoint(canvas, 2700, 480);
+                XSession::click(canvasPoint(canvas, 2250, 120));
+                QTRY_VERIFY_WITH_TIMEOUT(canvas->SelectedObject()
+                                             && canvas->DesignObjectByID(canvas->selectedItemID)->desObjectType == 26,
+                                         3000);
+                clickButton(designer, "cmdItemToBack");
+                QTest::qWait(300);
+                behind = XSession::screen().pixelColor(overlap);
+                shot(QStringLiteral("35-form-designer-label-behind"));
+                XSession::click(canvasPoint(canvas, 2250, 120));
+                QTRY_VERIFY_WITH_TIMEOUT(canvas->SelectedObject()
+                                             && canvas->DesignObjectByID(canvas->selectedItemID)->desObjectType == 26,
+                                         3000);
+                clickButton(designer, "cmdItemToTop");
+                QTest::qWait(300);
+                inFront = XSession::screen().pixelColor(overlap);
+                shot(QStringLiteral("36-form-designer-label-in-front"));
+                drive({{titled(QStringLiteral("Report Changed")), [](QWidget *box) {
+                            settle(box);
+                            clickButton(box, "cmdNo");
+                        }}});
+                designerDone = true;
+                designer->close();
+            }}});
+    XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(main->mnuPopUpTv()->isVisible(), 3000);
+    QAction *formDesigner = main->menuItem(QStringLiteral("mnuTvCatDesignForm"));
+    QVERIFY(formDesigner && formDesigner->isEnabled());
+    XSession::click(main->mnuPopUpTv()->mapToGlobal(main->mnuPopUpTv()->actionGeometry(formDesigner).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(designerDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    const QColor red(255, 0, 0);
+    QVERIFY2(!QvTest::nearColour(behind, red, 40), qPrintable(behind.name()));
+    QVERIFY2(QvTest::nearColour(inFront, red, 40), qPrintable(inFront.name()));
+
+    // ---- the report designer: a field placed from the palette where the user clicks ----------
+    const int templateID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysReportDesigns WHERE reportName = 'Contact labels'")).toInt();
+    QVERIFY(templateID > 0 && reportDesignerOpener());
+    QPoint clicked;
+    QPoint placedAt;
+    int placedKind = 0;
+    drive({{[](QWidget *window) { return qobject_cast<frmDBReportDesigner *>(window) != nullptr; },
+            [&](QWidget *window) {
+                auto *designer = qobject_cast<frmDBReportDesigner *>(window);
+                settle(designer);
+                QTest::qWait(400);
+                auto *palette = designer->findChild<QTreeWidget *>(QStringLiteral("tvFields"));
+                QVERIFY(palette);
+                const QList<QTreeWidgetItem *> names = palette->findItems(QStringLiteral("Name"), Qt::MatchExactly | Qt::MatchRecursive);
+                QVERIFY(!names.isEmpty());
+                palette->scrollToItem(names.first());
+                XSession::click(palette->viewport()->mapToGlobal(palette->visualItemRect(names.first()).center()));
+                ucItemPanel *canvas = designer->canvas();
+                QTRY_VERIFY_WITH_TIMEOUT(canvas->isDragging(), 3000);
+                clicked = canvas->mapToGlobal(QPoint(canvas->width() / 2, canvas->height() / 3));
+                XSession::moveTo(clicked - QPoint(20, 10));
+                XSession::moveTo(clicked);
+                shot(QStringLiteral("37-report-designer-field-follows"));
+                XSession::click(clicked);
+                QTRY_VERIFY_WITH_TIMEOUT(!canvas->isDragging(), 3000);
+                canvas->SaveAllObjectPositions();
+                for (const dbDesObject *item : designer->curSection->clItems) {
+                    if (item->desObjectType == 86) {
+                        placedKind = item->desObjectType;
+                        if (ucItemImage *image = canvas->SelectedObject())
+                            placedAt = canvas->mapToGlobal(QPoint(TwipsToPixels(image->Left()), TwipsToPixels(image->Top())));
+                    }
+                }
+                settle(designer);
+                shot(QStringLiteral("38-report-designer-field-placed"));
+                drive({{[](QWidget *box) { return box->findChild<QPushButton *>(QStringLiteral("cmdNo")) != nullptr; },
+                        [](QWidget *box) {
+                            settle(box);
+                            clickButton(box, "cmdNo");
+                        }}});
+                designer->close();
+            }}});
+    QTimer::singleShot(0, main, [main, templateID] { reportDesignerOpener()(templateID, main); });
+    QTRY_VERIFY_WITH_TIMEOUT(placedKind == 86, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    // The item hangs on the pointer 100 twips inside its corner.
+    const QPoint grab(TwipsToPixels(100), TwipsToPixels(100));
+    QVERIFY2((placedAt - (clicked - grab)).manhattanLength() <= 3,
+             qPrintable(QStringLiteral("placed at %1,%2, clicked at %3,%4")
+                            .arg(placedAt.x()).arg(placedAt.y()).arg(clicked.x()).arg(clicked.y())));
+
+    // ---- the close button on a desktop without a tray ends the program -----------------------
+    QVERIFY(currentUser().prefMinToTrayOnExit);
+    settle(main);
+    main->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(main->isActiveWindow(), 3000);
+    QEventLoop loop;
+    QTimer::singleShot(0, main, [] { XSession::keys({QStringLiteral("alt+F4")}); });
+    QTimer::singleShot(20000, &loop, [&loop] { loop.exit(99); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(!bAppRunning());
 }
 
 QV_TEST_MAIN(tst_app_xwalk)

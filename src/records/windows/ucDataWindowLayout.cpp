@@ -119,10 +119,9 @@ void ucDataWindow::LayoutFormItems()
         lFormContentHeight = qMax(lFormContentHeight, plan.contentHeight);
 
         PlaceFieldEditors();
-        for (int id : std::as_const(drawingLabels)) {
-            if (QWidget *label = drawings.value(id))
-                label->raise();
-        }
+        // Editors and drawings lie as they were made, back to front in the catalog's order, so a
+        // label brought to the front in the form designer covers a field and one sent to the
+        // back lies under it. Only the fields' own captions come to the front.
         for (QLabel *label : std::as_const(lblColumnName))
             label->raise();
         setTabsPerRow(plan.pageCount + 1);
