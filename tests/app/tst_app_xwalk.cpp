@@ -36,6 +36,7 @@
 #include "records/editors/ucDateBox.h"
 #include "reports/dbPrintSection.h"
 #include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
 #include "ui/TwipsConversion.h"
 #include "ui/printing/ReportDesignerOpener.h"
 #include "data/connection/dbConnection.h"
@@ -289,6 +290,28 @@ QPoint cellOnScreen(QCalendarWidget *calendar, const QModelIndex &cell)
 {
     auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
     return view->viewport()->mapToGlobal(view->visualRect(cell).center());
+}
+
+// True when the screen shows the window as it paints itself wherever the rectangle (global)
+// leaves it free: at least 90 % of a grid of sample points there match.
+bool shownBeside(QWidget *window, const QRect &covered)
+{
+    const QImage shown = XSession::screen();
+    const QImage own = window->grab().toImage();
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    int samples = 0;
+    int matches = 0;
+    for (int i = 0; i < 24; ++i) {
+        for (int j = 0; j < 24; ++j) {
+            const QPoint local((2 * i + 1) * window->width() / 48, (2 * j + 1) * window->height() / 48);
+            if (covered.contains(origin + local) || !own.rect().contains(local))
+                continue;
+            ++samples;
+            if (QvTest::nearColour(own.pixelColor(local), shown.pixelColor(origin + local), 40))
+                ++matches;
+        }
+    }
+    return samples > 0 && matches * 10 >= samples * 9;
 }
 
 // True when no window part around the widget cuts it off and the screen holds it whole.
@@ -771,7 +794,7 @@ void tst_app_xwalk::serverRoad()
 void tst_app_xwalk::desktopRoad()
 {
     if (!isOwnProcessRun()) {
-        runOnOwnServer(QProcessEnvironment(), true);
+        runOnOwnServer(QProcessEnvironment(), qEnvironmentVariableIsEmpty("QV_XWALK_NO_WM"));
         return;
     }
     ProgramEnd end;
@@ -813,6 +836,10 @@ void tst_app_xwalk::desktopRoad()
                                  &error),
              qPrintable(error));
     QVERIFY2(builder.reloadModel({QStringLiteral("KT_Contacts")}), qPrintable(error));
+    // Made after the logon: the rights the logon would have resolved for the administrator.
+    builder.grantAll({QStringLiteral("KT_Contacts")});
+    builder.catalog(QStringLiteral("KT_Contacts"))->authExportAnyUser = true;
+    builder.catalog(QStringLiteral("KT_Contacts"))->authExportOwner = true;
     const int nameID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"));
     const int metID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Met"));
     const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
@@ -931,19 +958,15 @@ void tst_app_xwalk::desktopRoad()
                 QTest::qWait(400);
                 printShown = shownWithin(dialog);
                 printOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-                // A button of the record window's bar beside the dialog is still in sight:
-                // nothing came between them.
-                for (int b = 0; b < 13 && !recordStayed; ++b) {
-                    QToolButton *button = separate->button(b);
-                    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
-                    if (button->isVisible() && !onScreen.intersects(dialog->frameGeometry()))
-                        recordStayed = XSession::shownOnScreen(button);
-                }
-                shot(QStringLiteral("34-print-settings-over-record-window"));
+                // What the dialog leaves of the record window is still in sight: nothing came
+                // between them.
+                recordStayed = shownBeside(separate, dialog->frameGeometry());
+                shot(QStringLiteral("35-print-settings-over-record-window"));
                 clickButton(dialog, "cmdCancel");
             }}});
     QToolButton *print = separate->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
-    QVERIFY(print && print->isVisible());
+    QVERIFY(print && print->isVisible() && print->isEnabled());
+    shot(QStringLiteral("34-separate-record-window"));
     XSession::click(XSession::centreOf(print));
     QTRY_VERIFY_WITH_TIMEOUT(printShown, 5000);
     QCOMPARE(printOwner, static_cast<QWidget *>(separate));
@@ -971,7 +994,7 @@ void tst_app_xwalk::desktopRoad()
                 clickButton(designer, "cmdItemToBack");
                 QTest::qWait(300);
                 behind = XSession::screen().pixelColor(overlap);
-                shot(QStringLiteral("35-form-designer-label-behind"));
+                shot(QStringLiteral("36-form-designer-label-behind"));
                 XSession::click(canvasPoint(canvas, 2250, 120));
                 QTRY_VERIFY_WITH_TIMEOUT(canvas->SelectedObject()
                                              && canvas->DesignObjectByID(canvas->selectedItemID)->desObjectType == 26,
@@ -979,7 +1002,7 @@ void tst_app_xwalk::desktopRoad()
                 clickButton(designer, "cmdItemToTop");
                 QTest::qWait(300);
                 inFront = XSession::screen().pixelColor(overlap);
-                shot(QStringLiteral("36-form-designer-label-in-front"));
+                shot(QStringLiteral("37-form-designer-label-in-front"));
                 drive({{titled(QStringLiteral("Report Changed")), [](QWidget *box) {
                             settle(box);
                             clickButton(box, "cmdNo");
@@ -988,10 +1011,16 @@ void tst_app_xwalk::desktopRoad()
                 designer->close();
             }}});
     XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(main->mnuPopUpTv()->isVisible(), 3000);
-    QAction *formDesigner = main->menuItem(QStringLiteral("mnuTvCatDesignForm"));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), 3000);
+    auto *treeMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QAction *formDesigner = nullptr;
+    for (QAction *item : treeMenu->actions()) {
+        if (item->objectName() == QLatin1String("mnuTvCatDesignForm"))
+            formDesigner = item;
+    }
     QVERIFY(formDesigner && formDesigner->isEnabled());
-    XSession::click(main->mnuPopUpTv()->mapToGlobal(main->mnuPopUpTv()->actionGeometry(formDesigner).center()));
+    QTest::qWait(200);
+    XSession::click(treeMenu->mapToGlobal(treeMenu->actionGeometry(formDesigner).center()));
     QTRY_VERIFY_WITH_TIMEOUT(designerDone, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
     const QColor red(255, 0, 0);
@@ -1020,7 +1049,7 @@ void tst_app_xwalk::desktopRoad()
                 clicked = canvas->mapToGlobal(QPoint(canvas->width() / 2, canvas->height() / 3));
                 XSession::moveTo(clicked - QPoint(20, 10));
                 XSession::moveTo(clicked);
-                shot(QStringLiteral("37-report-designer-field-follows"));
+                shot(QStringLiteral("38-report-designer-field-follows"));
                 XSession::click(clicked);
                 QTRY_VERIFY_WITH_TIMEOUT(!canvas->isDragging(), 3000);
                 canvas->SaveAllObjectPositions();
@@ -1032,7 +1061,7 @@ void tst_app_xwalk::desktopRoad()
                     }
                 }
                 settle(designer);
-                shot(QStringLiteral("38-report-designer-field-placed"));
+                shot(QStringLiteral("39-report-designer-field-placed"));
                 drive({{[](QWidget *box) { return box->findChild<QPushButton *>(QStringLiteral("cmdNo")) != nullptr; },
                         [](QWidget *box) {
                             settle(box);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QWindow>
 
 #include <functional>
 
@@ -594,10 +595,24 @@ bool ucDateBox::calendarPressFilter(QObject *watched, QEvent *event)
     // and turns what it turns.
     const QEvent::Type type = event->type();
     if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::Wheel)
-        || !watched->isWidgetType() || mCalendar->isHidden() || calendarHolds(watched))
+        || mCalendar->isHidden())
         return false;
-    const QWidget *widget = static_cast<QWidget *>(watched);
-    if (widget == this || isAncestorOf(widget))
+    const QWidget *widget = nullptr;
+    if (watched->isWindowType() && type != QEvent::Wheel) {
+        // Taken at the window, before the widget under the pointer is given the focus.
+        const QWindow *window = static_cast<QWindow *>(watched);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window) {
+                widget = top->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+                if (!widget)
+                    widget = top;
+                break;
+            }
+        }
+    } else if (watched->isWidgetType()) {
+        widget = static_cast<QWidget *>(watched);
+    }
+    if (!widget || calendarHolds(widget) || widget == this || isAncestorOf(widget))
         return false;
     showCalendar(false);
     return type != QEvent::Wheel;
