@@ -100,8 +100,10 @@ void prepareLikeMain()
     InitializeEnvironment();
 }
 
-// Counts the times the settings file is written (closed after writing, or renamed into place
-// as a finished copy), as the kernel reports them for its folder.
+// Counts the times the settings file is written, as the kernel reports them for its folder: each
+// write puts a finished copy in its place (renamed over it). Reading it before a write opens it
+// for writing without changing it, so a close after writing is no sign of a write; those closes
+// are watched all the same, since the kernel folds equal events that follow each other into one.
 class SettingsFileWrites
 {
 public:
@@ -110,7 +112,7 @@ public:
         m_fd = inotify_init1(IN_NONBLOCK);
         if (m_fd >= 0)
             inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(settingsFilePath()).absolutePath()).constData(),
-                              IN_CLOSE_WRITE | IN_MOVED_TO);
+                              IN_MOVED_TO | IN_CLOSE_WRITE);
     }
     ~SettingsFileWrites()
     {
@@ -129,7 +131,7 @@ public:
                 break;
             for (ssize_t at = 0; at < length;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (event->len > 0 && name == event->name)
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name)
                     ++writes;
                 at += ssize_t(sizeof(inotify_event)) + event->len;
             }
