@@ -245,6 +245,39 @@ bool buildContacts(CatalogBuilder &builder, QString *error)
     return CatalogBuilder::run(rows, error);
 }
 
+// The catalog of contacts, as the catalog designer stores one, with its records: Name, City and
+// Kind (an option list) on the first page of the form one below the other, a date "Met" after
+// Name when asked, and the model reloaded.
+bool addContacts(CatalogBuilder &builder, bool withDate, QString *error)
+{
+    const QString table = QStringLiteral("KT_Contacts");
+    QStringList placed{QStringLiteral("KC_Name")};
+    if (withDate)
+        placed << QStringLiteral("KC_Met");
+    placed << QStringLiteral("KC_City") << QStringLiteral("KC_Kind");
+    bool made = builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), table)
+                && builder.addField(table, QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
+                && builder.addField(table, QStringLiteral("City"), QStringLiteral("KC_City"), 1)
+                && builder.addField(table, QStringLiteral("Kind"), QStringLiteral("KC_Kind"), 30)
+                && (!withDate || builder.addField(table, QStringLiteral("Met"), QStringLiteral("KC_Met"), 20))
+                && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
+                && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2);
+    for (int i = 0; made && i < placed.size(); ++i)
+        made = placeOnForm(builder, table + QLatin1Char('.') + placed.at(i), 300 + i * 450);
+    return made && builder.createPhysicalTables() && buildContacts(builder, error) && builder.reloadModel({table});
+}
+
+// The tree's node of a catalog, by its title; nullptr when the tree does not show it.
+QTreeWidgetItem *catalogNode(QTreeWidget *tree, const QString &title)
+{
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    for (int i = 0; top && i < top->childCount(); ++i) {
+        if (top->child(i)->text(0) == title)
+            return top->child(i);
+    }
+    return nullptr;
+}
+
 // The first start on a new local database file, as the local road goes it without its pictures:
 // "Create New Database", the logon with the empty password, the template gallery left.
 void startOnANewDatabase()
@@ -520,29 +553,14 @@ void tst_app_xwalk::localRoad()
     // A catalog of contacts, as the catalog designer stores one, with a page and a half of them.
     QString error;
     CatalogBuilder builder(&error);
-    QVERIFY2(builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), QStringLiteral("KT_Contacts"))
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("City"), QStringLiteral("KC_City"), 1)
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Kind"), QStringLiteral("KC_Kind"), 30)
-                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
-                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Name"), 300)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_City"), 750)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Kind"), 1200)
-                 && builder.createPhysicalTables() && buildContacts(builder, &error)
-                 && builder.reloadModel({QStringLiteral("KT_Contacts")}),
-             qPrintable(error));
+    QVERIFY2(addContacts(builder, false, &error), qPrintable(error));
     const int nameID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"));
     const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
     main->ReloadTreeView();
 
     // The catalog opened from the tree.
     QTreeWidget *tree = main->tviewData();
-    QTreeWidgetItem *contacts = nullptr;
-    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
-        if (tree->topLevelItem(0)->child(i)->text(0) == QLatin1String("Contacts"))
-            contacts = tree->topLevelItem(0)->child(i);
-    }
+    QTreeWidgetItem *contacts = catalogNode(tree, QStringLiteral("Contacts"));
     QVERIFY(contacts);
     XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()));
     QTRY_COMPARE_WITH_TIMEOUT(currentCaption(), QStringLiteral("Contacts"), 5000);
@@ -808,19 +826,7 @@ void tst_app_xwalk::desktopRoad()
     // Contacts with a date, and a red label on the form over the name's field, behind it.
     QString error;
     CatalogBuilder builder(&error);
-    QVERIFY2(builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), QStringLiteral("KT_Contacts"))
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("City"), QStringLiteral("KC_City"), 1)
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Kind"), QStringLiteral("KC_Kind"), 30)
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Met"), QStringLiteral("KC_Met"), 20)
-                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
-                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Name"), 300)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Met"), 750)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_City"), 1200)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Kind"), 1650)
-                 && builder.createPhysicalTables() && buildContacts(builder, &error),
-             qPrintable(error));
+    QVERIFY2(addContacts(builder, true, &error), qPrintable(error));
     const int catalogID = builder.catalogID(QStringLiteral("KT_Contacts"));
     QVERIFY2(CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysDesignObjects (desObjectType, desObjectID, desTableID, "
                                                  "displayLocation, isVisible, labelText, itemPosX, itemPosY, totWidth, "
@@ -845,11 +851,7 @@ void tst_app_xwalk::desktopRoad()
     const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
     main->ReloadTreeView();
     QTreeWidget *tree = main->tviewData();
-    QTreeWidgetItem *contacts = nullptr;
-    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
-        if (tree->topLevelItem(0)->child(i)->text(0) == QLatin1String("Contacts"))
-            contacts = tree->topLevelItem(0)->child(i);
-    }
+    QTreeWidgetItem *contacts = catalogNode(tree, QStringLiteral("Contacts"));
     QVERIFY(contacts);
     ucTabControl *tabs = main->tbDataBrowser();
     XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()));
@@ -987,22 +989,20 @@ void tst_app_xwalk::desktopRoad()
                 ucItemPanel *canvas = designer->canvas();
                 // The overlap of label (1500..3000, 0..600) and field (300..4800, 300..675).
                 const QPoint overlap = canvasPoint(canvas, 2700, 480);
-                XSession::click(canvasPoint(canvas, 2250, 120));
-                QTRY_VERIFY_WITH_TIMEOUT(canvas->SelectedObject()
-                                             && canvas->DesignObjectByID(canvas->selectedItemID)->desObjectType == 26,
-                                         3000);
-                clickButton(designer, "cmdItemToBack");
-                QTest::qWait(300);
-                behind = XSession::screen().pixelColor(overlap);
-                shot(QStringLiteral("36-form-designer-label-behind"));
-                XSession::click(canvasPoint(canvas, 2250, 120));
-                QTRY_VERIFY_WITH_TIMEOUT(canvas->SelectedObject()
-                                             && canvas->DesignObjectByID(canvas->selectedItemID)->desObjectType == 26,
-                                         3000);
-                clickButton(designer, "cmdItemToTop");
-                QTest::qWait(300);
-                inFront = XSession::screen().pixelColor(overlap);
-                shot(QStringLiteral("37-form-designer-label-in-front"));
+                // The label picked by its free top strip, then moved by the button: the colour
+                // the screen shows where it covers the field.
+                const auto stack = [&](const char *command, const QString &picture, QColor *colour) {
+                    XSession::click(canvasPoint(canvas, 2250, 120));
+                    QTRY_VERIFY_WITH_TIMEOUT(canvas->SelectedObject()
+                                                 && canvas->DesignObjectByID(canvas->selectedItemID)->desObjectType == 26,
+                                             3000);
+                    clickButton(designer, command);
+                    QTest::qWait(300);
+                    shot(picture);
+                    *colour = XSession::screen().pixelColor(overlap);
+                };
+                stack("cmdItemToBack", QStringLiteral("36-form-designer-label-behind"), &behind);
+                stack("cmdItemToTop", QStringLiteral("37-form-designer-label-in-front"), &inFront);
                 drive({{titled(QStringLiteral("Report Changed")), [](QWidget *box) {
                             settle(box);
                             clickButton(box, "cmdNo");

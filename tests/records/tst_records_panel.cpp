@@ -115,6 +115,16 @@ struct Hosted {
     }
 };
 
+// Pages of three records while it lives: the pager has somewhere to go, a whole page shows three
+// rows.
+struct PagesOfThree {
+    const int saved = globalConfig().maxRecordsPerPage;
+    PagesOfThree() { globalConfig().maxRecordsPerPage = 3; }
+    ~PagesOfThree() { globalConfig().maxRecordsPerPage = saved; }
+    PagesOfThree(const PagesOfThree &) = delete;
+    PagesOfThree &operator=(const PagesOfThree &) = delete;
+};
+
 QImage snap(QWidget *widget, const QString &name)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/records");
@@ -772,10 +782,7 @@ private Q_SLOTS:
         PeopleFixture f;
         BUILD(f, QStringLiteral("sqlite"));
         PromptResponder prompts;
-        // Pages of three records: the pager has somewhere to go, a whole page shows three rows.
-        const int pageSize = globalConfig().maxRecordsPerPage;
-        globalConfig().maxRecordsPerPage = 3;
-        const auto restorePageSize = qScopeGuard([pageSize] { globalConfig().maxRecordsPerPage = pageSize; });
+        const PagesOfThree pages;
         Hosted h;
         h.page(f.people());
         QCOMPARE(h.panel->rowCount(16), 3);
@@ -897,9 +904,7 @@ private Q_SLOTS:
         PeopleFixture f;
         BUILD(f, QStringLiteral("sqlite"));
         PromptResponder prompts;
-        const int pageSize = globalConfig().maxRecordsPerPage;
-        globalConfig().maxRecordsPerPage = 3;
-        const auto restorePageSize = qScopeGuard([pageSize] { globalConfig().maxRecordsPerPage = pageSize; });
+        const PagesOfThree pages;
         Hosted h;
         h.page(f.people());
         auto *nextPage = h.part<QPushButton>("cmdNextPage");
