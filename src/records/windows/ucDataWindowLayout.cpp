@@ -24,7 +24,6 @@
 #include "schema/dbTable.h"
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
-#include "ui/MarkupLabel.h"
 #include "ui/ucCommandButton.h"
 
 #include <QFrame>
@@ -344,8 +343,6 @@ void ucDataWindow::CreateFormDrawing(dbDesObject *placement)
         drawing->setObjectName(QStringLiteral("drawing_%1").arg(placement->ID));
         m_twips.insert(drawing, dataWindowLayout::FormDrawingBox(*placement).rect);
         drawings.insert(placement->ID, drawing);
-        if (qobject_cast<MarkupLabel *>(drawing))
-            drawingLabels << placement->ID;
     });
 }
 
