@@ -13,7 +13,8 @@
 // (a Sunday, then a day of another year), a click outside it that reaches no field, Print
 // Settings over the separate record window it was opened from, a label brought in front of a
 // field in the form designer, a field placed from the report designer's palette where the user
-// clicks, and the close button, which ends the program.
+// clicks, and the close button, which ends the program (by hand, QV_XWALK_NO_WM=1 walks it
+// without a window manager, up to the close button).
 //
 // Without Xvfb or xdotool, or when the server does not come up, each case skips with why.
 
@@ -82,6 +83,8 @@ namespace {
 
 const char walkDisplayVariable[] = "QV_XWALK_DISPLAY";
 const char walkDatabaseVariable[] = "QV_XWALK_PGDB";
+// Set by hand: the desktop road without a window manager, up to the close button.
+const char noWindowManagerVariable[] = "QV_XWALK_NO_WM";
 constexpr int contactCount = 150;
 
 void shot(const QString &name)
@@ -812,7 +815,7 @@ void tst_app_xwalk::serverRoad()
 void tst_app_xwalk::desktopRoad()
 {
     if (!isOwnProcessRun()) {
-        runOnOwnServer(QProcessEnvironment(), qEnvironmentVariableIsEmpty("QV_XWALK_NO_WM"));
+        runOnOwnServer(QProcessEnvironment(), !qEnvironmentVariableIsSet(noWindowManagerVariable));
         return;
     }
     ProgramEnd end;
@@ -1079,6 +1082,11 @@ void tst_app_xwalk::desktopRoad()
                             .arg(placedAt.x()).arg(placedAt.y()).arg(clicked.x()).arg(clicked.y())));
 
     // ---- the close button on a desktop without a tray ends the program -----------------------
+    if (qEnvironmentVariableIsSet(noWindowManagerVariable)) {
+        // Without a window manager there is no close button: Exit ends the walk.
+        ShutdownApplication();
+        return;
+    }
     QVERIFY(currentUser().prefMinToTrayOnExit);
     settle(main);
     main->activateWindow();
