@@ -21,28 +21,29 @@ constexpr int procShutdownApplication = 2120;
 bool busy = false;
 bool begun = false;
 
-void savePrefWhole(const char *name, int value)
-{
-    SavePrefSetting(QString::fromLatin1(name), QString::number(value));
-}
-
 // The values the next start reads back: the last folders only when known, the placement only
-// when the main window was loaded in this run (otherwise nothing was read to save).
+// when the main window was loaded in this run (otherwise nothing was read to save). The file is
+// written once for all of them.
 void saveUserInterfaceValues(bool mainWindowWasLoaded)
 {
     const EnvironmentValues &env = environmentValues();
+    QList<std::pair<QString, QString>> values;
     if (!env.lastUsedOpenDir.isEmpty())
-        SavePrefSetting(QStringLiteral("lastUsedOpenDir"), env.lastUsedOpenDir);
+        values.append({QStringLiteral("lastUsedOpenDir"), env.lastUsedOpenDir});
     if (!env.lastUsedSaveDir.isEmpty())
-        SavePrefSetting(QStringLiteral("lastUsedSaveDir"), env.lastUsedSaveDir);
-    if (!mainWindowWasLoaded)
-        return;
-    savePrefWhole("initFormWidth", env.initFormWidth);
-    savePrefWhole("initFormHeight", env.initFormHeight);
-    savePrefWhole("initFormPosX", env.initFormPosX);
-    savePrefWhole("initFormPosY", env.initFormPosY);
-    savePrefWhole("initFormTVWidth", env.initFormTVWidth);
-    savePrefWhole("initFormMaximized", env.initFormMaximized ? 1 : 0);
+        values.append({QStringLiteral("lastUsedSaveDir"), env.lastUsedSaveDir});
+    if (mainWindowWasLoaded) {
+        const auto whole = [&values](const char *name, int value) {
+            values.append({QString::fromLatin1(name), QString::number(value)});
+        };
+        whole("initFormWidth", env.initFormWidth);
+        whole("initFormHeight", env.initFormHeight);
+        whole("initFormPosX", env.initFormPosX);
+        whole("initFormPosY", env.initFormPosY);
+        whole("initFormTVWidth", env.initFormTVWidth);
+        whole("initFormMaximized", env.initFormMaximized ? 1 : 0);
+    }
+    SavePrefSettings(values);
 }
 
 } // namespace

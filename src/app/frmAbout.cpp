@@ -242,10 +242,7 @@ void frmAbout::ShowAsSplash()
 void frmAbout::openWebServicePage(QObject *owner, const QString &page, bool bAddProductInfo)
 {
     TraceProcedure(procLink);
-    const QString base = WebServiceBase();
-    if (base.isEmpty())
-        return;
-    OpenWebAddress(owner, base + QStringLiteral("/appredirect.php?page=") + page, bAddProductInfo);
+    OpenWebServicePage(owner, page, bAddProductInfo);
 }
 
 bool frmAbout::eventFilter(QObject *watched, QEvent *event)

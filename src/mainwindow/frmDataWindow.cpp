@@ -127,8 +127,14 @@ frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, Qt::Window)
         &frmDataWindow::cmdPrevious_Click,   &frmDataWindow::cmdNext_Click,      &frmDataWindow::cmdCopy_Click,
         &frmDataWindow::cmdPrint_Click,      &frmDataWindow::cmdConfig_Click,    &frmDataWindow::cmdDelete_Click,
         &frmDataWindow::cmdClose_Click};
-    for (int i = 0; i < dwButtonCount; ++i)
-        connect(m_buttons[size_t(i)], &QToolButton::clicked, this, clicks[size_t(i)]);
+    // A click on the bar acts on this window's record even before the desktop made it active.
+    for (int i = 0; i < dwButtonCount; ++i) {
+        const auto click = clicks[size_t(i)];
+        connect(m_buttons[size_t(i)], &QToolButton::clicked, this, [this, click] {
+            const CommandWindowScope scope(this);
+            (this->*click)();
+        });
+    }
 
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("picDWicon"));

@@ -13,13 +13,13 @@
 #include "records/lists/ucDataTable.h"
 #include "records/windows/dataWindowInterface.h"
 #include "system/Environment.h"
-#include "system/Registry.h"
 #include "system/ShellServices.h"
 #include "system/SystemTime.h"
 #include "transfer/channel/ChannelPaths.h"
 #include "transfer/channel/ddeServer.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
+#include "ui/DesktopNotices.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -112,8 +112,12 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
 
     m_treePanelWidth = environmentValues().initFormTVWidth;
     applyPlacement();
+    // Where the desktop shows a tray the icon stays there while the program runs, so that its
+    // menu can be reached while working and its balloons are seen.
+    if (DesktopNotices::trayAvailable())
+        m_sysTray->show();
     if (toTray) {
-        if (QSystemTrayIcon::isSystemTrayAvailable())
+        if (DesktopNotices::trayAvailable())
             setRestingInTray(true);
         else
             m_startMinimised = true;
@@ -309,7 +313,6 @@ void frmMain::applyPlacement()
 void frmMain::setRestingInTray(bool inTray)
 {
     m_inTray = inTray;
-    m_sysTray->setVisible(inTray);
     controlEnvironment().shownInTaskList = !inTray;
 }
 
@@ -328,7 +331,7 @@ void frmMain::MinimizeToTray()
 {
     if (m_unloaded)
         return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!DesktopNotices::trayAvailable()) {
         // Without a notification area the window is minimised, so that it can always be found.
         showMinimized();
         return;
@@ -339,6 +342,13 @@ void frmMain::MinimizeToTray()
 
 void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode)
 {
+    if (m_unloaded)
+        return;
+    // Without a tray the desktop's notification service tells the user.
+    if (!DesktopNotices::trayAvailable() || !m_sysTray->isVisible()) {
+        DesktopNotices::sendNotice(title, text, iconCode, timeOut * 1000);
+        return;
+    }
     QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::NoIcon;
     if (iconCode == 1)
         icon = QSystemTrayIcon::Information;
@@ -413,7 +423,9 @@ bool frmMain::QueryUnload(int unloadMode)
         m_toolBar->Enabled(false);
         closeAllForced();
     } else {
-        if (unloadMode == 0 && currentUser().prefMinToTrayOnExit) {
+        // Running on in the background needs a tray to rest in: without one the close button
+        // ends the program, so that it never runs on with no window and no sign.
+        if (unloadMode == 0 && currentUser().prefMinToTrayOnExit && DesktopNotices::trayAvailable()) {
             MinimizeToTray();
             return false;
         }
@@ -446,9 +458,7 @@ void frmMain::closeEvent(QCloseEvent *event)
 void frmMain::cmdHelpClick()
 {
     TraceProcedure(procHelpClick);
-    const QString base = WebServiceBase();
-    if (!base.isEmpty())
-        OpenWebAddress(this, base + QStringLiteral("/appredirect.php?page=helpcenter"), false);
+    OpenWebServicePage(this, QStringLiteral("helpcenter"), false);
 }
 
 void frmMain::executePopupCommand(int code)

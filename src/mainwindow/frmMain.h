@@ -46,8 +46,9 @@ class frmMain : public QMainWindow, public RecordListForm, public BalloonNotifie
 
 public:
     // Loads the window: hidden, the placement of the last run applied (each value raised to its
-    // lower bound), the tray icon made with the window's icon, the command receiver listening.
-    // With toTray it rests in the notification area; where there is none, it starts minimised.
+    // lower bound), the tray icon made with the window's icon and shown where the desktop has a
+    // tray (it stays until the window unloads), the command receiver listening. With toTray it
+    // rests in the notification area; where there is none, it starts minimised.
     explicit frmMain(bool toTray, QWidget *parent = nullptr);
     ~frmMain() override;
 
@@ -76,7 +77,9 @@ public:
     // Sends the window to the notification area (minimises it where there is none).
     void MinimizeToTray();
     // The tray icon's balloon (time-out in seconds); iconCode 1 information, 2 warning, 3
-    // critical, else none. The window is the program's balloon notifier while it is loaded.
+    // critical, else none; where there is no tray, a notice of the desktop's notification
+    // service. Shown whether the window is shown or rests in the tray. The window is the
+    // program's balloon notifier while it is loaded.
     void ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode) override;
 
     // One command of the command channel: "RESTORE" in any letter case restores the window;
@@ -97,7 +100,9 @@ public:
     void StorePlacement() const;
     void Unload();
     // The close request in an unload mode: 0 the user, 1 the program, 2 the desktop session
-    // ends, 3 the process is told to end. True when the window closes.
+    // ends, 3 the process is told to end. The user's close goes to the tray when the user's
+    // preference says so and the desktop has a tray; otherwise it closes as the program's does.
+    // True when the window closes.
     bool QueryUnload(int unloadMode);
     // Opens the help centre.
     void cmdHelpClick();

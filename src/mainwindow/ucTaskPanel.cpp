@@ -4,7 +4,6 @@
 #include "common/Trace.h"
 #include "data/model/dbDatabase.h"
 #include "mainwindow/ucToolBar.h"
-#include "system/Registry.h"
 #include "system/ShellServices.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
@@ -108,15 +107,11 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
     });
     connect(m_video, &QPushButton::clicked, this, [this] {
         TraceProcedure(procVideoLink);
-        const QString base = WebServiceBase();
-        if (!base.isEmpty())
-            OpenWebAddress(window(), base + QStringLiteral("/appredirect.php?page=video"), true);
+        OpenWebServicePage(window(), QStringLiteral("video"), true);
     });
     connect(m_helpCenter, &QPushButton::clicked, this, [this] {
         TraceProcedure(procHelpCenterLink);
-        const QString base = WebServiceBase();
-        if (!base.isEmpty())
-            OpenWebAddress(window(), base + QStringLiteral("/appredirect.php?page=helpcenter"), false);
+        OpenWebServicePage(window(), QStringLiteral("helpcenter"), false);
     });
 
     setAutoFillBackground(true);

@@ -500,7 +500,9 @@ void ucToolBar::cmdPrint_Click()
         request->dtTargetDW = m_activeDW->widget();
         request->dtSelRecList = {m_activeDW->targetRowID()};
         request->dtQuery = query.get();
-        OpenFormWithHandOver(QStringLiteral("frmPrintSettings"), ownerForm(), {{QStringLiteral("dsPrintData"), request}});
+        // Owned by the window the record shows in, so that it stays above that window.
+        OpenFormWithHandOver(QStringLiteral("frmPrintSettings"), m_activeDW->widget()->window(),
+                             {{QStringLiteral("dsPrintData"), request}});
     });
 }
 

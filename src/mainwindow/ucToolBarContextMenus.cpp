@@ -339,7 +339,7 @@ void ucToolBar::reloadAfterViewChange(ucDataTable *list)
 {
     currentDatabase().ReloadTableViews();
     if (list)
-        list->ReloadDataTable(1, 0);
+        list->ReloadDataTable(list->activityState(), 0);
     if (frmMain *main = mainForm())
         main->ReloadTreeView();
     RefreshToolbarPermissions();

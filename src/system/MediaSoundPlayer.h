@@ -3,11 +3,13 @@
 #include "system/SoundPlayer.h"
 
 #include <QHash>
+#include <QSet>
 
 class QSoundEffect;
 
 // Plays wave files through Qt Multimedia (each file loaded once) and the beep of the
-// application. Lives as long as the application object.
+// application. A file that is not there plays nothing and is written to the trace once. Lives as
+// long as the application object.
 class MediaSoundPlayer : public SoundPlayer
 {
 public:
@@ -19,4 +21,5 @@ public:
 
 private:
     QHash<QString, QSoundEffect *> m_effects;
+    QSet<QString> m_missing;
 };

@@ -74,6 +74,27 @@ bool isHexText(const QString &text)
     return hex.match(text).hasMatch();
 }
 
+// Writes the keys with their stored texts in one go: the file is rewritten once.
+int writeSettings(const QList<std::pair<QString, QString>> &keyed)
+{
+    if (!prepareSettingsFile()) {
+        TraceProcedure(-procSaveRegistrySetting, 2, __LINE__,
+                       QStringLiteral("Cannot create the settings file"));
+        return -1;
+    }
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    for (const auto &[key, stored] : keyed)
+        settings.setValue(key, stored);
+    settings.sync();
+    protectSettingsFile();
+    if (settings.status() != QSettings::NoError) {
+        TraceProcedure(-procSaveRegistrySetting, 3, __LINE__,
+                       QStringLiteral("Cannot write the settings file"));
+        return -1;
+    }
+    return 1;
+}
+
 QString builtInSecret(const QString &valueName, const QString &builtIn)
 {
     return GetRegistrySetting(valueName, builtIn, securityBranch);
@@ -128,21 +149,7 @@ int SaveRegistrySetting(const QString &valueName, const QString &value, const QS
     if (!passPhrase.isEmpty())
         stored = QString::fromLatin1(EncryptText(stored, passPhrase).toHex().toUpper());
 
-    if (!prepareSettingsFile()) {
-        TraceProcedure(-procSaveRegistrySetting, 2, __LINE__,
-                       QStringLiteral("Cannot create the settings file"));
-        return -1;
-    }
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    settings.setValue(keyOf(branch, valueName), stored);
-    settings.sync();
-    protectSettingsFile();
-    if (settings.status() != QSettings::NoError) {
-        TraceProcedure(-procSaveRegistrySetting, 3, __LINE__,
-                       QStringLiteral("Cannot write the settings file"));
-        return -1;
-    }
-    return 1;
+    return writeSettings({{keyOf(branch, valueName), stored}});
 }
 
 int DeleteRegistrySetting(const QString &valueName, const QString &branch)
@@ -169,6 +176,16 @@ void SavePrefSetting(const QString &valueName, const QString &value)
 {
     TraceProcedure(procSavePrefSetting);
     SaveRegistrySetting(valueName, value, QStringLiteral("Pref"));
+}
+
+int SavePrefSettings(const QList<std::pair<QString, QString>> &values)
+{
+    TraceProcedure(procSavePrefSetting);
+    QList<std::pair<QString, QString>> keyed;
+    keyed.reserve(values.size());
+    for (const auto &[name, value] : values)
+        keyed.append({keyOf(QStringLiteral("Pref"), name), value});
+    return keyed.isEmpty() ? 1 : writeSettings(keyed);
 }
 
 QString ProtectedValuePassPhrase()

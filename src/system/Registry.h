@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // The settings store that stands where the registry branch Software\Brasquin was: an INI file
 // (QSettings) under the user's configuration folder, readable by the owner only. Branches are
@@ -27,6 +30,9 @@ int DeleteRegistrySetting(const QString &valueName, const QString &branch = QStr
 // The branch "Pref", without protection.
 QString GetPrefSetting(const QString &valueName, const QString &defaultValue = QString());
 void SavePrefSetting(const QString &valueName, const QString &value);
+// Several values of the branch "Pref" at once (name, value), the file written once for all of
+// them. 1, or -1 when the file could not be written.
+int SavePrefSettings(const QList<std::pair<QString, QString>> &values);
 
 // The path of the settings file.
 QString settingsFilePath();

@@ -167,16 +167,24 @@ int OpenWebAddress(QObject *ownerForm, const QString &address, bool bAddProductI
     return 1;
 }
 
-int OpenHelpTopic(QObject *form, const QString &helpKey)
+int OpenWebServicePage(QObject *form, const QString &page, bool bAddProductInfo)
 {
     TraceProcedure(procOpenHelpTopic);
     const QString base = WebServiceBase();
-    if (base.isEmpty())
+    if (base.isEmpty()) {
+        ShowMessageBox(QStringLiteral("No help address is set; see the README"), 0, 0, QStringLiteral("Online Help"));
         return -1;
-    QString address = base + QStringLiteral("/appredirect.php?page=helpdoc");
+    }
+    return OpenWebAddress(form, base + QStringLiteral("/appredirect.php?page=") + page, bAddProductInfo);
+}
+
+int OpenHelpTopic(QObject *form, const QString &helpKey)
+{
+    TraceProcedure(procOpenHelpTopic);
+    QString page = QStringLiteral("helpdoc");
     if (!helpKey.isEmpty())
-        address += QStringLiteral("&hkey=") + QString::fromLatin1(QUrl::toPercentEncoding(helpKey));
-    return OpenWebAddress(form, address, true);
+        page += QStringLiteral("&hkey=") + QString::fromLatin1(QUrl::toPercentEncoding(helpKey));
+    return OpenWebServicePage(form, page, true);
 }
 
 int OpenDocument(QObject *owner, const QString &sourcePath, const QString &targetPath,

@@ -13,8 +13,14 @@ class QObject;
 // version are appended as query items.
 int OpenWebAddress(QObject *ownerForm, const QString &address, bool bAddProductInfo);
 
-// Opens the help page of a topic on the web service (Pref `webServiceBase`); -1 and nothing
-// opened while that setting is empty.
+// Opens a page of the web service (Pref `webServiceBase`): "/appredirect.php?page=" and the
+// page ("helpcenter", "video", "feedback", ...), with the product keys when asked. While that
+// setting is empty nothing is opened, the user is told so in one message ("No help address is
+// set; see the README") and the result is -1.
+int OpenWebServicePage(QObject *form, const QString &page, bool bAddProductInfo);
+
+// Opens the help page of a topic on the web service: the page "helpdoc" with the key "hkey" and
+// the product keys; without an address as OpenWebServicePage.
 int OpenHelpTopic(QObject *form, const QString &helpKey);
 
 // The product identifier sent with product information (the application type; 0 when none).

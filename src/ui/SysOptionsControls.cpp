@@ -355,8 +355,10 @@ void SysOptionsControls::build(QDialog *dialog)
         chcMinToTrayOnMinimize->setToolTip(QStringLiteral(
             "Removes application from taskbar and displays a system tray icon whenever you minimize main window."));
         chcMinToTrayOnExit = in.check(QStringLiteral("chcMinToTrayOnExit"),
-                                      QStringLiteral("Continue running in the background when closed"), labelLeft, 2130);
-        chcMinToTrayOnExit->setToolTip(QStringLiteral("Required for reminder function."));
+                                      QStringLiteral("Continue running in the system tray when closed"), labelLeft, 2130);
+        chcMinToTrayOnExit->setToolTip(QStringLiteral(
+            "Required for reminder function. Applies only where the desktop shows a system tray: without one, "
+            "closing the main window ends the program."));
         in.rowLabel(QStringLiteral("lblDefaultCatalog"), QStringLiteral("Default Catalog:"), 2610);
         cmbDefaultCatalog = in.combo(QStringLiteral("cmbDefaultCatalog"), fieldLeft, 2610, 3400);
         in.rowLabel(QStringLiteral("lblSystemSounds"), QStringLiteral("Message Sounds:"), 3030);

@@ -177,6 +177,12 @@ std::function<QWidget *()> &activeFormHook()
     return hook;
 }
 
+QPointer<QWidget> &commandWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 // Follows the Home and End keys through the application's key events: the window system
 // cannot be asked for keys that are no modifiers.
 class HeldKeys : public QObject
@@ -255,6 +261,8 @@ QWidget *GetActiveForm(QWidget *defaultForm)
 {
     if (activeFormHook())
         return activeFormHook()();
+    if (QWidget *window = commandWindow())
+        return window;
     QWidget *active = QApplication::activeWindow();
     return active ? active : defaultForm;
 }
@@ -262,6 +270,16 @@ QWidget *GetActiveForm(QWidget *defaultForm)
 void setActiveFormHook(std::function<QWidget *()> hook)
 {
     activeFormHook() = std::move(hook);
+}
+
+CommandWindowScope::CommandWindowScope(QWidget *window) : m_previous(commandWindow())
+{
+    commandWindow() = window ? window->window() : nullptr;
+}
+
+CommandWindowScope::~CommandWindowScope()
+{
+    commandWindow() = m_previous;
 }
 
 void BringWindowToFront(QWidget *form)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
@@ -51,10 +52,25 @@ void CenterButtonRow(int width, int top, const QList<QWidget *> &controls);
 bool IsKeyPressed(int keyCode);
 void setKeyPressedHook(std::function<bool(int keyCode)> hook);
 
-// The active window of the application, or `defaultForm` when none is active. Tests replace
-// the answer with setActiveFormHook.
+// The active window of the application, or `defaultForm` when none is active; while a
+// CommandWindowScope lives, its window. Tests replace the answer with setActiveFormHook.
 QWidget *GetActiveForm(QWidget *defaultForm);
 void setActiveFormHook(std::function<QWidget *()> hook);
+
+// A command given in a window (a button of its own bar) counts as given in the active window
+// while it runs, also before the desktop has made that window active: on X the activation that
+// a click asks for arrives after the click.
+class CommandWindowScope
+{
+public:
+    explicit CommandWindowScope(QWidget *window);
+    ~CommandWindowScope();
+    CommandWindowScope(const CommandWindowScope &) = delete;
+    CommandWindowScope &operator=(const CommandWindowScope &) = delete;
+
+private:
+    QPointer<QWidget> m_previous;
+};
 
 // Shows the window, restores it from minimised and brings it on top.
 void BringWindowToFront(QWidget *form);

@@ -44,6 +44,13 @@ QStringList moveArguments(const QPoint &global)
 
 XSession::~XSession()
 {
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.terminate();
+        if (!m_windowManager.waitForFinished(3000)) {
+            m_windowManager.kill();
+            m_windowManager.waitForFinished(1000);
+        }
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(3000)) {
@@ -63,6 +70,34 @@ bool XSession::toolsInstalled(QString *reason)
     if (!missing.isEmpty() && reason)
         *reason = missing.join(QStringLiteral(" and ")) + QStringLiteral(" not installed (scripts/install-deps adds them)");
     return missing.isEmpty();
+}
+
+bool XSession::startWindowManager(QString *reason)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (program.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("openbox not installed (scripts/install-deps adds it)");
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    m_windowManager.setProcessEnvironment(env);
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.start(program, {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(5000)) {
+        if (reason)
+            *reason = QStringLiteral("openbox does not start: ") + m_windowManager.errorString();
+        return false;
+    }
+    // It has taken the screen once it still runs a moment later.
+    QTest::qWait(800);
+    if (m_windowManager.state() != QProcess::Running) {
+        if (reason)
+            *reason = QStringLiteral("openbox ended: ") + QString::fromLocal8Bit(m_windowManager.readAll());
+        return false;
+    }
+    return true;
 }
 
 bool XSession::start(QString *reason)

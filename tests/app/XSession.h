@@ -26,6 +26,10 @@ public:
     bool start(QString *reason);
     // ":N" once started.
     QString display() const { return m_display; }
+    // Starts openbox on the display, so that windows get frames and the window manager's
+    // stacking and close (Alt+F4) as on a desktop; false with the reason when it is not
+    // installed or does not come up.
+    bool startWindowManager(QString *reason);
 
     // ---- input, in the process that runs on the display (DISPLAY set) ------------------------
     // Each waits until xdotool has sent it, then lets the program handle what arrived.
@@ -50,5 +54,6 @@ public:
 
 private:
     QProcess m_server;
+    QProcess m_windowManager;
     QString m_display;
 };

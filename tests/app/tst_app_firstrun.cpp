@@ -26,6 +26,7 @@
 #include "ui/WindowsColour.h"
 #include "records/windows/dataWindowInterface.h"
 #include "ui/GuiPrompt.h"
+#include "ui/DesktopNotices.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
@@ -188,6 +189,7 @@ private slots:
     void mainWindowSizesAndTree();
     void menusAndAbout();
     void everyMenuItemOnce();
+    void minimisingAndClosing_data();
     void minimisingAndClosing();
     void closingWithAnUnsavedRecord();
 };
@@ -577,10 +579,21 @@ void tst_app_firstrun::everyMenuItemOnce()
 }
 
 // Minimised the window stays findable: in the notification area where there is one, else on the
-// task bar. The close button sends it away as the preference says; Exit ends the program.
+// task bar. The close button sends it to the tray as the preference says where the desktop shows
+// one (the offscreen platform has none of its own: the rows say), and ends the program where it
+// does not; Exit ends the program.
+void tst_app_firstrun::minimisingAndClosing_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray") << false;
+}
+
 void tst_app_firstrun::minimisingAndClosing()
 {
+    QFETCH(bool, tray);
     QV_IN_OWN_PROCESS();
+    DesktopNotices::setTrayAvailable(tray);
     ProgramEnd end;
     frmMain *main = startLoggedOn();
     QVERIFY(main);
@@ -598,10 +611,18 @@ void tst_app_firstrun::minimisingAndClosing()
     QVERIFY(main->arrangeCount() > arranged);
 
     QVERIFY(currentUser().prefMinToTrayOnExit);
+    if (!tray) {
+        // Nowhere to rest: the close button ends the program.
+        QCOMPARE(waitForTheEnd(main, [main] { closeByUser(main); }), 0);
+        QVERIFY(!bAppRunning());
+        QVERIFY(!currentConnection().isAlive());
+        return;
+    }
     closeByUser(main);
     QTest::qWait(100);
     QVERIFY(bAppRunning());
-    QVERIFY(main->restingInTray() || main->isMinimized());
+    QVERIFY(main->restingInTray());
+    QVERIFY(!main->isVisible());
     main->Restore();
     QTest::qWait(100);
     QVERIFY(main->isVisible() && !main->isMinimized());

@@ -43,6 +43,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +59,9 @@
 
 #include <algorithm>
 #include <csignal>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace StartupTest;
 using QvTest::snap;
@@ -94,6 +99,49 @@ void prepareLikeMain()
     InitGlobals();
     InitializeEnvironment();
 }
+
+// Counts the times the settings file is written, as the kernel reports them for its folder: each
+// write puts a finished copy in its place (renamed over it). Reading it before a write opens it
+// for writing without changing it, so a close after writing is no sign of a write; those closes
+// are watched all the same, since the kernel folds equal events that follow each other into one.
+class SettingsFileWrites
+{
+public:
+    SettingsFileWrites()
+    {
+        m_fd = inotify_init1(IN_NONBLOCK);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(settingsFilePath()).absolutePath()).constData(),
+                              IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~SettingsFileWrites()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_fd >= 0; }
+    int count() const
+    {
+        const QByteArray name = QFile::encodeName(QFileInfo(settingsFilePath()).fileName());
+        int writes = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name)
+                    ++writes;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return writes;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 int countTitled(const PromptResponder &prompts, const QString &title)
 {
@@ -686,7 +734,7 @@ void TestAppStartup::withdrawnAccountReturnsToTheLoginWindow()
     setLogonWithdrawnHook(nullptr);
 }
 
-// The shutdown without a connection: once only, the settings written, empty last folders leaving
+// The shutdown without a connection: once only, the settings written in one write of the file, empty last folders leaving
 // their stored values, a maximised window stored as such.
 void TestAppStartup::shutdownWritesTheSettingsOnce()
 {
@@ -701,11 +749,15 @@ void TestAppStartup::shutdownWritesTheSettingsOnce()
     env.initFormWidth = 12345;
     QVERIFY(!currentConnection().isAlive());
 
+    const SettingsFileWrites writes;
+    QVERIFY(writes.watching());
     QEventLoop loop;
     QTimer::singleShot(0, [] { ShutdownApplication(); });
     QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
     QCOMPARE(loop.exec(), 0);
     ShutdownApplication();
+    // Every value that the next start reads back goes to the file in one write.
+    QCOMPARE(writes.count(), 1);
     QCOMPARE(windows.mainUnloads, 1);
     QCOMPARE(windows.allUnloads, 1);
     QCOMPARE(windows.timerStops, 1);

@@ -8,7 +8,13 @@
 // logon, the template gallery left with Escape, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
 // border drag that sizes a column, an advanced search that can match nothing and leaving it, a
 // record opened, edited, saved and deleted, the Database menu's "Connection Settings...", and Exit. The server road: a PostgreSQL database
-// made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to.
+// made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to. The desktop road,
+// under a window manager (openbox) on a desktop without a tray: a date picked from the calendar
+// (a Sunday, then a day of another year), a click outside it that reaches no field, Print
+// Settings over the separate record window it was opened from, a label brought in front of a
+// field in the form designer, a field placed from the report designer's palette where the user
+// clicks, and the close button, which ends the program (by hand, QV_XWALK_NO_WM=1 walks it
+// without a window manager, up to the close button).
 //
 // Without Xvfb or xdotool, or when the server does not come up, each case skips with why.
 
@@ -16,12 +22,24 @@
 #include "StartupFixture.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 #include "XSession.h"
 
 #include "app/Main.h"
 #include "app/ShutdownApplication.h"
 #include "app/frmAbout.h"
 #include "common/AppRunning.h"
+#include "designers/forms/frmDBFormDesigner.h"
+#include "designers/reports/frmDBReportDesigner.h"
+#include "designers/surface/ucItemImage.h"
+#include "designers/surface/ucItemPanel.h"
+#include "mainwindow/frmDataWindow.h"
+#include "records/editors/ucDateBox.h"
+#include "reports/dbPrintSection.h"
+#include "schema/dbDesObject.h"
+#include "schema/dbTable.h"
+#include "ui/TwipsConversion.h"
+#include "ui/printing/ReportDesignerOpener.h"
 #include "data/connection/dbConnection.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
@@ -29,13 +47,16 @@
 #include "records/editors/FieldEditor.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
+#include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
 #include "ui/GuiPrompt.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
@@ -47,6 +68,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -60,6 +83,8 @@ namespace {
 
 const char walkDisplayVariable[] = "QV_XWALK_DISPLAY";
 const char walkDatabaseVariable[] = "QV_XWALK_PGDB";
+// Set by hand: the desktop road without a window manager, up to the close button.
+const char noWindowManagerVariable[] = "QV_XWALK_NO_WM";
 constexpr int contactCount = 150;
 
 void shot(const QString &name)
@@ -170,13 +195,15 @@ struct ProgramEnd {
 
 // Runs the case in a process of its own on a fresh X server and checks its result there; skips
 // with the reason when there is no X server to be had.
-void runOnOwnServer(const QProcessEnvironment &extra = QProcessEnvironment())
+void runOnOwnServer(const QProcessEnvironment &extra = QProcessEnvironment(), bool windowManager = false)
 {
     QString reason;
     if (!XSession::toolsInstalled(&reason))
         QSKIP(qPrintable(reason));
     XSession server;
     if (!server.start(&reason))
+        QSKIP(qPrintable(reason));
+    if (windowManager && !server.startWindowManager(&reason))
         QSKIP(qPrintable(reason));
     QProcessEnvironment env = extra;
     env.insert(QStringLiteral("DISPLAY"), server.display());
@@ -221,6 +248,126 @@ bool buildContacts(CatalogBuilder &builder, QString *error)
     return CatalogBuilder::run(rows, error);
 }
 
+// The catalog of contacts, as the catalog designer stores one, with its records: Name, City and
+// Kind (an option list) on the first page of the form one below the other, a date "Met" after
+// Name when asked, and the model reloaded.
+bool addContacts(CatalogBuilder &builder, bool withDate, QString *error)
+{
+    const QString table = QStringLiteral("KT_Contacts");
+    QStringList placed{QStringLiteral("KC_Name")};
+    if (withDate)
+        placed << QStringLiteral("KC_Met");
+    placed << QStringLiteral("KC_City") << QStringLiteral("KC_Kind");
+    bool made = builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), table)
+                && builder.addField(table, QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
+                && builder.addField(table, QStringLiteral("City"), QStringLiteral("KC_City"), 1)
+                && builder.addField(table, QStringLiteral("Kind"), QStringLiteral("KC_Kind"), 30)
+                && (!withDate || builder.addField(table, QStringLiteral("Met"), QStringLiteral("KC_Met"), 20))
+                && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
+                && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2);
+    for (int i = 0; made && i < placed.size(); ++i)
+        made = placeOnForm(builder, table + QLatin1Char('.') + placed.at(i), 300 + i * 450);
+    return made && builder.createPhysicalTables() && buildContacts(builder, error) && builder.reloadModel({table});
+}
+
+// The tree's node of a catalog, by its title; nullptr when the tree does not show it.
+QTreeWidgetItem *catalogNode(QTreeWidget *tree, const QString &title)
+{
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    for (int i = 0; top && i < top->childCount(); ++i) {
+        if (top->child(i)->text(0) == title)
+            return top->child(i);
+    }
+    return nullptr;
+}
+
+// The first start on a new local database file, as the local road goes it without its pictures:
+// "Create New Database", the logon with the empty password, the template gallery left.
+void startOnANewDatabase()
+{
+    drive({
+        {titled(QStringLiteral("Missing Database File")), [](QWidget *box) { settle(box); clickButton(box, "cmdOK"); }},
+        {titled(QStringLiteral("Connection Failure")), [](QWidget *box) { settle(box); clickButton(box, "cmdCustom3"); }},
+        {titled(QStringLiteral("Info")), [](QWidget *box) { settle(box); clickButton(box, "cmdOK"); }},
+        {loginWindow(),
+         [](QWidget *login) {
+             settle(login);
+             typeInto(login->findChild<QLineEdit *>(QStringLiteral("txtPass")), QString());
+             XSession::keys({QStringLiteral("Return")});
+         }},
+        {[](QWidget *window) { return window->objectName() == QLatin1String("frmDBDesigner"); },
+         [](QWidget *gallery) {
+             settle(gallery);
+             XSession::keys({QStringLiteral("Escape")});
+         }},
+    });
+    Main();
+}
+
+// The day cell of the calendar's page in the column of that weekday, in the page's own month.
+QModelIndex dayCell(QCalendarWidget *calendar, Qt::DayOfWeek weekday, int *day)
+{
+    auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (!view)
+        return {};
+    const int column = (int(weekday) - int(calendar->firstDayOfWeek()) + 7) % 7;
+    for (int row = 2; row < view->model()->rowCount() - 1; ++row) {
+        const QModelIndex cell = view->model()->index(row, column);
+        const int number = cell.data().toInt();
+        if (number >= 8 && number <= 21) {
+            *day = number;
+            return cell;
+        }
+    }
+    return {};
+}
+
+QPoint cellOnScreen(QCalendarWidget *calendar, const QModelIndex &cell)
+{
+    auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    return view->viewport()->mapToGlobal(view->visualRect(cell).center());
+}
+
+// True when the screen shows the window as it paints itself wherever the rectangle (global)
+// leaves it free: at least 90 % of a grid of sample points there match.
+bool shownBeside(QWidget *window, const QRect &covered)
+{
+    const QImage shown = XSession::screen();
+    const QImage own = window->grab().toImage();
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    int samples = 0;
+    int matches = 0;
+    for (int i = 0; i < 24; ++i) {
+        for (int j = 0; j < 24; ++j) {
+            const QPoint local((2 * i + 1) * window->width() / 48, (2 * j + 1) * window->height() / 48);
+            if (covered.contains(origin + local) || !own.rect().contains(local))
+                continue;
+            ++samples;
+            if (QvTest::nearColour(own.pixelColor(local), shown.pixelColor(origin + local), 40))
+                ++matches;
+        }
+    }
+    return samples > 0 && matches * 10 >= samples * 9;
+}
+
+// True when no window part around the widget cuts it off and the screen holds it whole.
+bool shownWhole(const QWidget *widget)
+{
+    for (const QWidget *w = widget; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (!parent->rect().contains(QRect(widget->mapTo(parent, QPoint(0, 0)), widget->size())))
+            return false;
+    }
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return widget->screen() && widget->screen()->geometry().contains(global);
+}
+
+// A point of the canvas given in twips of its items, on the screen.
+QPoint canvasPoint(ucItemPanel *canvas, double x, double y)
+{
+    return canvas->mapToGlobal(QPoint(TwipsToPixels(x), TwipsToPixels(y)));
+}
+
 } // namespace
 
 class tst_app_xwalk : public QObject
@@ -230,6 +377,7 @@ class tst_app_xwalk : public QObject
 private slots:
     void localRoad();
     void serverRoad();
+    void desktopRoad();
 };
 
 void tst_app_xwalk::localRoad()
@@ -408,29 +556,14 @@ void tst_app_xwalk::localRoad()
     // A catalog of contacts, as the catalog designer stores one, with a page and a half of them.
     QString error;
     CatalogBuilder builder(&error);
-    QVERIFY2(builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), QStringLiteral("KT_Contacts"))
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("City"), QStringLiteral("KC_City"), 1)
-                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Kind"), QStringLiteral("KC_Kind"), 30)
-                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
-                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Name"), 300)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_City"), 750)
-                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Kind"), 1200)
-                 && builder.createPhysicalTables() && buildContacts(builder, &error)
-                 && builder.reloadModel({QStringLiteral("KT_Contacts")}),
-             qPrintable(error));
+    QVERIFY2(addContacts(builder, false, &error), qPrintable(error));
     const int nameID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"));
     const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
     main->ReloadTreeView();
 
     // The catalog opened from the tree.
     QTreeWidget *tree = main->tviewData();
-    QTreeWidgetItem *contacts = nullptr;
-    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
-        if (tree->topLevelItem(0)->child(i)->text(0) == QLatin1String("Contacts"))
-            contacts = tree->topLevelItem(0)->child(i);
-    }
+    QTreeWidgetItem *contacts = catalogNode(tree, QStringLiteral("Contacts"));
     QVERIFY(contacts);
     XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()));
     QTRY_COMPARE_WITH_TIMEOUT(currentCaption(), QStringLiteral("Contacts"), 5000);
@@ -677,6 +810,292 @@ void tst_app_xwalk::serverRoad()
     settle(main);
     shot(QStringLiteral("23-server-main-window"));
     ShutdownApplication();
+}
+
+void tst_app_xwalk::desktopRoad()
+{
+    if (!isOwnProcessRun()) {
+        runOnOwnServer(QProcessEnvironment(), !qEnvironmentVariableIsSet(noWindowManagerVariable));
+        return;
+    }
+    ProgramEnd end;
+    GuiPrompt::install();
+    startOnANewDatabase();
+    QVERIFY(bLoginSucceeded());
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main && main->isVisible());
+    waitForTheSplash();
+
+    // Contacts with a date, and a red label on the form over the name's field, behind it.
+    QString error;
+    CatalogBuilder builder(&error);
+    QVERIFY2(addContacts(builder, true, &error), qPrintable(error));
+    const int catalogID = builder.catalogID(QStringLiteral("KT_Contacts"));
+    QVERIFY2(CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysDesignObjects (desObjectType, desObjectID, desTableID, "
+                                                 "displayLocation, isVisible, labelText, itemPosX, itemPosY, totWidth, "
+                                                 "totHeight, formTabName, formTabOrder, backColor, foreColor, borderWidth) "
+                                                 "VALUES (26, 0, %1, 1, 1, 'Note', 1500, 0, 1500, 600, 'General', 1, 255, 0, 1)")
+                                      .arg(catalogID),
+                                  QStringLiteral("INSERT INTO KS_sysReportDesigns (reportName, repTableID, repType, "
+                                                 "repDeviceName, repPaperCode, repMarginLeft, repMarginRight, repMarginTop, "
+                                                 "repMarginBottom, repLabelWidth, repLabelHeight, repLabelRows, repLabelCols) "
+                                                 "VALUES ('Contact labels', %1, 1, 'PDF', 9, 1000, 1000, 1000, 1000, 7000, "
+                                                 "3500, 7, 2)")
+                                      .arg(catalogID)},
+                                 &error),
+             qPrintable(error));
+    QVERIFY2(builder.reloadModel({QStringLiteral("KT_Contacts")}), qPrintable(error));
+    // Made after the logon: the rights the logon would have resolved for the administrator.
+    builder.grantAll({QStringLiteral("KT_Contacts")});
+    builder.catalog(QStringLiteral("KT_Contacts"))->authExportAnyUser = true;
+    builder.catalog(QStringLiteral("KT_Contacts"))->authExportOwner = true;
+    const int nameID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"));
+    const int metID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Met"));
+    const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
+    main->ReloadTreeView();
+    QTreeWidget *tree = main->tviewData();
+    QTreeWidgetItem *contacts = catalogNode(tree, QStringLiteral("Contacts"));
+    QVERIFY(contacts);
+    ucTabControl *tabs = main->tbDataBrowser();
+    XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)), 5000);
+    auto *list = qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0));
+    FlexGrid *grid = list->gridControl();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->Rows() > 1, 5000);
+    const int nameCol = columnOf(grid, nameID);
+
+    // ---- the calendar -----------------------------------------------------------------------
+    currentUser().prefNewWinForNewDW = false;
+    const int recordID = std::abs(grid->RowData(1).toInt());
+    XSession::doubleClick(cellPoint(grid, 1, nameCol));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0)), 5000);
+    auto *record = qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0));
+    auto *met = dynamic_cast<ucDateBox *>(record->panelItem(metID));
+    auto *city = dynamic_cast<FieldEditor *>(record->panelItem(cityID));
+    QVERIFY(met && city);
+    settle(main);
+    XSession::click(XSession::centreOf(met->editBox()));
+    QCalendarWidget *calendar = met->calendar();
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    // The whole month shows, the Sunday column and the next-month arrow with it.
+    QTRY_VERIFY_WITH_TIMEOUT(shownWithin(calendar), 3000);
+    QVERIFY(shownWhole(calendar));
+    auto *nextMonth = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_nextmonth"));
+    QVERIFY(nextMonth && shownWhole(nextMonth));
+    shot(QStringLiteral("30-calendar-open"));
+    int sunday = 0;
+    const QModelIndex sundayCell = dayCell(calendar, Qt::Sunday, &sunday);
+    QVERIFY(sundayCell.isValid());
+    const int shownYear = calendar->yearShown();
+    const int shownMonth = calendar->monthShown();
+    XSession::click(cellOnScreen(calendar, sundayCell));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    const QDate pickedSunday(shownYear, shownMonth, sunday);
+    QCOMPARE(pickedSunday.dayOfWeek(), 7);
+    QCOMPARE(met->currentValue(), pickedSunday.toString(QStringLiteral("yyyyMMdd")));
+    QVERIFY(met->editBox()->hasFocus());
+    shot(QStringLiteral("31-calendar-sunday-picked"));
+
+    // Another year: the year is typed into the calendar, which stays open, then a day picked.
+    XSession::keys({QStringLiteral("Tab")});
+    QTRY_VERIFY_WITH_TIMEOUT(!met->editBox()->hasFocus(), 3000);
+    XSession::click(XSession::centreOf(met->editBox()));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    QCOMPARE(calendar->selectedDate(), pickedSunday);
+    auto *yearButton = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearbutton"));
+    QVERIFY(yearButton);
+    XSession::click(XSession::centreOf(yearButton));
+    auto *yearBox = calendar->findChild<QAbstractSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    QTRY_VERIFY_WITH_TIMEOUT(yearBox && yearBox->isVisible(), 3000);
+    QVERIFY(calendar->isVisible());
+    const int otherYear = shownYear + 3;
+    XSession::keys({QStringLiteral("ctrl+a")});
+    XSession::type(QString::number(otherYear));
+    XSession::keys({QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(calendar->yearShown(), otherYear, 3000);
+    QVERIFY(calendar->isVisible());
+    shot(QStringLiteral("32-calendar-other-year"));
+    int tuesday = 0;
+    const QModelIndex tuesdayCell = dayCell(calendar, Qt::Tuesday, &tuesday);
+    QVERIFY(tuesdayCell.isValid());
+    XSession::click(cellOnScreen(calendar, tuesdayCell));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    QCOMPARE(met->currentValue(), QDate(otherYear, calendar->monthShown(), tuesday).toString(QStringLiteral("yyyyMMdd")));
+
+    // A click outside the open calendar closes it and reaches no field under the pointer.
+    XSession::keys({QStringLiteral("Tab")});
+    XSession::click(XSession::centreOf(met->editBox()));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    QLineEdit *cityBox = city->findChild<QLineEdit *>();
+    QVERIFY(cityBox);
+    const QPoint cityPoint = cityBox->mapToGlobal(QPoint(cityBox->width() - 6, cityBox->height() / 2));
+    QVERIFY(!QRect(calendar->mapToGlobal(QPoint(0, 0)), calendar->size()).contains(cityPoint));
+    XSession::click(cityPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    QVERIFY(!cityBox->hasFocus());
+    QVERIFY(met->editBox()->hasFocus());
+    // Saved with the calendar open: it closes.
+    XSession::keys({QStringLiteral("Tab")});
+    XSession::click(XSession::centreOf(met->editBox()));
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 3000);
+    XSession::keys({QStringLiteral("ctrl+s")});
+    QTRY_COMPARE_WITH_TIMEOUT(CatalogBuilder::value(QStringLiteral("SELECT KC_Met FROM KT_Contacts WHERE ID = %1").arg(recordID)),
+                              QDate(otherYear, calendar->monthShown(), tuesday).toString(QStringLiteral("yyyyMMdd")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(calendar->isHidden(), 3000);
+    settle(main);
+    shot(QStringLiteral("33-calendar-closed-on-save"));
+    clickMenuItem(main, main->mnuRecords(), QStringLiteral("mnuRecClose"));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataTable *>(tabs->GetTabDataObject(0)), 5000);
+
+    // ---- Print Settings over the separate record window --------------------------------------
+    currentUser().prefNewWinForNewDW = true;
+    XSession::doubleClick(cellPoint(grid, 2, nameCol));
+    QTRY_VERIFY_WITH_TIMEOUT(!openDataWindowForms().isEmpty(), 5000);
+    auto *separate = dynamic_cast<frmDataWindow *>(openDataWindowForms().first());
+    QVERIFY(separate);
+    settle(separate);
+    QTRY_VERIFY_WITH_TIMEOUT(shownWithin(separate), 3000);
+    bool printShown = false;
+    bool recordStayed = false;
+    QWidget *printOwner = nullptr;
+    drive({{titled(QStringLiteral("Print Settings")), [&](QWidget *dialog) {
+                settle(dialog);
+                QTest::qWait(400);
+                printShown = shownWithin(dialog);
+                printOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+                // What the dialog leaves of the record window is still in sight: nothing came
+                // between them.
+                recordStayed = shownBeside(separate, dialog->frameGeometry());
+                shot(QStringLiteral("35-print-settings-over-record-window"));
+                clickButton(dialog, "cmdCancel");
+            }}});
+    QToolButton *print = separate->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
+    QVERIFY(print && print->isVisible() && print->isEnabled());
+    shot(QStringLiteral("34-separate-record-window"));
+    XSession::click(XSession::centreOf(print));
+    QTRY_VERIFY_WITH_TIMEOUT(printShown, 5000);
+    QCOMPARE(printOwner, static_cast<QWidget *>(separate));
+    QVERIFY2(recordStayed, "the record window went under another window when Print Settings opened");
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
+    separate->close();
+    QTRY_VERIFY_WITH_TIMEOUT(openDataWindowForms().isEmpty(), 3000);
+
+    // ---- the form designer: the label brought in front of the name's field -------------------
+    bool designerDone = false;
+    QColor behind;
+    QColor inFront;
+    drive({{[](QWidget *window) { return qobject_cast<frmDBFormDesigner *>(window) != nullptr; },
+            [&](QWidget *window) {
+                auto *designer = qobject_cast<frmDBFormDesigner *>(window);
+                settle(designer);
+                QTest::qWait(300);
+                ucItemPanel *canvas = designer->canvas();
+                // The overlap of label (1500..3000, 0..600) and field (300..4800, 300..675).
+                const QPoint overlap = canvasPoint(canvas, 2700, 480);
+                // The label picked by its free top strip, then moved by the button: the colour
+                // the screen shows where it covers the field.
+                const auto stack = [&](const char *command, const QString &picture, QColor *colour) {
+                    XSession::click(canvasPoint(canvas, 2250, 120));
+                    QTRY_VERIFY_WITH_TIMEOUT(canvas->SelectedObject()
+                                                 && canvas->DesignObjectByID(canvas->selectedItemID)->desObjectType == 26,
+                                             3000);
+                    clickButton(designer, command);
+                    QTest::qWait(300);
+                    shot(picture);
+                    *colour = XSession::screen().pixelColor(overlap);
+                };
+                stack("cmdItemToBack", QStringLiteral("36-form-designer-label-behind"), &behind);
+                stack("cmdItemToTop", QStringLiteral("37-form-designer-label-in-front"), &inFront);
+                drive({{titled(QStringLiteral("Report Changed")), [](QWidget *box) {
+                            settle(box);
+                            clickButton(box, "cmdNo");
+                        }}});
+                designerDone = true;
+                designer->close();
+            }}});
+    XSession::click(tree->viewport()->mapToGlobal(tree->visualItemRect(contacts).center()), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), 3000);
+    auto *treeMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QAction *formDesigner = nullptr;
+    for (QAction *item : treeMenu->actions()) {
+        if (item->objectName() == QLatin1String("mnuTvCatDesignForm"))
+            formDesigner = item;
+    }
+    QVERIFY(formDesigner && formDesigner->isEnabled());
+    QTest::qWait(200);
+    XSession::click(treeMenu->mapToGlobal(treeMenu->actionGeometry(formDesigner).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(designerDone, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    const QColor red(255, 0, 0);
+    QVERIFY2(!QvTest::nearColour(behind, red, 40), qPrintable(behind.name()));
+    QVERIFY2(QvTest::nearColour(inFront, red, 40), qPrintable(inFront.name()));
+
+    // ---- the report designer: a field placed from the palette where the user clicks ----------
+    const int templateID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysReportDesigns WHERE reportName = 'Contact labels'")).toInt();
+    QVERIFY(templateID > 0 && reportDesignerOpener());
+    QPoint clicked;
+    QPoint placedAt;
+    int placedKind = 0;
+    drive({{[](QWidget *window) { return qobject_cast<frmDBReportDesigner *>(window) != nullptr; },
+            [&](QWidget *window) {
+                auto *designer = qobject_cast<frmDBReportDesigner *>(window);
+                settle(designer);
+                QTest::qWait(400);
+                auto *palette = designer->findChild<QTreeWidget *>(QStringLiteral("tvFields"));
+                QVERIFY(palette);
+                const QList<QTreeWidgetItem *> names = palette->findItems(QStringLiteral("Name"), Qt::MatchExactly | Qt::MatchRecursive);
+                QVERIFY(!names.isEmpty());
+                palette->scrollToItem(names.first());
+                XSession::click(palette->viewport()->mapToGlobal(palette->visualItemRect(names.first()).center()));
+                ucItemPanel *canvas = designer->canvas();
+                QTRY_VERIFY_WITH_TIMEOUT(canvas->isDragging(), 3000);
+                clicked = canvas->mapToGlobal(QPoint(canvas->width() / 2, canvas->height() / 3));
+                XSession::moveTo(clicked - QPoint(20, 10));
+                XSession::moveTo(clicked);
+                shot(QStringLiteral("38-report-designer-field-follows"));
+                XSession::click(clicked);
+                QTRY_VERIFY_WITH_TIMEOUT(!canvas->isDragging(), 3000);
+                canvas->SaveAllObjectPositions();
+                for (const dbDesObject *item : designer->curSection->clItems) {
+                    if (item->desObjectType == 86) {
+                        placedKind = item->desObjectType;
+                        if (ucItemImage *image = canvas->SelectedObject())
+                            placedAt = canvas->mapToGlobal(QPoint(TwipsToPixels(image->Left()), TwipsToPixels(image->Top())));
+                    }
+                }
+                settle(designer);
+                shot(QStringLiteral("39-report-designer-field-placed"));
+                drive({{[](QWidget *box) { return box->findChild<QPushButton *>(QStringLiteral("cmdNo")) != nullptr; },
+                        [](QWidget *box) {
+                            settle(box);
+                            clickButton(box, "cmdNo");
+                        }}});
+                designer->close();
+            }}});
+    QTimer::singleShot(0, main, [main, templateID] { reportDesignerOpener()(templateID, main); });
+    QTRY_VERIFY_WITH_TIMEOUT(placedKind == 86, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    // The item hangs on the pointer 100 twips inside its corner.
+    const QPoint grab(TwipsToPixels(100), TwipsToPixels(100));
+    QVERIFY2((placedAt - (clicked - grab)).manhattanLength() <= 3,
+             qPrintable(QStringLiteral("placed at %1,%2, clicked at %3,%4")
+                            .arg(placedAt.x()).arg(placedAt.y()).arg(clicked.x()).arg(clicked.y())));
+
+    // ---- the close button on a desktop without a tray ends the program -----------------------
+    if (qEnvironmentVariableIsSet(noWindowManagerVariable)) {
+        // Without a window manager there is no close button: Exit ends the walk.
+        ShutdownApplication();
+        return;
+    }
+    QVERIFY(currentUser().prefMinToTrayOnExit);
+    settle(main);
+    main->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(main->isActiveWindow(), 3000);
+    QEventLoop loop;
+    QTimer::singleShot(0, main, [] { XSession::keys({QStringLiteral("alt+F4")}); });
+    QTimer::singleShot(20000, &loop, [&loop] { loop.exit(99); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(!bAppRunning());
 }
 
 QV_TEST_MAIN(tst_app_xwalk)

@@ -1,15 +1,25 @@
 // The main window as the start-up uses it: loaded hidden, resting in the tray or minimised
 // after a "/tray" start, brought back by "RESTORE" through the command channel, its placement
-// kept in twips, a close for good announced once.
+// kept in twips, a close for good announced once; its tray icon, the close button with and
+// without a tray, and the notices it sends as balloons.
+//
+// The offscreen platform has no tray of its own: the rows say whether the desktop shows one
+// (DesktopNotices::setTrayAvailable). The desktop's notification service is an outside program;
+// a stand-in on a private session bus receives what the window sends there.
 
+#include "PrivateSessionBus.h"
+#include "PromptResponder.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
 #include "mainwindow/frmMain.h"
 #include "system/Environment.h"
+#include "system/Registry.h"
+#include "system/ShellOpener.h"
 #include "transfer/channel/ChannelPaths.h"
 #include "transfer/channel/ddeSender.h"
 #include "transfer/channel/ddeServer.h"
+#include "ui/DesktopNotices.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/GuiPrompt.h"
 #include "ui/TwipsConversion.h"
@@ -17,7 +27,11 @@
 #include "users/UserPreferencesHook.h"
 #include "users/dbUser.h"
 
+#include <QDBusConnection>
+#include <QAction>
 #include <QDialog>
+#include <QToolButton>
+#include <QUrl>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -35,13 +49,61 @@ std::thread sendFromAnotherProgram(const QStringList &texts, std::atomic<int> &s
     return std::thread([path, texts, &status] { status = ddeSender::execute(path, texts); });
 }
 
+// The desktop's notification service as the window reaches it on the session bus: it keeps what
+// it was sent.
+class NotificationService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Notice {
+        QString application, icon, title, text;
+        int timeOut = 0;
+    };
+    QList<Notice> received;
+
+public slots:
+    uint Notify(const QString &application, uint replaces, const QString &icon, const QString &title,
+                const QString &text, const QStringList &actions, const QVariantMap &hints, int timeOut)
+    {
+        Q_UNUSED(replaces)
+        Q_UNUSED(actions)
+        Q_UNUSED(hints)
+        received.append({application, icon, title, text, timeOut});
+        return uint(received.size());
+    }
+};
+
 } // namespace
 
 class tst_mainwindow : public QObject
 {
     Q_OBJECT
 
+    PrivateSessionBus m_bus;
+    NotificationService m_notifications;
+    QString m_busMissing;
+
 private slots:
+    void initTestCase()
+    {
+        m_busMissing = m_bus.start();
+        if (!m_busMissing.isEmpty())
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_notifications,
+                                QDBusConnection::ExportAllSlots)
+            || !bus.registerService(QStringLiteral("org.freedesktop.Notifications")))
+            m_busMissing = QStringLiteral("The stand-in notification service could not register");
+    }
+
+    void cleanup()
+    {
+        DesktopNotices::setTrayAvailable(std::nullopt);
+        ResetCurrentUser();
+    }
+
     void init()
     {
         environmentValues() = EnvironmentValues();
@@ -74,11 +136,20 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    void trayStartRestsOutOfSight_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("with a tray") << true;
+        QTest::newRow("without a tray") << false;
+    }
+
     void trayStartRestsOutOfSight()
     {
+        QFETCH(bool, tray);
+        DesktopNotices::setTrayAvailable(tray);
         frmMain window(true);
         window.ShowMainWindow();
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (tray) {
             QVERIFY(window.restingInTray());
             QVERIFY(!window.isVisible());
             QVERIFY(window.sysTray()->isVisible());
@@ -96,6 +167,128 @@ private slots:
         QVERIFY(!window.restingInTray());
         QVERIFY(controlEnvironment().shownInTaskList);
         QVERIFY(ControlsMayPrepare());
+        // The icon stays where there is a tray, so that its menu can be reached while working.
+        QCOMPARE(window.sysTray()->isVisible(), tray);
+    }
+
+    void trayIconStaysWhileTheProgramRuns_data()
+    {
+        trayStartRestsOutOfSight_data();
+    }
+
+    void trayIconStaysWhileTheProgramRuns()
+    {
+        QFETCH(bool, tray);
+        DesktopNotices::setTrayAvailable(tray);
+        frmMain window(false);
+        window.ShowMainWindow();
+        QCOMPARE(window.sysTray()->isVisible(), tray);
+        window.MinimizeToTray();
+        QCOMPARE(window.restingInTray(), tray);
+        QCOMPARE(window.sysTray()->isVisible(), tray);
+        QCOMPARE(window.Restore(), 1);
+        QVERIFY(window.isVisible() && !window.isMinimized());
+        QCOMPARE(window.sysTray()->isVisible(), tray);
+        window.Unload();
+        QVERIFY(!window.sysTray()->isVisible());
+    }
+
+    // "Continue running in the system tray when closed" needs a tray to rest in: without one the
+    // close button ends the program, as the Exit command does.
+    void closeButtonWithTheTrayPreference_data()
+    {
+        trayStartRestsOutOfSight_data();
+    }
+
+    void closeButtonWithTheTrayPreference()
+    {
+        QFETCH(bool, tray);
+        DesktopNotices::setTrayAvailable(tray);
+        currentUser().prefMinToTrayOnExit = true;
+        frmMain window(false);
+        window.ShowMainWindow();
+        QSignalSpy closing(&window, &frmMain::closingForGood);
+        QCOMPARE(window.QueryUnload(0), !tray);
+        QCOMPARE(closing.count(), tray ? 0 : 1);
+        QCOMPARE(window.restingInTray(), tray);
+        if (tray)
+            QVERIFY(!window.isVisible());
+        window.Unload();
+    }
+
+    // A balloon reaches the user also while the window is shown: through the tray icon where
+    // there is a tray, else through the desktop's notification service.
+    void noticesReachTheUser_data()
+    {
+        trayStartRestsOutOfSight_data();
+    }
+
+    void noticesReachTheUser()
+    {
+        QFETCH(bool, tray);
+        if (!m_busMissing.isEmpty())
+            QSKIP(qPrintable(m_busMissing));
+        DesktopNotices::setTrayAvailable(tray);
+        m_notifications.received.clear();
+        frmMain window(false);
+        window.ShowMainWindow();
+        QVERIFY(window.isVisible());
+        window.ShowBalloon(5, QStringLiteral("Download Completed"), QStringLiteral("offer.pdf"), 1);
+        if (tray) {
+            QVERIFY(window.sysTray()->isVisible());
+            QTest::qWait(300);
+            QCOMPARE(m_notifications.received.size(), 0);
+        } else {
+            QTRY_COMPARE(m_notifications.received.size(), 1);
+            const NotificationService::Notice &notice = m_notifications.received.first();
+            QCOMPARE(notice.application, QStringLiteral("Quorvel"));
+            QCOMPARE(notice.title, QStringLiteral("Download Completed"));
+            QCOMPARE(notice.text, QStringLiteral("offer.pdf"));
+            QCOMPARE(notice.icon, QStringLiteral("dialog-information"));
+            QCOMPARE(notice.timeOut, 5000);
+        }
+        window.Unload();
+    }
+
+    // The help button and "Online Help" (F1) open the help centre; with no address set they say
+    // so, once for each press.
+    void helpOpensTheHelpCentreOrSaysWhyNot()
+    {
+        struct Opener : ShellOpener {
+            QList<QUrl> urls;
+            Opener() { setShellOpener(this); }
+            ~Opener() override { setShellOpener(nullptr); }
+            bool openUrl(const QUrl &url, QObject *) override
+            {
+                urls << url;
+                return true;
+            }
+        } opener;
+        frmMain window(false);
+        window.ShowMainWindow();
+        QAction *onlineHelp = window.menuItem(QStringLiteral("mnuHelpOnlineHelp"));
+        QVERIFY(onlineHelp);
+        QCOMPARE(onlineHelp->shortcut(), QKeySequence(Qt::Key_F1));
+        {
+            PromptResponder prompts;
+            window.cmdHelp()->click();
+            QCOMPARE(prompts.asked().size(), 1);
+            QCOMPARE(prompts.asked().first().message, QStringLiteral("No help address is set; see the README"));
+            onlineHelp->trigger();
+            QCOMPARE(prompts.asked().size(), 2);
+        }
+        QVERIFY(opener.urls.isEmpty());
+        SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://help.example.org"));
+        {
+            PromptResponder prompts;
+            window.cmdHelp()->click();
+            onlineHelp->trigger();
+            QCOMPARE(prompts.asked().size(), 0);
+        }
+        SavePrefSetting(QStringLiteral("webServiceBase"), QString());
+        const QUrl helpCentre(QStringLiteral("https://help.example.org/appredirect.php?page=helpcenter"));
+        QCOMPARE(opener.urls, (QList<QUrl>{helpCentre, helpCentre}));
+        window.Unload();
     }
 
     void restoreCommandInAnyLetterCase_data()

@@ -17,6 +17,7 @@
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "common/BalloonNotifier.h"
+#include "ui/DesktopNotices.h"
 #include "common/OneTimeTip.h"
 #include "common/PopupCommand.h"
 #include "common/PromptInterface.h"
@@ -951,9 +952,11 @@ private slots:
         bool modal = false;
         window->OpenNewDataWindow(people, 1, 6, nullptr, 0, nullptr, modal);
         made[0]->modified = true;
-        // The user's close with the tray preference: hidden or minimised, nothing closed.
+        // The user's close with the tray preference where there is a tray: hidden, nothing closed.
+        DesktopNotices::setTrayAvailable(true);
         currentUser().prefMinToTrayOnExit = true;
         QVERIFY(!window->QueryUnload(0));
+        DesktopNotices::setTrayAvailable(std::nullopt);
         QCOMPARE(shutdown.count(), 0);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 2);
         currentUser().prefMinToTrayOnExit = false;

@@ -647,10 +647,17 @@ private slots:
             auto *due = dateBox(host.editorOf(fx.field(QStringLiteral("Due"))));
             focus(due);
             QVERIFY(!due->calendar()->isHidden());
-            QVERIFY(due->mask().contains(due->calendar()->geometry().center()));
+            // The calendar lies over the window in its full size, its frame around it, and takes
+            // none of the editor's room: the editor's clicks stay within its box and bell.
+            QFrame *frame = due->calendarFrame();
+            QCOMPARE(frame->parentWidget(), static_cast<QWidget *>(&host));
+            QVERIFY(host.rect().contains(frame->geometry()));
+            QCOMPARE(due->calendar()->size(), due->calendar()->sizeHint());
+            QVERIFY(frame->geometry().contains(due->calendar()->geometry().translated(frame->pos())));
+            QVERIFY(!due->mask().contains(due->mapFrom(&host, frame->geometry().center())));
             QvTest::snap(&host, QStringLiteral("editors"), QStringLiteral("date-calendar"));
             leave(due);
-            QVERIFY(!due->mask().contains(due->calendar()->geometry().center()));
+            QVERIFY(frame->isHidden());
         }
 
         EditorTestHost host(fx.deals());

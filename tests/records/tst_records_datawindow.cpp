@@ -652,6 +652,35 @@ private slots:
         QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-form-page"));
     }
 
+    // Fields and labels lie as the catalog stacks them (RefreshFormItemZorder): a label brought to
+    // the front in the form designer covers a field, one sent to the back lies under it.
+    void formStacksAsTheCatalogOrders_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("label to the front") << 1;
+        QTest::newRow("label to the back") << 4;
+    }
+
+    void formStacksAsTheCatalogOrders()
+    {
+        QFETCH(int, direction);
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        RecordingHost host;
+        dbTable *projects = fx.catalog(P);
+        dbDesObject *label = allDesObjectsByID().value(QString::number(fx.drawingIDs().at(4)));
+        QVERIFY(label && label->desObjectType == 26);
+        projects->RefreshFormItemZorder(label, direction);
+        auto window = openWindow(host, projects, 6, 1);
+        window->show();
+        QWidget *drawn = window->drawing(label->ID);
+        QWidget *editor = window->panelItem(fx.fieldID(pf("KC_Name")))->formWidget();
+        QVERIFY(drawn && editor);
+        QCOMPARE(drawn->parentWidget(), editor->parentWidget());
+        const QObjectList children = drawn->parentWidget()->children();
+        QCOMPARE(children.indexOf(drawn) > children.indexOf(editor), direction == 1);
+    }
+
     // A field the user may not see gets no editor, caption or page of its own; a field he may
     // write is read only on an existing record he may not update, and writable on a new one.
     void accessRights()

@@ -115,6 +115,16 @@ struct Hosted {
     }
 };
 
+// Pages of three records while it lives: the pager has somewhere to go, a whole page shows three
+// rows.
+struct PagesOfThree {
+    const int saved = globalConfig().maxRecordsPerPage;
+    PagesOfThree() { globalConfig().maxRecordsPerPage = 3; }
+    ~PagesOfThree() { globalConfig().maxRecordsPerPage = saved; }
+    PagesOfThree(const PagesOfThree &) = delete;
+    PagesOfThree &operator=(const PagesOfThree &) = delete;
+};
+
 QImage snap(QWidget *widget, const QString &name)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/records");
@@ -772,10 +782,7 @@ private Q_SLOTS:
         PeopleFixture f;
         BUILD(f, QStringLiteral("sqlite"));
         PromptResponder prompts;
-        // Pages of three records: the pager has somewhere to go, a whole page shows three rows.
-        const int pageSize = globalConfig().maxRecordsPerPage;
-        globalConfig().maxRecordsPerPage = 3;
-        const auto restorePageSize = qScopeGuard([pageSize] { globalConfig().maxRecordsPerPage = pageSize; });
+        const PagesOfThree pages;
         Hosted h;
         h.page(f.people());
         QCOMPARE(h.panel->rowCount(16), 3);
@@ -882,6 +889,78 @@ private Q_SLOTS:
 
     // Leaving advanced mode clears an active search and selects the default field and
     // "contains"; the save button writes the default search for a configuring user.
+    // The list of a parent that is not active (deactivated 0, discarded 3) stays greyed with its
+    // pager, whichever search reloads it.
+    void inactiveParentKeepsItsListGreyed_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("deactivated") << 0;
+        QTest::newRow("discarded") << 3;
+    }
+
+    void inactiveParentKeepsItsListGreyed()
+    {
+        QFETCH(int, state);
+        PeopleFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        PromptResponder prompts;
+        const PagesOfThree pages;
+        Hosted h;
+        h.page(f.people());
+        auto *nextPage = h.part<QPushButton>("cmdNextPage");
+        auto *caption = h.part<QLabel>("lblCaption");
+        QVERIFY(nextPage->isEnabled());
+        h.panel->ReloadDataTable(state, 0);
+        QCOMPARE(h.panel->rowCount(16), 3);
+        QVERIFY(!nextPage->isEnabled());
+        const bool captionEnabled = caption && caption->isEnabled();
+
+        // A search run and cleared again.
+        h.choose(QStringLiteral("Name"), 9);
+        h.type(QStringLiteral("e"));
+        h.enter();
+        QVERIFY(h.panel->searchFilterIsActive());
+        QTest::mouseClick(h.part("cmdSearchCancel"), Qt::LeftButton);
+        QVERIFY(!h.panel->searchFilterIsActive());
+        QCOMPARE(h.panel->rowCount(16), 3);
+        QVERIFY(!nextPage->isEnabled());
+        QCOMPARE(caption && caption->isEnabled(), captionEnabled);
+        // An empty search.
+        h.type(QString());
+        h.enter();
+        QVERIFY(!nextPage->isEnabled());
+        QCOMPARE(caption && caption->isEnabled(), captionEnabled);
+        QCOMPARE(h.panel->activityState(), state);
+        // Made active again, the pager comes back.
+        h.panel->ReloadDataTable(1, 0);
+        QVERIFY(nextPage->isEnabled());
+    }
+
+    // A typed search stays in the box until the user clears it: opening the advanced row,
+    // picking a field or a new size of the window leaves it.
+    void typedSearchTextIsKept()
+    {
+        PeopleFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        Hosted h;
+        h.page(f.people());
+        h.type(QStringLiteral("mil"));
+        QTest::mouseClick(h.part("cmdSearchMode"), Qt::LeftButton);
+        QVERIFY(h.panel->advancedSearchOpen());
+        QCOMPARE(h.text()->text(), QStringLiteral("mil"));
+        h.fields()->setCurrentIndex(h.fields()->findText(QStringLiteral("Name")));
+        QCOMPARE(h.text()->text(), QStringLiteral("mil"));
+        h.form.resize(h.form.width() + 40, h.form.height());
+        h.panel->resize(h.panel->width() + 40, h.panel->height());
+        QCOMPARE(h.text()->text(), QStringLiteral("mil"));
+        QTest::mouseClick(h.part("cmdSearchAdv"), Qt::LeftButton);
+        QVERIFY(h.panel->searchFilterIsActive());
+        QCOMPARE(h.text()->text(), QStringLiteral("mil"));
+        // The user's clear empties it.
+        QTest::mouseClick(h.part("cmdSearchCancel"), Qt::LeftButton);
+        QCOMPARE(h.text()->text(), QString());
+    }
+
     void leavingAdvancedMode()
     {
         PeopleFixture f;

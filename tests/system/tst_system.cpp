@@ -3,6 +3,7 @@
 #include "common/LocaleValues.h"
 #include "common/PathHelpers.h"
 #include "PromptResponder.h"
+#include "TraceReports.h"
 #include "common/ManualClock.h"
 #include "system/Cipher.h"
 #include "system/Environment.h"
@@ -13,6 +14,7 @@
 #include "system/RunAtLogon.h"
 #include "system/ShellOpener.h"
 #include "system/ShellServices.h"
+#include "system/MediaSoundPlayer.h"
 #include "system/SoundPlayer.h"
 #include "system/SystemTime.h"
 
@@ -194,6 +196,9 @@ private slots:
     void folderHelpers();
     void soundLevelDecidesWhatPlays_data();
     void soundLevelDecidesWhatPlays();
+    void notificationSoundsAreBesideTheProgram_data();
+    void notificationSoundsAreBesideTheProgram();
+    void missingSoundFileIsTracedOnce();
     void datePatternsBecomeFormatterTokens_data();
     void datePatternsBecomeFormatterTokens();
     void localeValuesOfKnownLocales_data();
@@ -762,7 +767,15 @@ void TestSystem::helpTopicUsesTheWebServiceSetting()
 {
     RecordingShellOpener opener;
     SavePrefSetting(QStringLiteral("webServiceBase"), QString());
-    QCOMPARE(OpenHelpTopic(nullptr, QStringLiteral("records")), -1);
+    {
+        // Without an address the user is told so, once for each request.
+        PromptResponder prompts;
+        QCOMPARE(OpenHelpTopic(nullptr, QStringLiteral("records")), -1);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().message, QStringLiteral("No help address is set; see the README"));
+        QCOMPARE(OpenWebServicePage(nullptr, QStringLiteral("helpcenter"), false), -1);
+        QCOMPARE(prompts.asked().size(), 2);
+    }
     QVERIFY(opener.opened.isEmpty());
 
     SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://help.example.org/"));
@@ -774,6 +787,9 @@ void TestSystem::helpTopicUsesTheWebServiceSetting()
     QCOMPARE(OpenHelpTopic(nullptr, QString()), 1);
     QCOMPARE(opener.opened.last().toString(),
              QStringLiteral("https://help.example.org/appredirect.php?page=helpdoc&pid=2&ver=3.3.1"));
+    // The help centre, as F1 and the main window's help button open it, without product keys.
+    QCOMPARE(OpenWebServicePage(nullptr, QStringLiteral("helpcenter"), false), 1);
+    QCOMPARE(opener.opened.last().toString(), QStringLiteral("https://help.example.org/appredirect.php?page=helpcenter"));
     setWebProductId(0);
     SavePrefSetting(QStringLiteral("webServiceBase"), QString());
 }
@@ -820,6 +836,57 @@ void TestSystem::soundLevelDecidesWhatPlays()
     PlayNotificationSound(kind, QStringLiteral("ignored"));
     setSystemSoundLevel(0);
     QCOMPARE(player.played, played.isEmpty() ? QStringList() : QStringList{played});
+}
+
+void TestSystem::notificationSoundsAreBesideTheProgram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("notify") << int(nsNotify);
+    QTest::newRow("ding") << int(nsDing);
+}
+
+// The build makes the sounds where the program looks for them: Media/ beside it, each a short
+// wave of 16-bit PCM.
+void TestSystem::notificationSoundsAreBesideTheProgram()
+{
+    QFETCH(int, kind);
+    struct PathRecorder : SoundPlayer {
+        QString path;
+        PathRecorder() { setSoundPlayer(this); }
+        ~PathRecorder() override { setSoundPlayer(nullptr); }
+        void beep() override {}
+        void playWave(const QString &filePath) override { path = filePath; }
+    } player;
+    PlayNotificationSound(kind, QVariant());
+    QVERIFY(player.path.startsWith(programFolder() + QStringLiteral("Media/")));
+    QFile file(player.path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(player.path));
+    const QByteArray wave = file.readAll();
+    QVERIFY(wave.size() > 44);
+    const auto word = [&wave](int at) { return quint16(quint8(wave.at(at)) | quint8(wave.at(at + 1)) << 8); };
+    const auto longWord = [&](int at) { return quint32(word(at)) | quint32(word(at + 2)) << 16; };
+    QCOMPARE(wave.left(4), QByteArray("RIFF"));
+    QCOMPARE(wave.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(word(20), quint16(1));   // PCM
+    QCOMPARE(word(34), quint16(16));  // bits a sample
+    QCOMPARE(wave.mid(36, 4), QByteArray("data"));
+    QCOMPARE(qint64(longWord(40)), qint64(wave.size() - 44));
+    const double seconds = double(longWord(40)) / longWord(28);
+    QVERIFY2(seconds >= 0.1 && seconds <= 2.0, qPrintable(QString::number(seconds)));
+}
+
+void TestSystem::missingSoundFileIsTracedOnce()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("Media/notify.wav"));
+    TraceReports reports;
+    MediaSoundPlayer player;
+    player.playWave(missing);
+    player.playWave(missing);
+    QCOMPARE(reports.count(), 1);
+    QVERIFY(reports.descriptions.first().contains(missing));
+    player.playWave(dir.filePath(QStringLiteral("Media/ding.wav")));
+    QCOMPARE(reports.count(), 2);
 }
 
 void TestSystem::datePatternsBecomeFormatterTokens_data()

@@ -1,3 +1,4 @@
+#include "PrivateSessionBus.h"
 #include "TestMain.h"
 
 #include "common/AppRunning.h"
@@ -61,29 +62,18 @@ class tst_system_secrets : public QObject
 {
     Q_OBJECT
 
-    QProcess m_bus;
+    PrivateSessionBus m_bus;
     QProcess m_keyring;
     QString m_skipReason;
 
     // A private D-Bus session with an unlocked keyring of its own; the reason when there is none.
     QString startKeyring()
     {
-        const QString busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-        if (busProgram.isEmpty() || keyringProgram.isEmpty())
-            return QStringLiteral("No dbus-daemon and gnome-keyring-daemon on this machine");
-        m_bus.start(busProgram, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForStarted(5000))
-            return QStringLiteral("dbus-daemon did not start");
-        QByteArray address;
-        for (int i = 0; i < 50 && !address.contains('\n'); ++i) {
-            m_bus.waitForReadyRead(100);
-            address += m_bus.readAllStandardOutput();
-        }
-        address = address.trimmed();
-        if (address.isEmpty())
-            return QStringLiteral("dbus-daemon gave no address");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        if (keyringProgram.isEmpty())
+            return QStringLiteral("No gnome-keyring-daemon on this machine");
+        if (const QString reason = m_bus.start(); !reason.isEmpty())
+            return reason;
         m_keyring.setProcessChannelMode(QProcess::MergedChannels);
         m_keyring.start(keyringProgram,
                         {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
@@ -110,13 +100,12 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (QProcess *process : {&m_keyring, &m_bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(3000))
-                    process->kill();
-                process->waitForFinished(3000);
-            }
+        // The keyring ends before its bus, which ends with the test object.
+        if (m_keyring.state() != QProcess::NotRunning) {
+            m_keyring.terminate();
+            if (!m_keyring.waitForFinished(3000))
+                m_keyring.kill();
+            m_keyring.waitForFinished(3000);
         }
     }
 

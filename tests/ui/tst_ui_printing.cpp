@@ -70,9 +70,11 @@ public:
     bool openUrl(const QUrl &url, QObject *) override
     {
         urls << url;
-        return true;
+        return accepts;
     }
     QList<QUrl> urls;
+    // False: the desktop has no viewer for what it is handed.
+    bool accepts = true;
 };
 
 // ---- reading PDF files back ---------------------------------------------------------------------
@@ -310,6 +312,28 @@ private slots:
         for (double x : {4.0, 6.0})
             QVERIFY(near(x, 4) && near(x, 10));
         QVERIFY(near(12.5, 5) && near(17.5, 5) && !near(15, 5.5));
+    }
+
+    // Where no viewer opens the PDF file, the user is told where it was written; where one opens
+    // it, nothing is said.
+    void pdfPrintWithoutAViewerSaysWhereItWent()
+    {
+        for (const bool viewer : {false, true}) {
+            PromptResponder prompts;
+            RecordingOpener opener;
+            opener.accepts = viewer;
+            const QString file = printList(16, 12, 0);
+            QVERIFY(QFileInfo(file).isFile());
+            QCOMPARE(opener.urls.size(), 1);
+            if (viewer) {
+                QCOMPARE(prompts.asked().size(), 0);
+                continue;
+            }
+            QCOMPARE(prompts.asked().size(), 1);
+            QCOMPARE(prompts.asked().first().title, QStringLiteral("Print"));
+            QVERIFY2(prompts.asked().first().message.contains(QDir::toNativeSeparators(file)),
+                     qPrintable(prompts.asked().first().message));
+        }
     }
 
     // About 100 records of "Contacts" with view "All" on A4 portrait with 2 cm margins, a full

@@ -43,14 +43,15 @@ int FormTabSet::ItemTab(const dbDesObject &item)
 
 QList<dbDesObject *> FormTabSet::ItemsOfTab(const KeyedCollection<dbDesObject *> &items, int tab)
 {
-    QList<dbDesObject *> drawings;
-    QList<dbDesObject *> placements;
+    QList<dbDesObject *> shapes;
+    QList<dbDesObject *> textLayer;
     for (dbDesObject *item : items.items()) {
         if (ItemTab(*item) != tab)
             continue;
-        (item->desObjectType == dotFieldPlacement ? placements : drawings).append(item);
+        const bool text = item->desObjectType == dotFieldPlacement || item->desObjectType == dotLabel;
+        (text ? textLayer : shapes).append(item);
     }
-    return drawings + placements;
+    return shapes + textLayer;
 }
 
 bool FormTabSet::WriteTabToMemory(const KeyedCollection<dbDesObject *> &items, int tab,

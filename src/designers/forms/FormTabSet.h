@@ -38,8 +38,9 @@ public:
     // The tab an item is shown on: its formTabOrder, 1 when that is below 1, 0 when the item
     // is not a visible record-form item.
     static int ItemTab(const dbDesObject &item);
-    // The items of a tab in the order the canvas loads them: the drawings, then the field
-    // placements, each in collection order.
+    // The items of a tab in the order the canvas loads them, back to front: the lines and
+    // shapes, then the field placements and labels, each in collection order (the stacking
+    // order RefreshFormItemZorder leaves), so a label can lie in front of a field or under it.
     static QList<dbDesObject *> ItemsOfTab(const KeyedCollection<dbDesObject *> &items, int tab);
     // Writes a tab's canvas into memory: every item of the tab is taken off the form, then
     // every item on the canvas is put on the tab under its name. Positions and sizes are the

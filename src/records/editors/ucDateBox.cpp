@@ -15,7 +15,9 @@
 #include "values/DateSettings.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCalendarWidget>
+#include <QScreen>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -24,6 +26,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -58,6 +63,20 @@ constexpr double calendarGap = 30;
 constexpr double calendarPoints = 7;
 constexpr double frameMargin = 15;
 
+// Watches every event of the application for the editor while its calendar shows.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *owner, std::function<bool(QObject *, QEvent *)> watch)
+        : QObject(owner), m_watch(std::move(watch))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_watch(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_watch;
+};
+
 } // namespace
 
 ucDateBox::ucDateBox(QWidget *parent)
@@ -66,9 +85,12 @@ ucDateBox::ucDateBox(QWidget *parent)
     TraceProcedure(procCreate);
     setObjectName(QStringLiteral("ucDateBox"));
 
+    // The calendar and its frame lie over the record window while they show (see showCalendar),
+    // so they are not cut off by the editor or the form.
     shCalendarBorder = new QFrame(this);
     shCalendarBorder->setObjectName(QStringLiteral("shCalendarBorder"));
     shCalendarBorder->setStyleSheet(QStringLiteral("QFrame#shCalendarBorder { border: 1px solid #808080; }"));
+    shCalendarBorder->setAutoFillBackground(true);
     shCalendarBorder->hide();
 
     txtDateData = new QLineEdit(this);
@@ -93,7 +115,7 @@ ucDateBox::ucDateBox(QWidget *parent)
     cmdAlarmConfig->hide();
     connect(cmdAlarmConfig, &QPushButton::clicked, this, &ucDateBox::cmdAlarmConfig_Click);
 
-    mCalendar = new QCalendarWidget(this);
+    mCalendar = new QCalendarWidget(shCalendarBorder);
     mCalendar->setObjectName(QStringLiteral("mCalendar"));
     mCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     mCalendar->setGridVisible(false);
@@ -108,11 +130,24 @@ ucDateBox::ucDateBox(QWidget *parent)
     mCalendar->hide();
     connect(mCalendar, &QCalendarWidget::clicked, this, &ucDateBox::mCalendar_DateClick);
     connect(mCalendar, &QCalendarWidget::activated, this, [this] { showCalendar(false); });
+    m_outsidePresses = new EventWatch(this, [this](QObject *watched, QEvent *event) {
+        return calendarPressFilter(watched, event);
+    });
+    // A year typed into the calendar's year box is taken with Enter; the keys then go to the
+    // edit box again.
+    if (auto *year = mCalendar->findChild<QAbstractSpinBox *>(QStringLiteral("qt_calendar_yearedit")))
+        connect(year, &QAbstractSpinBox::editingFinished, this, [this] { returnFocusFromCalendar(); });
     if (ControlsMayPrepare())
         mCalendar->setSelectedDate(currentClock().now().date());
 }
 
-ucDateBox::~ucDateBox() = default;
+ucDateBox::~ucDateBox()
+{
+    // The frame may lie in the record window rather than in the editor.
+    qApp->removeEventFilter(m_outsidePresses);
+    if (shCalendarBorder && shCalendarBorder->parentWidget() != this)
+        delete shCalendarBorder.data();
+}
 
 // ---- field and placement ---------------------------------------------------------------------
 
@@ -196,14 +231,32 @@ void ucDateBox::placeBell()
 
 void ucDateBox::placeCalendar()
 {
-    const QRectF box = twipsGeometry(txtDateData);
-    const double top = box.top() + box.height() + calendarGap;
     const QSize hint = mCalendar->sizeHint();
-    const double calendarWidth = hint.width() * double(screenTwipsPerPixel);
-    const double calendarHeight = hint.height() * double(screenTwipsPerPixel);
-    placeTwips(mCalendar, box.left(), top, calendarWidth, calendarHeight);
-    placeTwips(shCalendarBorder, box.left() - frameMargin, top - frameMargin, calendarWidth + 2 * frameMargin,
-               calendarHeight + 2 * frameMargin);
+    const int margin = TwipsToPixels(frameMargin);
+    mCalendar->setGeometry(margin, margin, hint.width(), hint.height());
+    shCalendarBorder->resize(hint.width() + 2 * margin, hint.height() + 2 * margin);
+    QWidget *host = shCalendarBorder->parentWidget();
+    if (!host || host == this) {
+        const QRectF box = twipsGeometry(txtDateData);
+        shCalendarBorder->move(TwipsToPixels(box.left() - frameMargin), TwipsToPixels(box.top() + box.height() + calendarGap - frameMargin));
+        return;
+    }
+    // Below the edit box, as far as the window and the screen allow: moved left to keep its
+    // right edge in sight, and above the box when there is no room below it.
+    QRect room = host->rect();
+    if (const QScreen *screen = host->screen())
+        room &= QRect(host->mapFromGlobal(screen->availableGeometry().topLeft()), screen->availableGeometry().size());
+    const QRect box(txtDateData->mapTo(host, QPoint(0, 0)), txtDateData->size());
+    const QSize size = shCalendarBorder->size();
+    const int gap = TwipsToPixels(calendarGap);
+    QPoint at(box.left() - margin, box.bottom() + 1 + gap - margin);
+    if (at.x() + size.width() > room.right() + 1)
+        at.setX(room.right() + 1 - size.width());
+    if (at.y() + size.height() > room.bottom() + 1 && box.top() - gap - size.height() + margin >= room.top())
+        at.setY(box.top() - gap - size.height() + margin);
+    at.setX(qMax(at.x(), room.left()));
+    at.setY(qMax(qMin(at.y(), room.bottom() + 1 - size.height()), room.top()));
+    shCalendarBorder->move(at);
 }
 
 void ucDateBox::AutoExpand(std::optional<double> vExpRight, std::optional<double> vExpBottom)
@@ -234,6 +287,8 @@ bool ucDateBox::showSavedValue(dbDataSet &qDataSetDisp, dbDataSet &qDataSetOrig,
     Q_UNUSED(qDataSetOrig)
     Q_UNUSED(failure)
     m_isEditing = false;
+    // A record loaded again (after a save, a reload) closes a calendar still open.
+    showCalendar(false);
     recordID = qDataSetDisp.currentRowID();
     storedText = qDataSetDisp.columnValueByID(targetColumn->ID);
     if (dateValue.SetDateTimeFromDB(storedText, fieldType())) {
@@ -341,7 +396,9 @@ void ucDateBox::textChanged()
     if (txtDateData->text().isEmpty())
         showCalendar(false);
     ParseDateText();
-    ShowDateValidity();
+    // The calendar follows a date as it is typed.
+    if (ShowDateValidity() && !mCalendar->isHidden())
+        SyncCalendar();
     emit dataChange();
     CheckModified();
     SetAccessState(recActState);
@@ -356,11 +413,13 @@ void ucDateBox::gotFocus()
     TraceProcedure(procGotFocus);
     m_isEditing = true;
     const int caret = txtDateData->cursorPosition();
-    showCalendar(showsCalendarType() && isWritable());
     // Only a value the user may change is filled in: a read-only editor never shows a value
     // that is not stored.
     if (txtDateData->text().isEmpty() && isWritable())
         dateValue.setDateTimeToNow(0);
+    // The calendar opens on the value the box holds, typed or loaded.
+    SyncCalendar();
+    showCalendar(showsCalendarType() && isWritable());
     if (dateValue.isValid(fieldType()))
         RenderDateText();
     ShowDateValidity();
@@ -473,23 +532,91 @@ void ucDateBox::lockValueControl(bool locked)
 
 void ucDateBox::showCalendar(bool shown)
 {
-    mCalendar->setVisible(shown);
-    shCalendarBorder->setVisible(shown);
     if (shown) {
+        // Shown over the whole record window, which neither the editor nor the form cuts off.
+        QWidget *host = window();
+        if (host != this && shCalendarBorder->parentWidget() != host) {
+            shCalendarBorder->setParent(host);
+            shCalendarBorder->setFont(font());
+        }
+        mCalendar->show();
+        placeCalendar();
+        shCalendarBorder->show();
         shCalendarBorder->raise();
-        mCalendar->raise();
-        // The editor comes forward with its calendar over the fields below it.
-        raise();
+        // Clicks outside the calendar close it (see calendarPressFilter).
+        qApp->installEventFilter(m_outsidePresses);
+    } else {
+        const bool focusInside = calendarHolds(QApplication::focusWidget());
+        qApp->removeEventFilter(m_outsidePresses);
+        mCalendar->hide();
+        shCalendarBorder->hide();
+        if (focusInside)
+            returnFocusFromCalendar();
     }
     updateClickMask();
 }
 
+bool ucDateBox::calendarHolds(const QObject *object) const
+{
+    // Across windows: the month menu of the calendar is a window of its own.
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o == shCalendarBorder)
+            return true;
+    }
+    return false;
+}
+
+void ucDateBox::returnFocusFromCalendar()
+{
+    if (!txtDateData->isVisible() || txtDateData->hasFocus())
+        return;
+    m_focusReturning = true;
+    txtDateData->setFocus(Qt::OtherFocusReason);
+    m_focusReturning = false;
+}
+
+void ucDateBox::hideEvent(QHideEvent *event)
+{
+    showCalendar(false);
+    FieldEditor::hideEvent(event);
+}
+
 void ucDateBox::updateClickMask()
 {
-    maskToShownParts({txtDateData, cmdAlarmConfig, shCalendarBorder, mCalendar});
+    maskToShownParts({txtDateData, cmdAlarmConfig});
 }
 
 // ---- events ----------------------------------------------------------------------------------
+
+bool ucDateBox::calendarPressFilter(QObject *watched, QEvent *event)
+{
+    // While the calendar shows: a press anywhere outside it and outside this editor closes it
+    // and goes no further, so it does not reach a field under the pointer; the wheel closes it
+    // and turns what it turns.
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::Wheel)
+        || mCalendar->isHidden())
+        return false;
+    const QWidget *widget = nullptr;
+    if (watched->isWindowType() && type != QEvent::Wheel) {
+        // Taken at the window, before the widget under the pointer is given the focus.
+        const QWindow *window = static_cast<QWindow *>(watched);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == window) {
+                widget = top->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+                if (!widget)
+                    widget = top;
+                break;
+            }
+        }
+    } else if (watched->isWidgetType()) {
+        widget = static_cast<QWidget *>(watched);
+    }
+    if (!widget || calendarHolds(widget) || widget == this || isAncestorOf(widget))
+        return false;
+    showCalendar(false);
+    return type != QEvent::Wheel;
+}
 
 bool ucDateBox::eventFilter(QObject *watched, QEvent *event)
 {
@@ -497,15 +624,18 @@ bool ucDateBox::eventFilter(QObject *watched, QEvent *event)
         return FieldEditor::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn: {
-        // The window coming back to the front is no entry into the field.
+        // The window coming back to the front is no entry into the field, nor is the focus
+        // coming back from the calendar's year box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_focusReturning)
             gotFocus();
         break;
     }
     case QEvent::FocusOut: {
+        // The calendar's year box taking the keys for a year is no leaving of the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && !calendarHolds(QApplication::focusWidget()))
             lostFocus();
         break;
     }

@@ -4,6 +4,7 @@
 #include "values/dateData.h"
 
 #include <QDate>
+#include <QPointer>
 
 class QCalendarWidget;
 class QFrame;
@@ -16,8 +17,11 @@ class QPushButton;
 // the edit form, a fixed pattern of digits (DateEditMask) typed position by position: the box
 // never inserts a typed character, pastes, cuts or undoes by itself. A value whose digits form no
 // date or time stays in the edit form in red. A writable Date or DateTime editor opens a month
-// calendar below the box while it has the focus; the calendar takes no keyboard focus, so a pick
-// leaves the focus in the box. The bell button beside the box of a field with reminders opens
+// calendar below the box while it has the focus, over the record window in its full size and
+// kept in sight; it opens on the box's value and follows a date as it is typed. The calendar
+// takes no keyboard focus (only its year box, for a year typed there), so a pick leaves the
+// focus in the box; a press outside it closes it without reaching what lies under the pointer,
+// and so does loading a record (after a save). The bell button beside the box of a field with reminders opens
 // the field's reminder of the record in the registered window "frmDBAlarmSettings", creating
 // one from the field's reminder options when there is none; an unsaved record is saved first
 // through the command controller (RecordListController::SaveActiveDW).
@@ -51,7 +55,7 @@ public:
     QLineEdit *editBox() const { return txtDateData; }
     QPushButton *bellButton() const { return cmdAlarmConfig; }
     QCalendarWidget *calendar() const { return mCalendar; }
-    QFrame *calendarFrame() const { return shCalendarBorder; }
+    QFrame *calendarFrame() const { return shCalendarBorder.data(); }
     // The picture the bell shows: "bell" or "bell-disabled".
     QString bellPicture() const { return m_bellPicture; }
     // The edit box's look: framed (states 0 and 1) or flat.
@@ -70,6 +74,7 @@ protected:
     void paintAccessState(int state) override;
     void lockValueControl(bool locked) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // ---- value and text ----
@@ -101,6 +106,12 @@ private:
 
     // ---- calendar and bell ----
     void showCalendar(bool shown);
+    // True for the calendar's frame and everything in it, its month menu included.
+    bool calendarHolds(const QObject *object) const;
+    // The keys go to the edit box again (from the calendar's year box).
+    void returnFocusFromCalendar();
+    // The application's events while the calendar shows: true for a press it takes.
+    bool calendarPressFilter(QObject *watched, QEvent *event);
     void runBell(int pass);
     void openNewReminder();
     void setBellPicture(const QString &name);
@@ -114,7 +125,9 @@ private:
     QLineEdit *txtDateData = nullptr;
     QPushButton *cmdAlarmConfig = nullptr;
     QCalendarWidget *mCalendar = nullptr;
-    QFrame *shCalendarBorder = nullptr;
+    QPointer<QFrame> shCalendarBorder;
+    bool m_focusReturning = false;
+    QObject *m_outsidePresses = nullptr;
 
     dateData dateValue;
     QString storedText;

@@ -408,6 +408,7 @@ void ucDataGrid::setActivityState(int newActState)
     const GridAppearance::State look = GridAppearance::forActivityState(newActState);
     if (!look.known)
         return;
+    m_activityState = newActState;
     gridControl->setEnabled(true);
     lblCaption->setEnabled(look.captionEnabled);
     QPalette caption = lblCaption->palette();

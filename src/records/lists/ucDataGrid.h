@@ -102,6 +102,8 @@ public:
     // the selection and disable the pager (3 greys the caption, 0 disables it), 1 and 2 show
     // the normal colours; other values change nothing. The grid itself stays usable.
     void setActivityState(int newActState);
+    // The state last set (1 until one is): the pager follows it when it is made again.
+    int activityState() const { return m_activityState; }
     // Reads a page into the grid (task 0), or hands the list's statement over for export (22),
     // print (25) or copy (27) with the scope (15 selected, 16 all, 17 the current query).
     void ReloadDataGridContent(int currentTask = 0, int reqScope = 0);
@@ -240,6 +242,7 @@ private:
     // state
     int placement = 0;
     int currentPage = 0;
+    int m_activityState = 1;
     // The list's sort keys, copies of the view's (header sorting changes them, never the view),
     // keyed by the field identifier's decimal text.
     KeyedCollection<vwColumn *> sortKeys;

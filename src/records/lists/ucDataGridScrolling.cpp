@@ -4,6 +4,7 @@
 
 #include "common/Trace.h"
 #include "records/lists/FlexGrid.h"
+#include "records/lists/GridAppearance.h"
 #include "records/lists/GridPaging.h"
 #include "records/lists/GridScrollRules.h"
 
@@ -51,7 +52,8 @@ void ucDataGrid::RefreshPager(qint64 total)
             w->setEnabled(false);
         return;
     }
-    framNavigate->setEnabled(true);
+    // The pager of a list whose parent is not active stays greyed.
+    framNavigate->setEnabled(GridAppearance::forActivityState(m_activityState).navigateEnabled);
     cmdFirstPage->setEnabled(pager.firstPrevious);
     cmdPrevPage->setEnabled(pager.firstPrevious);
     cmdNextPage->setEnabled(pager.nextLast);

@@ -375,6 +375,11 @@ void ucDataTable::initializeDataTable(int dispLoc)
     bIgnoreBoxEvents = false;
 }
 
+int ucDataTable::activityState() const
+{
+    return uctDataGrid->activityState();
+}
+
 void ucDataTable::ReloadDataTable(int actStatus, int lReqViewID)
 {
     TraceProcedure(procReloadDataTable);

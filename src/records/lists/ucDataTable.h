@@ -93,6 +93,9 @@ public:
     // The full reload: the parent record and its state, the view list (lReqViewID > 0 is
     // selected when listed), the grid's page, the tool boxes and the statistics boxes.
     void ReloadDataTable(int actStatus, int lReqViewID = 0);
+    // The parent's state the list was last loaded with (1 active, 0 deactivated, 2 protected,
+    // 3 discarded): a reload that only refreshes the list passes it on.
+    int activityState() const;
     // Does nothing: the record window sizes a sub-list itself.
     void AutoExpand(std::optional<double> vExpRight, std::optional<double> vExpBottom) override;
     // Shows the view: 1 when the panel switched to it; 0 when it was already shown, when the

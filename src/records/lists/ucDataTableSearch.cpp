@@ -277,7 +277,7 @@ void ucDataTable::RunListSearch(bool bSilent)
         if (GetSearchText().isEmpty() && compType >= 7 && compType <= 11) {
             m_listEmptiedBySearch = false;
             setSearchFilterIsActive(false);
-            ReloadDataTable(1, 0);
+            ReloadDataTable(activityState(), 0);
             return;
         }
         if (cmbFields->currentIndex() >= 1 && !message.isEmpty()) {
@@ -303,7 +303,9 @@ void ucDataTable::clearSearch()
     TraceProcedure(procClearSearch);
     m_listEmptiedBySearch = false;
     setSearchFilterIsActive(false);
-    ReloadDataTable(1, 0);
+    // The user clears the search: the typed text goes with it.
+    txtSearch->clear();
+    ReloadDataTable(activityState(), 0);
     RefreshSearchBox();
 }
 
@@ -440,9 +442,9 @@ void ucDataTable::RefreshSearchBox()
         cmdSearchCancel->setIcon(imgIconStore16px().image(QStringLiteral("xicon14")));
         cmdSearchCancel->setEnabled(true);
     } else {
+        // A text typed and not yet searched for stays in the box.
         cmdSearchCancel->setIcon(imgIconStore16px().image(QStringLiteral("xicon14-disabled")));
         cmdSearchCancel->setEnabled(false);
-        showPlaceholder();
     }
     placeTwips(cmbFields, 30, 485, 1900);
     placeTwips(cmbCompMode, twips(cmbFields).width() + 120, twips(cmbFields).top(), 2145);

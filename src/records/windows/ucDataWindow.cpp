@@ -710,7 +710,6 @@ void ucDataWindow::Kill()
         for (QWidget *shape : std::as_const(drawings))
             unload(shape);
         drawings.clear();
-        drawingLabels.clear();
         for (DataWindowPage *page : std::as_const(contTabContent))
             unload(page);
         contTabContent.clear();

@@ -285,7 +285,6 @@ private:
     QMap<int, ucDataTable *> uctRelatedList;        // by data-menu identifier
     QMap<int, QLabel *> lblColumnName;              // by field identifier
     QMap<int, QWidget *> drawings;                  // by design-object identifier
-    QList<int> drawingLabels;                       // the label drawings, in creation order
     QList<RecordFormItem *> m_keyboardOrder;        // the editors in keyboard order
     QPushButton *cmdFieldMenu = nullptr;
     QPushButton *cmdTabButton = nullptr;

@@ -24,7 +24,6 @@
 #include "schema/dbTable.h"
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
-#include "ui/MarkupLabel.h"
 #include "ui/ucCommandButton.h"
 
 #include <QFrame>
@@ -119,10 +118,9 @@ void ucDataWindow::LayoutFormItems()
         lFormContentHeight = qMax(lFormContentHeight, plan.contentHeight);
 
         PlaceFieldEditors();
-        for (int id : std::as_const(drawingLabels)) {
-            if (QWidget *label = drawings.value(id))
-                label->raise();
-        }
+        // Editors and drawings lie as they were made, back to front in the catalog's order, so a
+        // label brought to the front in the form designer covers a field and one sent to the
+        // back lies under it. Only the fields' own captions come to the front.
         for (QLabel *label : std::as_const(lblColumnName))
             label->raise();
         setTabsPerRow(plan.pageCount + 1);
@@ -345,8 +343,6 @@ void ucDataWindow::CreateFormDrawing(dbDesObject *placement)
         drawing->setObjectName(QStringLiteral("drawing_%1").arg(placement->ID));
         m_twips.insert(drawing, dataWindowLayout::FormDrawingBox(*placement).rect);
         drawings.insert(placement->ID, drawing);
-        if (qobject_cast<MarkupLabel *>(drawing))
-            drawingLabels << placement->ID;
     });
 }
 

@@ -261,7 +261,7 @@ void ucDataWindow::RefreshDataWindowOnChange(dbTable *reqTable, int targetRecord
     guarded(procRefreshDataWindowOnChange, [&] {
         for (ucDataTable *list : AllDataTables()) {
             if (list && list->listedTable() == reqTable)
-                list->ReloadDataTable(1);
+                list->ReloadDataTable(list->activityState());
         }
     });
     guarded(procRefreshDataWindowOnChange, [&] {

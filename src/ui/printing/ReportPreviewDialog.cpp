@@ -1,5 +1,6 @@
 #include "ui/printing/ReportPreviewDialog.h"
 
+#include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "reports/PageMetrics.h"
 #include "system/ShellServices.h"
@@ -11,6 +12,7 @@
 #include "ui/printing/PrinterServices.h"
 #include "ui/ucScroller.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -181,8 +183,13 @@ void ReportPreviewDialog::setBusyPointer(bool busy)
 void ReportPreviewDialog::printerRunCompleted()
 {
     m_lastWrittenFile = m_printer ? m_printer->writtenFile() : QString();
-    if (!m_lastWrittenFile.isEmpty() && QFileInfo(m_lastWrittenFile).isFile())
-        OpenDocument(this, m_lastWrittenFile, QString(), 0, 0);
+    if (m_lastWrittenFile.isEmpty() || !QFileInfo(m_lastWrittenFile).isFile())
+        return;
+    // The file opens in the desktop's viewer; where none opens it, the user is told where it is.
+    if (OpenDocument(this, m_lastWrittenFile, QString(), 0, 0) != 1)
+        ShowMessageBox(QStringLiteral("The print was written to the file:") + QStringLiteral("\r\n")
+                           + QDir::toNativeSeparators(m_lastWrittenFile),
+                       0, 0, QStringLiteral("Print"));
 }
 
 // ---- paging -------------------------------------------------------------------------------------

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(d.items.at(0)->formTabName, storedBack);
     }
 
-    void itemsOfTabLoadDrawingsFirst()
+    void itemsOfTabLoadShapesBeneathFieldsAndLabels()
     {
         Design d;
         d.add(1, dotFieldPlacement, 1);
@@ -129,7 +129,7 @@ private slots:
         d.add(5, dotFieldPlacement, 1);
         d.add(6, dotLine, 1, QString(), false);
         d.add(7, dotFieldPlacement, 0);
-        QCOMPARE(ids(FormTabSet::ItemsOfTab(d.items, 1)), (QList<int>{2, 4, 1, 5, 7}));
+        QCOMPARE(ids(FormTabSet::ItemsOfTab(d.items, 1)), (QList<int>{2, 1, 4, 5, 7}));
         QCOMPARE(ids(FormTabSet::ItemsOfTab(d.items, 2)), QList<int>{3});
     }
 
