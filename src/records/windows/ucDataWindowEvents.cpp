@@ -89,7 +89,7 @@ void ucDataWindow::editorGotFocus(RecordFormItem *item)
                     caption->raise();
             }
         }
-        activeObject = item;
+        m_activeObject = item;
         // The field-menu button is parked outside the form until the mouse shows it again.
         if (cmdFieldMenu)
             placeTwips(cmdFieldMenu, QRectF(-600, -600, twipsGeometry(cmdFieldMenu).width(),

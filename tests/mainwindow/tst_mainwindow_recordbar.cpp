@@ -1,0 +1,538 @@
+// The real command bar against real record windows, on both engines, with the record in a tab
+// of the main window and in a separate record window: a new related record from a sub-list and
+// from a data menu's related list (linked to the record on screen, and Save & New linked to the
+// same), Copy of a record (its fields in form order on the clipboard), Activate, Protect and
+// Remove Protection with their enabling, Delete off on a write-protected and a discarded record,
+// Copy, Print and Reload with a related list shown, and Manage Views of a related list.
+// Screenshots under build/screenshots/mainwindow/ (recordbar-*.png).
+
+#include "../records/DataWindowFixture.h"
+#include "CatalogBuilder.h"
+#include "CommandFixture.h"
+#include "PromptResponder.h"
+#include "TestMain.h"
+#include "TestPg.h"
+#include "WindowShots.h"
+
+#include "app/InitGlobals.h"
+#include "app/frmHiddenTools.h"
+#include "common/AppRunning.h"
+#include "common/GlobalConfig.h"
+#include "common/LocaleValues.h"
+#include "common/PromptInterface.h"
+#include "data/model/dataStore.h"
+#include "data/query/QueryResultCache.h"
+#include "mainwindow/RecordTabHost.h"
+#include "mainwindow/frmDataWindow.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/ucTabControl.h"
+#include "mainwindow/ucToolBar.h"
+#include "records/editors/FieldEditor.h"
+#include "records/lists/FlexGrid.h"
+#include "records/lists/ucDataGrid.h"
+#include "records/lists/ucDataTable.h"
+#include "records/windows/DataWindowForms.h"
+#include "records/windows/ucDataWindow.h"
+#include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "system/Environment.h"
+#include "ui/WindowHelpers.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
+#include "values/DateSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace CommandFixture;
+
+namespace {
+
+const QString P = QStringLiteral("KT_Projects");
+
+QString stored(const QString &sql)
+{
+    return CatalogBuilder::value(sql);
+}
+
+frmDataWindow *lastSeparateWindow()
+{
+    const QList<dataWindowFormInterface *> &forms = openDataWindowForms();
+    return forms.isEmpty() ? nullptr : dynamic_cast<frmDataWindow *>(forms.last());
+}
+
+QLineEdit *lineOf(ucDataWindow *record, int fieldID)
+{
+    auto *editor = record ? dynamic_cast<FieldEditor *>(record->panelItem(fieldID)) : nullptr;
+    return editor ? editor->findChild<QLineEdit *>() : nullptr;
+}
+
+// Types as the user does: a click into the box, the caret at the end, the keys.
+void typeInto(QLineEdit *line, const QString &text)
+{
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
+    line->end(false);
+    QTest::keyClicks(line, text);
+}
+
+// The links of the many-to-many field between two records, either way round.
+int linksBetween(int fieldA, int fieldB, int projectID, int clientID)
+{
+    const int field = std::min(fieldA, fieldB);
+    const bool projectsFirst = fieldA < fieldB;
+    return stored(QStringLiteral("SELECT COUNT(*) FROM KS_sysNtoN WHERE xNtoNColumnID = %1 AND primaryTableRowID = %2 "
+                                 "AND secondaryTableRowID = %3")
+                      .arg(field)
+                      .arg(projectsFirst ? projectID : clientID)
+                      .arg(projectsFirst ? clientID : projectID))
+        .toInt();
+}
+
+} // namespace
+
+class tst_mainwindow_recordbar : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+    std::unique_ptr<frmHiddenTools> m_tools;
+    std::unique_ptr<DataWindowFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+    QPointer<QWidget> m_activeForm;   // the form the program takes as the active one
+    bool m_separate = false;
+
+    DataWindowFixture &fx() { return *m_fx; }
+    ucToolBar *bar() { return m_main->uctToolBar(); }
+    int fieldID(const char *qualified) { return fx().fieldID(QString::fromLatin1(qualified)); }
+
+    // The engine and the host of the row: the fixture on that engine, Ann keeping records in
+    // tabs or in separate windows, every record right, activity and protection on.
+    bool prepare()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, separate);
+        if (engine == QLatin1String("postgres") && !TestPg::configured())
+            return false;
+        m_separate = separate;
+        m_fx = std::make_unique<DataWindowFixture>();
+        if (!m_fx->build(engine, m_dataRoot))
+            return false;
+        dbUser &ann = fx().ann;
+        ann.prefNewWinForNewDW = separate;
+        ann.allowRemoveProtection = true;
+        for (dbTable *table : allTablesByID()) {
+            if (table->tableType != 1)
+                continue;
+            table->optAllowActivity = true;
+            table->optAllowProtection = true;
+            table->authActivateAnyUser = table->authActivateOwner = true;
+            table->authProtectAnyUser = table->authProtectOwner = true;
+            table->authExportAnyUser = table->authExportOwner = true;
+            table->optDisplayOnDesktop = true;
+        }
+        RecordTabHost::installFactory();
+        frmDataWindow::installFactory();
+        m_main = shownWindow();
+        m_activeForm = m_main.get();
+        setActiveFormHook([this] { return m_activeForm ? m_activeForm.data() : static_cast<QWidget *>(m_main.get()); });
+        activate(m_main.get());
+        return true;
+    }
+
+    void activate(QWidget *form)
+    {
+        m_activeForm = form;
+        QApplication::setActiveWindow(form);
+        QApplication::processEvents();
+    }
+
+    // The record window the last opening showed, its host the active form.
+    ucDataWindow *shownRecord()
+    {
+        if (m_separate) {
+            frmDataWindow *window = lastSeparateWindow();
+            if (!window)
+                return nullptr;
+            activate(window);
+            return window->uctDW();
+        }
+        activate(m_main.get());
+        return qobject_cast<ucDataWindow *>(m_main->tbDataBrowser()->GetTabDataObject(0));
+    }
+
+    ucDataWindow *open(int recordID)
+    {
+        bool modal = false;
+        m_main->OpenNewDataWindow(fx().catalog(P), recordID, 6, nullptr, 0, nullptr, modal);
+        QApplication::processEvents();
+        return shownRecord();
+    }
+
+    QWidget *host(ucDataWindow *record) { return m_separate ? record->window() : static_cast<QWidget *>(m_main.get()); }
+
+    void snap(ucDataWindow *record, const QString &name)
+    {
+        QvTest::snap(host(record), QStringLiteral("mainwindow"),
+                     QStringLiteral("recordbar-%1-%2").arg(m_separate ? QStringLiteral("window") : QStringLiteral("tab"), name));
+    }
+
+    // Saves the record shown: the bar's Save & Close or Save & New in a tab, the separate
+    // window's own buttons in a window.
+    void saveAndClose(ucDataWindow *record)
+    {
+        if (m_separate)
+            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwSaveAndClose), Qt::LeftButton);
+        else
+            QTest::mouseClick(bar()->button(tbSaveAndClose), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void saveAndNew(ucDataWindow *record)
+    {
+        if (m_separate)
+            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwSaveAndNew), Qt::LeftButton);
+        else
+            QTest::mouseClick(bar()->button(tbSaveAndNew), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void copy(ucDataWindow *record)
+    {
+        if (m_separate)
+            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwCopy), Qt::LeftButton);
+        else
+            QTest::mouseClick(bar()->button(tbCopy), Qt::LeftButton);
+    }
+    void print(ucDataWindow *record)
+    {
+        if (m_separate)
+            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwPrint), Qt::LeftButton);
+        else
+            QTest::mouseClick(bar()->button(tbPrint), Qt::LeftButton);
+    }
+
+    // Shows the data menu's related list, as a click on its side-menu button does.
+    ucDataTable *showRelatedList(ucDataWindow *record, int menuID)
+    {
+        record->uctSideMenu_Click(menuID);
+        QApplication::processEvents();
+        return record->relatedList(menuID);
+    }
+
+    void closeAll()
+    {
+        const QList<dataWindowFormInterface *> forms = openDataWindowForms();
+        for (dataWindowFormInterface *form : forms)
+            form->CloseSelf();
+        if (m_main)
+            m_main->CloseAllDataTabs(true, 0);
+        QApplication::processEvents();
+    }
+
+    static void hostRows()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("separate");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            QTest::addRow("%s-tab", engine) << QString::fromLatin1(engine) << false;
+            QTest::addRow("%s-window", engine) << QString::fromLatin1(engine) << true;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+        setLocaleValues(LocaleValues());
+        FillGlobalTables();
+        m_tools = std::make_unique<frmHiddenTools>();
+        dateSettings().dateDisplayOrder = QStringLiteral("DMY");
+        globalConfig().toolbarButtonStyle = 4;
+        environmentValues().workAreaWidth = 1600 * 15;
+        environmentValues().workAreaHeight = 1000 * 15;
+    }
+
+    void init() { QueryResultCache::clear(); }
+
+    void cleanup()
+    {
+        closeAll();
+        m_main.reset();
+        setActiveFormHook({});
+        setDataWindowFormFactory({});
+        setDataWindowFactory({});
+        m_fx.reset();
+    }
+
+    // A new record from the Tasks sub-list of the form is a task of the project on screen; one
+    // from the Team list of the side menu is a client linked to it, and Save & New on that one
+    // opens the next client linked to the same project.
+    void newRelatedRecordIsLinked_data() { hostRows(); }
+    void newRelatedRecordIsLinked()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(prepare());
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+
+        // The sub-list on the second tab: its new-record button.
+        record->selectTab(1);
+        auto *tasks = dynamic_cast<ucDataTable *>(record->panelItem(fieldID("KT_Projects.KC_Tasks")));
+        QVERIFY(tasks && tasks->isVisible());
+        QPushButton *newTask = tasks->ucGridObject()->refNewSubRecButton;
+        QVERIFY(newTask);
+        QTest::mouseClick(newTask, Qt::LeftButton);
+        QApplication::processEvents();
+        ucDataWindow *task = shownRecord();
+        QVERIFY2(task && task != record, "no new record opened from the sub-list");
+        QCOMPARE(task->targetTable(), fx().catalog(QStringLiteral("KT_Tasks")));
+        QCOMPARE(task->currentTask(), 5);
+        QLineEdit *title = lineOf(task, fieldID("KT_Tasks.KC_Title"));
+        QVERIFY(title);
+        typeInto(title, QStringLiteral("Review"));
+        snap(task, QStringLiteral("new-task"));
+        saveAndClose(task);
+        QCOMPARE(stored(QStringLiteral("SELECT KC_Project FROM KT_Tasks WHERE KC_Title = 'Review'")), QStringLiteral("1"));
+
+        // The related list of the Team menu: a new client linked to the project.
+        record = shownRecord();
+        QVERIFY(record);
+        QCOMPARE(record->targetRowID(), 1);
+        ucDataTable *team = showRelatedList(record, fx().teamMenuID());
+        QVERIFY(team && team->isVisible());
+        QPushButton *newMember = team->ucGridObject()->refNewSubRecButton;
+        QVERIFY(newMember);
+        snap(record, QStringLiteral("team-list"));
+        QTest::mouseClick(newMember, Qt::LeftButton);
+        QApplication::processEvents();
+        ucDataWindow *client = shownRecord();
+        QVERIFY2(client && client != record, "no new record opened from the related list");
+        QCOMPARE(client->targetTable(), fx().catalog(QStringLiteral("KT_Clients")));
+        QCOMPARE(client->currentTask(), 5);
+        QLineEdit *name = lineOf(client, fieldID("KT_Clients.KC_Name"));
+        QVERIFY(name);
+        typeInto(name, QStringLiteral("Initech"));
+        saveAndNew(client);
+        const int initech = stored(QStringLiteral("SELECT ID FROM KT_Clients WHERE KC_Name = 'Initech'")).toInt();
+        QVERIFY(initech > 2);
+        const int members = fieldID("KT_Projects.KC_Members"), memberOf = fieldID("KT_Clients.KC_MemberOf");
+        QCOMPARE(linksBetween(members, memberOf, 1, initech), 1);
+
+        // The next new client, linked to the same project.
+        ucDataWindow *next = shownRecord();
+        QVERIFY(next && next != record);
+        QCOMPARE(next->targetTable(), fx().catalog(QStringLiteral("KT_Clients")));
+        QCOMPARE(next->currentTask(), 5);
+        name = lineOf(next, fieldID("KT_Clients.KC_Name"));
+        QVERIFY(name);
+        typeInto(name, QStringLiteral("Umbrella"));
+        saveAndClose(next);
+        const int umbrella = stored(QStringLiteral("SELECT ID FROM KT_Clients WHERE KC_Name = 'Umbrella'")).toInt();
+        QVERIFY(umbrella > initech);
+        QCOMPARE(linksBetween(members, memberOf, 1, umbrella), 1);
+    }
+
+    // Copy of a record on its form page: the record's fields in the order of the form's tabs
+    // and tab indexes; nothing of another record.
+    void copyOfARecord_data() { hostRows(); }
+    void copyOfARecord()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(prepare());
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        copy(record);
+        const QString copied = QApplication::clipboard()->text();
+        const QStringList inOrder = {QStringLiteral("Apollo"), QStringLiteral("2024"), QStringLiteral("Running"),
+                                     QStringLiteral("250"), QStringLiteral("Acme"), QStringLiteral("Launch in spring")};
+        int at = -1;
+        for (const QString &value : inOrder) {
+            const int found = copied.indexOf(value, at + 1);
+            QVERIFY2(found > at, qPrintable(value + QStringLiteral(" not in form order in: ") + copied));
+            at = found;
+        }
+        QVERIFY(!copied.contains(QStringLiteral("Borealis")));
+        QVERIFY(!copied.contains(QStringLiteral("before")));
+    }
+
+    // Activate and Protect with their enabling, Remove Protection from the Data menu, and the
+    // Data menu's Delete, which a write-protected or discarded record does not offer.
+    void activityAndProtection_data() { hostRows(); }
+    void activityAndProtection()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(prepare());
+        ucDataWindow *record = open(2);
+        QVERIFY(record);
+        frmDataWindow *separate = m_separate ? qobject_cast<frmDataWindow *>(record->window()) : nullptr;
+        QToolButton *act = separate ? separate->button(dwActControl) : bar()->button(tbActControl);
+        QToolButton *lock = separate ? separate->button(dwLockControl) : bar()->button(tbLockControl);
+        QAction *deleteItem = m_main->menuItem(QStringLiteral("mnuRecDelete"));
+        QAction *removeItem = m_main->menuItem(QStringLiteral("mnuRecRemoveProtection"));
+        QToolButton *deleteButton = separate ? separate->button(dwDelete) : nullptr;
+        const auto deleteOffered = [&] {
+            bar()->RefreshToolbarPermissions();
+            return deleteButton ? deleteButton->isEnabled() : deleteItem->isEnabled();
+        };
+        const auto status = [] { return stored(QStringLiteral("SELECT sysStatus FROM KT_Projects WHERE ID = 2")); };
+
+        bar()->RefreshToolbarPermissions();
+        QVERIFY(act->isEnabled());
+        QVERIFY(lock->isEnabled());
+        QVERIFY(deleteOffered());
+        snap(record, QStringLiteral("active"));
+        // Protect, then protect again: the second undoes the first.
+        QTest::mouseClick(lock, Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("2"));
+        QVERIFY(lock->isEnabled());
+        QVERIFY(!act->isEnabled());
+        if (!separate) {
+            QCOMPARE(bar()->buttonTag(tbLockControl), QStringLiteral("Undo"));
+            QVERIFY(!removeItem->isEnabled());
+        }
+        QVERIFY(!deleteOffered());
+        snap(record, QStringLiteral("protected-here"));
+        QTest::mouseClick(lock, Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("1"));
+        QVERIFY(deleteOffered());
+
+        // Deactivate and activate again.
+        QTest::mouseClick(act, Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("0"));
+        QVERIFY(act->isEnabled());
+        QVERIFY(!lock->isEnabled());
+        QTest::mouseClick(act, Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("1"));
+
+        // Found protected by someone else: Protect discards, Delete is not offered, Remove
+        // Protection asks and sets the record active.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysStatus = 2 WHERE ID = 2")}, nullptr));
+        record->ReloadDataWindow(0, -1, false);
+        bar()->RefreshToolbarPermissions();
+        QVERIFY(lock->isEnabled());
+        QVERIFY(!deleteOffered());
+        if (!separate) {
+            QCOMPARE(bar()->buttonTag(tbLockControl), QStringLiteral("Discard!"));
+            QVERIFY(removeItem->isEnabled());
+        }
+        snap(record, QStringLiteral("found-protected"));
+        QTest::mouseClick(lock, Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("3"));
+        QVERIFY(!deleteOffered());
+        {
+            PromptResponder prompts;
+            prompts.answer(ibrYes);
+            bar()->MainMenu_mnuRecRemoveProtection();
+            QCOMPARE(prompts.asked().size(), 1);
+            QCOMPARE(prompts.asked()[0].title, QStringLiteral("Remove Protection"));
+        }
+        QCOMPARE(status(), QStringLiteral("1"));
+        QVERIFY(deleteOffered());
+        record = shownRecord();
+        QVERIFY(record);
+        snap(record, QStringLiteral("protection-removed"));
+    }
+
+    // With a related list shown, Copy and Print take the list's selected rows and Reload
+    // reloads the list, keeping the form's edits.
+    void commandsFollowTheShownRelatedList_data() { hostRows(); }
+    void commandsFollowTheShownRelatedList()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(prepare());
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        QLineEdit *name = lineOf(record, fieldID("KT_Projects.KC_Name"));
+        QVERIFY(name);
+        typeInto(name, QStringLiteral(" II"));
+        QVERIFY(record->isModified());
+        ucDataTable *tasks = showRelatedList(record, fx().tasksMenuID());
+        QVERIFY(tasks && tasks->isVisible());
+        FlexGrid *grid = tasks->gridControl();
+        QVERIFY(grid->Rows() > 3);
+        grid->setRow(1);
+        grid->setRowSel(3);
+        bar()->RefreshToolbarPermissions();
+
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        copy(record);
+        const QString copied = QApplication::clipboard()->text();
+        for (const char *title : {"Design", "Build", "Test"})
+            QVERIFY2(copied.contains(QLatin1String(title)), qPrintable(copied));
+        QVERIFY2(!copied.contains(QStringLiteral("Launch in spring")), qPrintable(copied));
+
+        DialogDoubles doubles({QStringLiteral("frmPrintSettings")});
+        int objectType = 0;
+        doubles.onOpen = [&objectType](const Opening &opening) {
+            auto request = DialogRegistry::value<std::shared_ptr<dataStore>>(opening.handed, QStringLiteral("dsPrintData"));
+            objectType = request ? request->dtObjectType : -1;
+        };
+        print(record);
+        QCOMPARE(doubles.openings.size(), 1);
+        QCOMPARE(objectType, 4);
+
+        // A task written meanwhile shows after Reload; the edit on the form page stays.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("INSERT INTO KT_Tasks (KC_Title, KC_Project, sysStatus, sysOwnerID) "
+                                                    "VALUES ('Ship', 1, 1, 7)")},
+                                    nullptr));
+        const int rowsBefore = grid->Rows();
+        if (m_separate)
+            bar()->ReloadActiveObject();   // as the maintenance dialog's flush does
+        else
+            QTest::mouseClick(bar()->button(tbReload), Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(tasks->gridControl()->Rows(), rowsBefore + 1);
+        QVERIFY(tasks->isVisible());
+        name = lineOf(record, fieldID("KT_Projects.KC_Name"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Apollo II"));
+        QVERIFY(record->isModified());
+        snap(record, QStringLiteral("related-list-reloaded"));
+        name->setText(QStringLiteral("Apollo"));
+        record->ReloadDataWindow(0, -1, true);
+    }
+
+    // Manage Views of a related list opens the views of its data menu.
+    void manageViewsOfARelatedList_data() { hostRows(); }
+    void manageViewsOfARelatedList()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(prepare());
+        fx().ann.allowPrivateViews = true;
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        QVERIFY(showRelatedList(record, fx().tasksMenuID()));
+        DialogDoubles doubles({QStringLiteral("frmDBViewList")});
+        bar()->ExecutePopupCommand(11);
+        QCOMPARE(doubles.openings.size(), 1);
+        const DialogRegistry::Values &handed = doubles.openings[0].handed;
+        QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentObjectLoc"), 0), 2);
+        QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentMenuID"), 0), fx().tasksMenuID());
+        QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentTableID"), 0), fx().catalogID(P));
+    }
+};
+
+QV_TEST_MAIN(tst_mainwindow_recordbar)
+#include "tst_mainwindow_recordbar.moc"
