@@ -287,6 +287,8 @@ private:
     int m_savedReadingNumber = -1;  // the reading the save cycle was last told of
     // Tells the save cycle of a new reading of the record.
     void syncSaveCycle();
+    // An editor wrote its field into the stored record: the save expects what it wrote.
+    void ownFieldWritten(const dbColumn *field);
 
     // ---- controls -----------------------------------------------------------------------------
     QLabel *lblTopHeader1 = nullptr;

@@ -75,6 +75,11 @@ void ucDataWindow::connectEditorEvents(RecordFormItem *item)
                 ShowFieldMenuButton(editor->targetColumn->ID);
         });
     }
+    // The record's new stamp from the editor's own write is no change by someone else.
+    connect(editor, &FieldEditor::fieldWrittenToRecord, this, [this, editor] {
+        if (editor->targetColumn)
+            ownFieldWritten(editor->targetColumn);
+    });
 }
 
 void ucDataWindow::editorGotFocus(RecordFormItem *item)

@@ -141,6 +141,13 @@ void ucDataWindow::syncSaveCycle()
     }
 }
 
+void ucDataWindow::ownFieldWritten(const dbColumn *field)
+{
+    // The values of the reading first, so that the write is taken on top of them.
+    syncSaveCycle();
+    saveCycle().takeOwnWrite(field);
+}
+
 int ucDataWindow::SaveRecord()
 {
     TraceProcedure(procSaveRecord);
