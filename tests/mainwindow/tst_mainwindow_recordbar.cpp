@@ -20,8 +20,11 @@
 #include "common/GlobalConfig.h"
 #include "common/LocaleValues.h"
 #include "common/PromptInterface.h"
+#include "common/TextHelpers.h"
+#include "common/TextMeasure.h"
 #include "data/model/dataStore.h"
 #include "data/query/QueryResultCache.h"
+#include "mainwindow/RecordCommandRules.h"
 #include "mainwindow/RecordTabHost.h"
 #include "mainwindow/frmDataWindow.h"
 #include "mainwindow/frmMain.h"
@@ -29,6 +32,7 @@
 #include "mainwindow/ucToolBar.h"
 #include "records/editors/FieldEditor.h"
 #include "records/lists/FlexGrid.h"
+#include "records/lists/RecordListController.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
@@ -117,10 +121,8 @@ class tst_mainwindow_recordbar : public QObject
 
     // The engine and the host of the row: the fixture on that engine, Ann keeping records in
     // tabs or in separate windows, every record right, activity and protection on.
-    bool prepare()
+    bool prepare(const QString &engine = QStringLiteral("sqlite"), bool separate = false)
     {
-        QFETCH(QString, engine);
-        QFETCH(bool, separate);
         if (engine == QLatin1String("postgres") && !TestPg::configured())
             return false;
         m_separate = separate;
@@ -282,9 +284,10 @@ private slots:
     void newRelatedRecordIsLinked()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, separate);
         if (engine == QLatin1String("postgres"))
             QV_REQUIRE_PG();
-        QVERIFY(prepare());
+        QVERIFY(prepare(engine, separate));
         ucDataWindow *record = open(1);
         QVERIFY(record);
 
@@ -351,9 +354,10 @@ private slots:
     void copyOfARecord()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, separate);
         if (engine == QLatin1String("postgres"))
             QV_REQUIRE_PG();
-        QVERIFY(prepare());
+        QVERIFY(prepare(engine, separate));
         ucDataWindow *record = open(1);
         QVERIFY(record);
         QApplication::clipboard()->setText(QStringLiteral("before"));
@@ -377,17 +381,18 @@ private slots:
     void activityAndProtection()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, separate);
         if (engine == QLatin1String("postgres"))
             QV_REQUIRE_PG();
-        QVERIFY(prepare());
+        QVERIFY(prepare(engine, separate));
         ucDataWindow *record = open(2);
         QVERIFY(record);
-        frmDataWindow *separate = m_separate ? qobject_cast<frmDataWindow *>(record->window()) : nullptr;
-        QToolButton *act = separate ? separate->button(dwActControl) : bar()->button(tbActControl);
-        QToolButton *lock = separate ? separate->button(dwLockControl) : bar()->button(tbLockControl);
+        frmDataWindow *window = m_separate ? qobject_cast<frmDataWindow *>(record->window()) : nullptr;
+        QToolButton *act = window ? window->button(dwActControl) : bar()->button(tbActControl);
+        QToolButton *lock = window ? window->button(dwLockControl) : bar()->button(tbLockControl);
         QAction *deleteItem = m_main->menuItem(QStringLiteral("mnuRecDelete"));
         QAction *removeItem = m_main->menuItem(QStringLiteral("mnuRecRemoveProtection"));
-        QToolButton *deleteButton = separate ? separate->button(dwDelete) : nullptr;
+        QToolButton *deleteButton = window ? window->button(dwDelete) : nullptr;
         const auto deleteOffered = [&] {
             bar()->RefreshToolbarPermissions();
             return deleteButton ? deleteButton->isEnabled() : deleteItem->isEnabled();
@@ -404,7 +409,7 @@ private slots:
         QCOMPARE(status(), QStringLiteral("2"));
         QVERIFY(lock->isEnabled());
         QVERIFY(!act->isEnabled());
-        if (!separate) {
+        if (!window) {
             QCOMPARE(bar()->buttonTag(tbLockControl), QStringLiteral("Undo"));
             QVERIFY(!removeItem->isEnabled());
         }
@@ -429,11 +434,25 @@ private slots:
         bar()->RefreshToolbarPermissions();
         QVERIFY(lock->isEnabled());
         QVERIFY(!deleteOffered());
-        if (!separate) {
+        if (!window) {
             QCOMPARE(bar()->buttonTag(tbLockControl), QStringLiteral("Discard!"));
             QVERIFY(removeItem->isEnabled());
         }
         snap(record, QStringLiteral("found-protected"));
+        if (!window) {
+            // Activate on a write-protected record: the menu item does nothing while the button
+            // is off; a click reads the record again and writes nothing.
+            QVERIFY(!act->isEnabled());
+            QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Budget = 81 WHERE ID = 2")}, nullptr));
+            QLineEdit *budget = lineOf(record, fieldID("KT_Projects.KC_Budget"));
+            QVERIFY(budget);
+            bar()->MainMenu_mnuRecActControl();
+            QCOMPARE(budget->text(), QStringLiteral("80"));
+            act->setEnabled(true);
+            QTest::mouseClick(act, Qt::LeftButton);
+            QCOMPARE(status(), QStringLiteral("2"));
+            QCOMPARE(budget->text(), QStringLiteral("81"));
+        }
         QTest::mouseClick(lock, Qt::LeftButton);
         QCOMPARE(status(), QStringLiteral("3"));
         QVERIFY(!deleteOffered());
@@ -457,9 +476,10 @@ private slots:
     void commandsFollowTheShownRelatedList()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, separate);
         if (engine == QLatin1String("postgres"))
             QV_REQUIRE_PG();
-        QVERIFY(prepare());
+        QVERIFY(prepare(engine, separate));
         ucDataWindow *record = open(1);
         QVERIFY(record);
         QLineEdit *name = lineOf(record, fieldID("KT_Projects.KC_Name"));
@@ -517,9 +537,10 @@ private slots:
     void manageViewsOfARelatedList()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, separate);
         if (engine == QLatin1String("postgres"))
             QV_REQUIRE_PG();
-        QVERIFY(prepare());
+        QVERIFY(prepare(engine, separate));
         fx().ann.allowPrivateViews = true;
         ucDataWindow *record = open(1);
         QVERIFY(record);
@@ -531,6 +552,380 @@ private slots:
         QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentObjectLoc"), 0), 2);
         QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentMenuID"), 0), fx().tasksMenuID());
         QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentTableID"), 0), fx().catalogID(P));
+    }
+
+    // ---- on a record tab of the SQLite database ----------------------------------------------
+
+    // The bar on a record tab: the activity and protection captions, tooltips and icons and their
+    // Data menu mirrors, Remove Protection by the record's state, the save buttons of a modified
+    // record (the state buttons then off, keeping their captions), and the grid buttons of a
+    // focused sub-list by its catalog's rights.
+    void permissionsOfARecordTab()
+    {
+        QVERIFY(prepare());
+        ucDataWindow *record = open(2);
+        QVERIFY(record);
+        ucToolBar *b = bar();
+        const auto menuText = [this](const char *name) { return m_main->menuItem(QString::fromLatin1(name))->text(); };
+        const auto menuOn = [this](const char *name) { return m_main->menuItem(QString::fromLatin1(name))->isEnabled(); };
+        QCOMPARE(b->buttonTag(tbActControl), QStringLiteral("Deact"));
+        QCOMPARE(b->buttonTag(tbLockControl), QStringLiteral("Lock"));
+        QCOMPARE(b->buttonIconKey(tbActControl), QStringLiteral("freeze"));
+        QCOMPARE(b->buttonToolTip(tbLockControl), QStringLiteral("Protect current record against accidental modifications"));
+        QVERIFY(b->button(tbActControl)->isEnabled() && b->button(tbLockControl)->isEnabled());
+        QVERIFY(!b->button(tbSaveOnly)->isEnabled());
+        QCOMPARE(menuText("mnuRecActControl"), QStringLiteral("Deact"));
+        QCOMPARE(menuText("mnuRecLockControl"), QStringLiteral("Lock"));
+        QVERIFY(!menuOn("mnuRecRemoveProtection"));
+        QVERIFY(!menuOn("mnuRecImport"));
+
+        // Protected in this window: "Undo"; Remove Protection stays off.
+        QTest::mouseClick(b->button(tbLockControl), Qt::LeftButton);
+        QCOMPARE(b->buttonTag(tbLockControl), QStringLiteral("Undo"));
+        QCOMPARE(b->buttonToolTip(tbLockControl), QStringLiteral("Remove protection"));
+        QCOMPARE(b->buttonIconKey(tbLockControl), QStringLiteral("unlock"));
+        QVERIFY(!menuOn("mnuRecRemoveProtection"));
+        QTest::mouseClick(b->button(tbLockControl), Qt::LeftButton);
+        QCOMPARE(b->buttonTag(tbLockControl), QStringLiteral("Lock"));
+
+        // Found protected: "Discard!", and Remove Protection follows the right.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysStatus = 2 WHERE ID = 2")}, nullptr));
+        record->ReloadDataWindow(0, -1, false);
+        b->RefreshToolbarPermissions();
+        QCOMPARE(b->buttonTag(tbLockControl), QStringLiteral("Discard!"));
+        QCOMPARE(b->buttonIconKey(tbLockControl), QStringLiteral("recycle"));
+        QVERIFY(menuOn("mnuRecRemoveProtection"));
+        fx().ann.allowRemoveProtection = false;
+        b->RefreshToolbarPermissions();
+        QVERIFY(!menuOn("mnuRecRemoveProtection"));
+        fx().ann.allowRemoveProtection = true;
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysStatus = 1 WHERE ID = 2")}, nullptr));
+        record->ReloadDataWindow(0, -1, false);
+        b->RefreshToolbarPermissions();
+
+        // Modified: the save buttons follow the update right; the state buttons go off but keep
+        // their captions, which the Data menu shows.
+        typeInto(lineOf(record, fieldID("KT_Projects.KC_Name")), QStringLiteral("!"));
+        QVERIFY(b->button(tbSaveOnly)->isEnabled() && b->button(tbSaveAndNew)->isEnabled());
+        QVERIFY(menuOn("mnuRecSave"));
+        QVERIFY(!b->button(tbLockControl)->isEnabled());
+        QCOMPARE(b->buttonTag(tbLockControl), QStringLiteral("Lock"));
+        QCOMPARE(menuText("mnuRecLockControl"), QStringLiteral("Lock"));
+        snap(record, QStringLiteral("modified"));
+        record->ReloadDataWindow(0, -1, false);
+
+        // The focus in the Tasks sub-list: its new-record button follows the task catalog's
+        // create right; the state buttons are off.
+        record->selectTab(1);
+        auto *tasks = dynamic_cast<ucDataTable *>(record->panelItem(fieldID("KT_Projects.KC_Tasks")));
+        QVERIFY(tasks);
+        QPushButton *newTask = tasks->ucGridObject()->refNewSubRecButton;
+        QVERIFY(newTask);
+        tasks->gridControl()->setFocus();
+        QApplication::processEvents();
+        newTask->setEnabled(false);
+        b->RefreshToolbarPermissions();
+        QVERIFY(newTask->isEnabled());
+        QVERIFY(!b->button(tbActControl)->isEnabled());
+        fx().catalog(QStringLiteral("KT_Tasks"))->authCreateAnyUser = false;
+        b->RefreshToolbarPermissions();
+        QVERIFY(!newTask->isEnabled());
+        fx().catalog(QStringLiteral("KT_Tasks"))->authCreateAnyUser = true;
+    }
+
+    // The save commands: nothing to save on an unmodified record (the Data menu's Save does
+    // nothing), Save from the Data menu, a save the form refuses keeps the tab and its entries,
+    // Save & Close closes the tab.
+    void saveCommands()
+    {
+        QVERIFY(prepare());
+        ucDataWindow *record = open(2);
+        QVERIFY(record);
+        const auto name = [] { return stored(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 2")); };
+        QVERIFY(!bar()->button(tbSaveOnly)->isEnabled());
+        bar()->MainMenu_mnuRecSave();
+        QCOMPARE(bar()->SaveActiveDW(), 0);
+        QLineEdit *line = lineOf(record, fieldID("KT_Projects.KC_Name"));
+        QVERIFY(line);
+        typeInto(line, QStringLiteral(" North"));
+        QVERIFY(bar()->button(tbSaveOnly)->isEnabled());
+        m_main->menuItem(QStringLiteral("mnuRecSave"))->trigger();
+        QCOMPARE(name(), QStringLiteral("Borealis North"));
+        QVERIFY(!record->isModified());
+        QVERIFY(!bar()->button(tbSaveOnly)->isEnabled());
+
+        // The name of another project in a field that takes no duplicates: refused.
+        fx().field(QStringLiteral("KT_Projects.KC_Name"))->dupAction = 2;
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("Apollo"));
+        {
+            PromptResponder prompts;
+            prompts.answer(ibrOk);
+            QTest::mouseClick(bar()->button(tbSaveAndClose), Qt::LeftButton);
+            QCOMPARE(prompts.asked().size(), 1);
+            QCOMPARE(prompts.asked()[0].title, QStringLiteral("Uniqueness Violation"));
+        }
+        QCOMPARE(shownRecord(), record);
+        QCOMPARE(line->text(), QStringLiteral("Apollo"));
+        QCOMPARE(name(), QStringLiteral("Borealis North"));
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("Borealis"));
+        QTest::mouseClick(bar()->button(tbSaveAndClose), Qt::LeftButton);
+        fx().field(QStringLiteral("KT_Projects.KC_Name"))->dupAction = 0;
+        QCOMPARE(name(), QStringLiteral("Borealis"));
+        QVERIFY(!qobject_cast<ucDataWindow *>(m_main->tbDataBrowser()->GetTabDataObject(0)));
+    }
+
+    // Print and Export of a record on its form page: the print dialog takes the one record of
+    // the window; the export dialog opens over the main window.
+    void printAndExportOfARecord()
+    {
+        QVERIFY(prepare());
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        DialogDoubles doubles({QStringLiteral("frmPrintSettings"), QStringLiteral("frmExport")});
+        int objectType = 0, scope = 0, recordID = 0;
+        QObject *target = nullptr;
+        doubles.onOpen = [&](const Opening &opening) {
+            auto request = DialogRegistry::value<std::shared_ptr<dataStore>>(opening.handed, QStringLiteral("dsPrintData"));
+            if (!request)
+                return;
+            objectType = request->dtObjectType;
+            scope = request->dtScope;
+            recordID = request->dtSelRecList.value(0);
+            target = request->dtTargetDW;
+        };
+        QTest::mouseClick(bar()->button(tbPrint), Qt::LeftButton);
+        QCOMPARE(doubles.openings.size(), 1);
+        QCOMPARE(objectType, 5);
+        QCOMPARE(scope, 15);
+        QCOMPARE(recordID, 1);
+        QCOMPARE(target, static_cast<QObject *>(record));
+        QTest::mouseClick(bar()->button(tbExport), Qt::LeftButton);
+        QCOMPARE(doubles.openings.size(), 2);
+        QCOMPARE(doubles.openings[1].form, QStringLiteral("frmExport"));
+        QCOMPARE(doubles.openings[1].owner, static_cast<QWidget *>(m_main.get()));
+    }
+
+    // The list commands on a shown related list: Export hands the dialog the list's selected
+    // rows; the deletion asks with the count and tells how many went unless exactly one did;
+    // Cancel deletes nothing and without a delete right nothing is asked.
+    void listCommandsOnARelatedList()
+    {
+        QVERIFY(prepare());
+        dbTable *tasksCatalog = fx().catalog(QStringLiteral("KT_Tasks"));
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        ucDataTable *tasks = showRelatedList(record, fx().tasksMenuID());
+        QVERIFY(tasks);
+        const auto select = [tasks](int first, int last) {
+            tasks->gridControl()->setRow(first);
+            tasks->gridControl()->setRowSel(last);
+        };
+        const auto left = [] { return stored(QStringLiteral("SELECT COUNT(*) FROM KT_Tasks WHERE KC_Project = 1")).toInt(); };
+        select(1, 2);
+        bar()->RefreshToolbarPermissions();
+        QVERIFY(bar()->activeListHasRows());
+
+        DialogDoubles doubles({QStringLiteral("frmExport")});
+        int scope = 0;
+        dbTable *exported = nullptr;
+        doubles.onOpen = [&](const Opening &opening) {
+            auto request = DialogRegistry::value<std::shared_ptr<dataStore>>(opening.handed, QStringLiteral("dsExportData"));
+            scope = request ? request->dtScope : -1;
+            exported = DialogRegistry::value<dbTable *>(opening.handed, QStringLiteral("targetTable"));
+        };
+        QTest::mouseClick(bar()->button(tbExport), Qt::LeftButton);
+        QCOMPARE(doubles.openings.size(), 1);
+        QCOMPARE(scope, 15);
+        QCOMPARE(exported, tasksCatalog);
+
+        PromptResponder prompts;
+        // Cancel, then OK: two go and the count is told.
+        prompts.answer(ibrCancel);
+        bar()->PopUpMenu_mnuDTDeleteSelectedRecords();
+        QCOMPARE(left(), 3);
+        QCOMPARE(prompts.asked().last().title, QStringLiteral("Confirm permanent record deletion"));
+        QCOMPARE(prompts.asked().last().message,
+                 QStringLiteral("2 record(s) on current selection will be DELETED permanently!\n"
+                                "This action is irreversible, proceed?"));
+        QCOMPARE(prompts.asked().last().defaultButton, 3);
+        prompts.answer(ibrOk);
+        prompts.answer(ibrOk);
+        bar()->PopUpMenu_mnuDTDeleteSelectedRecords();
+        QCOMPARE(left(), 1);
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked()[2].title, QStringLiteral("Delete Information"));
+        QCOMPARE(prompts.asked()[2].message, QStringLiteral("2 record(s) deleted permanently from database"));
+
+        // A write-protected task is kept: none went, and that is told.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Tasks SET sysStatus = 2 WHERE KC_Project = 1")}, nullptr));
+        tasks->ReloadDataTable(1);
+        select(1, 1);
+        prompts.answer(ibrOk);
+        prompts.answer(ibrOk);
+        bar()->PopUpMenu_mnuDTDeleteSelectedRecords();
+        QCOMPARE(left(), 1);
+        QCOMPARE(prompts.asked().size(), 5);
+        QCOMPARE(prompts.asked()[4].message, QStringLiteral("0 record(s) deleted permanently from database"));
+
+        // Without a delete right nothing is asked; with it the one task goes without a word.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Tasks SET sysStatus = 1 WHERE KC_Project = 1")}, nullptr));
+        tasks->ReloadDataTable(1);
+        select(1, 1);
+        tasksCatalog->authDeleteAnyUser = tasksCatalog->authDeleteOwner = false;
+        bar()->PopUpMenu_mnuDTDeleteSelectedRecords();
+        QCOMPARE(prompts.asked().size(), 5);
+        tasksCatalog->authDeleteAnyUser = tasksCatalog->authDeleteOwner = true;
+        prompts.answer(ibrOk);
+        bar()->PopUpMenu_mnuDTDeleteSelectedRecords();
+        QCOMPARE(left(), 0);
+        QCOMPARE(prompts.asked().size(), 6);
+        QCOMPARE(prompts.pending(), 0);
+    }
+
+    // The deletion of the record shown: the question names its catalog and its title (clipped,
+    // "&" shown as typed); a deletion the database refuses says so and the record stays; a new
+    // record is only closed.
+    void deleteTheRecordShown()
+    {
+        QVERIFY(prepare());
+        dbTable *projects = fx().catalog(P);
+        const QString longName = QStringLiteral("A&B ") + QString(300, QLatin1Char('x'));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Name = '%1' WHERE ID = 2").arg(longName)}, nullptr));
+        projects->localName = QStringLiteral("Project & Co");
+        ucDataWindow *record = open(2);
+        QVERIFY(record);
+        const auto exists = [] { return stored(QStringLiteral("SELECT COUNT(*) FROM KT_Projects WHERE ID = 2")) == QLatin1String("1"); };
+        PromptResponder prompts;
+        prompts.answer(ibrNo);
+        bar()->DeleteActiveDW();
+        QCOMPARE(prompts.asked().size(), 1);
+        const PromptRequest &question = prompts.asked()[0];
+        QCOMPARE(question.title, QStringLiteral("Confirm permanent record deletion"));
+        QCOMPARE(question.buttonSet, 2);
+        QCOMPARE(question.defaultButton, 5);
+        const QString clipped = EscapeAmpersands(ClipTextToWidth(record->shortTitle(), 4000, 4, QStringLiteral("..")));
+        QVERIFY(clipped.endsWith(QStringLiteral("..")));
+        QCOMPARE(question.message, RecordCommandRules::deleteRecordQuestion(QStringLiteral("Project && Co"), clipped));
+        QVERIFY(question.message.startsWith(QStringLiteral("The following record will be deleted permanently!\n\n"
+                                                           "Record Type: \"Project && Co\"\nRecord Title: \"A&&B")));
+        QVERIFY(exists());
+
+        // The database refuses: it says so, the record and its window stay.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("CREATE TRIGGER keepProjects BEFORE DELETE ON KT_Projects "
+                                                    "BEGIN SELECT RAISE(ABORT, 'kept'); END")},
+                                    nullptr));
+        prompts.answer(ibrYes);
+        prompts.answer(ibrOk);
+        m_main->menuItem(QStringLiteral("mnuRecDelete"))->trigger();
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked()[2].title, QStringLiteral("SQL Error"));
+        QCOMPARE(prompts.asked()[2].message, QStringLiteral("Database error, could not delete record"));
+        QCOMPARE(prompts.asked()[2].msgType, 2);
+        QVERIFY(exists());
+        QCOMPARE(shownRecord(), record);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DROP TRIGGER keepProjects")}, nullptr));
+
+        // A new record is only closed.
+        const QString count = stored(QStringLiteral("SELECT COUNT(*) FROM KT_Projects"));
+        bool modal = false;
+        m_main->OpenNewDataWindow(projects, 0, 4, nullptr, 0, nullptr, modal);
+        ucDataWindow *fresh = shownRecord();
+        QVERIFY(fresh && fresh != record);
+        prompts.answer(ibrYes);
+        bar()->DeleteActiveDW();
+        QCOMPARE(prompts.asked().size(), 4);
+        QVERIFY(shownRecord() != fresh);
+        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")), count);
+        projects->localName = QStringLiteral("Project");
+    }
+
+    // Import opens on the list's catalog; the leave-unsaved question comes only with a modified
+    // record open; Exit with it asks to save, and Cancel keeps the program running.
+    void importLeaveUnsavedAndExit()
+    {
+        QVERIFY(prepare());
+        m_main->OpenNewDataTable(fx().catalog(P), 0);
+        {
+            DialogDoubles doubles({QStringLiteral("frmImport")});
+            bar()->MainMenu_mnuRecImport();
+            QCOMPARE(doubles.openings.size(), 1);
+            QCOMPARE(DialogRegistry::value<dbTable *>(doubles.openings[0].handed, QStringLiteral("targetTable")), fx().catalog(P));
+        }
+        PromptResponder prompts;
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        QVERIFY(bar()->ConfirmLeaveUnsaved());
+        QVERIFY(prompts.asked().isEmpty());
+        typeInto(lineOf(record, fieldID("KT_Projects.KC_Name")), QStringLiteral("!"));
+        QVERIFY(record->isModified());
+        prompts.answer(ibrCancel);
+        QVERIFY(!bar()->ConfirmLeaveUnsaved());
+        prompts.answer(ibrOk);
+        QVERIFY(bar()->ConfirmLeaveUnsaved());
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked()[0].title, QStringLiteral("Warning"));
+        QCOMPARE(prompts.asked()[0].message, QStringLiteral("There are unsaved records.\nChanges will be lost if you open "
+                                                            "database design tools.\nProceed?"));
+        prompts.answer(ibrCancel);
+        bar()->MainMenu_mnuRecExitApplication();
+        QCOMPARE(prompts.asked().size(), 3);
+        QCOMPARE(prompts.asked()[2].title, QStringLiteral("Close record"));
+        QVERIFY(m_main->isVisible());
+        QCOMPARE(loadedMainWindow(), m_main.get());
+        record->ReloadDataWindow(0, -1, false);
+        QVERIFY(!record->isModified());
+    }
+
+    // New and Reload by the active object: the desktop page makes no record and reloads itself;
+    // a list tab makes a new record of its catalog; a record whose focus is in a field editor
+    // makes none; Reload on the form page reads the record again while the user's Reload runs;
+    // a new record has no Reload.
+    void newAndReloadByObject()
+    {
+        QVERIFY(prepare());
+        ucTabControl *tabs = m_main->tbDataBrowser();
+        m_main->openDesktopPage();
+        int tabCount = tabs->tabCount();
+        bar()->CreateNewRecord();
+        QCOMPARE(tabs->tabCount(), tabCount);
+        const int reloads = bar()->activeObjectReloads;
+        QTest::mouseClick(bar()->button(tbReload), Qt::LeftButton);
+        QCOMPARE(bar()->activeObjectReloads, reloads + 1);
+        QVERIFY(!bar()->bReloadByUser());
+
+        m_main->OpenNewDataTable(fx().catalog(P), 0);
+        QTest::mouseClick(bar()->button(tbNewRecord), Qt::LeftButton);
+        ucDataWindow *created = shownRecord();
+        QVERIFY(created);
+        QCOMPARE(created->currentTask(), 4);
+        QCOMPARE(created->targetTable(), fx().catalog(P));
+        // A new record has no Reload.
+        QVERIFY(!bar()->button(tbReload)->isEnabled());
+        const int newReloads = bar()->activeObjectReloads;
+        bar()->MainMenu_mnuRecReload();
+        QCOMPARE(bar()->activeObjectReloads, newReloads);
+
+        ucDataWindow *record = open(1);
+        QVERIFY(record && record != created);
+        QVERIFY(record->activeObject());
+        tabCount = tabs->tabCount();
+        bar()->CreateNewRecord();
+        QCOMPARE(tabs->tabCount(), tabCount);
+        QCOMPARE(shownRecord(), record);
+
+        bool readByUser = false;
+        int readings = 0;
+        record->betweenReadsHook = [&] {
+            ++readings;
+            readByUser = RecordListController::installed() && RecordListController::installed()->bReloadByUser();
+        };
+        QTest::mouseClick(bar()->button(tbReload), Qt::LeftButton);
+        record->betweenReadsHook = {};
+        QCOMPARE(readings, 1);
+        QVERIFY(readByUser);
+        QVERIFY(!bar()->bReloadByUser());
     }
 };
 
