@@ -188,37 +188,15 @@ class tst_mainwindow_recordbar : public QObject
                      QStringLiteral("recordbar-%1-%2").arg(m_separate ? QStringLiteral("window") : QStringLiteral("tab"), name));
     }
 
-    // Saves the record shown: the bar's Save & Close or Save & New in a tab, the separate
-    // window's own buttons in a window.
-    void saveAndClose(ucDataWindow *record)
+    // Clicks the command the user has for the record shown: the bar's button in a tab, the
+    // separate window's own button in a window (its Copy and Print reach the bar's commands).
+    void press(ucDataWindow *record, ToolbarButton onBar, DataWindowButton inWindow)
     {
         if (m_separate)
-            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwSaveAndClose), Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(inWindow), Qt::LeftButton);
         else
-            QTest::mouseClick(bar()->button(tbSaveAndClose), Qt::LeftButton);
+            QTest::mouseClick(bar()->button(onBar), Qt::LeftButton);
         QApplication::processEvents();
-    }
-    void saveAndNew(ucDataWindow *record)
-    {
-        if (m_separate)
-            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwSaveAndNew), Qt::LeftButton);
-        else
-            QTest::mouseClick(bar()->button(tbSaveAndNew), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-    void copy(ucDataWindow *record)
-    {
-        if (m_separate)
-            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwCopy), Qt::LeftButton);
-        else
-            QTest::mouseClick(bar()->button(tbCopy), Qt::LeftButton);
-    }
-    void print(ucDataWindow *record)
-    {
-        if (m_separate)
-            QTest::mouseClick(qobject_cast<frmDataWindow *>(record->window())->button(dwPrint), Qt::LeftButton);
-        else
-            QTest::mouseClick(bar()->button(tbPrint), Qt::LeftButton);
     }
 
     // Shows the data menu's related list, as a click on its side-menu button does.
@@ -307,7 +285,7 @@ private slots:
         QVERIFY(title);
         typeInto(title, QStringLiteral("Review"));
         snap(task, QStringLiteral("new-task"));
-        saveAndClose(task);
+        press(task, tbSaveAndClose, dwSaveAndClose);
         QCOMPARE(stored(QStringLiteral("SELECT KC_Project FROM KT_Tasks WHERE KC_Title = 'Review'")), QStringLiteral("1"));
 
         // The related list of the Team menu: a new client linked to the project.
@@ -328,7 +306,7 @@ private slots:
         QLineEdit *name = lineOf(client, fieldID("KT_Clients.KC_Name"));
         QVERIFY(name);
         typeInto(name, QStringLiteral("Initech"));
-        saveAndNew(client);
+        press(client, tbSaveAndNew, dwSaveAndNew);
         const int initech = stored(QStringLiteral("SELECT ID FROM KT_Clients WHERE KC_Name = 'Initech'")).toInt();
         QVERIFY(initech > 2);
         const int members = fieldID("KT_Projects.KC_Members"), memberOf = fieldID("KT_Clients.KC_MemberOf");
@@ -342,7 +320,7 @@ private slots:
         name = lineOf(next, fieldID("KT_Clients.KC_Name"));
         QVERIFY(name);
         typeInto(name, QStringLiteral("Umbrella"));
-        saveAndClose(next);
+        press(next, tbSaveAndClose, dwSaveAndClose);
         const int umbrella = stored(QStringLiteral("SELECT ID FROM KT_Clients WHERE KC_Name = 'Umbrella'")).toInt();
         QVERIFY(umbrella > initech);
         QCOMPARE(linksBetween(members, memberOf, 1, umbrella), 1);
@@ -361,7 +339,7 @@ private slots:
         ucDataWindow *record = open(1);
         QVERIFY(record);
         QApplication::clipboard()->setText(QStringLiteral("before"));
-        copy(record);
+        press(record, tbCopy, dwCopy);
         const QString copied = QApplication::clipboard()->text();
         const QStringList inOrder = {QStringLiteral("Apollo"), QStringLiteral("2024"), QStringLiteral("Running"),
                                      QStringLiteral("250"), QStringLiteral("Acme"), QStringLiteral("Launch in spring")};
@@ -495,7 +473,7 @@ private slots:
         bar()->RefreshToolbarPermissions();
 
         QApplication::clipboard()->setText(QStringLiteral("before"));
-        copy(record);
+        press(record, tbCopy, dwCopy);
         const QString copied = QApplication::clipboard()->text();
         for (const char *title : {"Design", "Build", "Test"})
             QVERIFY2(copied.contains(QLatin1String(title)), qPrintable(copied));
@@ -507,7 +485,7 @@ private slots:
             auto request = DialogRegistry::value<std::shared_ptr<dataStore>>(opening.handed, QStringLiteral("dsPrintData"));
             objectType = request ? request->dtObjectType : -1;
         };
-        print(record);
+        press(record, tbPrint, dwPrint);
         QCOMPARE(doubles.openings.size(), 1);
         QCOMPARE(objectType, 4);
 
