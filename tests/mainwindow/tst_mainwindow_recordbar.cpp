@@ -217,6 +217,16 @@ class tst_mainwindow_recordbar : public QObject
         QApplication::processEvents();
     }
 
+// The engine and the host of the data row, prepared (the server's rows skip without it).
+#define PREPARE_HOST_ROW()                                                                         \
+    do {                                                                                           \
+        QFETCH(QString, engine);                                                                   \
+        QFETCH(bool, separate);                                                                    \
+        if (engine == QLatin1String("postgres"))                                                   \
+            QV_REQUIRE_PG();                                                                       \
+        QVERIFY(prepare(engine, separate));                                                        \
+    } while (false)
+
     static void hostRows()
     {
         QTest::addColumn<QString>("engine");
@@ -261,11 +271,7 @@ private slots:
     void newRelatedRecordIsLinked_data() { hostRows(); }
     void newRelatedRecordIsLinked()
     {
-        QFETCH(QString, engine);
-        QFETCH(bool, separate);
-        if (engine == QLatin1String("postgres"))
-            QV_REQUIRE_PG();
-        QVERIFY(prepare(engine, separate));
+        PREPARE_HOST_ROW();
         ucDataWindow *record = open(1);
         QVERIFY(record);
 
@@ -331,11 +337,7 @@ private slots:
     void copyOfARecord_data() { hostRows(); }
     void copyOfARecord()
     {
-        QFETCH(QString, engine);
-        QFETCH(bool, separate);
-        if (engine == QLatin1String("postgres"))
-            QV_REQUIRE_PG();
-        QVERIFY(prepare(engine, separate));
+        PREPARE_HOST_ROW();
         ucDataWindow *record = open(1);
         QVERIFY(record);
         QApplication::clipboard()->setText(QStringLiteral("before"));
@@ -358,11 +360,7 @@ private slots:
     void activityAndProtection_data() { hostRows(); }
     void activityAndProtection()
     {
-        QFETCH(QString, engine);
-        QFETCH(bool, separate);
-        if (engine == QLatin1String("postgres"))
-            QV_REQUIRE_PG();
-        QVERIFY(prepare(engine, separate));
+        PREPARE_HOST_ROW();
         ucDataWindow *record = open(2);
         QVERIFY(record);
         frmDataWindow *window = m_separate ? qobject_cast<frmDataWindow *>(record->window()) : nullptr;
@@ -453,11 +451,7 @@ private slots:
     void commandsFollowTheShownRelatedList_data() { hostRows(); }
     void commandsFollowTheShownRelatedList()
     {
-        QFETCH(QString, engine);
-        QFETCH(bool, separate);
-        if (engine == QLatin1String("postgres"))
-            QV_REQUIRE_PG();
-        QVERIFY(prepare(engine, separate));
+        PREPARE_HOST_ROW();
         ucDataWindow *record = open(1);
         QVERIFY(record);
         QLineEdit *name = lineOf(record, fieldID("KT_Projects.KC_Name"));
@@ -514,11 +508,7 @@ private slots:
     void manageViewsOfARelatedList_data() { hostRows(); }
     void manageViewsOfARelatedList()
     {
-        QFETCH(QString, engine);
-        QFETCH(bool, separate);
-        if (engine == QLatin1String("postgres"))
-            QV_REQUIRE_PG();
-        QVERIFY(prepare(engine, separate));
+        PREPARE_HOST_ROW();
         fx().ann.allowPrivateViews = true;
         ucDataWindow *record = open(1);
         QVERIFY(record);
