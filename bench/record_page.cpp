@@ -116,6 +116,7 @@ public:
     void SetStatusPanelText(const QString &text) override { status = text; }
     void RefreshToolbarPermissions() override {}
     RecordListWindow *DataWindowHolding(const QWidget *) override { return nullptr; }
+    bool isMainWindow() const override { return true; }
     qint64 count() const { return status.section(QLatin1Char(' '), 0, 0).toLongLong(); }
     QString status;
 };

@@ -7,10 +7,12 @@
 #include "common/FileHelpers.h"
 #include "common/OneTimeTip.h"
 #include "common/TemplateGalleryHook.h"
+#include "common/ToolbarAppearanceHook.h"
 #include "common/Trace.h"
 #include "data/model/ModelAggregates.h"
 #include "files/FileDeletionSteps.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/ucToolBar.h"
 #include "notify/ReminderCleanup.h"
 #include "notify/ReminderWriters.h"
 #include "records/editors/RecordPickerInstall.h"
@@ -19,11 +21,14 @@
 #include "reports/dbReportTemplate.h"
 #include "schema/RecalcProgressTask.h"
 #include "system/Registry.h"
+#include "system/ShellServices.h"
 #include "templates/TemplatePreferences.h"
 #include "templates/TemplateServiceImport.h"
 #include "ui/DialogRegistry.h"
 #include "ui/printing/PrinterServices.h"
+#include "ui/WindowHelpers.h"
 #include "ui/printing/frmReportPreview.h"
+#include "ui/ucQuickTip.h"
 #include "users/SettingsReloadHook.h"
 
 void InstallStartupHooks()
@@ -55,4 +60,17 @@ void InstallStartupHooks()
     // The template gallery, once after the first login into a database just made from the
     // empty template database.
     setTemplateGalleryHook([] { DialogRegistry::open(QStringLiteral("frmDBDesigner"), loadedMainWindow()); });
+    // The windows' own hooks: the help balloons' web link, the command bar's redraw in the
+    // toolbar style of the preferences, the active window an error report names.
+    ucQuickTip::setHelpTopicOpener([](QWidget *form, const QString &helpKey) { OpenHelpTopic(form, helpKey); });
+    setRefreshToolbarAppearanceHook([] {
+        if (frmMain *main = loadedMainWindow())
+            main->uctToolBar()->RefreshToolbarAppearance();
+    });
+    setActiveFormNameHook([] {
+        const QWidget *form = GetActiveForm(loadedMainWindow());
+        if (!form)
+            return QString();
+        return form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : form->objectName();
+    });
 }

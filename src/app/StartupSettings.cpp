@@ -2,7 +2,9 @@
 
 #include "common/CommandLine.h"
 #include "common/DeveloperMode.h"
+#include "common/ErrorReporter.h"
 #include "common/Trace.h"
+#include "data/connection/SqlErrorLog.h"
 
 namespace {
 
@@ -30,7 +32,10 @@ void LoadStartupFlags(const StartupIniReader &readIniValue)
     current.disableSubClassing = value("disableSubClassing") == QLatin1String("1");
     current.DisplayBugReports = value("DisplayBugReports") == QLatin1String("1");
     current.EnableScheduledTasks = value("EnableScheduledTasks") != QLatin1String("0");
+    // The switches reach the parts that follow them.
     setDeveloperMode(current.developerExceptions);
+    setDisplayBugReports(current.DisplayBugReports);
+    setLogSqlErrors(current.LogSQLerrors);
 }
 
 void ReadCommandLineSwitches()

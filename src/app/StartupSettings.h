@@ -20,8 +20,9 @@ struct StartupSettings {
 // The process-wide switches. The connection failure dialog clears bRecoverMode.
 StartupSettings &startupSettings();
 
-// Reads the five flags of startup.ini through the reader (no reader: every key missing). The
-// first four are on only for exactly "1"; EnableScheduledTasks is on unless exactly "0".
+// Reads the five flags of startup.ini through the reader (no reader: every key missing) and
+// hands the developer mode, the error dialog and the SQL error log their switches. The first
+// four are on only for exactly "1"; EnableScheduledTasks is on unless exactly "0".
 void LoadStartupFlags(const StartupIniReader &readIniValue);
 // Sets bRecoverMode from the command-line switch "/recover".
 void ReadCommandLineSwitches();

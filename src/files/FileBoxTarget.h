@@ -16,4 +16,7 @@ public:
     virtual dbFile *currentFile() const = 0;
     virtual int lReservedImgWidth() const = 0;
     virtual int lReservedImgHeight() const = 0;
+    // The record's file field was set to a stored file or cleared by this program, and that
+    // is committed: the record's modification stamp moved by the box's own hand.
+    virtual void referenceCommitted() = 0;
 };

@@ -120,7 +120,11 @@ int dbFile::attachToRecord(FileBoxTarget *targetFileBox)
 {
     if (!targetFileBox || !targetFileBox->targetColumn())
         return statusUnexpected;
-    return CreateReference(targetFileBox->targetColumn(), targetFileBox->currentRecordID());
+    const int result = CreateReference(targetFileBox->targetColumn(), targetFileBox->currentRecordID());
+    // The box hears of its record's new stamp once the store is in the database.
+    if (result == statusDone)
+        currentConnection().RunAfterCommit([targetFileBox] { targetFileBox->referenceCommitted(); });
+    return result;
 }
 
 int dbFile::replacePreviousFile(FileBoxTarget *targetFileBox)

@@ -211,9 +211,9 @@ DataWindowToolbarRules::Facts frmDataWindow::toolbarFacts() const
     f.exportRight = table->authExportOwner || table->authExportAnyUser;
     f.optAllowActivity = table->optAllowActivity;
     f.optAllowProtection = table->optAllowProtection;
-    f.actStatus = form->actStatus;
-    f.hotLocked = form->hotLocked;
-    f.activeMenuIndex = form->activeMenuIndex;
+    f.actStatus = form->actStatus();
+    f.hotLocked = form->hotLocked();
+    f.activeMenuIndex = form->activeMenuIndex();
     if (f.activeMenuIndex != 0) {
         if (const ucDataTable *list = form->relatedList(f.activeMenuIndex)) {
             if (const dbTable *listed = list->listedTable()) {
@@ -248,7 +248,7 @@ void frmDataWindow::RefreshToolbarPermissions()
         m_bar.listLinkEnabled.reset();
         DataWindowToolbarRules::refresh(toolbarFacts(), m_bar);
         if (m_bar.listNewEnabled || m_bar.listLinkEnabled) {
-            if (const ucDataTable *list = m_form->relatedList(m_form->activeMenuIndex)) {
+            if (const ucDataTable *list = m_form->relatedList(m_form->activeMenuIndex())) {
                 if (ucDataGrid *grid = list->ucGridObject()) {
                     if (m_bar.listNewEnabled && grid->refNewSubRecButton)
                         grid->refNewSubRecButton->setEnabled(*m_bar.listNewEnabled);

@@ -35,7 +35,7 @@ void frmDataWindow::cmdReload_Click()
     TracedRun(procCommand, 0, [&] {
         if (!m_form)
             return;
-        if (m_form->activeMenuIndex == 0)
+        if (m_form->activeMenuIndex() == 0)
             m_form->FullReloadDataWindow();
         else
             m_form->ReloadDataWindow();
@@ -75,8 +75,8 @@ void frmDataWindow::cmdSaveAndNew_Click()
         RecordListController *controller = RecordListController::installed();
         if (controller)
             controller->NotifyDataObjectsOnChange(table, m_form->targetRowID());
-        dbColumn *linkField = m_form->addToXColumn;
-        const int parentID = m_form->addToXRecordID;
+        dbColumn *linkField = m_form->addToXColumn();
+        const int parentID = m_form->addToXRecordID();
         CloseSelf();
         if (!controller)
             return;
@@ -94,9 +94,9 @@ void frmDataWindow::cmdActControl_Click()
             return;
         if (!currentDatabase().checkRowAccessRight(m_form->targetTable(), 4, m_form->recordOwnerID()))
             return;
-        if (m_form->actStatus == 0)
+        if (m_form->actStatus() == 0)
             m_form->setActivityState(1);
-        else if (m_form->actStatus == 1)
+        else if (m_form->actStatus() == 1)
             m_form->setActivityState(0);
         m_form->ReloadDataWindow();
         if (!m_form)
@@ -115,15 +115,15 @@ void frmDataWindow::cmdLockControl_Click()
         if (!currentDatabase().checkRowAccessRight(m_form->targetTable(), 5, m_form->recordOwnerID()))
             return;
         int next = -1;
-        switch (m_form->actStatus) {
+        switch (m_form->actStatus()) {
         case 1:
             next = 2;
             break;
         case 2:
-            next = m_form->hotLocked ? 1 : 3;
+            next = m_form->hotLocked() ? 1 : 3;
             break;
         case 3:
-            next = m_form->hotLocked ? 2 : -1;
+            next = m_form->hotLocked() ? 2 : -1;
             break;
         default:
             break;

@@ -340,8 +340,10 @@ void ucToolBar::PopUpMenu_mnuFileSelectFromGallery()
     // The field refers to the chosen file; the file it held before stays as it is.
     dbFile chosen;
     chosen.ID = chosenID;
-    if (chosen.CreateReference(box->targetColumn(), box->currentRecordID()) == statusDone)
+    if (chosen.CreateReference(box->targetColumn(), box->currentRecordID()) == statusDone) {
+        box->referenceCommitted();
         box->ReloadFileDataFromDB(chosenID);
+    }
 }
 
 void ucToolBar::PopUpMenu_mnuFileDelete()
@@ -382,6 +384,7 @@ void ucToolBar::PopUpMenu_mnuFileDelete()
         }
     }
     if (result == statusDone) {
+        box->referenceCommitted();
         box->ReloadFileDataFromDB(0);
         return;
     }

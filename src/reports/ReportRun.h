@@ -25,18 +25,18 @@ public:
     virtual ReportDrawTarget *AddPreviewPage(int pageNo) = 0;
     virtual void UnloadPreviewPages() = 0;
     // The viewport measures its pages again.
-    virtual void UpdateObjectLocations() {}
+    virtual void UpdateObjectLocations() = 0;
     // Panel 1 of the status bar.
-    virtual void setStatusText(const QString &text) { Q_UNUSED(text); }
+    virtual void setStatusText(const QString &text) = 0;
     // The hourglass pointer on (true) and off.
-    virtual void setBusyPointer(bool busy) { Q_UNUSED(busy); }
+    virtual void setBusyPointer(bool busy) = 0;
     // The window the progress task calls back (a PrintRunForm).
     virtual QObject *progressParentForm() = 0;
     // A printer run ended without a cancel (the document is ended).
-    virtual void printerRunCompleted() {}
+    virtual void printerRunCompleted() = 0;
     // Whether preview pages show the object boundaries (margins, unprintable strips, text
     // areas); only the custom report draws them.
-    virtual bool showBoundaries() const { return false; }
+    virtual bool showBoundaries() const = 0;
 };
 
 // One rendering of a report, the basic or the custom one, on the printer or on preview pages:

@@ -185,7 +185,8 @@ bool isOwnProcessRun()
     return qEnvironmentVariableIsSet(ownRunVariable);
 }
 
-ProcessResult runInOwnProcess(const QString &home, int timeoutMs, const QProcessEnvironment &extra)
+ProcessResult runInOwnProcess(const QString &home, int timeoutMs, const QProcessEnvironment &extra,
+                              const QString &program)
 {
     ProcessResult result;
     QString function = QString::fromLatin1(QTest::currentTestFunction());
@@ -205,7 +206,7 @@ ProcessResult runInOwnProcess(const QString &home, int timeoutMs, const QProcess
         env.insert(name, extra.value(name));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(), {function});
+    process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, {function});
     result.finished = process.waitForFinished(timeoutMs);
     result.finishedAt = QDateTime::currentMSecsSinceEpoch();
     if (!result.finished) {

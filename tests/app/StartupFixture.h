@@ -55,9 +55,11 @@ struct ProcessResult {
 };
 // Runs the current test function (and data row) in a fresh process of this executable, on the
 // home folder given (a fresh one when empty), and waits for it. `extra` is added to (or replaces
-// values of) the process environment.
+// values of) the process environment. A program path runs that copy of this executable instead
+// (a program folder of its own, with its own startup.ini).
 ProcessResult runInOwnProcess(const QString &home = QString(), int timeoutMs = 180000,
-                              const QProcessEnvironment &extra = QProcessEnvironment());
+                              const QProcessEnvironment &extra = QProcessEnvironment(),
+                              const QString &program = QString());
 
 // One step of a user at the screen: the modal window it waits for, and what it does there.
 struct Step {

@@ -17,11 +17,16 @@
 #include "app/StartupSettings.h"
 #include "app/frmLogin.h"
 #include "common/AppRunning.h"
+#include "common/BugReportSender.h"
 #include "common/CommandLine.h"
+#include "common/ErrorReporter.h"
+#include "common/GlobalConfig.h"
 #include "common/ManualClock.h"
 #include "common/ShutdownHook.h"
 #include "common/TemplateGalleryHook.h"
+#include "common/ToolbarAppearanceHook.h"
 #include "common/Trace.h"
+#include "data/connection/SqlErrorLog.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/LogonWithdrawnHook.h"
 #include "data/model/ServerMigration.h"
@@ -35,11 +40,14 @@
 #include "mainwindow/ucToolBar.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "system/ShellOpener.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/GuiPrompt.h"
+#include "ui/ucQuickTip.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -50,6 +58,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QSettings>
@@ -143,6 +152,31 @@ private:
     int m_fd = -1;
 };
 
+// The desktop of a run: the addresses it was asked to open.
+class AddressRecorder : public ShellOpener
+{
+public:
+    AddressRecorder() { setShellOpener(this); }
+    ~AddressRecorder() override { setShellOpener(nullptr); }
+    bool openUrl(const QUrl &url, QObject *) override
+    {
+        opened << url;
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// The network of a run: the bug reports it was asked to send.
+class ReportRecorder : public BugReportSender
+{
+public:
+    ReportRecorder() { setBugReportSender(this); }
+    ~ReportRecorder() override { setBugReportSender(nullptr); }
+    void send(const QUrl &address, const QByteArray &body) override { sent << std::pair{address, body}; }
+    void cancelRunningRequests() override {}
+    QList<std::pair<QUrl, QByteArray>> sent;
+};
+
 int countTitled(const PromptResponder &prompts, const QString &title)
 {
     int count = 0;
@@ -180,6 +214,8 @@ private slots:
 
     void secondStartHandsOverToTheFirst();
     void secondStartRestoresTheFirstWindow();
+
+    void startupSeamsOfTheRealProgram();
 };
 
 void TestAppStartup::startupDelaySeconds_data()
@@ -886,3 +922,89 @@ void TestAppStartup::secondStartRestoresTheFirstWindow()
 
 QV_TEST_MAIN(TestAppStartup)
 #include "tst_app_startup.moc"
+
+// The program started as a user starts it, from a folder whose startup.ini turns the error
+// dialog and the SQL error log on: after the login a failed statement is written to
+// sqlerror.log, an error opens the error dialog and its report names the active window; a help
+// balloon's "Open Online Help" opens the help page of its key; the toolbar style of the
+// preferences reaches the command bar.
+void TestAppStartup::startupSeamsOfTheRealProgram()
+{
+    if (!isOwnProcessRun()) {
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qvprogram-XXXXXX"));
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("dbtemplates"))));
+        const QDir templates(QCoreApplication::applicationDirPath() + QStringLiteral("/dbtemplates"));
+        for (const QString &name : templates.entryList(QDir::Files))
+            QVERIFY(QFile::copy(templates.filePath(name), folder.filePath(QStringLiteral("dbtemplates/") + name)));
+        QFile ini(folder.filePath(QStringLiteral("startup.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[application]\r\nDisplayBugReports=1\r\nLogSQLerrors=1\r\n");
+        ini.close();
+        const ProcessResult run = runInOwnProcess(QString(), 180000, QProcessEnvironment(), program);
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+        return;
+    }
+    GuiPrompt::install();
+    setTemplateGalleryHook([] {});
+    AddressRecorder desktop;
+    ReportRecorder network;
+    SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://service.example"));
+    const QString password = prepareDatabase(QStringLiteral("sqlite"));
+    QVERIFY(!password.isNull());
+    drive({{loginWindow(), [&](QWidget *login) {
+                typeLogin(login, QStringLiteral("admin"), password);
+                press(login, "cmdOk");
+            }}});
+    Main();
+    // The program ends in order however the checks end.
+    const auto shutdown = qScopeGuard([] { ShutdownApplication(); });
+    QVERIFY(bLoginSucceeded());
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main);
+
+    // A statement the database refuses goes to the log, statement and all.
+    QFile::remove(sqlErrorLogPath());
+    QVERIFY(!currentConnection().Execute(QStringLiteral("SELECT KC_Nothing FROM KT_NoSuchTable")).ok);
+    QFile log(sqlErrorLogPath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(sqlErrorLogPath()));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("QUERY=SELECT KC_Nothing FROM KT_NoSuchTable")));
+
+    // An error opens the error dialog; the report it sends names the active window.
+    bool dialogShown = false;
+    drive({{titled(QStringLiteral("Error")), [&](QWidget *box) {
+                dialogShown = box->objectName() == QLatin1String("frmErrorReport");
+                snap(box, shotArea, QStringLiteral("error-dialog"));
+                if (auto *send = box->findChild<QCheckBox *>(QStringLiteral("chkConfirm")))
+                    send->setChecked(true);
+                press(box, "cmdCustom1");
+            }}});
+    resetErrorReporter();
+    TraceProcedure(-2117, 11, __LINE__, QStringLiteral("Division by zero"));
+    QVERIFY(dialogShown);
+    QVERIFY(bAppRunning());
+    QCOMPARE(network.sent.size(), 1);
+    QCOMPARE(network.sent[0].first.toString(), QStringLiteral("https://service.example/appbugreport.php"));
+    QVERIFY2(network.sent[0].second.startsWith("form=frmMain&"), network.sent[0].second.constData());
+
+    // A help balloon's web link.
+    auto *tip = new ucQuickTip(main);
+    tip->setTipData(QStringLiteral("Quick Tip"), QStringLiteral("Where the catalogs of this database are kept."), 200, 0,
+                    0, false, QStringLiteral("dbconfig"));
+    tip->ShowTipWindow();
+    auto *link = tip->findChild<QPushButton *>(QStringLiteral("cmdWebLink"));
+    QVERIFY(link && link->isVisible());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(desktop.opened.size(), 1);
+    QVERIFY2(desktop.opened[0].toString().startsWith(
+                 QStringLiteral("https://service.example/appredirect.php?page=helpdoc&hkey=dbconfig")),
+             qPrintable(desktop.opened[0].toString()));
+    delete tip;
+
+    // The preferences' toolbar style reaches the bar.
+    globalConfig().toolbarButtonStyle = 2;
+    RunRefreshToolbarAppearance();
+    QCOMPARE(main->uctToolBar()->appliedStyle(), 2);
+}

@@ -7,7 +7,9 @@
 // (the maintenance dialog shows and stays), "Create New Database", a refused and an accepted
 // logon, the template gallery left with Escape, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
 // border drag that sizes a column, an advanced search that can match nothing and leaving it, a
-// record opened, edited, saved and deleted, the Database menu's "Connection Settings...", and Exit. The server road: a PostgreSQL database
+// record opened, edited and saved, a call made for it from its related list of calls, the record
+// copied to the clipboard, the record deleted, the Database menu's "Connection Settings...", and
+// Exit. The server road: a PostgreSQL database
 // made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to. The desktop road,
 // under a window manager (openbox) on a desktop without a tray: a date picked from the calendar
 // (a Sunday, then a day of another year), a click outside it that reaches no field, Print
@@ -41,6 +43,7 @@
 #include "ui/TwipsConversion.h"
 #include "ui/printing/ReportDesignerOpener.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
@@ -49,6 +52,9 @@
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
+#include "schema/dbMenu.h"
+#include "mainwindow/ucToolBar.h"
+#include "ui/ucCommandButton.h"
 #include "ui/GuiPrompt.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -57,6 +63,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
@@ -556,7 +563,39 @@ void tst_app_xwalk::localRoad()
     // A catalog of contacts, as the catalog designer stores one, with a page and a half of them.
     QString error;
     CatalogBuilder builder(&error);
-    QVERIFY2(addContacts(builder, false, &error), qPrintable(error));
+    QVERIFY2(builder.addCatalog(QStringLiteral("Contact"), QStringLiteral("Contacts"), QStringLiteral("KT_Contacts"))
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Name"), QStringLiteral("KC_Name"), 1)
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("City"), QStringLiteral("KC_City"), 1)
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Kind"), QStringLiteral("KC_Kind"), 30)
+                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 1, QStringLiteral("Client"), 1)
+                 && builder.option(QStringLiteral("KT_Contacts.KC_Kind"), 2, QStringLiteral("Friend"), 2)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Name"), 300)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_City"), 750)
+                 && placeOnForm(builder, QStringLiteral("KT_Contacts.KC_Kind"), 1200)
+                 // Their calls: one contact to many calls, listed by the contact's data menu "Calls".
+                 && builder.addCatalog(QStringLiteral("Call"), QStringLiteral("Calls"), QStringLiteral("KT_Calls"))
+                 && builder.addField(QStringLiteral("KT_Calls"), QStringLiteral("Subject"), QStringLiteral("KC_Subject"), 1)
+                 && builder.addField(QStringLiteral("KT_Calls"), QStringLiteral("Contact"), QStringLiteral("KC_Contact"), 40)
+                 && builder.addField(QStringLiteral("KT_Contacts"), QStringLiteral("Calls"), QStringLiteral("KC_Calls"), 40)
+                 && builder.relate(QStringLiteral("KT_Contacts.KC_Calls"), 3, QStringLiteral("KT_Calls"),
+                                   QStringLiteral("KT_Calls.KC_Contact"), QStringLiteral("KT_Calls.KC_Subject"))
+                 && builder.relate(QStringLiteral("KT_Calls.KC_Contact"), 4, QStringLiteral("KT_Contacts"),
+                                   QStringLiteral("KT_Contacts.KC_Calls"), QStringLiteral("KT_Contacts.KC_Name"))
+                 && placeOnForm(builder, QStringLiteral("KT_Calls.KC_Subject"), 300)
+                 && placeOnForm(builder, QStringLiteral("KT_Calls.KC_Contact"), 750)
+                 && builder.createPhysicalTables() && buildContacts(builder, &error)
+                 && builder.reloadModel({QStringLiteral("KT_Contacts"), QStringLiteral("KT_Calls")}),
+             qPrintable(error));
+    dbMenu callsMenu;
+    callsMenu.menuName = QStringLiteral("Calls");
+    callsMenu.parentTableID = builder.catalogID(QStringLiteral("KT_Contacts"));
+    callsMenu.xColumnID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Calls"));
+    callsMenu.dataTableID = builder.catalogID(QStringLiteral("KT_Calls"));
+    QCOMPARE(callsMenu.CreateNewMenu(), 1);
+    const int callsMenuID = callsMenu.ID;
+    QVERIFY(builder.reloadModel({QStringLiteral("KT_Contacts"), QStringLiteral("KT_Calls")}));
+    // The user's rights on the new catalogs, as the program resolves them after a design change.
+    currentDatabase().ReloadAccessRights();
     const int nameID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"));
     const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
     main->ReloadTreeView();
@@ -672,6 +711,62 @@ void tst_app_xwalk::localRoad()
                               QStringLiteral("Ada Walker"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!record->isModified(), 3000);
     shot(QStringLiteral("14-record-saved"));
+
+    // The record's calls, from its side menu: the related list's own button makes a new call
+    // linked to the record, saved and closed with the bar's Save & Close.
+    ucToolBar *commandBar = main->uctToolBar();
+    ucCommandButton *callsButton = record->sideMenuButton(callsMenuID);
+    QVERIFY(callsButton && callsButton->isVisible());
+    XSession::click(XSession::centreOf(callsButton));
+    QTRY_VERIFY_WITH_TIMEOUT(record->relatedList(callsMenuID) && record->relatedList(callsMenuID)->isVisible(), 3000);
+    ucDataTable *calls = record->relatedList(callsMenuID);
+    auto *newCall = calls->findChild<QPushButton *>(QStringLiteral("cmdNewSubRecord"));
+    QVERIFY(newCall);
+    QTRY_VERIFY_WITH_TIMEOUT(newCall->isVisible() && newCall->isEnabled(), 3000);
+    settle(main);
+    shot(QStringLiteral("14a-related-list"));
+    XSession::click(XSession::centreOf(newCall));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0))
+                                 && tabs->GetTabDataObject(0) != record,
+                             5000);
+    auto *call = qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0));
+    QCOMPARE(call->currentTask(), 5);
+    auto *subjectEditor = dynamic_cast<FieldEditor *>(call->panelItem(builder.fieldID(QStringLiteral("KT_Calls.KC_Subject"))));
+    QVERIFY(subjectEditor);
+    typeInto(subjectEditor->findChild<QLineEdit *>(), QStringLiteral("First visit"));
+    QTRY_VERIFY_WITH_TIMEOUT(commandBar->button(tbSaveAndClose)->isEnabled(), 3000);
+    settle(main);
+    shot(QStringLiteral("14b-new-related-call"));
+    XSession::click(XSession::centreOf(commandBar->button(tbSaveAndClose)));
+    QTRY_COMPARE_WITH_TIMEOUT(CatalogBuilder::value(QStringLiteral("SELECT KC_Contact FROM KT_Calls WHERE KC_Subject = 'First visit'")),
+                              QString::number(recordID), 5000);
+    // Back on the record's tab, its list shows the call.
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->GetTabDataObject(0) != call, 3000);
+    if (tabs->GetTabDataObject(0) != record) {
+        for (int i = 0; i < tabs->TabControl()->count(); ++i) {
+            if (tabs->shownCaption(i) == QLatin1String("Ada Walker"))
+                XSession::click(tabs->TabControl()->mapToGlobal(tabs->TabControl()->tabRect(i).center()));
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->GetTabDataObject(0), static_cast<QWidget *>(record), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls->rowCount(16), 1, 3000);
+    settle(main);
+    shot(QStringLiteral("14c-call-in-related-list"));
+
+    // Back on the form page, the bar's Copy puts the record on the clipboard, its fields in form
+    // order.
+    XSession::click(XSession::centreOf(record->sideMenuButton(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(!calls->isVisible(), 3000);
+    QApplication::clipboard()->setText(QStringLiteral("before the copy"));
+    QToolButton *copyButton = commandBar->button(tbCopy);
+    QTRY_VERIFY_WITH_TIMEOUT(copyButton->isVisible() && copyButton->isEnabled(), 3000);
+    XSession::click(XSession::centreOf(copyButton));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->text().contains(QStringLiteral("Ada Walker")), 3000);
+    const QString copied = QApplication::clipboard()->text();
+    const QString city = CatalogBuilder::value(QStringLiteral("SELECT KC_City FROM KT_Contacts WHERE ID = %1").arg(recordID));
+    QVERIFY2(copied.indexOf(city) > copied.indexOf(QStringLiteral("Ada Walker")), qPrintable(copied));
+    settle(main);
+    shot(QStringLiteral("14d-record-copied"));
 
     // Deleted from the Data menu, the question answered Yes.
     QString question;

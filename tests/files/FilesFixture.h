@@ -57,6 +57,8 @@ public:
     dbFile *currentFile() const override { return file; }
     int lReservedImgWidth() const override { return reservedWidth; }
     int lReservedImgHeight() const override { return reservedHeight; }
+    void referenceCommitted() override { ++committedReferences; }
+    int committedReferences = 0;   // the record's reference writes that were committed
 };
 
 // Stands in for the start of the transfer program: counts the starts by direction and reads,

@@ -286,6 +286,7 @@ private slots:
         prepare(previous, opDatabase, m_source + QStringLiteral("first.txt"));
         previous.isShared = previousShared;
         QCOMPARE(previous.storeOnDB(5, &box, false), int(statusDone));
+        QCOMPARE(box.committedReferences, 1);
         QVERIFY(FilesFixture::writeFile(previous.cachePath(QStringLiteral(".ccp")), "preview"));
         const QString previousTasks = FilesFixture::tasks(previous.ID);
         QVERIFY(!previousTasks.isEmpty());
@@ -299,6 +300,8 @@ private slots:
         prepare(next, opDatabase, m_source + QStringLiteral("second.png"));
         const int result = next.storeOnDB(5, &box, false);
 
+        // The box hears of its record's new reference only when the store was committed.
+        QCOMPARE(box.committedReferences, referenceFails ? 1 : 2);
         const bool previousGoes = !previousShared && !referenceFails;
         if (referenceFails) {
             QCOMPARE(result, int(statusDatabaseError));

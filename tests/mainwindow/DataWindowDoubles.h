@@ -14,7 +14,11 @@
 
 #include <stdexcept>
 
-// A record window that records the calls it gets, for tabs and separate windows.
+// A record window that records the calls it gets, for tabs and separate windows. It serves the
+// tests of the main window's own wiring (which calls reach the open record windows and in which
+// order, a window that fails or throws on demand, a focused list or state set without a form
+// laid out for it): the real record window records no calls and cannot be made to fail. The
+// command bar's record commands run against the real record window (tst_mainwindow_recordbar).
 class DataWindowDouble : public QWidget, public dataWindowInterface
 {
 public:

@@ -3,6 +3,7 @@
 // it was opened from, the close question, the activity commands, Save and new, and the field
 // menu opened from the field-menu button. Screenshots under build/screenshots/mainwindow/.
 
+#include "ControllerStub.h"
 #include "../records/DataWindowFixture.h"
 #include "CatalogBuilder.h"
 #include "PromptResponder.h"
@@ -73,7 +74,7 @@ public:
 };
 
 // Records the records the window asks the controller to open.
-class OpeningRecorder : public RecordListController
+class OpeningRecorder : public RecordListControllerStub
 {
 public:
     struct Opening {
@@ -86,10 +87,6 @@ public:
         bool modal;
     };
     QList<Opening> openings;
-    bool bReloadByUser() const override { return false; }
-    ucDataTable *GetActiveDataTable() override { return nullptr; }
-    void RefreshToolbarPermissions() override {}
-    void setBarcodeActivated(bool) override {}
     void OpenNewDataWindow(dbTable *table, int rowID, int task, dbColumn *link, int parentID, ucDataTable *list,
                            bool modal) override
     {

@@ -108,6 +108,8 @@ public:
     }
     void UploadNewFileByUser(const QString &sFilePath) override { uploads << sFilePath; }
     void CreateNewFolderShortCut(const QString &sFolderPath) override { folderLinks << sFolderPath; }
+    void referenceCommitted() override { ++committedReferences; }
+    int committedReferences = 0;
 };
 
 // A user who edits the opened copy of a stored file before answering the write-back question.

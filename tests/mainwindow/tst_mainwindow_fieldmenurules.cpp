@@ -42,6 +42,7 @@ public:
     void ReloadFileDataFromDB(int) override {}
     void UploadNewFileByUser(const QString &) override {}
     void CreateNewFolderShortCut(const QString &) override {}
+    void referenceCommitted() override {}
 };
 
 // An editor of any other field.

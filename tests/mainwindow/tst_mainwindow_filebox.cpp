@@ -12,6 +12,8 @@
 #include "TestMain.h"
 #include "WindowShots.h"
 
+#include "TestEnvironment.h"
+
 #include "app/DialogRegistrations.h"
 #include "app/InitGlobals.h"
 #include "app/frmHiddenTools.h"
@@ -20,6 +22,7 @@
 #include "common/LocaleValues.h"
 #include "common/StatusCode.h"
 #include "common/TextHelpers.h"
+#include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
 #include "files/dbFile.h"
 #include "mainwindow/RecordTabHost.h"
@@ -40,6 +43,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +66,26 @@ QString pf(const char *name)
 int photoOf(int recordID)
 {
     return FilesFixture::value(QStringLiteral("SELECT KC_Photo FROM KT_Projects WHERE ID = %1").arg(recordID)).toInt();
+}
+
+// Another workstation saves project 1 once through its own save cycle, adding one to its
+// budget: a process of its own on the same database file. False (with a warning) when it fails.
+bool budgetSavedElsewhere()
+{
+    const dbConnection &conn = currentConnection();
+    QProcess worker;
+    worker.start(QvTest::binFolder() + QStringLiteral("/qv_save_worker"),
+                 {QString::number(conn.dbProvider), conn.sLocalDataRootFolder, conn.sLocalDBName, conn.sRemoteDBName,
+                  QStringLiteral("KT_Projects"), QStringLiteral("KC_Budget"), QStringLiteral("1"), QStringLiteral("1")});
+    const bool ready = worker.waitForStarted(10000) && worker.waitForReadyRead(30000);
+    if (ready) {
+        worker.write("go\n");
+        worker.waitForBytesWritten(5000);
+    }
+    const bool done = ready && worker.waitForFinished(60000) && worker.exitCode() == 0;
+    if (!done)
+        qWarning("save worker (%d, %d): %s %s", int(ready), worker.exitCode(), qPrintable(QString::fromUtf8(worker.readAllStandardError())), qPrintable(QString::fromUtf8(worker.readAllStandardOutput())));
+    return done;
 }
 
 } // namespace
@@ -152,7 +177,9 @@ private slots:
         QVERIFY(m_root.isValid());
         m_dataRoot = m_root.path() + QStringLiteral("/data/");
         m_source = m_root.path() + QStringLiteral("/picked/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        // The folders the program's start-up makes below its data folder.
+        for (const char *folder : {"db", "bin", "cache"})
+            QVERIFY(QDir().mkpath(m_dataRoot + QLatin1String(folder)));
         setAppRunning(true);
         setLocaleValues(LocaleValues());
         FillGlobalTables();
@@ -367,6 +394,75 @@ private slots:
         QCOMPARE(box->currentFile()->ID, 0);
         QCOMPARE(box->shown(), ucFileBox::Shown::Empty);
         QCOMPARE(box->fileLabel()->text(), QStringLiteral("New Image"));
+    }
+
+    // A file attached, replaced and removed in the record moves the record's stamp by this
+    // window's own hand: the save that follows asks nothing and keeps every value. A save by
+    // another workstation in between is another matter: the question comes.
+    void fileChangesThenSave_data()
+    {
+        QTest::addColumn<bool>("savedElsewhere");
+        QTest::newRow("own changes") << false;
+        QTest::newRow("another workstation saved in between") << true;
+    }
+    void fileChangesThenSave()
+    {
+        QFETCH(bool, savedElsewhere);
+        photoField()->optStoreMode = 2;
+        photoField()->optAddToGallery = false;
+        RecordTab tab(fx(), photoField()->ID);
+        ucFileBox *box = tab.box(photoField()->ID);
+        QVERIFY(box);
+        PromptResponder prompts;
+
+        // Attached, then replaced by another file, then removed.
+        int previous = 0;
+        for (const char *file : {"first-plan.png", "second-plan.png"}) {
+            const QString picked = m_source + QStringLiteral("changes/") + QLatin1String(file);
+            QVERIFY(FilesFixture::writePicture(picked, 120, 80));
+            prompts.answer(ibrOkValue, picked);
+            tab.window->menuItem(QStringLiteral("mnuFileAttachFile"))->trigger();
+            QTRY_VERIFY(photoOf(1) > previous);
+            QCOMPARE(box->currentFile()->originalFileName, QLatin1String(file));
+            previous = photoOf(1);
+        }
+        prompts.answer(ibrOk);
+        tab.bar->ExecutePopupCommand(6);
+        QCOMPARE(photoOf(1), 0);
+        QCOMPARE(box->currentFile()->ID, 0);
+        if (savedElsewhere)
+            QVERIFY(budgetSavedElsewhere());
+        QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Budget FROM KT_Projects WHERE ID = 1")).toInt(),
+                 savedElsewhere ? 251 : 250);
+
+        // The user types a new name, which moves the field menu off the file field.
+        auto *name = dynamic_cast<FieldEditor *>(tab.record->panelItem(fx().fieldID(pf("KC_Name"))));
+        QVERIFY(name);
+        QLineEdit *line = name->findChild<QLineEdit *>();
+        QVERIFY(line);
+        QTest::mouseClick(line, Qt::LeftButton);
+        line->end(false);
+        QTest::keyClicks(line, QStringLiteral(" Two"));
+        QVERIFY(tab.record->isModified());
+        const int asked = prompts.asked().size();
+        prompts.answer(ibrCustom2);   // "Refresh Record", if asked
+        tab.bar->RefreshToolbarPermissions();
+        QVERIFY(tab.bar->button(tbSaveOnly)->isEnabled());
+        QTest::mouseClick(tab.bar->button(tbSaveOnly), Qt::LeftButton);
+        const QString name1 = FilesFixture::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1"));
+        if (savedElsewhere) {
+            QCOMPARE(prompts.asked().size(), asked + 1);
+            QCOMPARE(prompts.asked().last().title, QStringLiteral("Record Changed"));
+            QCOMPARE(name1, QStringLiteral("Apollo"));
+            QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Budget FROM KT_Projects WHERE ID = 1")).toInt(), 251);
+        } else {
+            QCOMPARE(prompts.asked().size(), asked);
+            QCOMPARE(name1, QStringLiteral("Apollo Two"));
+            QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Budget FROM KT_Projects WHERE ID = 1")).toInt(), 250);
+            QCOMPARE(photoOf(1), 0);
+            QVERIFY(!tab.record->isModified());
+        }
+        QCOMPARE(prompts.unexpected(), 0);
     }
 };
 

@@ -394,7 +394,7 @@ private slots:
         QVERIFY(!record->isModified());
         QCOMPARE(selectedCaption(*window), QStringLiteral("Apollo II"));
         QVERIFY(saveGroupDisabled(bar));
-        QCOMPARE(record->activeMenuIndex, fx.tasksMenuID());
+        QCOMPARE(record->activeMenuIndex(), fx.tasksMenuID());
         QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("records-saved-related-list"));
         window->CloseAllDataTabs(true, 0);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControllerStub.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/RecordListForm.h"
 #include "records/lists/RecordListWindow.h"
@@ -37,7 +38,7 @@ public:
 };
 
 // The command controller as record lists see it, installed for the life of the object.
-class ListControllerDouble : public RecordListController
+class ListControllerDouble : public RecordListControllerStub
 {
 public:
     ListControllerDouble() { RecordListController::install(this); }

@@ -57,6 +57,8 @@ public:
     dbColumn *editorColumn(int) const override { return counter; }
     QString editorValue(int, bool) const override { return value; }
     bool editorModified(int) const override { return false; }
+    ScriptDataSet *displayDataSet() const override { return nullptr; }
+    ScriptDataSet *storedDataSet() const override { return nullptr; }
     void recordInserted(int) override {}
     void reloadRecord() override { ++reloads; }
 };

@@ -147,7 +147,7 @@ private slots:
 
         start->editBox()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(start->editBox()->hasFocus());
-        QCOMPARE(record->activeObject, static_cast<RecordFormItem *>(start));
+        QCOMPARE(record->activeObject(), start->formWidget());
         QVERIFY(!start->calendar()->isHidden());
         QCOMPARE(start->editBox()->text(), QStringLiteral("01/03/2024"));
         QTest::keyClicks(start->editBox(), QStringLiteral("15042024"));

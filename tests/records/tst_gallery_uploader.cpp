@@ -35,6 +35,7 @@ public:
     dbColumn *column = nullptr;
     dbFile empty;
     QList<int> reloads;
+    int committedReferences = 0;
     bool isWritable() const override { return true; }
     dbColumn *targetColumn() const override { return column; }
     int currentRecordID() const override { return 1; }
@@ -42,6 +43,7 @@ public:
     int lReservedImgWidth() const override { return 3000; }
     int lReservedImgHeight() const override { return 2000; }
     void ReloadFileDataFromDB(int lFileID) override { reloads << lFileID; }
+    void referenceCommitted() override { ++committedReferences; }
     void UploadNewFileByUser(const QString &) override {}
     void CreateNewFolderShortCut(const QString &) override {}
 };
@@ -218,6 +220,7 @@ private slots:
         }();
         QCOMPARE(DialogRegistry::value<int>(results, QStringLiteral("uploadCount")), 1);
         QCOMPARE(box.reloads.size(), 1);
+        QCOMPARE(box.committedReferences, 1);
         const int fileID = box.reloads.first();
         QCOMPARE(FilesFixture::value(QStringLiteral("SELECT KC_Scan FROM KT_Docs WHERE ID = 1")), QString::number(fileID));
         QCOMPARE(FilesFixture::fileRow(fileID, {QStringLiteral("fDescription"), QStringLiteral("fIsShared")}),

@@ -4,6 +4,7 @@
 // full reload, the empty-form prompt, the layout applied to the widgets, the keyboard order and
 // identifiers above 40000. Screenshots under build/screenshots/records/.
 
+#include "ControllerStub.h"
 #include "DataWindowFixture.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
@@ -95,15 +96,11 @@ public:
 };
 
 // Counts the catalog commands the empty-form prompt reaches.
-class SpyController : public RecordListController
+class SpyController : public RecordListControllerStub
 {
 public:
     SpyController() { install(this); }
     ~SpyController() override { install(nullptr); }
-    bool bReloadByUser() const override { return false; }
-    ucDataTable *GetActiveDataTable() override { return nullptr; }
-    void RefreshToolbarPermissions() override {}
-    void setBarcodeActivated(bool) override {}
     void PopUpMenu_mnuTvCatFields(int id) override { fields << id; }
     void PopUpMenu_mnuTvCatDesignForm(int id) override { designs << id; }
     QList<int> fields, designs;
@@ -220,15 +217,15 @@ private slots:
         QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Client"))), QStringLiteral("2"));
         QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Budget"))), QStringLiteral("100"));
         QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Photo"))), QStringLiteral("0"));
-        QCOMPARE(linked->addToXRecordID, 2);
+        QCOMPARE(linked->addToXRecordID(), 2);
         QCOMPARE(linked->shortTitle(), QStringLiteral("New Project"));
 
         // The link set before the layout is lost; after it, it holds.
         ucDataWindow early;
         early.setAddToX(fx.field(QStringLiteral("KT_Clients.KC_Projects")), 2);
         early.InitializeDataWindow(projects, 5, 0);
-        QCOMPARE(early.addToXColumn, nullptr);
-        QCOMPARE(early.addToXRecordID, 0);
+        QCOMPARE(early.addToXColumn(), nullptr);
+        QCOMPARE(early.addToXRecordID(), 0);
     }
 
     void loadsExistingRecord_data() { engineRows(); }
@@ -258,7 +255,7 @@ private slots:
 
         QCOMPARE(window->targetRowID(), 1);
         QCOMPARE(window->recordOwnerID(), 7);
-        QCOMPARE(window->actStatus, 1);
+        QCOMPARE(window->actStatus(), 1);
         QCOMPARE(valueOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("Apollo"));
         QCOMPARE(valueOf(*window, fx.fieldID(pf("KC_Budget"))), QStringLiteral("250"));
         QCOMPARE(valueOf(*window, fx.fieldID(pf("KC_Start"))), QStringLiteral("20240301"));
@@ -385,7 +382,7 @@ private slots:
         QCOMPARE(list->targetMenu(), fx.tasksMenu());
         QCOMPARE(list->targetColumn(), fx.field(pf("KC_Tasks")));
         QCOMPARE(list->gridControl()->Rows() - 1, 3);
-        QCOMPARE(window->activeMenuIndex, fx.tasksMenuID());
+        QCOMPARE(window->activeMenuIndex(), fx.tasksMenuID());
         QCOMPARE(window->ActiveMenu(), fx.tasksMenu());
         QCOMPARE(window->activeDT(), list);
         QVERIFY(window->listBackground()->isVisible());
@@ -413,7 +410,7 @@ private slots:
         const int reads = traceCount(procSingleRowDataSetByID);
         window->ReloadDataWindow(0, -1, true);
         QCOMPARE(traceCount(procSingleRowDataSetByID), reads + 2);
-        QCOMPARE(window->activeMenuIndex, fx.tasksMenuID());
+        QCOMPARE(window->activeMenuIndex(), fx.tasksMenuID());
         QVERIFY(list->isVisible());
         QCOMPARE(window->AllDataTables().size(), 3);
     }
@@ -427,7 +424,7 @@ private slots:
         RecordingHost host;
         auto window = openWindow(host, fx.catalog(P), 4, 0);
         window->uctSideMenu_Click(fx.tasksMenuID());
-        QCOMPARE(window->activeMenuIndex, 0);
+        QCOMPARE(window->activeMenuIndex(), 0);
         QCOMPARE(window->relatedList(fx.tasksMenuID()), nullptr);
         const int withMenu = window->GetRequiredWidth();
 
@@ -505,7 +502,7 @@ private slots:
 
         window->uctSideMenu_Click(fx.teamMenuID());
         window->FullReloadDataWindow();
-        QCOMPARE(window->activeMenuIndex, fx.teamMenuID());
+        QCOMPARE(window->activeMenuIndex(), fx.teamMenuID());
         QVERIFY(window->relatedList(fx.teamMenuID()));
         QVERIFY(window->relatedList(fx.teamMenuID())->isLoaded);
 
@@ -514,14 +511,14 @@ private slots:
         QVERIFY(fx.reload());
         window->setTargetTable(fx.catalog(P));
         window->FullReloadDataWindow();
-        QCOMPARE(window->activeMenuIndex, 0);
+        QCOMPARE(window->activeMenuIndex(), 0);
         QCOMPARE(window->sideMenuButton(fx.teamMenuID()), nullptr);
 
         RecordingHost linkedHost;
         auto linked = openWindow(linkedHost, fx.catalog(P), 5, 0, fx.field(QStringLiteral("KT_Clients.KC_Projects")), 2);
         linked->FullReloadDataWindow();
-        QCOMPARE(linked->addToXColumn, fx.field(QStringLiteral("KT_Clients.KC_Projects")));
-        QCOMPARE(linked->addToXRecordID, 2);
+        QCOMPARE(linked->addToXColumn(), fx.field(QStringLiteral("KT_Clients.KC_Projects")));
+        QCOMPARE(linked->addToXRecordID(), 2);
         QCOMPARE(valueOf(*linked, fx.fieldID(pf("KC_Client"))), QStringLiteral("2"));
     }
 
@@ -718,16 +715,16 @@ private slots:
         window->show();
         QApplication::setActiveWindow(window.get());
         window->SetFocusToTopMostDataControl();
-        QCOMPARE(window->activeObject, window->panelItem(fx.fieldID(pf("KC_Name"))));
+        QCOMPARE(window->activeObject(), window->panelItem(fx.fieldID(pf("KC_Name")))->formWidget());
         window->FocusNextEditor();
-        QCOMPARE(window->activeObject, window->panelItem(fx.fieldID(pf("KC_Photo"))));
+        QCOMPARE(window->activeObject(), window->panelItem(fx.fieldID(pf("KC_Photo")))->formWidget());
         window->FocusNextEditor();
-        QCOMPARE(window->activeObject, window->panelItem(fx.fieldID(pf("KC_Status"))));
+        QCOMPARE(window->activeObject(), window->panelItem(fx.fieldID(pf("KC_Status")))->formWidget());
         window->FocusNextEditor();
         window->FocusNextEditor();
-        QCOMPARE(window->activeObject, window->panelItem(fx.fieldID(pf("KC_Client"))));
+        QCOMPARE(window->activeObject(), window->panelItem(fx.fieldID(pf("KC_Client")))->formWidget());
         window->FocusNextEditor();
-        QCOMPARE(window->activeObject, window->panelItem(fx.fieldID(pf("KC_Name"))));
+        QCOMPARE(window->activeObject(), window->panelItem(fx.fieldID(pf("KC_Name")))->formWidget());
         QCOMPARE(focusChanges.size(), 6);
     }
 

@@ -144,7 +144,7 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("Apollo Mission"));
         QCOMPARE(name->currentValue(), QStringLiteral("Apollo Mission"));
         QVERIFY(name->isModified);
-        QCOMPARE(record->activeObject, name);
+        QCOMPARE(record->activeObject(), name->formWidget());
         // The editor came forward with the focus; its caption still stands in front of it.
         QLabel *caption = record->columnLabel(fx.fieldID(P + QStringLiteral(".KC_Name")));
         QVERIFY(caption && caption->isVisible());

@@ -191,6 +191,15 @@ class tst_records_datawindow_save : public QObject
         return window;
     }
 
+    // Project 1 takes the activity state in its table, and the window reads it again.
+    static bool readState(ucDataWindow &window, int state)
+    {
+        if (!CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysStatus = %1 WHERE ID = 1").arg(state)}, nullptr))
+            return false;
+        window.ReloadDataWindow(0, -1, false);
+        return window.actStatus() == state;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -401,21 +410,27 @@ private slots:
         QFETCH(bool, hot);
         DataWindowFixture fx;
         BUILD(fx, QStringLiteral("sqlite"));
+        fx.catalog(P)->optAllowActivity = true;
+        fx.catalog(P)->optAllowProtection = true;
         TestHost host;
         auto window = openWindow(host, fx.catalog(P), 6, 1);
-        window->actStatus = from;
-        window->hotLocked = !hot;
+        // hotLocked the other way round before the step: a raising write first when the step
+        // lowers the state.
+        QVERIFY(!window->hotLocked());
+        if (!hot)
+            QVERIFY(window->setActivityState(2) && window->hotLocked());
+        QVERIFY(readState(*window, from));
         QVERIFY(window->setActivityState(to));
-        QCOMPARE(window->hotLocked, hot);
-        QCOMPARE(window->actStatus, from);
+        QCOMPARE(window->hotLocked(), hot);
+        // The window shows the written state after its next reading.
+        QCOMPARE(window->actStatus(), from);
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT sysStatus FROM KT_Projects WHERE ID = 1")), QString::number(to));
 
         // Without a status field nothing is written and hotLocked stays.
         dbColumn *status = fx.catalog(P)->recStatusColumn;
         fx.catalog(P)->recStatusColumn = nullptr;
-        window->hotLocked = true;
-        QVERIFY(!window->setActivityState(from));
-        QVERIFY(window->hotLocked);
+        QVERIFY(!window->setActivityState(hot ? 1 : 2));
+        QCOMPARE(window->hotLocked(), hot);
         fx.catalog(P)->recStatusColumn = status;
     }
 
@@ -425,6 +440,8 @@ private slots:
     {
         DataWindowFixture fx;
         BUILD(fx, QStringLiteral("sqlite"));
+        fx.catalog(P)->optAllowActivity = true;
+        fx.catalog(P)->optAllowProtection = true;
         TestHost host;
         auto window = openWindow(host, fx.catalog(P), 6, 1);
         const QStringList tips = {QStringLiteral("This record is deactivated"), QString(),
@@ -434,7 +451,7 @@ private slots:
                                    QStringLiteral("write-protected"), QStringLiteral("discarded")};
         host.form.show();
         for (int state = 0; state < 4; ++state) {
-            window->actStatus = state;
+            QVERIFY(readState(*window, state));
             window->RefreshRecStateIcon();
             QVERIFY(host.icon->isVisible());
             QCOMPARE(host.icon->toolTip(), tips.at(state));
@@ -442,7 +459,7 @@ private slots:
             QvTest::snap(&host.form, QStringLiteral("records"), QStringLiteral("datawindow-state-host-") + names.at(state));
         }
         const QPixmap discarded = host.icon->pixmap();
-        window->actStatus = 9;
+        QVERIFY(readState(*window, 9));
         window->RefreshRecStateIcon();
         QCOMPARE(host.icon->toolTip(), tips.at(3));
         QCOMPARE(host.icon->pixmap().cacheKey(), discarded.cacheKey());
@@ -452,12 +469,12 @@ private slots:
         main.show();
         host.mainIcon = main.picDWicon();
         host.tabObject = nullptr;
-        window->actStatus = 1;
+        QVERIFY(readState(*window, 1));
         window->RefreshRecStateIcon();
         QVERIFY(!main.picDWicon()->isVisible());
         host.tabObject = window.get();
         for (int state = 0; state < 4; ++state) {
-            window->actStatus = state;
+            QVERIFY(readState(*window, state));
             window->RefreshRecStateIcon();
             QVERIFY(main.picDWicon()->isVisible());
             QCOMPARE(main.picDWicon()->toolTip(), tips.at(state));

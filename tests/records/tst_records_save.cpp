@@ -86,6 +86,9 @@ public:
         return displayText && !e.text.isEmpty() ? e.text : e.value;
     }
     bool editorModified(int index) const override { return editors.at(index).modified; }
+    // No reading of the record: its expressions see no loaded rows.
+    ScriptDataSet *displayDataSet() const override { return nullptr; }
+    ScriptDataSet *storedDataSet() const override { return nullptr; }
     void recordInserted(int newRowID) override
     {
         rowID = newRowID;

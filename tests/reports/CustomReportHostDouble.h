@@ -55,7 +55,9 @@ public:
         pages.clear();
         pictures.clear();
     }
+    void UpdateObjectLocations() override {}
     void setStatusText(const QString &text) override { status = text; }
+    void setBusyPointer(bool) override {}
     QObject *progressParentForm() override { return this; }
     void printerRunCompleted() override { ++completed; }
     bool showBoundaries() const override { return boundaries; }

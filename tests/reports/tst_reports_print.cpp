@@ -69,9 +69,12 @@ public:
         pages.clear();
         pictures.clear();
     }
+    void UpdateObjectLocations() override {}
     void setStatusText(const QString &text) override { status = text; }
+    void setBusyPointer(bool) override {}
     QObject *progressParentForm() override { return this; }
     void printerRunCompleted() override { ++completed; }
+    bool showBoundaries() const override { return false; }
     void ProgressPrintRequestedData(ProgressReporter &progress) override { run.ProgressPrintRequestedData(progress); }
 
     std::unique_ptr<QPdfWriter> writer;

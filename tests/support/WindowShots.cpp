@@ -1,5 +1,7 @@
 #include "WindowShots.h"
 
+#include "TestEnvironment.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,17 +22,29 @@
 
 namespace QvTest {
 
+namespace {
+
+// The screenshots of an area beside the build's programs, also for a copy of a test program
+// that runs from a folder of its own.
+QString shotFolder(const QString &area)
+{
+    const QString bin = binFolder().isEmpty() ? QCoreApplication::applicationDirPath() : binFolder();
+    const QString folder = bin + QStringLiteral("/../screenshots/") + area;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
 void snap(QWidget *widget, const QString &area, const QString &name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + area;
-    QDir().mkpath(folder);
+    const QString folder = shotFolder(area);
     QVERIFY(widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 void snapImage(const QImage &image, const QString &area, const QString &name)
 {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + area;
-    QDir().mkpath(folder);
+    const QString folder = shotFolder(area);
     QVERIFY(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 

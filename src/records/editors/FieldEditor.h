@@ -98,6 +98,9 @@ signals:
     void moveToNextControl();
     // The mouse moved over the value control.
     void ShowFieldMenuButton();
+    // The editor wrote its own field into the stored record (a file box's stored, replaced or
+    // removed file): the record's stamp moved by this window's own hand.
+    void fieldWrittenToRecord();
 
 protected:
     // The editor's own part of a load: shows the value and keeps it as the loaded value; false

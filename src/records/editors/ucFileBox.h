@@ -46,6 +46,8 @@ public:
     dbFile *currentFile() const override { return m_currentFile.get(); }
     int lReservedImgWidth() const override { return m_reservedImgWidth; }
     int lReservedImgHeight() const override { return m_reservedImgHeight; }
+    // Tells the record window that its record was written by this box (fieldWrittenToRecord).
+    void referenceCommitted() override { emit fieldWrittenToRecord(); }
     // Reads the file row (a missing row leaves the box empty) and shows it.
     void ReloadFileDataFromDB(int lFileID) override;
     void UploadNewFileByUser(const QString &sFilePath) override;

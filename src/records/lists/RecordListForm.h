@@ -21,5 +21,5 @@ public:
     // widget lies in none (a catalog list page).
     virtual RecordListWindow *DataWindowHolding(const QWidget *widget) = 0;
     // True for the main window, false for a separate record window.
-    virtual bool isMainWindow() const { return false; }
+    virtual bool isMainWindow() const = 0;
 };

@@ -261,13 +261,16 @@ void ucDataGrid::createControls()
         watched->setMouseTracking(true);
     }
     connect(cmdShowPopupMenu, &QPushButton::clicked, this, [this] { cmdShowPopupMenu_Click(); });
-    // The sub-record buttons act on the active record list through the command controller.
-    connect(cmdNewSubRecord, &QPushButton::clicked, this, [] {
-        if (RecordListController *controller = RecordListController::installed())
+    // The sub-record buttons act on the active record list through the command controller:
+    // their own list, which takes the focus first (the buttons take none themselves).
+    connect(cmdNewSubRecord, &QPushButton::clicked, this, [this] {
+        RecordListController *controller = FocusOwnList() ? RecordListController::installed() : nullptr;
+        if (controller)
             controller->PopUpMenu_mnuDTCreateNewRecord();
     });
-    connect(cmdInsertSubRecord, &QPushButton::clicked, this, [] {
-        if (RecordListController *controller = RecordListController::installed())
+    connect(cmdInsertSubRecord, &QPushButton::clicked, this, [this] {
+        RecordListController *controller = FocusOwnList() ? RecordListController::installed() : nullptr;
+        if (controller)
             controller->PopUpMenu_mnuDTInsertExistingRecord();
     });
 }

@@ -177,6 +177,9 @@ private:
     void gridControl_DblClick();
     void gridControl_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
     void ShowGridContextMenu(const QPoint &globalPos);
+    // Gives the grid the focus, so that its list is the active one when a command of its own
+    // buttons or menu runs; false when the grid went while the focus moved.
+    bool FocusOwnList();
     void cmdShowPopupMenu_Click();
     // Opens the file of a row of the files table with the desktop.
     void OpenFileOfRow(int fileID);

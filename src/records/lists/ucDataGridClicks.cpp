@@ -211,12 +211,17 @@ void ucDataGrid::gridControl_MouseUp(Qt::MouseButton button, const QPoint &globa
     ShowGridContextMenu(globalPos);
 }
 
-void ucDataGrid::ShowGridContextMenu(const QPoint &globalPos)
+bool ucDataGrid::FocusOwnList()
 {
     QPointer<FlexGrid> grid = gridControl;
     gridControl->setFocus();
     QApplication::processEvents();
-    if (!grid)
+    return bool(grid);
+}
+
+void ucDataGrid::ShowGridContextMenu(const QPoint &globalPos)
+{
+    if (!FocusOwnList())
         return;
     if (RecordListController *controller = RecordListController::installed())
         controller->PopUpGridContextMenu(globalPos);

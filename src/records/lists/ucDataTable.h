@@ -50,7 +50,7 @@ public:
     bool isModified = false;              // never set: a list is no field to save
 
     // The catalog listed, and the catalog as an expression sees it.
-    dbTable *listedTable() const { return m_targetTable; }
+    dbTable *listedTable() const override { return m_targetTable; }
     void setTargetTable(dbTable *table) { m_targetTable = table; }
     ScriptCatalog *targetTable() const override;
     // The relationship field of a sub-list, or of a data menu that has one.

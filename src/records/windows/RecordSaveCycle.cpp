@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -49,6 +50,7 @@ constexpr int relationManyToMany = 5;
 
 const QString crlf = QStringLiteral("\r\n");
 const QString modifiedOnColumn = QStringLiteral("sysModifiedOn");
+const QString modifiedByColumn = QStringLiteral("sysModifiedBy");
 
 qint64 stampNumber(const QString &stamp)
 {
@@ -140,6 +142,28 @@ void RecordSaveCycle::setRetrieved(qint64 retrieveTime, const StoredRow &storedV
 {
     m_retrieveTime = retrieveTime;
     m_expected = storedValues;
+}
+
+void RecordSaveCycle::takeOwnWrite(const dbColumn *field)
+{
+    dbTable *table = m_form.targetTable();
+    if (!field || !table || m_form.currentTask() != taskExistingRecord)
+        return;
+    int status = 0;
+    const StoredRow now = readStoredValues(table, m_form.targetRowID(), false, &status);
+    if (status != 1)
+        return;
+    if (m_expected.isEmpty()) {
+        // Only the time of reading is known: the write's own stamp is taken as read.
+        m_retrieveTime = std::max(m_retrieveTime, stampNumber(now.value(modifiedOnColumn)));
+        return;
+    }
+    // The field and the stamps of the update; every other column keeps what was read, so that
+    // a change by someone else still shows at the save.
+    for (const QString &column : {field->colDBname, modifiedOnColumn, modifiedByColumn}) {
+        if (m_expected.contains(column) && now.contains(column))
+            m_expected.insert(column, now.value(column));
+    }
 }
 
 RecordSaveCycle::StoredRow RecordSaveCycle::storedValuesOf(dbTable *table, dbDataSet &storedRead, int rowNumber)

@@ -55,6 +55,9 @@ public:
     // chose to overwrite.
     const StoredRow &expectedValues() const { return m_expected; }
     QString expectedModifiedOn() const { return m_expected.value(QStringLiteral("sysModifiedOn")); }
+    // The window itself wrote the field of the stored record (a file box's file): the values
+    // expected take the field and the modification stamps as they are stored now.
+    void takeOwnWrite(const dbColumn *field);
 
     // The stored values of row rowNumber of a reading with stored values (not named values):
     // every field of the catalog the reading holds.

@@ -33,8 +33,8 @@ public:
     virtual bool editorModified(int index) const = 0;
 
     // The record's rows as loaded, for the expressions of computed fields; nullptr when none.
-    virtual ScriptDataSet *displayDataSet() const { return nullptr; }
-    virtual ScriptDataSet *storedDataSet() const { return nullptr; }
+    virtual ScriptDataSet *displayDataSet() const = 0;
+    virtual ScriptDataSet *storedDataSet() const = 0;
 
     // The insert of a new record succeeded: the window now shows record newRowID as an
     // existing record (targetRowID newRowID, currentTask 6).

@@ -30,35 +30,35 @@ public:
     virtual void setAddToX(dbColumn *addToXColumn, int addToXRecordID) = 0;
     // The sub-list or related list that has the focus, or nullptr (the focus is in a field
     // editor or nowhere in the window).
-    virtual ucDataTable *activeDT() const { return nullptr; }
-    // The field editor or list that has the focus, or nullptr.
-    virtual QWidget *activeObject() const { return nullptr; }
+    virtual ucDataTable *activeDT() const = 0;
+    // The widget of the field editor or list that last had the focus, or nullptr.
+    virtual QWidget *activeObject() const = 0;
     // The record's activity state (0 deactivated, 1 active, 2 write-protected, 3 discarded) as
     // read or last set by the window.
-    virtual int actStatus() const { return 1; }
+    virtual int actStatus() const = 0;
     // The window's own last state change took the record from active to write-protected or from
     // write-protected to discarded.
-    virtual bool hotLocked() const { return false; }
+    virtual bool hotLocked() const = 0;
     // The data-menu item whose related list is shown; 0 while the form page is shown.
-    virtual int activeMenuIndex() const { return 0; }
+    virtual int activeMenuIndex() const = 0;
     // The link field and parent record of a new linked record.
-    virtual dbColumn *addToXColumn() const { return nullptr; }
-    virtual int addToXRecordID() const { return 0; }
+    virtual dbColumn *addToXColumn() const = 0;
+    virtual int addToXRecordID() const = 0;
     // The fields of the window's editors, each with its place in the form: tab page x 1000 plus
     // the editor's tab index.
-    virtual QList<std::pair<dbColumn *, int>> panelItemPlaces() const { return {}; }
+    virtual QList<std::pair<dbColumn *, int>> panelItemPlaces() const = 0;
     // The editor or sub-list the window placed for the field (its clPanelItems entry), or
     // nullptr when the window shows no such field.
-    virtual RecordFormItem *panelItem(int fieldID) const { (void)fieldID; return nullptr; }
+    virtual RecordFormItem *panelItem(int fieldID) const = 0;
     // Writes the record's activity state; true when written.
-    virtual bool setActivityState(int newActState) { (void)newActState; return false; }
+    virtual bool setActivityState(int newActState) = 0;
     // Closes the tab or separate window that shows it.
-    virtual void CloseSelf() {}
+    virtual void CloseSelf() = 0;
     // Shows the title and modified mark in its tab or window caption.
-    virtual void RefreshContainerTitle() {}
+    virtual void RefreshContainerTitle() = 0;
     // A background transfer of the file ended: 1 an upload (the file editor showing it reloads
     // it), 2 a download (it checks the download).
-    virtual void NotifyFileBox(int currentTask, int lFileID) { (void)currentTask; (void)lFileID; }
+    virtual void NotifyFileBox(int currentTask, int lFileID) = 0;
 
     // Prepares the window for the task and the record; lays out the form.
     virtual void InitializeDataWindow(dbTable *reqTable, int reqTask, int reqRecordID, int reqOwnerID) = 0;

@@ -124,14 +124,14 @@ ucDataWindow::ucDataWindow(QWidget *parent) : QWidget(parent)
             for (RecordFormItem *item : clPanelItems) {
                 QWidget *w = item->formWidget();
                 if (w == now || w->isAncestorOf(now)) {
-                    if (activeObject != item)
+                    if (m_activeObject != item)
                         editorGotFocus(item);
                     return;
                 }
             }
             for (ucDataTable *list : std::as_const(uctRelatedList)) {
                 if (list == now || list->isAncestorOf(now)) {
-                    if (activeObject != list)
+                    if (m_activeObject != list)
                         editorGotFocus(list);
                     return;
                 }
@@ -195,8 +195,8 @@ void ucDataWindow::createControls()
 
 void ucDataWindow::setAddToX(dbColumn *column, int recordID)
 {
-    addToXColumn = column;
-    addToXRecordID = recordID;
+    m_addToXColumn = column;
+    m_addToXRecordID = recordID;
 }
 
 // ---- initialising ------------------------------------------------------------------------------
@@ -207,14 +207,14 @@ void ucDataWindow::ResetDataWindow()
     Kill();
     m_targetRowID = 0;
     m_recordOwnerID = 0;
-    activeMenuIndex = 0;
-    actStatus = 0;
-    hotLocked = false;
+    m_activeMenuIndex = 0;
+    m_actStatus = 0;
+    m_hotLocked = false;
     m_isModified = false;
     m_shortTitle.clear();
     pathTitle.clear();
     m_currentTask = 0;
-    addToXRecordID = 0;
+    m_addToXRecordID = 0;
     sFirstNamePart.clear();
     sLastNamePart.clear();
     sFullNamePart.clear();
@@ -319,10 +319,10 @@ void ucDataWindow::ReloadDataWindowAt(int updateRecordID, int &iLastSelTabIndex,
         if (bReloadAfterSave) {
             LoadRecordValues();
             RefreshModifiedState();
-        } else if (activeMenuIndex != 0) {
-            if (ucDataTable *list = uctRelatedList.value(activeMenuIndex)) {
+        } else if (m_activeMenuIndex != 0) {
+            if (ucDataTable *list = uctRelatedList.value(m_activeMenuIndex)) {
                 list->setXFilterRecordID(m_targetRowID);
-                list->ReloadDataTable(actStatus);
+                list->ReloadDataTable(m_actStatus);
             }
         } else {
             LoadRecordValues();
@@ -342,7 +342,7 @@ void ucDataWindow::LoadRecordValues()
 {
     TraceProcedure(procLoadValues);
     runDataWindowStep(procLoadValues, [&] {
-        actStatus = 1;
+        m_actStatus = 1;
         if (m_currentTask == 4) {
             for (RecordFormItem *item : clPanelItems) {
                 auto *editor = dynamic_cast<FieldEditor *>(item);
@@ -352,14 +352,14 @@ void ucDataWindow::LoadRecordValues()
             }
             RefreshHeaderTitles();
         } else if (m_currentTask == 5) {
-            dbColumn *link = addToXColumn ? addToXColumn->xRefCounterColumn : nullptr;
+            dbColumn *link = m_addToXColumn ? m_addToXColumn->xRefCounterColumn : nullptr;
             for (RecordFormItem *item : clPanelItems) {
                 auto *editor = dynamic_cast<FieldEditor *>(item);
                 dbColumn *field = item->formColumn();
                 if (!editor || !field || field->displayType != 2)
                     continue;
                 if (link && field == link)
-                    editor->LoadDefaultValue(addToXRecordID);
+                    editor->LoadDefaultValue(m_addToXRecordID);
                 else
                     editor->LoadDefaultValue(field->defaultValue);
             }
@@ -375,7 +375,7 @@ void ucDataWindow::LoadRecordValues()
                 curDataSetDisp = display.sqlSelectSingleRowDataSetByID(m_targetTable, m_targetRowID);
                 if (!curDataSetDisp)
                     curDataSetDisp = std::make_unique<dbDataSet>();
-                actStatus = curDataSetDisp->currentRowActStatus(0);
+                m_actStatus = curDataSetDisp->currentRowActStatus(0);
                 retrieveTime = GetNowDBDateTime(22).toLongLong();
                 if (betweenReadsHook)
                     betweenReadsHook();
@@ -394,7 +394,7 @@ void ucDataWindow::LoadRecordValues()
                 dbColumn *field = item->formColumn();
                 if (auto *list = dynamic_cast<ucDataTable *>(item)) {
                     list->setXFilterRecordID(m_targetRowID);
-                    list->ReloadDataTable(actStatus);
+                    list->ReloadDataTable(m_actStatus);
                 } else if (auto *editor = dynamic_cast<FieldEditor *>(item); editor && field) {
                     editor->LoadSavedValue(*curDataSetDisp, *curDataSetOrig);
                 }
@@ -464,16 +464,16 @@ void ucDataWindow::FullReloadDataWindow()
     runDataWindowStep(procFullReload, [&] {
         const bool wasVisible = isVisible();
         hide();
-        dbColumn *keptColumn = addToXColumn;
-        const int keptRecordID = addToXRecordID;
+        dbColumn *keptColumn = m_addToXColumn;
+        const int keptRecordID = m_addToXRecordID;
         int keptTab = tbTabPanel ? selectedTab() : -1;
         int keptMenu = 0;
-        if (activeMenuIndex > 0 && allMenusByID().contains(QString::number(activeMenuIndex)))
-            keptMenu = activeMenuIndex;
+        if (m_activeMenuIndex > 0 && allMenusByID().contains(QString::number(m_activeMenuIndex)))
+            keptMenu = m_activeMenuIndex;
 
         InitializeDataWindow(m_targetTable, m_currentTask, m_targetRowID);
-        addToXColumn = keptColumn;
-        addToXRecordID = keptRecordID;
+        m_addToXColumn = keptColumn;
+        m_addToXRecordID = keptRecordID;
         ReloadDataWindowAt(0, keptTab, false);
         if (m_closing)
             return;
@@ -498,12 +498,12 @@ int ucDataWindow::RefreshModuleObjects()
     runDataWindowStep(procRefreshModuleObjects, [&] {
         if (!m_targetTable || !rebindToCache(m_targetTable, allTablesByID()))
             return;
-        if (activeObject) {
-            dbColumn *field = activeObject->formColumn();
+        if (m_activeObject) {
+            dbColumn *field = m_activeObject->formColumn();
             if (field && !allColumnsByID().contains(QString::number(field->ID)))
                 return;
         }
-        if (!rebindToCache(addToXColumn, allColumnsByID()))
+        if (!rebindToCache(m_addToXColumn, allColumnsByID()))
             return;
         for (int i = 0; i < clMenuItems.Count(); ++i) {
             dbMenu *menu = clMenuItems.at(i);
@@ -538,9 +538,9 @@ int ucDataWindow::GetRequiredHeigth() const
 ucDataTable *ucDataWindow::activeDT() const
 {
     TraceProcedure(procActiveDT);
-    if (activeMenuIndex != 0)
-        return uctRelatedList.value(activeMenuIndex);
-    auto *list = dynamic_cast<ucDataTable *>(activeObject);
+    if (m_activeMenuIndex != 0)
+        return uctRelatedList.value(m_activeMenuIndex);
+    auto *list = dynamic_cast<ucDataTable *>(m_activeObject);
     if (list && list->isVisible() && list->formColumn() && list->formColumn()->displayType == 3)
         return list;
     return nullptr;
@@ -560,7 +560,7 @@ QList<ucDataTable *> ucDataWindow::AllDataTables() const
 
 dbMenu *ucDataWindow::ActiveMenu() const
 {
-    return activeMenuIndex > 0 ? GetMenuByID(activeMenuIndex, false) : nullptr;
+    return m_activeMenuIndex > 0 ? GetMenuByID(m_activeMenuIndex, false) : nullptr;
 }
 
 bool ucDataWindow::ShowMenuItems() const
@@ -573,6 +573,24 @@ bool ucDataWindow::ShowMenuItems() const
 RecordFormItem *ucDataWindow::panelItem(int fieldID) const
 {
     return clPanelItems.value(QString::number(fieldID));
+}
+
+QWidget *ucDataWindow::activeObject() const
+{
+    return m_activeObject ? m_activeObject->formWidget() : nullptr;
+}
+
+QList<std::pair<dbColumn *, int>> ucDataWindow::panelItemPlaces() const
+{
+    QList<std::pair<dbColumn *, int>> places;
+    for (RecordFormItem *item : clPanelItems.items()) {
+        dbColumn *field = item ? item->formColumn() : nullptr;
+        if (!field)
+            continue;
+        const dbDesObject *placement = item->formDesignObject();
+        places.append({field, (placement ? placement->formTabOrder : 0) * 1000 + tabIndexOf(item)});
+    }
+    return places;
 }
 
 QLabel *ucDataWindow::columnLabel(int fieldID) const
@@ -661,9 +679,9 @@ void ucDataWindow::Kill()
     TraceProcedure(procKill);
     runDataWindowStep(procKill, [&] {
         timerTasks->stop();
-        activeObject = nullptr;
+        m_activeObject = nullptr;
         m_targetTable = nullptr;
-        addToXColumn = nullptr;
+        m_addToXColumn = nullptr;
         tbTabPanel = nullptr;
 
         for (int i = 0; i < clMenuItems.Count(); ++i) {

@@ -58,15 +58,10 @@ public:
     dataWindowHost *host() const { return m_host; }
 
     // ---- public variables, in their order -----------------------------------------------------
-    // targetTable, targetRowID, recordOwnerID, currentTask, isModified and shortTitle are read
-    // through the members of dataWindowInterface below and written through their setters.
-    RecordFormItem *activeObject = nullptr;  // the editor or sub-list that last had the focus
-    int activeMenuIndex = 0;                 // the data menu whose related list is shown; 0 the form
-    int actStatus = 0;                       // RecordActivityState of the record
-    bool hotLocked = false;                  // this window raised the record's activity state
+    // targetTable, targetRowID, recordOwnerID, activeObject, activeMenuIndex, actStatus,
+    // hotLocked, isModified, shortTitle, currentTask, addToXColumn and addToXRecordID are read
+    // through the members of dataWindowInterface below; the window keeps them itself.
     QString pathTitle;                       // catalog title, " > " and the record title
-    dbColumn *addToXColumn = nullptr;        // task 5: the parent catalog's relationship field
-    int addToXRecordID = 0;                  // task 5: the parent record
     FormTabPanel *tbTabPanel = nullptr;      // the form's tab control
     KeyedCollection<RecordFormItem *> clPanelItems;  // every editor and sub-list, by field identifier
     KeyedCollection<dbMenu *> clMenuItems;           // the data menus of the side menu, by identifier
@@ -87,6 +82,20 @@ public:
     bool isModified() const override { return m_isModified; }
     QString shortTitle() const override { return m_shortTitle; }
     void setAddToX(dbColumn *column, int recordID) override;
+    // The widget of the editor or sub-list that last had the focus (a related list too).
+    QWidget *activeObject() const override;
+    // The data menu whose related list is shown; 0 while the form page is shown.
+    int activeMenuIndex() const override { return m_activeMenuIndex; }
+    // RecordActivityState of the record as last read (a state write shows after a reload).
+    int actStatus() const override { return m_actStatus; }
+    // This window's own last state write raised the record's activity state.
+    bool hotLocked() const override { return m_hotLocked; }
+    // Task 5: the parent catalog's relationship field and the parent record.
+    dbColumn *addToXColumn() const override { return m_addToXColumn; }
+    int addToXRecordID() const override { return m_addToXRecordID; }
+    // The fields of the form's editors and sub-lists with their places: tab page x 1000 plus
+    // the editor's tab index.
+    QList<std::pair<dbColumn *, int>> panelItemPlaces() const override;
 
     // ---- properties -------------------------------------------------------------------------
     // Twips the laid-out form needs.
@@ -127,7 +136,7 @@ public:
     // Focus to the shown related list, or to the first editor of the form in keyboard order.
     void SetFocusToTopMostDataControl() override;
     // Closes the window from inside: its tab in the main window, else the separate window.
-    void CloseSelf();
+    void CloseSelf() override;
     // Stops the task timer and releases every editor, list, page, button, drawing and reference;
     // the two single-row results of the last load stay.
     void Kill() override;
@@ -142,7 +151,7 @@ public:
     // The field the button serves (its tag); 0 before it was first placed.
     int fieldMenuTarget() const;
     void RefreshRecStateIcon() override;
-    void RefreshContainerTitle();
+    void RefreshContainerTitle() override;
     // The values the window holds for a field: its stored form and display text. False when the
     // form has no editor for it (then the field's default value).
     bool GetPanelItemValue(dbColumn *reqColumn, QString &sCurDBValue, QString &sCurTextValue) const;
@@ -151,7 +160,7 @@ public:
     // 1 when saved.
     int SaveRecord() override;
     int CreateUpdateDBrecord();
-    bool setActivityState(int newActState);
+    bool setActivityState(int newActState) override;
     // The save cycle of this window (made on first use); tests reach its hooks through it.
     RecordSaveCycle &saveCycle();
     // One tick of the task timer, as its timeout runs it.
@@ -249,9 +258,15 @@ private:
     dbTable *m_targetTable = nullptr;
     int m_targetRowID = 0;
     int m_recordOwnerID = 0;
+    RecordFormItem *m_activeObject = nullptr;  // the editor or list that last had the focus
+    int m_activeMenuIndex = 0;                  // the data menu whose related list is shown
+    int m_actStatus = 0;                        // RecordActivityState of the record
+    bool m_hotLocked = false;                   // this window raised the record's activity state
     int m_currentTask = 0;
     bool m_isModified = false;
     QString m_shortTitle;
+    dbColumn *m_addToXColumn = nullptr;         // task 5: the parent catalog's relationship field
+    int m_addToXRecordID = 0;                   // task 5: the parent record
 
     // ---- private state ------------------------------------------------------------------------
     std::unique_ptr<dbDataSet> curDataSetDisp;  // the record read with display values
@@ -272,6 +287,8 @@ private:
     int m_savedReadingNumber = -1;  // the reading the save cycle was last told of
     // Tells the save cycle of a new reading of the record.
     void syncSaveCycle();
+    // An editor wrote its field into the stored record: the save expects what it wrote.
+    void ownFieldWritten(const dbColumn *field);
 
     // ---- controls -----------------------------------------------------------------------------
     QLabel *lblTopHeader1 = nullptr;

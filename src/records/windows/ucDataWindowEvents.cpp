@@ -75,6 +75,11 @@ void ucDataWindow::connectEditorEvents(RecordFormItem *item)
                 ShowFieldMenuButton(editor->targetColumn->ID);
         });
     }
+    // The record's new stamp from the editor's own write is no change by someone else.
+    connect(editor, &FieldEditor::fieldWrittenToRecord, this, [this, editor] {
+        if (editor->targetColumn)
+            ownFieldWritten(editor->targetColumn);
+    });
 }
 
 void ucDataWindow::editorGotFocus(RecordFormItem *item)
@@ -89,7 +94,7 @@ void ucDataWindow::editorGotFocus(RecordFormItem *item)
                     caption->raise();
             }
         }
-        activeObject = item;
+        m_activeObject = item;
         // The field-menu button is parked outside the form until the mouse shows it again.
         if (cmdFieldMenu)
             placeTwips(cmdFieldMenu, QRectF(-600, -600, twipsGeometry(cmdFieldMenu).width(),

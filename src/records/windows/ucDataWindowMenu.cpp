@@ -121,7 +121,7 @@ void ucDataWindow::uctSideMenu_Click(int Index)
         ucCommandButton *clicked = uctSideMenu.value(Index);
         if (!clicked || !clicked->Enabled())
             return;
-        activeMenuIndex = Index;
+        m_activeMenuIndex = Index;
         if (Index == 0) {
             for (dbMenu *menu : clMenuItems) {
                 if (QWidget *page = contMenuContent.value(menu->ID))
@@ -177,7 +177,7 @@ void ucDataWindow::uctSideMenu_Click(int Index)
             ucDataTable *list = uctRelatedList.value(Index);
             if (list && !list->isLoaded) {
                 list->setXFilterRecordID(m_targetRowID);
-                list->ReloadDataTable(actStatus);
+                list->ReloadDataTable(m_actStatus);
             }
             contMenuContent.value(Index)->show();
             contMenuContent.value(Index)->raise();
@@ -234,8 +234,8 @@ void ucDataWindow::SetFocusToTopMostDataControl()
 {
     TraceProcedure(procFirstFocus);
     runDataWindowStep(procFirstFocus, [&] {
-        if (activeMenuIndex != 0) {
-            ucDataTable *list = uctRelatedList.value(activeMenuIndex);
+        if (m_activeMenuIndex != 0) {
+            ucDataTable *list = uctRelatedList.value(m_activeMenuIndex);
             const bool hostEnabled = m_host ? m_host->isHostEnabled() : window()->isEnabled();
             if (list && list->isVisibleTo(this) && hostEnabled)
                 focusItem(list);
@@ -263,7 +263,7 @@ void ucDataWindow::FocusNextEditor()
     TraceProcedure(procFocusNext);
     // A failure to move the focus is never shown; the Enter key simply stays where it was.
     runDataWindowStep(procFocusNext, [&] {
-        if (clPanelItems.isEmpty() || activeMenuIndex != 0 || !activeObject || !activeObject->formColumn())
+        if (clPanelItems.isEmpty() || m_activeMenuIndex != 0 || !m_activeObject || !m_activeObject->formColumn())
             return;
         QList<dataWindowLayout::FocusItem> items;
         for (RecordFormItem *item : clPanelItems) {
@@ -273,7 +273,7 @@ void ucDataWindow::FocusNextEditor()
             items << dataWindowLayout::FocusItem{field->ID, item->formWidget()->isVisibleTo(this),
                                                  !focusTargets(item).isEmpty(), field->dataType, tabIndexOf(item)};
         }
-        const dataWindowLayout::EnterMove move = dataWindowLayout::NextFocus(items, activeObject->formColumn()->ID);
+        const dataWindowLayout::EnterMove move = dataWindowLayout::NextFocus(items, m_activeObject->formColumn()->ID);
         if (move.wrapped)
             SetFocusToTopMostDataControl();
         else if (RecordFormItem *next = panelItem(move.key))

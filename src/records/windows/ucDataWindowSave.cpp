@@ -74,8 +74,8 @@ public:
     int targetRowID() const override { return m_window.targetRowID(); }
     int currentTask() const override { return m_window.currentTask(); }
     int recordOwnerID() const override { return m_window.recordOwnerID(); }
-    dbColumn *addToXColumn() const override { return m_window.addToXColumn; }
-    int addToXRecordID() const override { return m_window.addToXRecordID; }
+    dbColumn *addToXColumn() const override { return m_window.addToXColumn(); }
+    int addToXRecordID() const override { return m_window.addToXRecordID(); }
     int editorCount() const override { return int(editors().size()); }
     dbColumn *editorColumn(int index) const override { return editors().at(index)->targetColumn; }
     QString editorValue(int index, bool displayText) const override
@@ -141,6 +141,13 @@ void ucDataWindow::syncSaveCycle()
     }
 }
 
+void ucDataWindow::ownFieldWritten(const dbColumn *field)
+{
+    // The values of the reading first, so that the write is taken on top of them.
+    syncSaveCycle();
+    saveCycle().takeOwnWrite(field);
+}
+
 int ucDataWindow::SaveRecord()
 {
     TraceProcedure(procSaveRecord);
@@ -174,7 +181,7 @@ void ucDataWindow::RefreshRecStateIcon()
         if (!icon)
             return;
         QString key, tooltip;
-        if (RecordStateRules::statePicture(actStatus, &key, &tooltip)) {
+        if (RecordStateRules::statePicture(m_actStatus, &key, &tooltip)) {
             icon->setPixmap(imgIconStore32px().image(key));
             icon->setToolTip(tooltip);
         }
@@ -236,7 +243,7 @@ bool ucDataWindow::setActivityState(int newActState)
             return;
         if (m_targetTable->SetRecordStatus(m_targetRowID, newActState) != 1)
             return;
-        hotLocked = RecordStateRules::raisesHotLock(actStatus, newActState);
+        m_hotLocked = RecordStateRules::raisesHotLock(m_actStatus, newActState);
         done = true;
     });
     return done;

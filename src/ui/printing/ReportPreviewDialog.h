@@ -66,6 +66,8 @@ public:
     QObject *progressParentForm() override { return this; }
     // Opens the PDF file the run wrote, when it wrote one.
     void printerRunCompleted() override;
+    // The basic report draws no object boundaries; the custom report's preview shows them.
+    bool showBoundaries() const override { return false; }
 
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdFirstPage = nullptr;

@@ -3,6 +3,7 @@
 // stored order, and the catalog commands reaching a recording controller with the selected
 // catalog as the remembered node. Screenshots under build/screenshots/designers/.
 
+#include "ControllerStub.h"
 #include "ProjectsFixture.h"
 #include "TestMain.h"
 #include "WindowShots.h"
@@ -39,17 +40,13 @@ void snap(QWidget *window, const QString &name)
 }
 
 // Records the catalog commands that reach it and the node remembered before each.
-class RecordingController : public RecordListController
+class RecordingController : public RecordListControllerStub
 {
 public:
     QStringList calls;
     int nodeType = 0;
     int nodeID = 0;
 
-    bool bReloadByUser() const override { return false; }
-    ucDataTable *GetActiveDataTable() override { return nullptr; }
-    void RefreshToolbarPermissions() override {}
-    void setBarcodeActivated(bool) override {}
     void setTreeSelection(int objectType, int objectID) override
     {
         nodeType = objectType;

@@ -2,6 +2,7 @@
 // widgets (offscreen), with screenshots under build/screenshots/designers/, and the real main
 // window opening the dialogs through the registry and the view's filter hook.
 
+#include "ControllerStub.h"
 #include "CatalogBuilder.h"
 #include "PromptResponder.h"
 #include "ShownMainWindow.h"
@@ -81,13 +82,9 @@ QStringList rowTexts(const QTreeWidget *list)
 }
 
 // The command controller of the main window, recording the view commands it is given.
-class RecordingController : public RecordListController
+class RecordingController : public RecordListControllerStub
 {
 public:
-    bool bReloadByUser() const override { return false; }
-    ucDataTable *GetActiveDataTable() override { return nullptr; }
-    void RefreshToolbarPermissions() override {}
-    void setBarcodeActivated(bool) override {}
     void PopUpMenu_mnuTvViewConvert(dbView *targetView) override { converted << (targetView ? targetView->ID : 0); }
     void PopUpMenu_mnuTvViewDelete(dbView *targetView) override { deleted << (targetView ? targetView->ID : 0); }
     QList<int> converted, deleted;
