@@ -58,6 +58,10 @@ struct ProcessResult {
 // values of) the process environment.
 ProcessResult runInOwnProcess(const QString &home = QString(), int timeoutMs = 180000,
                               const QProcessEnvironment &extra = QProcessEnvironment());
+// Starts the current test function in a process of this executable on the home folder, as
+// runInOwnProcess does, without waiting for it (several may run at once); the output of both
+// channels goes to the process's standard output.
+void startOwnProcess(QProcess &process, const QString &home, const QProcessEnvironment &extra = QProcessEnvironment());
 
 // One step of a user at the screen: the modal window it waits for, and what it does there.
 struct Step {
