@@ -1,4 +1,5 @@
-// The two programs as processes: start, orderly end on SIGTERM, Vespo's argument check.
+// The two programs as processes: start, the name kept through the restart at start, orderly end
+// on SIGTERM, Vespo's argument check.
 // The shell's services and windows: the application descriptor, the installation key, the
 // hidden tool window (timer, icon stores, measuring), the progress window and the About window.
 

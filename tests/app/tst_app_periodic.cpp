@@ -1,5 +1,6 @@
 // The periodic work without windows: the global tick's schedule and gate, the automatic backups
-// at start and on schedule, and the polls of due reminders and new messages.
+// at start and on schedule, the polls of due reminders and new messages, and the windows their
+// limit counts.
 
 #include "TestMain.h"
 

@@ -1,6 +1,7 @@
 // The custom report designer driven through its widgets: opened from the template list, items
 // placed from the palette and set by the position boxes, stored and opened again on both
-// engines, a failed store, the close question, the section commands and the item commands.
+// engines, a failed store, the close question, the section commands and the item commands, and
+// the phone list of the shipped Contacts template.
 
 #include "CatalogBuilder.h"
 #include "ProgressRecorder.h"
