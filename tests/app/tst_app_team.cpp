@@ -336,7 +336,8 @@ void tst_app_team::administratorsDay()
     snap(composer, QStringLiteral("admin-composer"));
     send->click();
     tell(QStringLiteral("sent"), QString::number(QDateTime::currentMSecsSinceEpoch()));
-    QCOMPARE(valueOf(QStringLiteral("SELECT COUNT(*) FROM KS_sysMessages WHERE msgOwnerID = 2 AND msgBox = 0")),
+    QCOMPARE(valueOf(QStringLiteral("SELECT COUNT(*) FROM KS_sysMessages WHERE msgOwnerID = "
+                                     "(SELECT ID FROM KS_sysUsers WHERE loginName = 'bob') AND msgBox = 0")),
              QStringLiteral("1"));
 
     // A reminder two seconds ahead pops up within a tick of its time, with its sound.
