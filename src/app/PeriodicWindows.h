@@ -2,7 +2,7 @@
 
 // What the periodic work asks of the windows: whether the main window may be worked behind
 // (enabled, with no modal window open over any window), whether it is prepared for the
-// logged-on user (frmMain.isActivated), and how many windows are loaded. The windowed program
+// logged-on user (frmMain.isActivated), and how many windows are shown. The windowed program
 // installs its side; tests install their own. Without one the main window counts as neither
 // enabled nor activated, so no periodic work runs.
 class PeriodicWindows
@@ -13,8 +13,9 @@ public:
     virtual bool mainWindowEnabled() const = 0;
     // frmMain.isActivated.
     virtual bool mainWindowActivated() const = 0;
-    // The top-level windows of the program, hidden ones and open pop-ups included.
-    virtual int loadedWindowCount() const = 0;
+    // The program's own windows on the screen, shown pop-ups included: hidden windows, menus and
+    // tool tips do not count.
+    virtual int shownWindowCount() const = 0;
 };
 
 // The installed windows, or nullptr.

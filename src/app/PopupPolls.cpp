@@ -30,7 +30,7 @@ int lastPollStatus = statusDone;
 bool tooManyWindows()
 {
     const PeriodicWindows *windows = periodicWindows();
-    return windows && windows->loadedWindowCount() > windowLimit;
+    return windows && windows->shownWindowCount() > windowLimit;
 }
 
 void walkDueQueue()

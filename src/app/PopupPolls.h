@@ -3,7 +3,8 @@
 // The two polls of the global tick that put what is due in front of the user through the
 // notification pop-ups (notify/NotificationPopups): nothing opens while shutdown runs, while
 // the main window is not activated or not enabled (a modal window is open), or while more than
-// 15 windows are loaded. Without installed pop-ups nothing opens.
+// 15 windows are shown (hidden windows, menus and tool tips do not count). Without installed
+// pop-ups nothing opens.
 
 // Opens a pop-up for each due reminder of the due queue (userAlarmsByID), walking it in fire-
 // time order: a reminder whose pop-up is open, or that is not active or has no fire time, is

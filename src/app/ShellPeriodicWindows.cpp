@@ -3,6 +3,9 @@
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
 
 bool ShellPeriodicWindows::mainWindowEnabled() const
 {
@@ -16,7 +19,11 @@ bool ShellPeriodicWindows::mainWindowActivated() const
     return main && main->isActivated();
 }
 
-int ShellPeriodicWindows::loadedWindowCount() const
+int ShellPeriodicWindows::shownWindowCount() const
 {
-    return int(QApplication::topLevelWidgets().size());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return int(std::count_if(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        const Qt::WindowType type = window->windowType();
+        return window->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
+    }));
 }

@@ -95,6 +95,9 @@ void frmProgress::topProgressValue(double maximum)
     TraceProcedure(procTopProgressValue);
     m_maximum = maximum;
     m_value = 0;
+    // Each phase starts from an empty bar, also one with nothing to count: the bar never shows
+    // what the phase before it reached.
+    showBarPosition(0);
     curProgressValue(0);
 }
 
@@ -113,14 +116,21 @@ void frmProgress::curProgressValue(double value)
     if (m_maximum == 0)
         return;
     m_value = qMin(value, m_maximum);
-    // The bar is touched only when its rounded position changes, so an operation may report
-    // every record.
-    const int position = qBound(0, qRound(m_value / m_maximum * barPositions), barPositions);
-    if (position != m_lastBarPosition) {
-        m_progBar->setValue(position);
-        m_lastBarPosition = position;
-    }
+    showBarPosition(qBound(0, qRound(m_value / m_maximum * barPositions), barPositions));
     yieldEvents();
+}
+
+// The bar is touched only when its rounded position changes, so an operation may report every
+// record. It is painted at once, whatever the size of the step: between two event yields the
+// screen shows the step reached, with the info line of that step.
+void frmProgress::showBarPosition(int position)
+{
+    if (position == m_lastBarPosition)
+        return;
+    m_progBar->setValue(position);
+    m_lastBarPosition = position;
+    if (m_progBar->isVisible())
+        m_progBar->repaint();
 }
 
 void frmProgress::curProgressInfo(const QString &info)
@@ -128,6 +138,8 @@ void frmProgress::curProgressInfo(const QString &info)
     TraceProcedure(procCurProgressInfo);
     QLabel *line = m_lblProcInfoBottom->isHidden() ? m_lblProcInfoTop : m_lblProcInfoBottom;
     line->setText(info);
+    if (line->isVisible())
+        line->repaint();
     yieldEvents();
 }
 

@@ -62,6 +62,7 @@ private:
     void loadForTask();
     void applyLayout();
     void yieldEvents();
+    void showBarPosition(int position);
     void unload();
     void cmdHideClick();
     void cmdCancelClick();

@@ -4,6 +4,7 @@
 
 #include <gnu/libc-version.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,15 @@ void LargeMemoryPages::applyAtStart(char *argv[])
     const QByteArray saved = tunables ? QByteArray("=") + tunables : QByteArray("-");
     setenv(restartMarker, saved.constData(), 1);
     setenv(tunablesName, withLargePages(tunables).constData(), 1);
+    // The program file by its own path: the kernel names the process after the file it runs,
+    // and "/proc/self/exe" would name it "exe" in ps and the desktop's task list. The command
+    // line, argv[0] included, goes on as the caller gave it.
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        execv(path, argv);
+    }
     execv("/proc/self/exe", argv);
     // Still here: the program runs on as it started.
     restoreTunables(saved.constData());

@@ -14,6 +14,7 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/dbView.h"
+#include "reports/PaperCodes.h"
 #include "reports/dbPrintSection.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/ModelCaches.h"
@@ -246,13 +247,18 @@ bool build()
         || !heading(QStringLiteral("KT_People"), QStringLiteral("Contact")))
         return false;
 
-    // A phone list of the people: a header, and one line a person.
+    // A phone list of the people: a header, and one line a person. Item positions count from the
+    // paper's left edge, so every item is placed from the left margin, within the printable width
+    // of the A4 page.
     dbReportTemplate report;
     report.sTemplateName = QStringLiteral("Phone List");
     report.lSourceTableID = people->ID;
     report.lPaperCode = 9;
     report.lPaperOrientation = 1;
     report.prefMarginLeft = report.prefMarginRight = report.prefMarginTop = report.prefMarginBottom = 2.0f;
+    const float left = report.prefMarginLeft;
+    const float printableWidth = float(PageSizeOfPaperCode(report.lPaperCode).size(QPageSize::Millimeter).width() / 10)
+                                 - report.prefMarginLeft - report.prefMarginRight;
     if (!check(report.WriteReportPropertiesToDB(), QStringLiteral("the report")))
         return false;
     dbPrintSection *header = report.CreateSection(rstReportHeader);
@@ -262,7 +268,7 @@ bool build()
     title->desObjectType = dotLabel;
     title->displayLocation = dlReportSection;
     title->isVisible = true;
-    title->posX = 0;
+    title->posX = left;
     title->posY = 0.2f;
     title->totWidth = 10;
     title->totHeight = 0.8f;
@@ -276,17 +282,21 @@ bool build()
     dbPrintSection *data = report.CreateSection(rstData);
     data->secType = rstData;
     data->secHeight = 0.7f;
+    // Three columns across the printable width: the name, the phone and the e-mail address.
     const QStringList columns = {QStringLiteral("KC_FullName"), QStringLiteral("KC_Phone"), QStringLiteral("KC_Email")};
-    const float lefts[] = {0.0f, 6.0f, 10.0f};
-    const float widths[] = {5.8f, 3.8f, 7.0f};
+    const float offsets[] = {0.0f, 6.0f, 10.0f};
+    const float widths[] = {5.8f, 3.8f, printableWidth - offsets[2]};
     for (int i = 0; i < columns.size(); ++i) {
+        const dbColumn *field = fieldNamed(QStringLiteral("KT_People"), columns.at(i));
         dbDesObject *item = data->CreateItem();
         item->desObjectType = dotReportField;
         item->displayLocation = dlReportSection;
         item->parentTableID = people->ID;
-        item->dataObjectID = fieldNamed(QStringLiteral("KT_People"), columns.at(i))->ID;
+        item->dataObjectID = field->ID;
+        // The report designer shows a field box by its text, as it names the fields it places.
+        item->labelText = QStringLiteral("[") + field->colLocalName + QStringLiteral("]");
         item->isVisible = true;
-        item->posX = lefts[i];
+        item->posX = left + offsets[i];
         item->posY = 0.1f;
         item->totWidth = widths[i];
         item->totHeight = 0.5f;

@@ -185,13 +185,26 @@ bool isOwnProcessRun()
     return qEnvironmentVariableIsSet(ownRunVariable);
 }
 
+void startOwnProcess(QProcess &process, const QString &home, const QProcessEnvironment &extra,
+                     const QString &program)
+{
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag(); tag && *tag)
+        function += QLatin1Char(':') + QString::fromLatin1(tag);
+    QProcessEnvironment env = homeEnvironment(home);
+    env.insert(QString::fromLatin1(ownRunVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QV_TEST_HOME"), home);
+    for (const QString &name : extra.keys())
+        env.insert(name, extra.value(name));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, {function});
+}
+
 ProcessResult runInOwnProcess(const QString &home, int timeoutMs, const QProcessEnvironment &extra,
                               const QString &program)
 {
     ProcessResult result;
-    QString function = QString::fromLatin1(QTest::currentTestFunction());
-    if (const char *tag = QTest::currentDataTag(); tag && *tag)
-        function += QLatin1Char(':') + QString::fromLatin1(tag);
     std::unique_ptr<QTemporaryDir> fresh;
     QString runHome = home;
     if (runHome.isEmpty()) {
@@ -199,14 +212,7 @@ ProcessResult runInOwnProcess(const QString &home, int timeoutMs, const QProcess
         runHome = fresh->path();
     }
     QProcess process;
-    QProcessEnvironment env = homeEnvironment(runHome);
-    env.insert(QString::fromLatin1(ownRunVariable), QStringLiteral("1"));
-    env.insert(QStringLiteral("QV_TEST_HOME"), runHome);
-    for (const QString &name : extra.keys())
-        env.insert(name, extra.value(name));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, {function});
+    startOwnProcess(process, runHome, extra, program);
     result.finished = process.waitForFinished(timeoutMs);
     result.finishedAt = QDateTime::currentMSecsSinceEpoch();
     if (!result.finished) {

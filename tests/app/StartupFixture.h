@@ -60,6 +60,11 @@ struct ProcessResult {
 ProcessResult runInOwnProcess(const QString &home = QString(), int timeoutMs = 180000,
                               const QProcessEnvironment &extra = QProcessEnvironment(),
                               const QString &program = QString());
+// Starts the current test function in a process of this executable (or of the program path given)
+// on the home folder, as runInOwnProcess does, without waiting for it (several may run at once);
+// the output of both channels goes to the process's standard output.
+void startOwnProcess(QProcess &process, const QString &home, const QProcessEnvironment &extra = QProcessEnvironment(),
+                     const QString &program = QString());
 
 // One step of a user at the screen: the modal window it waits for, and what it does there.
 struct Step {

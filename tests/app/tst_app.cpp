@@ -1,4 +1,5 @@
-// The two programs as processes: start, orderly end on SIGTERM, Vespo's argument check.
+// The two programs as processes: start, the name kept through the restart at start, orderly end
+// on SIGTERM, Vespo's argument check.
 // The shell's services and windows: the application descriptor, the installation key, the
 // hidden tool window (timer, icon stores, measuring), the progress window and the About window.
 
@@ -152,6 +153,24 @@ private:
     int m_code;
 };
 
+// Counts the paint events a widget receives while it lives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget *m_widget;
+};
+
 frmProgress *windowOf(ProgressReporter &progress)
 {
     return dynamic_cast<frmProgress *>(&progress);
@@ -211,6 +230,26 @@ private:
     QStringList m_received;
 };
 
+// Starts the main program and waits until it catches SIGTERM, that is until its start has
+// run (which may take a while on a busy machine).
+void startUntilItCatchesTerminate(QProcess &quorvel)
+{
+    quorvel.setProgram(QvTest::binFolder() + QStringLiteral("/quorvel"));
+    quorvel.start();
+    QVERIFY2(quorvel.waitForStarted(10000), qPrintable(quorvel.errorString()));
+    const auto catchesTerminate = [&quorvel] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(quorvel.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:"))
+                return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(catchesTerminate(), 20000);
+}
+
 } // namespace
 
 class tst_app : public QObject
@@ -225,26 +264,36 @@ private Q_SLOTS:
     void quorvelEndsCleanlyOnTerminate()
     {
         QProcess quorvel;
-        quorvel.setProgram(QvTest::binFolder() + QStringLiteral("/quorvel"));
-        quorvel.start();
-        QVERIFY2(quorvel.waitForStarted(10000), qPrintable(quorvel.errorString()));
-        // Once the program catches the signal (its start may take a while on a busy machine).
-        const auto catchesTerminate = [&quorvel] {
-            QFile status(QStringLiteral("/proc/%1/status").arg(quorvel.processId()));
-            if (!status.open(QIODevice::ReadOnly))
-                return false;
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("SigCgt:"))
-                    return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
-            }
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(catchesTerminate(), 20000);
+        startUntilItCatchesTerminate(quorvel);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(quorvel.state(), QProcess::Running);
         ::kill(pid_t(quorvel.processId()), SIGTERM);
         QVERIFY(quorvel.waitForFinished(15000));
         QCOMPARE(quorvel.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quorvel.exitCode(), 0);
+    }
+
+    // The program starts itself once more at its start (large memory pages): the process keeps
+    // its name for ps and the desktop's task list, and the command line it was given.
+    void quorvelKeepsItsNameThroughItsStart()
+    {
+        QProcess quorvel;
+        startUntilItCatchesTerminate(quorvel);
+        if (QTest::currentTestFailed())
+            return;
+        const QString pid = QString::number(quorvel.processId());
+        QProcess ps;
+        ps.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("comm="), QStringLiteral("-p"), pid});
+        if (!ps.waitForStarted(5000))
+            QSKIP("ps is not installed");
+        QVERIFY(ps.waitForFinished(10000));
+        QCOMPARE(QString::fromLocal8Bit(ps.readAllStandardOutput()).trimmed(), QStringLiteral("quorvel"));
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(commandLine.readAll().split('\0').constFirst()), quorvel.program());
+        ::kill(pid_t(quorvel.processId()), SIGTERM);
+        QVERIFY(quorvel.waitForFinished(15000));
     }
 
     void vespoWithoutTaskEndsAfterASecond_data()
@@ -745,6 +794,73 @@ private Q_SLOTS:
             expected << position;
         QCOMPARE(shown, expected);
         QCOMPARE(lastBar, 40);
+    }
+
+    // A long operation in phases (a migration: the tables, the fields, the rows of each table):
+    // each new maximum starts from an empty bar, also one with nothing to count.
+    void progressBarFollowsEachPhase_data()
+    {
+        QTest::addColumn<QString>("steps");   // "max:N", "value:N" and "step", in order
+        QTest::addColumn<int>("bar");
+        QTest::newRow("a new phase starts empty") << QStringLiteral("max:4 value:4 max:10") << 0;
+        QTest::newRow("nothing to count after a full phase") << QStringLiteral("max:3 value:3 max:0") << 0;
+        QTest::newRow("values of a phase with nothing to count") << QStringLiteral("max:3 value:2 max:0 value:5") << 0;
+        QTest::newRow("steps of the next phase") << QStringLiteral("max:2 value:2 max:8 step step") << 10;
+    }
+
+    void progressBarFollowsEachPhase()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, bar);
+        ProgressWindowRunner runner;
+        int shown = -1;
+        ScopedTask task(ptImportRecords, [&](ProgressReporter &progress, const ProgressTaskContext &) {
+            for (const QString &step : steps.split(QLatin1Char(' '))) {
+                const double number = step.section(QLatin1Char(':'), 1).toDouble();
+                if (step.startsWith(QLatin1String("max:")))
+                    progress.topProgressValue(number);
+                else if (step.startsWith(QLatin1String("value:")))
+                    progress.curProgressValue(number);
+                else
+                    progress.IncrementProgressByOne();
+            }
+            shown = windowOf(progress)->findChild<QProgressBar *>(QStringLiteral("progBar"))->value();
+            return 0;
+        });
+        runner.runTask({ptImportRecords, QVariant(), nullptr});
+        QCOMPARE(shown, bar);
+    }
+
+    // Between two event yields the window paints each new bar position and info line at once,
+    // so the screen never shows the bar of one step with the line of another.
+    void progressPaintsEachStepAtOnce()
+    {
+        ManualClock clock;   // the time stands: no event yield comes
+        setClock(&clock);
+        ProgressWindowRunner runner;
+        QList<bool> barPainted;
+        QList<bool> linePainted;
+        ScopedTask task(ptImportRecords, [&](ProgressReporter &progress, const ProgressTaskContext &) {
+            frmProgress *window = windowOf(progress);
+            auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progBar"));
+            auto *line = window->findChild<QLabel *>(QStringLiteral("lblProcInfoBottom"));
+            PaintCounter barCounter(bar);
+            PaintCounter lineCounter(line);
+            progress.topProgressValue(40);
+            for (int value = 1; value <= 3; ++value) {
+                const int barBefore = barCounter.paints;
+                progress.curProgressValue(value);
+                barPainted << (barCounter.paints > barBefore);
+                const int lineBefore = lineCounter.paints;
+                progress.curProgressInfo(QStringLiteral("Table %1").arg(value));
+                linePainted << (lineCounter.paints > lineBefore);
+            }
+            return 0;
+        });
+        runner.runTask({ptImportRecords, QVariant(), nullptr});
+        setClock(nullptr);
+        QCOMPARE(barPainted, (QList<bool>{true, true, true}));
+        QCOMPARE(linePainted, (QList<bool>{true, true, true}));
     }
 
     void progressMaximumOfZeroTakesOnlyTheCancel()

@@ -1,5 +1,6 @@
 // The periodic work without windows: the global tick's schedule and gate, the automatic backups
-// at start and on schedule, and the polls of due reminders and new messages.
+// at start and on schedule, the polls of due reminders and new messages, and the windows their
+// limit counts.
 
 #include "TestMain.h"
 
@@ -31,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QFile>
 #include <QSqlDatabase>
@@ -56,7 +58,7 @@ public:
     ~FakeWindows() override { setPeriodicWindows(nullptr); }
     bool mainWindowEnabled() const override { return enabled; }
     bool mainWindowActivated() const override { return activated; }
-    int loadedWindowCount() const override { return count; }
+    int shownWindowCount() const override { return count; }
 };
 
 // Records each job the tick runs, with the tick counter and the pointer switch at that moment.
@@ -459,7 +461,7 @@ private slots:
             QVERIFY(windows.mainWindowEnabled());
             GlobalTick(1);
             QCOMPARE(jobs.ran, QStringList({"pending"}));
-            const int loaded = windows.loadedWindowCount();
+            const int shown = windows.shownWindowCount();
 
             QDialog dialog(&main);
             dialog.setWindowTitle(QStringLiteral("Preferences"));
@@ -474,20 +476,63 @@ private slots:
             // Qt leaves the main window enabled under a modal window; the gate stays closed.
             QVERIFY(main.isEnabled());
             QVERIFY(!windows.mainWindowEnabled());
-            QCOMPARE(windows.loadedWindowCount(), loaded + 1);
+            QCOMPARE(windows.shownWindowCount(), shown + 1);
             jobs.ran.clear();
             GlobalTick(1);
             QVERIFY(jobs.ran.isEmpty());
 
             dialog.hide();
             QVERIFY(windows.mainWindowEnabled());
-            // A hidden window is still loaded.
-            QCOMPARE(windows.loadedWindowCount(), loaded + 1);
+            QCOMPARE(windows.shownWindowCount(), shown);
             main.setEnabled(false);
             QVERIFY(!windows.mainWindowEnabled());
         }
         QVERIFY(!windows.mainWindowEnabled());
         setPeriodicWindows(nullptr);
+    }
+
+    // The window limit of the pop-ups counts what the user sees: the program keeps every menu
+    // (two dozen of them) and some dialogs as hidden top-level windows, and none of those, nor a
+    // menu or a tool tip on the screen, takes a pop-up's place.
+    void shownWindowsCountForTheLimit_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("a hidden menu") << QStringLiteral("menu") << false << 0;
+        QTest::newRow("an open menu") << QStringLiteral("menu") << true << 0;
+        QTest::newRow("a tool tip") << QStringLiteral("tooltip") << true << 0;
+        QTest::newRow("a hidden dialog") << QStringLiteral("dialog") << false << 0;
+        QTest::newRow("a dialog") << QStringLiteral("dialog") << true << 1;
+        QTest::newRow("a tool window (a pop-up)") << QStringLiteral("tool") << true << 1;
+    }
+
+    void shownWindowsCountForTheLimit()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, shown);
+        QFETCH(int, counted);
+        ShellPeriodicWindows windows;
+        const int before = windows.shownWindowCount();
+        std::unique_ptr<QWidget> widget;
+        if (window == QLatin1String("menu")) {
+            auto *menu = new QMenu;
+            menu->addAction(QStringLiteral("Snooze 5 minutes"));
+            widget.reset(menu);
+        } else if (window == QLatin1String("tooltip")) {
+            widget = std::make_unique<QLabel>(QStringLiteral("Open Online Help"), nullptr, Qt::ToolTip);
+        } else if (window == QLatin1String("dialog")) {
+            widget = std::make_unique<QDialog>();
+        } else {
+            widget = std::make_unique<QLabel>(QStringLiteral("New Message"), nullptr,
+                                              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        }
+        widget->resize(200, 80);
+        if (shown) {
+            widget->show();
+            QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        }
+        QCOMPARE(windows.shownWindowCount() - before, counted);
     }
 
     // ---- the backup at start ------------------------------------------------------------------

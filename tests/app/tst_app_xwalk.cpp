@@ -7,7 +7,7 @@
 // (the maintenance dialog shows and stays), "Create New Database", a refused and an accepted
 // logon, the template gallery left with Escape, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
 // border drag that sizes a column, an advanced search that can match nothing and leaving it, a
-// record opened, edited and saved, a call made for it from its related list of calls, the record
+// message written in the composer popping up and opened, a record opened, edited and saved, a call made for it from its related list of calls, the record
 // copied to the clipboard, the record deleted, the Database menu's "Connection Settings...", and
 // Exit. The server road: a PostgreSQL database
 // made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to. The desktop road,
@@ -44,9 +44,12 @@
 #include "ui/printing/ReportDesignerOpener.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
+#include "mainwindow/MsgPopUpRegistry.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmMsgPopUp.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
+#include "notify/PopUpRules.h"
 #include "records/editors/FieldEditor.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -72,6 +75,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -288,6 +293,16 @@ QTreeWidgetItem *catalogNode(QTreeWidget *tree, const QString &title)
     return nullptr;
 }
 
+// The shown pop-up of a message, or nullptr.
+frmMsgPopUp *shownMessagePopUp()
+{
+    for (frmMsgPopUp *popUp : MsgPopUpRegistry::instance().popUps()) {
+        if (popUp->imType == PopUpRules::messageType && popUp->isVisible() && popUp->curPhase >= 2)
+            return popUp;
+    }
+    return nullptr;
+}
+
 // The first start on a new local database file, as the local road goes it without its pictures:
 // "Create New Database", the logon with the empty password, the template gallery left.
 void startOnANewDatabase()
@@ -373,6 +388,52 @@ bool shownWhole(const QWidget *widget)
 QPoint canvasPoint(ucItemPanel *canvas, double x, double y)
 {
     return canvas->mapToGlobal(QPoint(TwipsToPixels(x), TwipsToPixels(y)));
+}
+
+// A message written in the composer to the user himself, its pop-up, opened and closed.
+void walkMessagePopUp(frmMain *main)
+{
+    auto *messenger = main->findChild<QToolButton *>(QStringLiteral("cmdMessenger"));
+    QVERIFY(messenger && messenger->isVisible());
+    XSession::click(XSession::centreOf(messenger));
+    QWidget *composer = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&composer] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("frmMsgSender") && window->isVisible())
+                    composer = window;
+            }
+            return composer != nullptr;
+        }(),
+        5000);
+    settle(composer);
+    auto *recipient = composer->findChild<QComboBox *>(QStringLiteral("cmbRecipient"));
+    QVERIFY(recipient);
+    XSession::click(XSession::centreOf(recipient));
+    XSession::type(QStringLiteral("Administrator"));
+    XSession::keys({QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(recipient->currentText(), QStringLiteral("Administrator"), 3000);
+    const QString text = QStringLiteral("Back at three - Ada");
+    XSession::click(XSession::centreOf(composer->findChild<QWidget *>(QStringLiteral("txtMsgText"))));
+    XSession::type(text);
+    shot(QStringLiteral("12c-message-composer"));
+    clickButton(composer, "cmdSendMessage");
+    const qint64 sentAt = QDateTime::currentMSecsSinceEpoch();
+    QTRY_VERIFY_WITH_TIMEOUT(shownMessagePopUp(), 6000);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch() - sentAt;
+    QVERIFY2(after <= 4500, qPrintable(QStringLiteral("the pop-up came %1 ms after the message").arg(after)));
+    QPointer<frmMsgPopUp> popUp(shownMessagePopUp());
+    QCOMPARE(popUp->imText, text);
+    QTRY_VERIFY_WITH_TIMEOUT(!popUp->fadeRunning(), 3000);
+    QVERIFY2(shownWithin(popUp), "the message pop-up is not on the screen");
+    shot(QStringLiteral("12d-message-popup"));
+    XSession::click(XSession::centreOf(popUp->lblMessage()));
+    QTRY_COMPARE_WITH_TIMEOUT(popUp->curPhase, 5, 3000);
+    QTest::qWait(300);   // the enlarging steps
+    QCOMPARE(popUp->txtFullMessage()->toPlainText(), text);
+    shot(QStringLiteral("12e-message-opened"));
+    XSession::click(XSession::centreOf(popUp->cmdMsgClose()));
+    QTRY_VERIFY_WITH_TIMEOUT(!popUp || !popUp->isVisible(), 3000);
 }
 
 } // namespace
@@ -691,6 +752,10 @@ void tst_app_xwalk::localRoad()
     XSession::click(XSession::centreOf(reminderButton));
     QTRY_VERIFY_WITH_TIMEOUT(reminderListShown, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
+
+    // The command bar's message button opens the composer; a message to the user's own inbox
+    // pops up on the screen within one message poll (every 3 s), and opens from its text.
+    walkMessagePopUp(main);
 
     // The first record opened with a double-click (in a tab: the preference for separate record
     // windows off), its name edited and saved with Ctrl+S.

@@ -10,6 +10,8 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
+#include "data/model/dbRecord.h"
+#include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "notify/AlarmLookup.h"
 #include "notify/AlarmQueue.h"
@@ -610,6 +612,61 @@ private Q_SLOTS:
         QCOMPARE(queued.alrFireDateTime, QStringLiteral("5/3"));
         setReminderSnoozer(installed);
         QCOMPARE(errors.count(), 2);
+    }
+
+    // The Message Box lists through its view the copies its user owns: the view's filter
+    // compares the owner field, an internal field of the system catalog, with the current user
+    // ("-1"), whose identifier it becomes on either engine.
+    void messageBoxListsTheCopiesOfItsUser_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList ann = {QStringLiteral("Lunch? sent"), QStringLiteral("Coffee? inbox")};
+        const QStringList bob = {QStringLiteral("Lunch? inbox"), QStringLiteral("Coffee? sent")};
+        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
+            QTest::addRow("%s, ann", qPrintable(engine)) << engine << QStringLiteral("ann") << ann;
+            QTest::addRow("%s, bob", qPrintable(engine)) << engine << QStringLiteral("bob") << bob;
+        }
+    }
+
+    void messageBoxListsTheCopiesOfItsUser()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, reader);
+        QFETCH(QStringList, listed);
+        OPEN_ENGINE(engine, false);
+        currentDatabase().ReloadDatabaseObjects();
+        const int annID = addUser(QStringLiteral("ann"));
+        const int bobID = addUser(QStringLiteral("bob"));
+        currentDatabase().ReloadAllUsers(false);
+        dbUser *ann = GetUserByID(annID, false);
+        dbUser *bob = GetUserByID(bobID, false);
+        QVERIFY(ann && bob);
+        setCurrentUser(ann);
+        QCOMPARE(bob->SendMessage(QStringLiteral("Lunch?"), 0, 0, false), 1);
+        setCurrentUser(bob);
+        QCOMPARE(ann->SendMessage(QStringLiteral("Coffee?"), 0, 0, false), 1);
+
+        setCurrentUser(reader == QLatin1String("ann") ? ann : bob);
+        dbTable *messages = systemTableByCode(13);
+        QVERIFY(messages);
+        const dbView *view = messages->GetViewObjectFromViewName(QStringLiteral("Messages"));
+        QVERIFY(view && !view->vwFiltersByID.isEmpty());
+        sqlQuery q;
+        q.AddAllSelectableColumns(messages);
+        q.filterList = &view->vwFiltersByID;
+        q.bFilterOnReadableValues = true;
+        q.setSortParameterByName(messages, QStringLiteral("ID"), 1);
+        QCOMPARE(q.sqlSelect(messages), 1);
+        QStringList shown;
+        while (const std::unique_ptr<dbRecord> row = q.sqlGetNextRow()) {
+            const auto value = [&](const char *name) {
+                return row->columnValuesByID.value(QString::number(messages->GetColumnObjectFromDBName(QLatin1String(name))->ID)).toString();
+            };
+            shown << value("msgText") + (value("msgBox") == QLatin1String("1") ? QStringLiteral(" sent") : QStringLiteral(" inbox"));
+        }
+        QCOMPARE(shown, listed);
     }
 };
 

@@ -113,7 +113,7 @@ public:
     ~ReadyWindows() override { setPeriodicWindows(nullptr); }
     bool mainWindowEnabled() const override { return true; }
     bool mainWindowActivated() const override { return true; }
-    int loadedWindowCount() const override { return 1; }
+    int shownWindowCount() const override { return 1; }
 };
 
 // One tick of the global timer that shows due reminders (an even count, no message poll).

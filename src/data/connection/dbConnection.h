@@ -177,7 +177,8 @@ public:
     int DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress);
     // After the copy: what did not arrive, one line a table or Binary Data field whose number of
     // rows (of filled contents) differs from the local database's; empty when everything did.
-    QStringList DBMIGRATION_CompareCounts();
+    // A phase of its own on the progress window, one step a table.
+    QStringList DBMIGRATION_CompareCounts(ProgressReporter &progress);
     // The mark of a copy into this database that has not finished (the table
     // "KS_migrationInProgress"): set before anything is dropped or copied, cleared after the last
     // step of a complete copy. 1 done, -3 failed.

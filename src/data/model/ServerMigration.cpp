@@ -80,7 +80,7 @@ int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, 
     const int records = target.DBMIGRATION_CopyRecordsToMSSQL(progress);
     // Whatever the copy reported, the target counts as complete only when every table's rows
     // and every Binary Data field's contents arrived.
-    const QStringList missing = records == -2 ? QStringList() : target.DBMIGRATION_CompareCounts();
+    const QStringList missing = records == -2 ? QStringList() : target.DBMIGRATION_CompareCounts(progress);
     if (records == -3 || records == -4 || !missing.isEmpty()) {
         QString text = QStringLiteral("Transfer of user data completed with error(s). ") + lineBreak
                        + QStringLiteral("The target database might be corrupt and may not work correctly.") + lineBreak

@@ -143,7 +143,7 @@ int dbConnection::DBMIGRATION_IsMarkedInProgress()
     return tables < 0 ? -3 : (tables > 0 ? 1 : 0);
 }
 
-QStringList dbConnection::DBMIGRATION_CompareCounts()
+QStringList dbConnection::DBMIGRATION_CompareCounts(ProgressReporter &progress)
 {
     QStringList missing;
     dbConnection &source = currentConnection();
@@ -151,7 +151,11 @@ QStringList dbConnection::DBMIGRATION_CompareCounts()
     const SqlDialect *there = SqlDialect::forProvider(dbProvider);
     if (!here || !there)
         return {QStringLiteral("The databases cannot be compared")};
-    for (const dbTable *table : allTablesByID()) {
+    const KeyedCollection<dbTable *> &tables = allTablesByID();
+    progress.curProgressInfo(QStringLiteral("Checking the transferred records..."));
+    progress.topProgressValue(tables.Count());
+    for (const dbTable *table : tables) {
+        progress.IncrementProgressByOne();
         if (!table || !SqlDialect::isPlainName(table->dbName))
             continue;
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM ") + table->dbName;

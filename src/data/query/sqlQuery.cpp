@@ -380,6 +380,11 @@ QString sqlQuery::readableOnly(const QString &text, const dbColumn *column, cons
 {
     if (text.isEmpty() || !column)
         return text;
+    // The built-in and system fields carry no rights of their own, and no search offers the
+    // system's internal ones: a condition on them is the system's own (the Message Box keeps to
+    // the copies its user owns through one) and holds as written.
+    if (column->columnType == 3 || column->columnType == 4)
+        return text;
     const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
     if (rows == FieldReadRule::AllRows)
         return text;

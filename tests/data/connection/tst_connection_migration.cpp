@@ -175,6 +175,14 @@ private slots:
             QCOMPARE(responder.unexpected(), 0);
             QVERIFY(progress.infos.contains(QStringLiteral("Creating user table 'KT_Projects'")));
             QVERIFY(progress.infos.contains(QStringLiteral("Transfering binary data...")));
+            // Each phase on the bar with its own maximum: the tables, then the fields of the
+            // structure, the rows of each table, the contents, and the tables checked last.
+            const int tableCount = allTablesByID().Count();
+            QCOMPARE(progress.maxima.size(), tableCount + 4);
+            QCOMPARE(progress.maxima.at(0), double(tableCount));
+            QCOMPARE(progress.maxima.at(1), double(allColumnsByID().Count()));
+            QCOMPARE(progress.maxima.last(), double(tableCount));
+            QCOMPARE(progress.infos.last(), QStringLiteral("Checking the transferred records..."));
 
             QCOMPARE(serverColumns(server) - QSet<QString>{QStringLiteral("foreign_notes.note")}, source.columns);
             QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM foreign_notes")), 1);

@@ -4,6 +4,7 @@
 // file never changes. A complete copy still opens.
 
 #include "MigrationFixture.h"
+#include "ProgressRecorder.h"
 #include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -95,7 +96,8 @@ class tst_connection_migration_kills : public QObject
         TestConnection::pointAtServer(target, m_target);
         if (target.ConnectDB(false) != 1)
             return {QStringLiteral("no connection")};
-        const QStringList missing = target.DBMIGRATION_CompareCounts();
+        ProgressRecorder progress;
+        const QStringList missing = target.DBMIGRATION_CompareCounts(progress);
         target.DisconnectDB();
         return missing;
     }

@@ -1,10 +1,15 @@
 // The custom report designer driven through its widgets: opened from the template list, items
 // placed from the palette and set by the position boxes, stored and opened again on both
-// engines, a failed store, the close question, the section commands and the item commands.
+// engines, a failed store, the close question, the section commands and the item commands, and
+// the phone list of the shipped Contacts template.
 
+#include "CatalogBuilder.h"
+#include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "CustomReportFixture.h"
+#include "EmptyDatabase.h"
 #include "ReportFixture.h"
+#include "TestEnvironment.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "WindowShots.h"
@@ -13,18 +18,21 @@
 #include "common/DeveloperMode.h"
 #include "common/PromptInterface.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 #include "designers/reports/frmDBReportDesigner.h"
 #include "designers/surface/ucItemImage.h"
 #include "designers/surface/ucItemPanel.h"
 #include "reports/PageMetrics.h"
+#include "reports/PaperCodes.h"
 #include "reports/dbPrintSection.h"
 #include "reports/dbReportTemplate.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
+#include "templates/xmlService.h"
 #include "ui/DialogRegistry.h"
 #include "ui/GuiPrompt.h"
 #include "ui/ImageStore.h"
@@ -514,6 +522,72 @@ private slots:
         QVERIFY(seen);
         QVERIFY(sample);
         QCOMPARE(pages, 1);
+        QCOMPARE(prompts.unexpected(), 0);
+        d.close();
+        currentConnection().DisconnectDB();
+    }
+
+    // The phone list of the ready-made "Contacts" template, installed into an empty database and
+    // opened in the designer: each item lies within the page's margins (positions count from the
+    // paper's edge), and each field box shows the name of its field.
+    void shippedPhoneList_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("title") << int(dotLabel) << QStringLiteral("Phone List");
+        QTest::newRow("name") << int(dotReportField) << QStringLiteral("[Full Name]");
+        QTest::newRow("phone") << int(dotReportField) << QStringLiteral("[Phone]");
+        QTest::newRow("e-mail") << int(dotReportField) << QStringLiteral("[E-mail]");
+    }
+
+    void shippedPhoneList()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QV_OPEN_EMPTY(QStringLiteral("sqlite"), dataRoot(), QStringLiteral("shipped"));
+        currentDatabase().ReloadDatabaseObjects();
+        {
+            PromptResponder quiet;
+            ProgressRecorder progress;
+            xmlService shipped;
+            QCOMPARE(shipped.LoadApplicationTemplate(QvTest::binFolder() + QStringLiteral("/dbtemplates/contacts.kstp"), false), 1);
+            QCOMPARE(shipped.ImportApplicationTemplate(), 1);
+        }
+        const int reportID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysReportDesigns")).toInt();
+        QVERIFY(reportID > 0);
+        dbReportTemplate &t = RenewCurrentReportTemplate();
+        QCOMPARE(t.LoadReportTemplateFromDB(reportID), 1);
+        const double pageWidth = PageSizeOfPaperCode(t.lPaperCode).size(QPageSize::Millimeter).width() / 10;
+        QVERIFY(pageWidth > 0);
+
+        PromptResponder prompts;
+        frmDBReportDesigner d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::qWait(400);   // the refit after showing
+        const dbDesObject *found = nullptr;
+        const dbPrintSection *home = nullptr;
+        for (const dbPrintSection *section : t.clSections) {
+            for (const dbDesObject *item : section->clItems) {
+                if (item->desObjectType == kind && item->labelText == text) {
+                    found = item;
+                    home = section;
+                }
+            }
+        }
+        QVERIFY2(found, qPrintable(text));
+        QVERIFY2(found->posX >= t.prefMarginLeft - 0.001f && found->posX + found->totWidth <= pageWidth - t.prefMarginRight + 0.001,
+                 qPrintable(QStringLiteral("%1 cm to %2 cm on a page of %3 cm with margins of %4 cm and %5 cm")
+                                .arg(found->posX)
+                                .arg(found->posX + found->totWidth)
+                                .arg(pageWidth)
+                                .arg(t.prefMarginLeft)
+                                .arg(t.prefMarginRight)));
+        if (kind == dotReportField) {
+            QCOMPARE(text, QStringLiteral("[") + GetColumnByID(found->dataObjectID, false)->colLocalName + QStringLiteral("]"));
+            if (d.curSection == home)
+                snap(&d, QStringLiteral("shipped-phone-list"));
+        }
         QCOMPARE(prompts.unexpected(), 0);
         d.close();
         currentConnection().DisconnectDB();
