@@ -15,6 +15,7 @@
 #include "common/LocaleValues.h"
 #include "common/OneTimeTip.h"
 #include "data/query/QueryResultCache.h"
+#include "files/dbFile.h"
 #include "mainwindow/RecordTabHost.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
@@ -23,6 +24,8 @@
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "system/Registry.h"
 #include "system/ShellOpener.h"
@@ -65,6 +68,16 @@ QString pdfText(const QString &file)
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The images of a PDF file as pdfimages lists them, one line each (the header left out).
+QStringList pdfImages(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    process.waitForFinished(60000);
+    QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return lines.mid(2);
 }
 
 } // namespace
@@ -189,6 +202,76 @@ private slots:
                      && listText.contains(QLatin1String("Borealis")),
                  qPrintable(listText));
         QCOMPARE(opener.urls.size(), 2);
+        window->CloseAllDataTabs(true, 0);
+    }
+
+    // A record tab with a picture prints the picture its file box shows; the list prints the
+    // budget in the field's number format, as the list shows it.
+    void printsPicturesAndFormattedNumbers()
+    {
+        PromptResponder prompts;
+        RecordingOpener opener;
+        DataWindowFixture fx;
+        QVERIFY(fx.build(QStringLiteral("sqlite"), m_dataRoot));
+        fx.ann.prefNewWinForNewDW = false;
+        for (dbTable *table : allTablesByID()) {
+            table->optDisplayOnDesktop = table->tableType == 1;
+            table->authExportAnyUser = table->authExportOwner = true;
+        }
+        dbDesObject *budget = fx.field(P + QStringLiteral(".KC_Budget"))->designObject();
+        QVERIFY(budget);
+        budget->numUseThousandSep = true;
+        budget->numUseFixedDecimals = true;
+        budget->numDecimalCount = 2;
+        budget->numAfterText = QStringLiteral(" EUR");
+        QImage photo(160, 120, QImage::Format_RGB32);
+        photo.fill(QColor(30, 90, 200));
+        const QString photoPath = m_root.path() + QStringLiteral("/photo.png");
+        QVERIFY(photo.save(photoPath));
+        dbFile file;
+        file.storeMode = 1;
+        file.originalFullPath = photoPath;
+        file.originalFileName = QStringLiteral("photo.png");
+        file.isShared = true;
+        QCOMPARE(file.storeAsLink(4, nullptr), 1);
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Photo = %1 WHERE ID = 1").arg(file.ID)}, &error),
+                 qPrintable(error));
+        RecordTabHost::installFactory();
+        dbTable *projects = fx.catalog(P);
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        QApplication::setActiveWindow(window.get());
+        ucToolBar *bar = window->uctToolBar();
+
+        bool modal = false;
+        window->OpenNewDataWindow(projects, 1, 6, nullptr, 0, nullptr, modal);
+        auto *record = qobject_cast<ucDataWindow *>(window->tbDataBrowser()->GetTabDataObject(0));
+        QVERIFY(record);
+        QTRY_VERIFY(record->isVisible());
+        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("print-record-with-picture"));
+        bar->RefreshToolbarPermissions();
+        bool shown = false;
+        printThroughTheDialog(bar, 0, &shown);
+        QVERIFY(shown);
+        QCOMPARE(printed().size(), 1);
+        const QString recordText = pdfText(printed().first());
+        QVERIFY2(recordText.contains(QLatin1String("Photo:")) && recordText.contains(QLatin1String("250 EUR")),
+                 qPrintable(recordText));
+        const QStringList images = pdfImages(printed().first());
+        QVERIFY2(images.size() == 1, qPrintable(images.join(u'\n')));
+        window->CloseAllDataTabs(true, 0);
+
+        QDir(m_prints).removeRecursively();
+        window->OpenNewDataTable(projects, 0);
+        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("print-list-formatted-budget"));
+        shown = false;
+        printThroughTheDialog(bar, 1, &shown);
+        QVERIFY(shown);
+        QCOMPARE(printed().size(), 1);
+        const QString listText = pdfText(printed().first());
+        QVERIFY2(listText.contains(QLatin1String("Apollo")) && listText.contains(QLatin1String("250 EUR")),
+                 qPrintable(listText));
         window->CloseAllDataTabs(true, 0);
     }
 };
