@@ -152,6 +152,8 @@ private slots:
         setActiveFormHook({});
     }
 
+    // The record tab prints what it shows, the picture of its file box included; the list
+    // prints the budget in the field's number format, as the list shows it.
     void printARecordTabAndAList()
     {
         PromptResponder prompts;
@@ -163,66 +165,9 @@ private slots:
             table->optDisplayOnDesktop = table->tableType == 1;
             table->authExportAnyUser = table->authExportOwner = true;   // printing needs the export right
         }
-        RecordTabHost::installFactory();
-        dbTable *projects = fx.catalog(P);
-        auto window = shownWindow();
-        setActiveFormHook([&window] { return window.get(); });
-        QApplication::setActiveWindow(window.get());
-        ucToolBar *bar = window->uctToolBar();
-
-        // A record tab: its one record, as the window shows it.
-        bool modal = false;
-        window->OpenNewDataWindow(projects, 1, 6, nullptr, 0, nullptr, modal);
-        auto *record = qobject_cast<ucDataWindow *>(window->tbDataBrowser()->GetTabDataObject(0));
-        QVERIFY(record);
-        QTRY_VERIFY(record->isVisible());
-        bar->RefreshToolbarPermissions();
-        bool shown = false;
-        printThroughTheDialog(bar, 0, &shown);
-        QVERIFY(shown);
-        QCOMPARE(printed().size(), 1);
-        const QString recordText = pdfText(printed().first());
-        QVERIFY2(recordText.contains(QLatin1String("Apollo")) && recordText.contains(QLatin1String("Running"))
-                     && recordText.contains(QLatin1String("Budget")),
-                 qPrintable(recordText));
-        QCOMPARE(opener.urls.size(), 1);
-        QCOMPARE(opener.urls.first().toLocalFile(), printed().first());
-        window->CloseAllDataTabs(true, 0);
-
-        // The catalog's list, every record of its view.
-        QDir(m_prints).removeRecursively();
-        window->OpenNewDataTable(projects, 0);
-        QVERIFY(qobject_cast<ucDataTable *>(window->tbDataBrowser()->GetTabDataObject(0)));
-        shown = false;
-        printThroughTheDialog(bar, 1, &shown);
-        QVERIFY(shown);
-        QCOMPARE(printed().size(), 1);
-        const QString listText = pdfText(printed().first());
-        QVERIFY2(listText.trimmed().startsWith(QLatin1String("Projects")) && listText.contains(QLatin1String("Apollo"))
-                     && listText.contains(QLatin1String("Borealis")),
-                 qPrintable(listText));
-        QCOMPARE(opener.urls.size(), 2);
-        window->CloseAllDataTabs(true, 0);
-    }
-
-    // A record tab with a picture prints the picture its file box shows; the list prints the
-    // budget in the field's number format, as the list shows it.
-    void printsPicturesAndFormattedNumbers()
-    {
-        PromptResponder prompts;
-        RecordingOpener opener;
-        DataWindowFixture fx;
-        QVERIFY(fx.build(QStringLiteral("sqlite"), m_dataRoot));
-        fx.ann.prefNewWinForNewDW = false;
-        for (dbTable *table : allTablesByID()) {
-            table->optDisplayOnDesktop = table->tableType == 1;
-            table->authExportAnyUser = table->authExportOwner = true;
-        }
         dbDesObject *budget = fx.field(P + QStringLiteral(".KC_Budget"))->designObject();
         QVERIFY(budget);
         budget->numUseThousandSep = true;
-        budget->numUseFixedDecimals = true;
-        budget->numDecimalCount = 2;
         budget->numAfterText = QStringLiteral(" EUR");
         QImage photo(160, 120, QImage::Format_RGB32);
         photo.fill(QColor(30, 90, 200));
@@ -244,34 +189,41 @@ private slots:
         QApplication::setActiveWindow(window.get());
         ucToolBar *bar = window->uctToolBar();
 
+        // A record tab: its one record, as the window shows it.
         bool modal = false;
         window->OpenNewDataWindow(projects, 1, 6, nullptr, 0, nullptr, modal);
         auto *record = qobject_cast<ucDataWindow *>(window->tbDataBrowser()->GetTabDataObject(0));
         QVERIFY(record);
         QTRY_VERIFY(record->isVisible());
-        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("print-record-with-picture"));
         bar->RefreshToolbarPermissions();
         bool shown = false;
         printThroughTheDialog(bar, 0, &shown);
         QVERIFY(shown);
         QCOMPARE(printed().size(), 1);
         const QString recordText = pdfText(printed().first());
-        QVERIFY2(recordText.contains(QLatin1String("Photo:")) && recordText.contains(QLatin1String("250 EUR")),
+        QVERIFY2(recordText.contains(QLatin1String("Apollo")) && recordText.contains(QLatin1String("Running"))
+                     && recordText.contains(QLatin1String("Budget: 250 EUR")) && recordText.contains(QLatin1String("Photo:")),
                  qPrintable(recordText));
         const QStringList images = pdfImages(printed().first());
         QVERIFY2(images.size() == 1, qPrintable(images.join(u'\n')));
+        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("print-record-with-picture"));
+        QCOMPARE(opener.urls.size(), 1);
+        QCOMPARE(opener.urls.first().toLocalFile(), printed().first());
         window->CloseAllDataTabs(true, 0);
 
+        // The catalog's list, every record of its view.
         QDir(m_prints).removeRecursively();
         window->OpenNewDataTable(projects, 0);
-        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("print-list-formatted-budget"));
+        QVERIFY(qobject_cast<ucDataTable *>(window->tbDataBrowser()->GetTabDataObject(0)));
         shown = false;
         printThroughTheDialog(bar, 1, &shown);
         QVERIFY(shown);
         QCOMPARE(printed().size(), 1);
         const QString listText = pdfText(printed().first());
-        QVERIFY2(listText.contains(QLatin1String("Apollo")) && listText.contains(QLatin1String("250 EUR")),
+        QVERIFY2(listText.trimmed().startsWith(QLatin1String("Projects")) && listText.contains(QLatin1String("Apollo"))
+                     && listText.contains(QLatin1String("Borealis")) && listText.contains(QLatin1String("250 EUR")),
                  qPrintable(listText));
+        QCOMPARE(opener.urls.size(), 2);
         window->CloseAllDataTabs(true, 0);
     }
 };

@@ -476,10 +476,17 @@ private Q_SLOTS:
 
     std::unique_ptr<frmDBColumnProperties> openModify(const QString &qualified)
     {
+        return openModifyField(b.field(qualified)->ID);
+    }
+
+    // The field property dialog in modify mode on the loaded field of that identifier.
+    std::unique_ptr<frmDBColumnProperties> openModifyField(int fieldID)
+    {
         auto d = std::make_unique<frmDBColumnProperties>();
         d->currentTask = 6;
-        d->setTargetTable(b.field(qualified)->parentTable);
-        d->setTargetColumn(b.field(qualified));
+        dbColumn *field = GetColumnByID(fieldID, false);
+        d->setTargetTable(field ? field->parentTable : nullptr);
+        d->setTargetColumn(field);
         d->show();
         return d;
     }
@@ -578,11 +585,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(CatalogBuilder::run({QStringLiteral("DROP INDEX IX_") + C + u'_' + column}, &error));
         QVERIFY(indexDefinition(engine, C, column).isEmpty());
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         QVERIFY(w<QCheckBox>(*d, "chcUseIndex")->isChecked());
         w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Code Number"));
         PromptResponder prompts;
@@ -640,11 +643,7 @@ private Q_SLOTS:
         QVERIFY(dueID > 0);
         QVERIFY(b.reloadModel({C, T}));
         {
-            auto d = std::make_unique<frmDBColumnProperties>();
-            d->currentTask = 6;
-            d->setTargetTable(b.catalog(C));
-            d->setTargetColumn(GetColumnByID(dueID, false));
-            d->show();
+            auto d = openModifyField(dueID);
             w<QCheckBox>(*d, "chcEnableReminderFeature")->setChecked(true);
             w<QLineEdit>(*d, "txtRemBeforeVal")->setText(QStringLiteral("2"));
             choose(*d, "cmbRemBeforeUnit", 5);
@@ -675,11 +674,7 @@ private Q_SLOTS:
         }
         QVERIFY(phoneID > 0);
         QVERIFY(b.reloadModel({C, T}));
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(phoneID, false));
-        d->show();
+        auto d = openModifyField(phoneID);
         w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("NAME"));
         w<QPushButton>(*d, "cmdUpdateToDBandExit")->click();
         QCOMPARE(d->result(), int(QDialog::Accepted));
@@ -748,11 +743,7 @@ private Q_SLOTS:
         QCOMPARE(computedValues(), QStringLiteral("2 4 6"));
         QVERIFY(b.reloadModel({C, T}));
         {
-            auto d = std::make_unique<frmDBColumnProperties>();
-            d->currentTask = 6;
-            d->setTargetTable(b.catalog(C));
-            d->setTargetColumn(GetColumnByID(id, false));
-            d->show();
+            auto d = openModifyField(id);
             QCOMPARE(w<QPlainTextEdit>(*d, "txtMathExpression")->toPlainText(), QStringLiteral("nField(\"Qty\") * 2"));
             w<QPlainTextEdit>(*d, "txtMathExpression")->setPlainText(QStringLiteral("nField(\"Qty\") * 3"));
             PromptResponder prompts;
@@ -762,11 +753,7 @@ private Q_SLOTS:
         QCOMPARE(computedValues(), QStringLiteral("3 6 9"));
         QVERIFY(b.reloadModel({C, T}));
         QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Contacts SET KC_Double = 0")}, &error));
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         PromptResponder prompts;
         w<QPushButton>(*d, "cmdRecalculate")->click();
         QCOMPARE(computedValues(), QStringLiteral("3 6 9"));
@@ -872,11 +859,7 @@ private Q_SLOTS:
         }
         QVERIFY(id > 0);
         QVERIFY(b.reloadModel({C, T}));
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         auto *list = w<QListWidget>(*d, "lstOptionList");
         PromptResponder prompts;
         prompts.answer(1, QStringLiteral("Large"));
@@ -949,11 +932,7 @@ private Q_SLOTS:
             return CatalogBuilder::value(QStringLiteral("SELECT printf('%.6f', optionNumValue) FROM KS_sysOptionLists "
                                                         "WHERE parentColumnID = %1 AND listOrder = 1").arg(id));
         };
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         auto *list = w<QListWidget>(*d, "lstOptionList");
         list->setCurrentRow(0);
         w<QLineEdit>(*d, "txtOptionNumeric")->setText(typed);
@@ -1006,11 +985,7 @@ private Q_SLOTS:
         const auto holding = [&column](const QString &value) {
             return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE %1 = %2").arg(column, value));
         };
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         auto *list = w<QListWidget>(*d, "lstOptionList");
         PromptResponder prompts;
         list->setCurrentRow(0);   // Low, used by three records
