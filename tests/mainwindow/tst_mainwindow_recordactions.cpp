@@ -432,12 +432,13 @@ private slots:
         QCOMPARE(question.title, QStringLiteral("Confirm permanent record deletion"));
         QCOMPARE(question.buttonSet, 2);
         QCOMPARE(question.defaultButton, 5);
-        const QString clipped = EscapeAmpersands(ClipTextToWidth(record->title, 4000, 4, QStringLiteral("..")));
+        // A message shows "&" as it stands.
+        const QString clipped = ClipTextToWidth(record->title, 4000, 4, QStringLiteral(".."));
         QVERIFY(clipped.endsWith(QStringLiteral("..")));
-        QVERIFY(clipped.startsWith(QStringLiteral("A&&B")));
-        QCOMPARE(question.message, RecordCommandRules::deleteRecordQuestion(QStringLiteral("Contact && Co"), clipped));
+        QVERIFY(clipped.startsWith(QStringLiteral("A&B")));
+        QCOMPARE(question.message, RecordCommandRules::deleteRecordQuestion(QStringLiteral("Contact & Co"), clipped));
         QVERIFY(question.message.startsWith(QStringLiteral("The following record will be deleted permanently!\n\n"
-                                                           "Record Type: \"Contact && Co\"\nRecord Title: \"A&&B")));
+                                                           "Record Type: \"Contact & Co\"\nRecord Title: \"A&B")));
         QVERIFY(window->uctDataWindow(window->tbDataBrowser()->GetTabInfoByID()->tabObjectID));
 
         // A deletion the database refuses says so; the record stays.
