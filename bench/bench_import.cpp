@@ -2,6 +2,9 @@
 // conversion and insert in one transaction, progress only polled) against the sqlite3 shell's
 // own ".import --csv" into a plain table of the same 8 columns in another copy of the same
 // database. Five runs of each in turn; prints both medians and their ratio (target: within 2.0).
+// Then the same import into a catalog that also has a computed text and a computed number,
+// whose values the import stores for every row; prints its median against the plain import's
+// (target: within 3.0).
 
 #include "BenchSupport.h"
 #include "CatalogBuilder.h"
@@ -88,7 +91,7 @@ bool writeSource(const QString &path, int rows)
     return file.error() == QFileDevice::NoError;
 }
 
-bool buildTemplate(const QString &dataRoot, const QString &name, QString *error)
+bool buildTemplate(const QString &dataRoot, const QString &name, bool computedFields, QString *error)
 {
     dbConnection &conn = currentConnection();
     conn.DisconnectDB();
@@ -108,6 +111,12 @@ bool buildTemplate(const QString &dataRoot, const QString &name, QString *error)
     const int types[] = {1, 1, 1, 1, 1, 10, 11, 20};
     for (int i = 0; ok && i < headers.size(); ++i)
         ok = b.addField(catalogName, headers.at(i), QStringLiteral("KC_F%1").arg(i + 1), types[i]);
+    if (computedFields)
+        ok = ok
+             && b.computed(catalogName, QStringLiteral("Label"), QStringLiteral("KC_Label"), 1, 1,
+                           {QStringLiteral("sField(\"First\") & \" / \" & sField(\"Fourth\")")})
+             && b.computed(catalogName, QStringLiteral("Total"), QStringLiteral("KC_Total"), 0, 11,
+                           {QStringLiteral("nField(\"Count\") * nField(\"Amount\")")});
     ok = ok && b.createPhysicalTables() && transaction.commit() == 1;
     conn.DisconnectDB();
     return ok;
@@ -170,22 +179,21 @@ int main(int argc, char *argv[])
     const QString dataRoot = root.path() + QStringLiteral("/data/");
     const QString source = root.filePath(QStringLiteral("rows.csv"));
     QString error;
-    if (!writeSource(source, rows) || !buildTemplate(dataRoot, QStringLiteral("template.ksdb"), &error)) {
+    if (!writeSource(source, rows) || !buildTemplate(dataRoot, QStringLiteral("template.ksdb"), false, &error)
+        || !buildTemplate(dataRoot, QStringLiteral("computed.ksdb"), true, &error)) {
         say(QStringLiteral("The file or the database could not be made: ") + error);
         return 1;
     }
     const QString folder = currentConnection().sLocalDBFolder;
     const QString templatePath = QDir(folder).filePath(QStringLiteral("template.ksdb"));
-
-    std::vector<double> core, direct, coreCpu, directCpu;
-    int imported = 0;
-    for (int run = 0; run < runs; ++run) {
-        const QString copy = QStringLiteral("copy%1.ksdb").arg(run);
-        QFile::copy(templatePath, QDir(folder).filePath(copy));
+    const QString computedPath = QDir(folder).filePath(QStringLiteral("computed.ksdb"));
+    // One import of the file into a fresh copy of the database: its time in ms, or -1.
+    const auto importInto = [&](const QString &from, const QString &copy, double *cpuMs) -> double {
+        QFile::copy(from, QDir(folder).filePath(copy));
         dbTable *table = openCopy(dataRoot, copy);
         if (!table) {
             say(QStringLiteral("The copy could not be opened."));
-            return 1;
+            return -1;
         }
         ImportColumnMatcher matcher(table, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
         matcher.Rebuild({}, headers, true);
@@ -199,14 +207,29 @@ int main(int argc, char *argv[])
         timer.start();
         const double cpuBefore = threadCpuMs();
         const int result = import.ImportAllRows(settings, &progress);
-        coreCpu.push_back(threadCpuMs() - cpuBefore);
-        core.push_back(msSince(timer));
-        imported = import.report().importedCount();
+        if (cpuMs)
+            *cpuMs = threadCpuMs() - cpuBefore;
+        const double ms = msSince(timer);
+        const int imported = import.report().importedCount();
+        currentConnection().DisconnectDB();
         if (result != 1 || imported != rows) {
             say(QStringLiteral("The import failed: result %1, %2 rows: %3").arg(result).arg(imported).arg(lastErrorText()));
-            return 1;
+            return -1;
         }
-        currentConnection().DisconnectDB();
+        return ms;
+    };
+
+    std::vector<double> core, direct, coreCpu, directCpu, computed;
+    for (int run = 0; run < runs; ++run) {
+        double cpu = 0;
+        const double plainMs = importInto(templatePath, QStringLiteral("copy%1.ksdb").arg(run), &cpu);
+        const double computedMs = importInto(computedPath, QStringLiteral("computed%1.ksdb").arg(run), nullptr);
+        if (plainMs < 0 || computedMs < 0)
+            return 1;
+        core.push_back(plainMs);
+        coreCpu.push_back(cpu);
+        computed.push_back(computedMs);
+        QElapsedTimer timer;
 
         const QString plainPath = QDir(folder).filePath(QStringLiteral("plain%1.ksdb").arg(run));
         QFile::copy(templatePath, plainPath);
@@ -235,5 +258,12 @@ int main(int argc, char *argv[])
             .arg(directCpuMs > 0 ? coreCpuMs / directCpuMs : 0, 0, 'f', 2));
     say(QStringLiteral("ratio %1 (within 2.0: %2)").arg(ratio, 0, 'f', 2).arg(ratio <= 2.0 ? QStringLiteral("yes")
                                                                                           : QStringLiteral("no")));
+    const double computedMs = median(computed);
+    const double computedRatio = coreMs > 0 ? computedMs / coreMs : 0;
+    say(QStringLiteral("with a computed text and number: import core median %1 ms, ratio %2 to the plain import "
+                       "(within 3.0: %3)")
+            .arg(computedMs, 0, 'f', 1)
+            .arg(computedRatio, 0, 'f', 2)
+            .arg(computedRatio <= 3.0 ? QStringLiteral("yes") : QStringLiteral("no")));
     return 0;
 }

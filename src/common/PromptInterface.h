@@ -37,8 +37,9 @@ enum class PromptKind {
                     // ibrOkValue and the folder in `text`, or ibrCancel
     FileChoice,     // a file to open or save (context: 1 open, 2 save; choices: the filters as
                     // "Name (*.ext *.ext2)"; defaultChoice: the filter selected; defaultText: the
-                    // starting path, folder and file name); answered with ibrOkValue and the
-                    // full path in `text`, or ibrCancel
+                    // starting path, folder and file name); answered with ibrOkValue, the
+                    // full path in `text` and the filter chosen in `choice` (-1: not told),
+                    // or ibrCancel
     ColourChoice,   // a colour (title; context: the starting colour number, blue, green and
                     // red bytes, negative for a system colour); answered with ibrOkValue and
                     // the chosen colour number in `value`, or ibrCancel

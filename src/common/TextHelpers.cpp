@@ -109,19 +109,49 @@ bool ParseBoolean(const QVariant &value)
     }
 }
 
+namespace {
+
+// Only blanks are trimmed: a tab and a line break are values of their own (separators).
+QStringView trimmedBlanks(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
 bool TextEquals(const QVariant &a, const QVariant &b)
 {
-    // Only blanks are trimmed: a tab and a line break are values of their own (separators).
-    auto trimBlanks = [](const QString &text) {
-        qsizetype first = 0;
-        qsizetype last = text.size();
-        while (first < last && text.at(first) == QLatin1Char(' '))
-            ++first;
-        while (last > first && text.at(last - 1) == QLatin1Char(' '))
-            --last;
-        return text.mid(first, last - first);
-    };
-    return LowerCaseTR(trimBlanks(valueText(a))) == LowerCaseTR(trimBlanks(valueText(b)));
+    return TextFoldKey(valueText(a)) == TextFoldKey(valueText(b));
+}
+
+QString TextFoldKey(const QString &text)
+{
+    return LowerCaseTR(trimmedBlanks(text).toString());
+}
+
+bool TextMatchesFoldKey(const QString &text, const QString &foldKey)
+{
+    const QStringView trimmed = trimmedBlanks(text);
+    // Lower-casing keeps the length of a text of ASCII letters: one of another length cannot
+    // match, and needs no folding.
+    if (trimmed.size() != foldKey.size()) {
+        bool ascii = true;
+        for (const QChar c : trimmed) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii)
+            return false;
+    }
+    return LowerCaseTR(trimmed.toString()) == foldKey;
 }
 
 bool NameEqualsStored(const QString &typedName, const QString &storedName)

@@ -18,6 +18,12 @@ bool OptionFlagAt(const QString &options, int position);
 // Both values as text, trimmed of blanks, equal without regard to case (tabs and line breaks
 // count).
 bool TextEquals(const QVariant &a, const QVariant &b);
+// The text as TextEquals compares it: blanks trimmed, lower-cased (Turkish casing under
+// character set 162).
+QString TextFoldKey(const QString &text);
+// TextEquals of the text and the text whose TextFoldKey is given: for a search through many
+// names with one key folded once.
+bool TextMatchesFoldKey(const QString &text, const QString &foldKey);
 // A name as typed (trimmed) equals a stored name (as stored, blanks kept) without regard to case.
 bool NameEqualsStored(const QString &typedName, const QString &storedName);
 QString UpperCaseTR(const QString &text);

@@ -3,15 +3,15 @@
 ImportControlStates ComputeImportControlStates(const ImportControlInput &input)
 {
     ImportControlStates states;
+    states.separatorGroupVisible = input.textSource;
+    states.customSeparatorVisible = input.textSource && input.customSeparator;
     if (!input.sourceReady)
         return states;
     states.sourceControls = true;
-    states.separatorGroupVisible = input.textSource;
     states.matchEnabled = input.rowSelected;
     states.importEnabled = input.matchedColumns > 0 && input.catalogSelected && input.sourceFileExists;
     states.autoCreateEnabled = !input.relationsAsIdentifiers;
     states.autoCreateCleared = input.relationsAsIdentifiers;
-    states.customSeparatorVisible = input.customSeparator;
     states.keyFieldEnabled = input.updateTask;
     return states;
 }

@@ -2,12 +2,13 @@
 
 // Which controls of the import dialog can be used, from what the dialog holds: a loaded source
 // (with at least one column and a catalog selected) enables the task, header, key, relationship,
-// list and command controls; the separator group shows for delimited text only; "IMPORT" needs
+// list and command controls; the separator group shows whenever a delimited text file is chosen,
+// loaded or not (a separator that reads nothing must stay changeable); "IMPORT" needs
 // a match, a catalog and a source file that still exists; IDs in relationship fields rule out
 // creating related records; the key field is for updates.
 struct ImportControlInput {
     bool sourceReady = false;       // matching columns exist and a catalog is selected
-    bool textSource = false;        // the source's kind is "2" or "0"
+    bool textSource = false;        // a file is chosen and its kind is "2" or "0"
     bool catalogSelected = false;
     bool sourceFileExists = false;
     bool rowSelected = false;       // a row of the matched field list is selected

@@ -39,6 +39,8 @@ constexpr int importAction = 6;
 constexpr qint64 progressIntervalMs = 100;
 // New records written by one statement when rows may be gathered.
 constexpr int gatheredRowsPerStatement = 50;
+constexpr int computedType = 16;
+constexpr int everyRecord = -1;
 
 bool isPlainField(const dbColumn *column)
 {
@@ -171,13 +173,14 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
             m_gatheredRows.append({row, line, defaulted});
             return RowWritten;
         }
+        targetID = q.lastInsertedID();
     } else {
         result = q.sqlUpdateSingleRowByID(m_table, targetID);
         if (result == 0)
             result = 1;     // nothing to change counts as written
     }
     if (result == 1 && (!rowScope || rowScope->commit() == 1)) {
-        countWrittenRow(line, defaulted);
+        countWrittenRow(line, defaulted, targetID);
         return RowWritten;
     }
     const QString refusal = lastErrorText();
@@ -186,11 +189,49 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
     return refuseRow(row, line, refusal);
 }
 
-void ImportRun::countWrittenRow(int line, const QStringList &defaulted)
+void ImportRun::countWrittenRow(int line, const QStringList &defaulted, int recordID)
 {
     m_report.addImported();
     for (const QString &name : defaulted)
         m_report.addRowWithDefault(line, name);
+    if (m_hasComputedFields && !m_recalcWholeCatalog && recordID > 0)
+        m_writtenIDs.append(recordID);
+}
+
+int ImportRun::storeComputedValues(ProgressReporter *progress)
+{
+    if (!m_hasComputedFields || m_report.importedCount() == 0)
+        return 1;
+    if (m_recalcWholeCatalog) {
+        const int result = m_table->ProgressRecalcComputedFieldsForAllRecords(progress);
+        if (result == -2) {
+            m_computedCancelled = true;
+            m_table->setOptRecalcRequired(true);
+        }
+        return result == -2 || result == -3 ? result : 1;
+    }
+    if (progress) {
+        progress->topProgressValue(m_writtenIDs.size());
+        progress->curProgressInfo(QStringLiteral("Recalculating Computed Field..."));
+    }
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    for (int i = 0; i < m_writtenIDs.size(); ++i) {
+        // As a record save does after its write: the record's fields from its stored row.
+        if (m_table->ProgressRecalcComputedFieldsForAllRecords(nullptr, nullptr, m_writtenIDs.at(i)) == -3)
+            return -3;
+        if (progress && (i + 1 == m_writtenIDs.size() || sinceProgress.elapsed() >= progressIntervalMs)) {
+            sinceProgress.restart();
+            progress->curProgressValue(i + 1);
+            progress->curProgressInfo(QStringLiteral("Calculating record# %1").arg(i + 1));
+            if (progress->retIsCanceled()) {
+                m_computedCancelled = true;
+                m_table->setOptRecalcRequired(true);
+                return -2;
+            }
+        }
+    }
+    return 1;
 }
 
 ImportRun::RowOutcome ImportRun::refuseRow(int row, int line, const QString &refusal)
@@ -210,7 +251,7 @@ bool ImportRun::writeGatheredRows()
     return m_writer->FlushGatheredInserts([&](int index, bool written, const QString &refusal) {
                const GatheredRow &gathered = rows.at(index);
                if (written) {
-                   countWrittenRow(gathered.line, gathered.defaulted);
+                   countWrittenRow(gathered.line, gathered.defaulted, 0);
                    return true;
                }
                return refuseRow(gathered.row, gathered.line, refusal) != RowStop;
@@ -267,10 +308,23 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
                 m_rowMayCreateRecords = true;
         }
     }
+    const int firstRow = m_options.headersInFirstLine ? 2 : 1;
+    const int rowCount = m_source.sourceRowCount();
+    // Computed fields: a run that writes about as many rows as the catalog holds recalculates
+    // the whole catalog once (pages of records instead of a read per record).
+    m_hasComputedFields = false;
+    for (int i = 0; i < m_table->dbColsByID.Count(); ++i) {
+        if (const dbColumn *column = m_table->dbColsByID.at(i); column && column->dataType == computedType)
+            m_hasComputedFields = true;
+    }
+    m_writtenIDs.clear();
+    m_computedCancelled = false;
+    m_recalcWholeCatalog = m_hasComputedFields && rowCount - firstRow + 1 >= m_table->GetRowCount(everyRecord) / 2;
     // New records go a batch to a statement when no row reads the catalog before the rows
     // before it are in: no duplicate check and no relationship (whose lookup may find records
-    // of this very catalog, and which may make related records).
-    bool gather = m_options.importTask == importTaskInsert;
+    // of this very catalog, and which may make related records); and when the records written
+    // need no identifier (for the recalculation of their computed fields one by one).
+    bool gather = m_options.importTask == importTaskInsert && (!m_hasComputedFields || m_recalcWholeCatalog);
     for (int column = 1; column <= m_matcher.columnCount(); ++column) {
         const dbColumn *field = m_matcher.matchedColumn(column);
         if (field && (field->dupAction == refusesDuplicates || field->dataType == relationshipType))
@@ -278,8 +332,6 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     }
     m_writer->insertBatchRows = gather ? gatheredRowsPerStatement : 0;
     m_gatheredRows.clear();
-    const int firstRow = m_options.headersInFirstLine ? 2 : 1;
-    const int rowCount = m_source.sourceRowCount();
     m_report.setFoundCount(std::max(0, rowCount - firstRow + 1));
 
     TraceProcedure(procImportAllRows);
@@ -318,6 +370,13 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
         // The rows gathered last (or before a stop, as they would have been written already).
         if (!writeGatheredRows() && result == 1)
             result = -2;
+        if (result == 1) {
+            const int computed = storeComputedValues(progress);
+            if (computed == -3)
+                result = -4;
+            else if (computed == -2)
+                result = -2;
+        }
     } catch (const std::exception &ex) {
         setLastErrorText(QString::fromUtf8(ex.what()));
         TraceProcedure(-procImportAllRows, 1, __LINE__, lastErrorText());
@@ -329,8 +388,14 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
                            "Would you like to write partially imported data to the database or undo all changes?"),
             3, 5, QStringLiteral("Import Canceled"), 0, false, false,
             {QStringLiteral("Write To Database"), QStringLiteral("Undo All Changes")});
-        if (answer == ibrCustom1)
+        if (answer == ibrCustom1) {
+            // The rows kept get their computed values too (no cancel left to ask about).
+            if (!m_computedCancelled && storeComputedValues(nullptr) == -3) {
+                run.rollback();
+                return -4;
+            }
             return run.commit() == 1 ? 1 : -4;
+        }
         run.rollback();
         return -2;
     }

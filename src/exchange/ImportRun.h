@@ -15,7 +15,10 @@ class dbTable;
 class sqlQuery;
 
 // One import of a loaded source into a catalog, in one transaction: every row creates a record
-// or updates the one its key names, each cell converted for its matched field. Rows the user's
+// or updates the one its key names, each cell converted for its matched field, and the
+// catalog's computed fields are stored for every row written, as a record save stores them
+// (read back from the written row; when the run writes about as many rows as the catalog held,
+// one recalculation of the whole catalog does it faster). Rows the user's
 // rights, a duplicate, an unreadable cell or the database refuse are listed in the report; no
 // row is half-written. A cancel asks whether to keep the rows written so far; an unexpected
 // failure leaves the catalog as it was.
@@ -44,8 +47,13 @@ private:
     void setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const;
     // The progress window's value and text for the row.
     void showProgress(ProgressReporter *progress, int row, int rowCount) const;
-    // A written row counted, with the fields it took defaults for.
-    void countWrittenRow(int line, const QStringList &defaulted);
+    // A written row counted, with the fields it took defaults for; recordID is the written
+    // record (0 when the writer could not tell).
+    void countWrittenRow(int line, const QStringList &defaulted, int recordID);
+    // The stored values of the computed fields of the rows written so far: 1 done (also with
+    // nothing to compute), -2 cancelled (the catalog is then marked for recalculation), -3 a
+    // record could not be read or written.
+    int storeComputedValues(ProgressReporter *progress);
     // A row the database refused: listed, then the row failure question; RowStop when the user
     // stops the run there.
     RowOutcome refuseRow(int row, int line, const QString &refusal);
@@ -63,6 +71,12 @@ private:
     bool m_rowMayCreateRecords = false;
     QList<dbColumn *> m_defaultFields;
     bool m_defaultsTakeNameParts = false;   // a default field is a first, last or full name
+    // The catalog has computed fields: the records written, or the whole catalog, are
+    // recalculated before the run commits.
+    bool m_hasComputedFields = false;
+    bool m_recalcWholeCatalog = false;
+    QList<int> m_writtenIDs;
+    bool m_computedCancelled = false;   // the recalculation was cancelled: the catalog is marked
     // The run's writes: one statement per set of written fields, prepared once.
     std::unique_ptr<sqlQuery> m_writer;
     // New records gathered by the writer and not yet written, in order.

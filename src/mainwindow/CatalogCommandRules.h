@@ -50,7 +50,7 @@ public:
                                               int fieldListTableID);
 
     // The questions before deleting every record and erasing a catalog. upperTitle is the
-    // catalog's title with "&" doubled and upper-cased; recordCount the number of its records.
+    // catalog's title upper-cased; recordCount the number of its records.
     static QString deleteRecordsQuestion(const QString &upperTitle, int recordCount);
     static QString eraseCatalogQuestion(const QString &upperTitle, int recordCount);
     // What follows deleting every record; title is the catalog's plain title.

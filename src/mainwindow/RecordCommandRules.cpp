@@ -45,11 +45,11 @@ QString RecordCommandRules::deletedInformation(int deletedCount)
     return QString::number(deletedCount) + QStringLiteral(" record(s) deleted permanently from database");
 }
 
-QString RecordCommandRules::deleteRecordQuestion(const QString &itemNameCaption, const QString &titleCaption)
+QString RecordCommandRules::deleteRecordQuestion(const QString &itemName, const QString &title)
 {
     return QStringLiteral("The following record will be deleted permanently!\n\n")
-           + QStringLiteral("Record Type: \"") + itemNameCaption + QStringLiteral("\"\n")
-           + QStringLiteral("Record Title: \"") + titleCaption + QStringLiteral("\"\n\n")
+           + QStringLiteral("Record Type: \"") + itemName + QStringLiteral("\"\n")
+           + QStringLiteral("Record Title: \"") + title + QStringLiteral("\"\n\n")
            + QStringLiteral("This action is irreversible, are you sure?");
 }
 

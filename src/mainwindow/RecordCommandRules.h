@@ -22,9 +22,9 @@ public:
     static QString deleteSelectedQuestion(int selectedCount);
     // What a deletion of a list's records reports (unless exactly one went).
     static QString deletedInformation(int deletedCount);
-    // The question before a record is deleted: the catalog's item name and the record's title,
-    // both ready to show (ampersands doubled).
-    static QString deleteRecordQuestion(const QString &itemNameCaption, const QString &titleCaption);
+    // The question before a record is deleted: the catalog's item name and the record's title
+    // as they read (a message shows "&" as it stands).
+    static QString deleteRecordQuestion(const QString &itemName, const QString &title);
 
     // Sets up a free reminder, bound to no field, of the user, due at the next full hour after
     // the clock's time: active, the lead time beforeValue minutes, the working day's start for

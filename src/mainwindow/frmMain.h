@@ -149,6 +149,21 @@ public:
     int ReqCloseDataBrowserTab(dataStore *dsTabInfo, bool bOpenDefaultCatalogIfLastTab);
     void closeDataBrowserTab(dataStore *dsTabInfo, bool bOpenDefaultCatalogIfLastTab);
     int CloseAllDataTabs(bool forcedClose, int excludeTabID);
+    // A tab of the data browser as it can be opened again after the tabs were closed.
+    struct BrowserTab {
+        int objectType = 0;   // 3 desktop page, 4 record list, 5 record
+        int tableID = 0;
+        int viewID = 0;       // record lists: the view chosen in the view box, 0 for none
+        int rowID = 0;        // records: the stored record shown
+        bool selected = false;
+    };
+    // The desktop page, the record lists and the stored records of the browser's tabs, in tab
+    // order (a new record that was never saved has nothing to open again).
+    QList<BrowserTab> browserTabs() const;
+    // Opens the tabs again in their order, none closing another, and selects the tab that was
+    // selected; a catalog or record that is gone is left out. With nothing to open the default
+    // catalog opens, as after the login.
+    void reopenBrowserTabs(const QList<BrowserTab> &tabs);
     int CloseAllExternalDataWindows(bool forcedClose);
     // Saves a record window as the Save command does: save, reload, change notice, caption and
     // bar. The save's result.
@@ -288,6 +303,7 @@ private:
     bool m_unloaded = false;
     bool m_formLoading = false;
     bool m_openingGuard = false;
+    bool m_reopeningTabs = false;   // reopenBrowserTabs: a new tab closes no other
     bool m_dragging = false;
     bool m_shutdownAsked = false;
     int m_treePanelWidth = 3000;

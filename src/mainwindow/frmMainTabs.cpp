@@ -7,6 +7,7 @@
 #include "common/Trace.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
+#include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "mainwindow/ShortcutDispatch.h"
 #include "mainwindow/frmMsgPopUp.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QPointer>
 #include <QFrame>
 #include <QTreeWidget>
@@ -47,7 +49,8 @@ enum : int {
     procCloseAllExternal = 61168,
     procActOnExternal = 61169,
     procSaveDataWindow = 61170,
-    procOpenNewMessageWindow = 61178
+    procOpenNewMessageWindow = 61178,
+    procReopenBrowserTabs = 61179
 };
 
 constexpr int vbKeyControl = 17;
@@ -267,7 +270,8 @@ void frmMain::OpenNewDataTable(dbTable *targetTable, int lReqViewID)
     m_browser->AddTab(targetTable->localTitleName, list, tabID, 4);
     m_toolBar->RefreshCurrentObjectInfo();
 
-    if (previousID > 0 && (previousType == 3 || (!IsKeyPressed(vbKeyControl) && !currentUser().prefNewTabForNewDT))) {
+    if (previousID > 0 && !m_reopeningTabs
+        && (previousType == 3 || (!IsKeyPressed(vbKeyControl) && !currentUser().prefNewTabForNewDT))) {
         const dataWindowInterface *window = previousType == 5 ? m_windows.value(previousID) : nullptr;
         if (!(window && window->isModified()))
             closeDataBrowserTab(m_browser->GetTabInfoByID(previousID), false);
@@ -312,7 +316,8 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
         bReqModalWindow = true;
     // Ctrl held with the mouse inverts the preference; the Ctrl of a shortcut (Ctrl+N) does not.
     const bool ctrlHeld = IsKeyPressed(vbKeyControl) && !ShortcutDispatch::active();
-    const bool separate = bReqModalWindow || activeRecordForm || ctrlHeld != currentUser().prefNewWinForNewDW;
+    const bool separate =
+        !m_reopeningTabs && (bReqModalWindow || activeRecordForm || ctrlHeld != currentUser().prefNewWinForNewDW);
 
     if (separate && dataWindowFormFactory()) {
         if (reqTask == 6) {
@@ -373,7 +378,7 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
     }
     m_browser->AddTab(window->shortTitle(), window->widget(), tabID, 5);
     m_toolBar->RefreshCurrentObjectInfo();
-    if (previousID > 0 && previousType == 3)
+    if (previousID > 0 && previousType == 3 && !m_reopeningTabs)
         closeDataBrowserTab(m_browser->GetTabInfoByID(previousID), false);
     EnlargeToDataWindowOnDemand(window);
     window->SetFocusToTopMostDataControl();
@@ -442,6 +447,68 @@ void frmMain::OpenDefaultCatalog()
             return;
     }
     openDesktopPage();
+}
+
+QList<frmMain::BrowserTab> frmMain::browserTabs() const
+{
+    QList<BrowserTab> tabs;
+    const dataStore *selected = m_browser->GetTabInfoByID(0);
+    for (int order = 1; order <= m_browser->tabCount(); ++order) {
+        const dataStore *info = m_browser->GetTabInfoByOrder(order);
+        if (!info)
+            continue;
+        BrowserTab tab;
+        tab.objectType = info->tabObjectType;
+        tab.selected = selected && selected->tabObjectID == info->tabObjectID;
+        if (info->tabObjectType == 4) {
+            const ucDataTable *list = m_lists.value(info->tabObjectID);
+            if (!list || !list->listedTable())
+                continue;
+            tab.tableID = list->listedTable()->ID;
+            tab.viewID = list->selectedView() ? list->selectedView()->ID : 0;
+        } else if (info->tabObjectType == 5) {
+            const dataWindowInterface *window = m_windows.value(info->tabObjectID);
+            if (!window || !window->targetTable() || window->targetRowID() <= 0)
+                continue;
+            tab.tableID = window->targetTable()->ID;
+            tab.rowID = window->targetRowID();
+        } else if (info->tabObjectType != 3) {
+            continue;
+        }
+        tabs << tab;
+    }
+    return tabs;
+}
+
+void frmMain::reopenBrowserTabs(const QList<BrowserTab> &tabs)
+{
+    TraceProcedure(procReopenBrowserTabs);
+    {
+        const QScopedValueRollback<bool> reopening(m_reopeningTabs, true);
+        for (const BrowserTab &tab : tabs) {
+            dbTable *table = tab.tableID > 0 ? GetTableByID(tab.tableID, false) : nullptr;
+            if (tab.objectType == 3) {
+                openDesktopPage();
+            } else if (tab.objectType == 4 && table) {
+                OpenNewDataTable(table, tab.viewID);
+            } else if (tab.objectType == 5 && table) {
+                bool modal = false;
+                OpenNewDataWindow(table, tab.rowID, 6, nullptr, 0, nullptr, modal);
+            }
+        }
+    }
+    if (m_browser->tabCount() == 0) {
+        OpenDefaultCatalog();
+        return;
+    }
+    for (const BrowserTab &tab : tabs) {
+        if (tab.selected) {
+            m_browser->TryToSwitchExistingDataTab(tab.objectType, tab.tableID > 0 ? GetTableByID(tab.tableID, false) : nullptr,
+                                                  tab.rowID);
+            break;
+        }
+    }
+    m_toolBar->RefreshToolbarPermissions();
 }
 
 // ---- closing ------------------------------------------------------------------------------

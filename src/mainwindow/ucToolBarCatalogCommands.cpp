@@ -69,10 +69,10 @@ QString handedKey(const char *name)
     return QString::fromLatin1(name);
 }
 
-// The catalog's title for the questions: "&" doubled, upper-cased.
+// The catalog's title for the questions, upper-cased ("&" as it stands: messages are no captions).
 QString questionTitle(const dbTable *table)
 {
-    return UpperCaseTR(table->getTitleName(true));
+    return UpperCaseTR(table->getTitleName(false));
 }
 
 } // namespace

@@ -196,8 +196,8 @@ void ucToolBar::DeleteActiveDW()
         if (currentObjectType != 5 || !window)
             return;
         dbTable *table = window->targetTable();
-        const QString title = EscapeAmpersands(ClipTextToWidth(window->shortTitle(), 4000, 4, QStringLiteral("..")));
-        const QString itemName = table ? table->getItemName(true) : QString();
+        const QString title = ClipTextToWidth(window->shortTitle(), 4000, 4, QStringLiteral(".."));
+        const QString itemName = table ? table->getItemName(false) : QString();
         if (ShowMessageBox(RecordCommandRules::deleteRecordQuestion(itemName, title), 1, 2,
                            QStringLiteral("Confirm permanent record deletion"), 5)
             != answerYes)

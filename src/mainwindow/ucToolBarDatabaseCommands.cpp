@@ -191,10 +191,10 @@ void ucToolBar::MainMenu_mnuDBCreateNewDatabase()
     TracedRun(procCreateNewDatabase, [this] {
         // The open records are closed with their save questions first, as on exit; a record the
         // user keeps ends the command with the connection untouched.
-        if (frmMain *main = mainForm()) {
-            if (main->CloseAllExternalDataWindows(false) == -2 || main->CloseAllDataTabs(false, 0) == -2)
-                return;
-        }
+        frmMain *main = mainForm();
+        const QList<frmMain::BrowserTab> shown = main ? main->browserTabs() : QList<frmMain::BrowserTab>();
+        if (main && (main->CloseAllExternalDataWindows(false) == -2 || main->CloseAllDataTabs(false, 0) == -2))
+            return;
         dbConnection &connection = currentConnection();
         connection.DisconnectDB();
         if (CreateDatabaseFromTemplate() == 1) {
@@ -202,8 +202,9 @@ void ucToolBar::MainMenu_mnuDBCreateNewDatabase()
             RunConnectAndLogin();
             return;
         }
-        // The previous database: its saved settings are unchanged.
-        connection.ConnectDB(false);
+        // The previous database (its saved settings are unchanged), and the browser as it was.
+        if (connection.ConnectDB(false) == 1 && main)
+            main->reopenBrowserTabs(shown);
     });
 }
 

@@ -64,6 +64,13 @@ void BasicReportRun::PrintDataWindow()
             PrintCellText(field.column->colLocalName, 4, alignment, captionWidth);
             SetCursorX(t.prefMarginLeft + captionWidth);
             PrintCellText(QStringLiteral(": "), 0, 2, 0);
+            // A caption column that leaves the value no room: the value begins on the next line
+            // at the left margin and wraps there.
+            if (!field.displayText.isEmpty() && GetRemainingWidth() < MeasureTextWidth(QStringLiteral("WWW"), 3)) {
+                NewLine(0, 0);
+                if (bCanceled)
+                    break;
+            }
             PrintCellText(field.displayText, 3, 2, 0);
             MoveDown(fieldGap);
         } else if (kind == 4 && !field.picture.isNull() && field.picture.height() > 0 && field.picture.width() > 0) {

@@ -360,8 +360,9 @@ QStringList BasicReportRun::WrapToWidth(const QString &text, double width, int s
                 else
                     high = mid - 1;
             }
+            // Not even one character fits: one a line, so that nothing is left out.
             if (MeasureTextWidth(rest.left(low), slot) > width)
-                return lines;   // not even one character fits
+                low = 1;
             int cut = low;
             for (int i = low; i > 0; --i) {
                 const QChar c = rest.at(i - 1);

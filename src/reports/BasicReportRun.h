@@ -88,7 +88,8 @@ public:
     // ---- the single record form ---------------------------------------------------------------
     void PrintDataWindow();
 
-    // The lines of a text wrapped to the width with the slot's printer font.
+    // The lines of a text wrapped to the width with the slot's printer font; where not even one
+    // character fits, a line holds one character, so no part of the text is dropped.
     QStringList WrapToWidth(const QString &text, double width, int slot);
 
 private:

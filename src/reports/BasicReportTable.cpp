@@ -146,7 +146,8 @@ QString BasicReportRun::CellText(dbDataSet &rows, dbColumn *column, int &alignme
         value = column->GetComputedFieldValue(rows, *m_script, *m_math, true);
     else
         value = rows.columnValueByID(column->ID);
-    return FormatValueForDisplay(column, value, 25, 0, alignment);
+    // The value as the list shows it: the number format and date format of the field.
+    return FormatValueAsPlaced(column, value, 25, 0, alignment);
 }
 
 QList<double> BasicReportRun::GetScaledColumnWidths()

@@ -6,6 +6,7 @@
 #include "common/Trace.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "values/DisplayText.h"
 #include "values/dateData.h"
@@ -204,6 +205,15 @@ QString FormatValueForDisplay(const dbColumn *column, const QString &value, int 
 {
     return FormatValueForDisplay(column, value, displayLocation, maxLength, alignment,
                                  NumberFormatSettings(), 0);
+}
+
+QString FormatValueAsPlaced(const dbColumn *column, const QString &value, int displayLocation, int maxLength,
+                            int &alignment)
+{
+    const dbDesObject *placement = column ? column->designObject() : nullptr;
+    return FormatValueForDisplay(column, value, displayLocation, maxLength, alignment,
+                                 placement ? placement->numberFormat() : NumberFormatSettings(),
+                                 placement ? placement->optDateFormat : 0);
 }
 
 QString FormatValueForDisplay(const dbColumn *column, const QString &value, int displayLocation,

@@ -25,6 +25,10 @@ QString FormatValueForDisplay(const dbColumn *column, const QString &value, int 
 // The same with the placement's default settings.
 QString FormatValueForDisplay(const dbColumn *column, const QString &value, int displayLocation,
                               int maxLength, int &alignment);
+// The same with the number settings and date format of the field's own placement on the record
+// form, as the record list shows the value (the default settings when it has none).
+QString FormatValueAsPlaced(const dbColumn *column, const QString &value, int displayLocation, int maxLength,
+                            int &alignment);
 
 // The plain text: numbers as stored, dates and times as "yyyy-mm-dd" and "hh:nn:ss", activity
 // words, no words for system codes. displayLocation is not read.

@@ -138,13 +138,14 @@ int dbColumn::UpdatePropertiesOnDB(const dbColumn &changed, dbDesObject *placeme
             partner.insertUpdateSetColumnValByName(QStringLiteral("optionSet"), changedCounter->BuildOptionSet(), columns);
             result = partner.sqlUpdateSingleRowByID(columns, counter->ID);
         }
-        if (result == statusDone && indexChanged) {
+        // A ticked box makes the index whenever it is missing, also when the box did not
+        // change (a field whose index an engine did not make before).
+        if (result == statusDone && userField && changed.optUseIndex) {
             sqlQuery index;
-            if (changed.optUseIndex) {
-                result = index.sqlCreateIndex(&field) == statusDone ? statusDone : statusDatabaseError;
-            } else {
-                index.sqlDropIndex(&field);  // an engine that made no index here has none to drop
-            }
+            result = index.sqlCreateIndex(&field, true) == statusDone ? statusDone : statusDatabaseError;
+        } else if (result == statusDone && indexChanged) {
+            sqlQuery index;
+            index.sqlDropIndex(&field);  // an engine that made no index here has none to drop
         }
         if (result == statusDone && placement)
             result = placement->WriteToDatabase();

@@ -166,8 +166,9 @@ dbColumn *firstColumnNamed(const KeyedCollection<dbColumn *> &columns, const QSt
                            const QList<int> &colTypes, QString dbColumn::*member)
 {
     TraceProcedure(procColumnFromName);
+    const QString wanted = TextFoldKey(name);
     for (dbColumn *column : columns) {
-        if (!column || !TextEquals(name, column->*member))
+        if (!column || !TextMatchesFoldKey(column->*member, wanted))
             continue;
         if (colTypes.isEmpty() || colTypes.contains(column->columnType))
             return column;

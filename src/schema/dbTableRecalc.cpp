@@ -113,6 +113,10 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
 
         int failures = 0;
         int done = 0;
+        // One update statement for the run, prepared once and bound for every record.
+        sqlQuery update;
+        update.bShowHourGlassOnQuery = false;
+        update.bPrepareWrites = true;
         for (int skip = 0; skip < limit; skip += pageSize) {
             sqlQuery page;
             page.bShowHourGlassOnQuery = false;
@@ -129,7 +133,7 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             for (int row = 1; row <= rows->recordCount; ++row) {
                 rows->currentRowIndex = row;
                 const int recordID = rows->currentRowID();
-                sqlQuery update;
+                update.clearSetColumns();
                 for (dbColumn *field : std::as_const(fields)) {
                     QString value;
                     if (field->optMathTask >= taskCopyFromParent && field->optMathTask <= taskTopSubRecord) {

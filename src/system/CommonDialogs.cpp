@@ -1,6 +1,7 @@
 #include "system/CommonDialogs.h"
 
 #include "common/FileHelpers.h"
+#include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
@@ -11,7 +12,17 @@
 
 namespace {
 enum : int { procBrowseForFolder = 9491, procChooseColour = 9492, procShowFileDialog = 9493, procChooseFont = 9494 };
+
+// A saved name without extension takes the first extension of the chosen filter, as the
+// platform's own save dialog does; a filter of every file ("*") adds none.
+QString withFilterExtension(const QString &path, const QStringList &filterExtensions)
+{
+    const QString extension = filterExtensions.value(0).trimmed();
+    if (extension.isEmpty() || extension == QLatin1String("*") || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + (path.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extension;
 }
+} // namespace
 
 QString BrowseForFolder(const QString &startFolder, const QString &title)
 {
@@ -95,9 +106,22 @@ QString ShowFileDialog(int mode, const QString &filterNames, const QString &filt
         folder = mode == 2 ? env.lastUsedSaveDir : env.lastUsedOpenDir;
     request.defaultText = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
     const PromptAnswer answer = promptInterface().ask(request);
-    const QString chosen = answer.result == ibrOkValue ? answer.text.trimmed() : QString();
+    QString chosen = answer.result == ibrOkValue ? answer.text.trimmed() : QString();
     if (chosen.isEmpty())
         return QString();
+    if (mode == 2) {
+        const int filter = answer.choice >= 0 && answer.choice < names.size() ? answer.choice : request.defaultChoice;
+        const QString extended = withFilterExtension(
+            chosen, extensions.value(filter, QStringLiteral("*")).split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        // The dialog asked about replacing the name as typed; the name with its extension is
+        // another file, so the question comes here.
+        if (extended != chosen && QFileInfo::exists(extended)
+            && ShowMessageBox(GetPathLastPart(extended) + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                              1, 2, QStringLiteral("Confirm Save As"), ibrNo)
+                   != ibrYes)
+            return QString();
+        chosen = extended;
+    }
     const QString chosenFolder = QFileInfo(chosen).absolutePath();
     if (mode == 2 && QDir(chosenFolder) == QDir(programFolder()))
         return QString();

@@ -14,7 +14,9 @@ QString BrowseForFolder(const QString &startFolder, const QString &title = QStri
 // "pdf&txt;log"); missing names or extensions give the single entry "All Files" / "*". The
 // dialog starts in the folder of startPath, else in the last used folder of its kind, with the
 // file name filled in, and remembers the folder chosen. A save into the program folder is
-// refused. The chosen full path, or "" when the user cancelled.
+// refused. A name saved without extension gets the first extension of the chosen filter (none
+// for "*"); when a file of that name exists, the user is asked whether to replace it. The
+// chosen full path, or "" when the user cancelled.
 QString ShowFileDialog(int mode, const QString &filterNames, const QString &filterExtensions, int filterIndex,
                        const QString &startPath, const QString &fileName);
 

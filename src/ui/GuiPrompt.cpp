@@ -78,6 +78,7 @@ PromptAnswer GuiPrompt::ask(const PromptRequest &request)
                                                                 request.defaultText, filters, &selected);
         answer.result = path.isEmpty() ? ibrCancel : ibrOkValue;
         answer.text = path;
+        answer.choice = int(request.choices.indexOf(selected));
         return answer;
     }
     if (request.kind == PromptKind::ColourChoice) {

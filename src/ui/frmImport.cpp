@@ -289,12 +289,14 @@ void frmImport::buildWindow()
     connect(rdSelectTaskCreate, &QRadioButton::clicked, this, [this] { selectTask(importTaskInsert); });
     connect(rdSelectTaskUpdate, &QRadioButton::clicked, this, [this] { selectTask(importTaskUpdate); });
     connect(cmbFieldSep, &QComboBox::activated, this, [this] {
+        rememberGoodSeparator();
         RebuildMatchList();
         RefreshImportControls();
     });
     connect(txtSepChar, &QLineEdit::textChanged, this, [this] {
         if (m_loading || cmbFieldSep->currentIndex() != SeparatorChoices::customPosition)
             return;
+        rememberGoodSeparator();
         RebuildMatchList();
         RefreshImportControls();
     });
@@ -328,6 +330,10 @@ void frmImport::LoadImportPrefs()
         user.ReadUserPrefFromDB(QStringLiteral("ImportCSVsepCharOption"), QStringLiteral("-1")),
         localeValues().localeListSeparator));
     txtSepChar->setText(user.ReadUserPrefFromDB(QStringLiteral("ImportCSVsepCharValue"), QString()));
+    // A stored custom separator that reads nothing is no good one to fall back to.
+    m_goodSeparatorPosition =
+        SeparatorChoices::InitialFieldSeparatorPosition(QStringLiteral("-1"), localeValues().localeListSeparator);
+    rememberGoodSeparator();
     cmbLineSep->setCurrentIndex(0);
     m_lastFilePath = user.ReadUserPrefFromDB(QStringLiteral("ImportLastFilePath"), environmentValues().lastUsedOpenDir);
 }
@@ -340,9 +346,21 @@ void frmImport::SaveImportPrefs()
     dbUser &user = currentUser();
     user.WriteUserPrefToDB(QStringLiteral("ImportTaskNewRecords"), rdSelectTaskCreate->isChecked() ? 1 : 0);
     user.WriteUserPrefToDB(QStringLiteral("ImportHeadersFromFirstLine"), chcFirstLineIsHeaders->isChecked() ? 1 : 0);
-    user.WriteUserPrefToDB(QStringLiteral("ImportCSVsepCharOption"), cmbFieldSep->currentIndex());
-    user.WriteUserPrefToDB(QStringLiteral("ImportCSVsepCharValue"), txtSepChar->text());
+    // The separator last chosen that reads a file: an empty or unusable custom one would make
+    // every later opening start with a separator that reads nothing.
+    user.WriteUserPrefToDB(QStringLiteral("ImportCSVsepCharOption"), m_goodSeparatorPosition);
+    user.WriteUserPrefToDB(QStringLiteral("ImportCSVsepCharValue"), m_goodSeparatorText);
     user.WriteUserPrefToDB(QStringLiteral("ImportLastFilePath"), m_lastFilePath);
+}
+
+void frmImport::rememberGoodSeparator()
+{
+    const int position = cmbFieldSep->currentIndex();
+    if (position < 0
+        || !SeparatorChoices::IsValidCustomSeparator(SeparatorChoices::FieldSeparatorAt(position, txtSepChar->text())))
+        return;
+    m_goodSeparatorPosition = position;
+    m_goodSeparatorText = txtSepChar->text();
 }
 
 void frmImport::closeEvent(QCloseEvent *event)
@@ -473,7 +491,7 @@ void frmImport::RefreshImportControls()
     ImportControlInput input;
     input.sourceReady = IsSourceReady();
     const QString kind = ImportSource::GetSourceFileKind(txtFilePath->text());
-    input.textSource = kind == QLatin1String("2") || kind == QLatin1String("0");
+    input.textSource = !txtFilePath->text().isEmpty() && (kind == QLatin1String("2") || kind == QLatin1String("0"));
     input.catalogSelected = cmbTargetTable->currentIndex() >= 0;
     input.sourceFileExists = !txtFilePath->text().isEmpty() && FileExists(txtFilePath->text());
     input.rowSelected = !lvColumnList->selectedItems().isEmpty();

@@ -55,6 +55,8 @@ private:
     void buildWindow();
     void LoadImportPrefs();
     void SaveImportPrefs();
+    // Keeps the chosen field separator as the good one when it can read a file.
+    void rememberGoodSeparator();
     void FillTargetCatalogList();
     void RebuildMatchList();
     void FillKeyFieldList();
@@ -71,6 +73,9 @@ private:
     QString m_lastFilePath;
     bool m_loading = true;
     bool m_prefsSaved = false;
+    // The field separator chosen last that can read a file: the one the preferences keep.
+    int m_goodSeparatorPosition = 0;
+    QString m_goodSeparatorText;
     bool m_headersInMatching = true;
     ImportSource m_source;
     std::unique_ptr<ImportColumnMatcher> m_matcher;

@@ -126,7 +126,9 @@ private slots:
                                                  // M match, I import, A auto-create, X auto-create
                                                  // cleared, K key field
 
-        QTest::newRow("nothing loaded") << "tcfsmuik" << "";
+        QTest::newRow("nothing chosen") << "cu" << "";
+        QTest::newRow("a delimited file read by nothing") << "tcfsmuik" << "GU";
+        QTest::newRow("a delimited file, a listed separator") << "tcf" << "G";
         QTest::newRow("text source, all set") << "rtcfsmu" << "SGUMIA";
         QTest::newRow("workbook") << "rcfm" << "SIA";
         QTest::newRow("nothing matched") << "rtcf" << "SGA";
@@ -280,6 +282,56 @@ private slots:
         QVERIFY(again.findChild<QLineEdit *>(QStringLiteral("txtFilePath"))->text().isEmpty());
         again.findChild<QRadioButton *>(QStringLiteral("rdSelectTaskCreate"))->click();
         again.close();
+    }
+
+    // An empty custom separator reads nothing, yet the separator stays changeable for every
+    // delimited file chosen, and it is never stored: the next opening starts from the last
+    // separator that read the file.
+    void customSeparatorNeverLocksTheImport()
+    {
+        ContactsFixture f;
+        QVERIFY(f.build(QStringLiteral("sqlite"), m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authImportOwner = contacts->authImportAnyUser = true;
+        const QString csv = writeFile(m_root.filePath(QStringLiteral("sep.csv")), "Name;Age\r\nZed One;33\r\n");
+        QVERIFY(!csv.isEmpty());
+        dbUser &user = currentUser();
+        user.WriteUserPrefToDB(QStringLiteral("ImportCSVsepCharOption"), 1);
+        user.WriteUserPrefToDB(QStringLiteral("ImportCSVsepCharValue"), QString());
+        {
+            frmImport window(contacts);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.chooseSourceFile(csv);
+            auto *list = window.findChild<QTreeWidget *>(QStringLiteral("lvColumnList"));
+            QCOMPARE(list->topLevelItemCount(), 2);
+            auto *fieldSep = window.findChild<QComboBox *>(QStringLiteral("cmbFieldSep"));
+            fieldSep->setCurrentIndex(3);
+            emit fieldSep->activated(3);
+            QCOMPARE(list->topLevelItemCount(), 0);
+            window.close();
+        }
+        QCOMPARE(user.ReadUserPrefFromDB(QStringLiteral("ImportCSVsepCharOption"), QString()), QStringLiteral("1"));
+
+        // A custom separator stored empty (by an older version) still leaves it changeable.
+        user.WriteUserPrefToDB(QStringLiteral("ImportCSVsepCharOption"), 3);
+        frmImport window(contacts);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *group = window.findChild<QGroupBox *>(QStringLiteral("fraCSVsettings"));
+        auto *custom = window.findChild<QLineEdit *>(QStringLiteral("txtSepChar"));
+        auto *list = window.findChild<QTreeWidget *>(QStringLiteral("lvColumnList"));
+        QVERIFY(!group->isVisible());
+        window.chooseSourceFile(csv);
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QVERIFY(group->isVisible());
+        QVERIFY(custom->isVisible());
+        QvTest::snap(&window, area, QStringLiteral("import-empty-custom-separator"));
+        custom->setText(QStringLiteral(";"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        window.close();
+        QCOMPARE(user.ReadUserPrefFromDB(QStringLiteral("ImportCSVsepCharOption"), QString()), QStringLiteral("3"));
+        QCOMPARE(user.ReadUserPrefFromDB(QStringLiteral("ImportCSVsepCharValue"), QString()), QStringLiteral(";"));
     }
 
     // A run from the dialog: the bad-row question, the report, the change notice and the map.

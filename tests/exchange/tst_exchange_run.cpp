@@ -18,8 +18,16 @@
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
 #include "schema/dbColumn.h"
+#include "common/NumberHelpers.h"
+#include "data/model/dbDataSet.h"
+#include "data/query/sqlQuery.h"
+#include "script/ScriptControl.h"
+#include "script/ScriptEngine.h"
+#include "script/scriptMath.h"
 
 #include <QTemporaryDir>
+
+#include <limits>
 
 #include <xlsxwriter.h>
 
@@ -292,7 +300,9 @@ private slots:
         ProgressRecorder progress;
         QCOMPARE(run.ImportAllRows(settings, &progress), result);
         QVERIFY(progress.infos.contains(QStringLiteral("Importing Data...")));
-        QCOMPARE(progress.infos.last(), QStringLiteral("Importing row 4 of 5"));
+        QVERIFY(progress.infos.contains(QStringLiteral("Importing row 4 of 5")));
+        // Then the computed fields of the contacts written, one by one.
+        QCOMPARE(progress.infos.last(), QStringLiteral("Calculating record# %1").arg(imported));
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(run.report().foundCount(), 4);
         QCOMPARE(run.report().importedCount(), imported);
@@ -768,6 +778,109 @@ private slots:
             QCOMPARE(stored.value(3, r).toDouble(), 1250.5 * (r == 0 ? 1 : 3));
         }
         QCOMPARE(contactCount(), ContactsFixture::contactCount + 2);
+    }
+
+    void storesComputedFields_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("task");
+        QTest::addColumn<int>("existing");   // books before the run
+        QTest::addColumn<int>("rows");       // rows of the file
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: new books into an empty catalog", engine) << e << 4 << 0 << 120;
+            QTest::addRow("%s: a few new books among many", engine) << e << 4 << 60 << 5;
+            QTest::addRow("%s: updates of a few books", engine) << e << 6 << 60 << 5;
+            QTest::addRow("%s: updates of every book", engine) << e << 6 << 60 << 60;
+        }
+    }
+
+    // Every row the run writes stores its computed text and number as a record save would (the
+    // columns read back); the list sorted by the computed number and searched in the computed
+    // text agrees with the values it shows.
+    void storesComputedFields()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, task);
+        QFETCH(int, existing);
+        QFETCH(int, rows);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        const QString B = QStringLiteral("KT_Books");
+        QString error;
+        CatalogBuilder b(&error);
+        QVERIFY(EmptyDatabase::open(engine, m_dataRoot, QStringLiteral("qv_import_computed")));
+        QVERIFY2(b.addCatalog(QStringLiteral("Book"), QStringLiteral("Books"), B)
+                     && b.addField(B, QStringLiteral("Title"), QStringLiteral("KC_Title"), 1)
+                     && b.addField(B, QStringLiteral("Price"), QStringLiteral("KC_Price"), 11)
+                     && b.computed(B, QStringLiteral("Label"), QStringLiteral("KC_Label"), 1, 1,
+                                   {QStringLiteral("sField(\"Title\") & \" book\"")})
+                     && b.computed(B, QStringLiteral("Worth"), QStringLiteral("KC_Worth"), 0, 11,
+                                   {QStringLiteral("nField(\"Price\") * 10")})
+                     && b.createPhysicalTables() && b.reloadModel({B}),
+                 qPrintable(error));
+        // Books typed before, saved with their computed values.
+        QStringList typed;
+        for (int i = 1; i <= existing; ++i)
+            typed << QStringLiteral("INSERT INTO KT_Books (KC_Title, KC_Price, KC_Label, KC_Worth, sysOwnerID) "
+                                    "VALUES ('Typed %1', %2, 'Typed %1 book', %3, %4)")
+                         .arg(i).arg(i % 7).arg(i % 7 * 10).arg(currentUserID());
+        QVERIFY2(CatalogBuilder::run(typed, &error), qPrintable(error));
+        dbTable *books = b.catalog(B);
+        books->authImportOwner = books->authImportAnyUser = true;
+        // The file: new books (odd ones named Beta), or new prices of typed books by title.
+        QByteArray text = "Title,Price\r\n";
+        for (int i = 1; i <= rows; ++i) {
+            const QString title = task == importTaskInsert ? QStringLiteral("%1 %2").arg(i % 2 ? "Beta" : "Alpha").arg(i)
+                                                           : QStringLiteral("Typed %1").arg(i);
+            text += title.toUtf8() + "," + QByteArray::number(100 + i) + ".5\r\n";
+        }
+        ImportColumnMatcher matcher(books, [task](const dbColumn *c) { return IsImportTargetColumn(c, task); });
+        matcher.Rebuild({}, {QStringLiteral("Title"), QStringLiteral("Price")}, true);
+        ImportRun::Options options;
+        options.importTask = task;
+        options.keyColumn = task == importTaskUpdate ? 1 : 0;
+        ImportSource source;
+        ImportRun run(books, source, matcher, options);
+        ProgressRecorder progress;
+        QCOMPARE(run.ImportAllRows(sourceFile(QStringLiteral("books.csv"), text), &progress), 1);
+        QVERIFY2(run.report().importedCount() == rows, qPrintable(run.report().rowLines().join(u'|')));
+
+        // The stored columns of every written row.
+        const QString written = task == importTaskInsert ? QStringLiteral("KC_Title NOT LIKE 'Typed%'")
+                                                         : QStringLiteral("KC_Price > 100");
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Books WHERE ") + written).toInt(), rows);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Books WHERE ") + written
+                                       + QStringLiteral(" AND (KC_Label <> KC_Title || ' book' OR "
+                                                        "abs(KC_Worth - KC_Price * 10) > 0.001)")),
+                 QStringLiteral("0"));
+
+        // The list: sorted by the stored number, searched in the stored text, against the values
+        // computed for display.
+        dbColumn *label = b.field(B + QStringLiteral(".KC_Label"));
+        dbColumn *worth = b.field(B + QStringLiteral(".KC_Worth"));
+        std::unique_ptr<ScriptEngine> engineOfList;
+        std::unique_ptr<scriptMath> math;
+        QCOMPARE(InitScriptControl(engineOfList, math), 1);
+        sqlQuery sorted;
+        sorted.selectNamedValues = true;
+        sorted.AddAllSelectableColumns(books);
+        sorted.setSortParameter(worth, -1);
+        QCOMPARE(sorted.sqlSelect(books, 0, 0), 1);
+        const std::unique_ptr<dbDataSet> listed = sorted.getFullDataSet(0, -1);
+        QVERIFY(listed && listed->recordCount == existing + (task == importTaskInsert ? rows : 0));
+        double previous = std::numeric_limits<double>::max();
+        int betas = 0;
+        for (listed->moveFirst(); !listed->eofStatus; listed->moveNext()) {
+            const double shown = ValDot(worth->GetComputedFieldValue(*listed, *engineOfList, *math, true));
+            QVERIFY2(shown <= previous + 0.001, qPrintable(QStringLiteral("%1 after %2").arg(shown).arg(previous)));
+            previous = shown;
+            if (label->GetComputedFieldValue(*listed, *engineOfList, *math, true).contains(QLatin1String("beta"), Qt::CaseInsensitive))
+                ++betas;
+        }
+        sqlQuery search;
+        search.setWhereCondition(label, 9, QStringLiteral("beta"));
+        QCOMPARE(search.sqlGetRowCount(books), betas);
     }
 };
 

@@ -20,6 +20,8 @@
 #include "common/qvApplication.h"
 #include "data/connection/dbConnection.h"
 #include "mainwindow/CatalogCommandRules.h"
+#include "mainwindow/RecordTabHost.h"
+#include "records/windows/DataWindowForms.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "system/ShellOpener.h"
@@ -398,10 +400,37 @@ private slots:
         QVERIFY(!form.closed);
     }
 
-    // The template cannot be copied: the previous database is connected again, no login cycle.
+    // The template cannot be copied: the previous database is connected again, no login cycle,
+    // and the browser shows its tabs again (the desktop page, a record list, a stored record),
+    // the same one selected.
     void newDatabaseFailsAndReconnects()
     {
         auto w = window();
+        frmMain &main = *w->window;
+        dbTable *companies = contacts().catalog(QStringLiteral("KT_Companies"));
+        dbTable *calls = contacts().catalog(QStringLiteral("KT_Calls"));
+        const bool newWindows = currentUser().prefNewWinForNewDW, newTabs = currentUser().prefNewTabForNewDT;
+        currentUser().prefNewWinForNewDW = false;
+        currentUser().prefNewTabForNewDT = true;
+        RecordTabHost::installFactory();
+        // The record's form offers to place its fields: the field list stands by.
+        DialogDoubles doubles({"frmDBColumnList"});
+        main.OpenNewDataTable(calls, 0);
+        main.OpenNewDataTable(companies, 0);
+        bool modal = false;
+        main.OpenNewDataWindow(calls, 2, 6, nullptr, 0, nullptr, modal);
+        main.openDesktopPage();
+        const auto described = [](const QList<frmMain::BrowserTab> &tabs) {
+            QStringList texts;
+            for (const frmMain::BrowserTab &tab : tabs)
+                texts << QStringLiteral("%1:%2:%3:%4%5").arg(tab.objectType).arg(tab.tableID).arg(tab.viewID).arg(tab.rowID)
+                             .arg(tab.selected ? QStringLiteral("*") : QString());
+            return texts;
+        };
+        const QStringList before = described(main.browserTabs());
+        QVERIFY2(before.size() >= 4, qPrintable(before.join(u' ')));
+        QVERIFY2(before.contains(QStringLiteral("3:0:0:0*")), qPrintable(before.join(u' ')));
+        QVERIFY(before.contains(QStringLiteral("5:%1:0:2").arg(calls->ID)));
         const QString target = dataRootFolder() + QStringLiteral("db/") + currentApplication().sDBname()
                                + QStringLiteral(".ksdb");
         QVERIFY(QDir().mkpath(target + QStringLiteral("/blocked")));
@@ -412,12 +441,18 @@ private slots:
         w->bar->MainMenu_mnuDBCreateNewDatabase();
         QDir(target).removeRecursively();
         QVERIFY(user.asked().size() >= 1);
-        QCOMPARE(user.asked().last().message.section(QLatin1Char('\r'), 0, 0),
+        // The failure, then (the record tab opening again) the form's own offer to place fields.
+        QCOMPARE(user.asked().first().message.section(QLatin1Char('\r'), 0, 0),
                  QStringLiteral("Could not create new database!"));
         QVERIFY(currentConnection().isAlive());
         QVERIFY(!bOpenTemplateGallery());
         QCOMPARE(m_logins, 0);
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Companies")), QStringLiteral("5"));
+        currentUser().prefNewWinForNewDW = newWindows;
+        currentUser().prefNewTabForNewDT = newTabs;
+        setDataWindowFactory({});
+        QCOMPARE(described(main.browserTabs()), before);
+        QvTest::snap(&main, QStringLiteral("mainwindow"), QStringLiteral("new_database_failed_browser_back"));
     }
 
     // The copy made: the gallery is due after the next login, and the login cycle runs.

@@ -71,8 +71,9 @@ private slots:
 
     void cleanup() { localeValues().interfaceCharset = 0; }
 
-    // The title upper-cased (Turkish casing under character set 162) with "&" doubled, two blanks
-    // after the quote; the result messages name the plain title; the lists are told.
+    // The title upper-cased (Turkish casing under character set 162) with "&" as it stands (a
+    // message is no caption), two blanks after the quote; the result messages name the plain
+    // title; the lists are told.
     void deleteAllRecords_data() { TestPg::addEngineRows(); }
     void deleteAllRecords()
     {
@@ -93,7 +94,7 @@ private slots:
         const PromptRequest &question = user.asked()[0];
         QCOMPARE(question.title, QStringLiteral("Delete Catalog Content"));
         QCOMPARE(question.message,
-                 QStringLiteral("WARNING!\r\n\r\nAll records in the catalog \"F\u0130RMS && C\u0130T\u0130ES\"  will be "
+                 QStringLiteral("WARNING!\r\n\r\nAll records in the catalog \"F\u0130RMS & C\u0130T\u0130ES\"  will be "
                                 "deleted!\r\nAll data stored on 5 record(s) in this catalog will permanently be lost.\r\n"
                                 "(The structural data like field definitions, views, filters etc. will NOT be affected)"
                                 "\r\n\r\nThis action cannot be undone. Are you sure?"));
@@ -147,6 +148,7 @@ private slots:
         ContactsFixture contacts;
         QVERIFY(buildContacts(contacts, engine, m_root));
         dbTable *calls = contacts.catalog(QStringLiteral("KT_Calls"));
+        calls->localTitleName = QStringLiteral("Calls & notes");
         const int callsID = calls->ID;
         auto w = window(contacts, calls);
         PromptResponder user;
@@ -156,7 +158,7 @@ private slots:
         QCOMPARE(user.asked().size(), 1);
         QCOMPARE(user.asked()[0].title, QStringLiteral("Erase Catalog"));
         QCOMPARE(user.asked()[0].message,
-                 QStringLiteral("WARNING!\r\nYou are about to delete the catalog \"CALLS\"\r\nAll existing (4) records, "
+                 QStringLiteral("WARNING!\r\nYou are about to delete the catalog \"CALLS & NOTES\"\r\nAll existing (4) records, "
                                 "fields, views, filters and other associated properties of this catalog\r\nwill also be "
                                 "lost permanently. This action cannot be undone.\r\nAre you sure?"));
         QCOMPARE(user.asked()[0].defaultButton, int(ibrNo));
@@ -186,12 +188,13 @@ private slots:
         // The calls erased (the refused drop withdrew the rights the fixture had set).
         contacts.ann.allowDBconfig = true;
         setCurrentUser(&contacts.ann);
+        GetTableByID(callsID, false)->localTitleName = QStringLiteral("Calls & notes");
         user.clear();
         user.answer(ibrYes);
         user.answer(ibrOk);
         w->bar->steps.clear();
         w->bar->PopUpMenu_mnuTvCatDeleteCatalog(callsID);
-        QCOMPARE(user.asked().last().message, QStringLiteral("Catalog \"CALLS\" erased successfuly"));
+        QCOMPARE(user.asked().last().message, QStringLiteral("Catalog \"CALLS & NOTES\" erased successfuly"));
         QCOMPARE(user.asked().last().title, QStringLiteral("Erase Catalog"));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysTables WHERE ID = %1").arg(callsID)),
                  QStringLiteral("0"));

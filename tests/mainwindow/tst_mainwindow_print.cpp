@@ -15,6 +15,7 @@
 #include "common/LocaleValues.h"
 #include "common/OneTimeTip.h"
 #include "data/query/QueryResultCache.h"
+#include "files/dbFile.h"
 #include "mainwindow/RecordTabHost.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
@@ -23,6 +24,8 @@
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
 #include "schema/ModelCaches.h"
+#include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "system/Registry.h"
 #include "system/ShellOpener.h"
@@ -65,6 +68,16 @@ QString pdfText(const QString &file)
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The images of a PDF file as pdfimages lists them, one line each (the header left out).
+QStringList pdfImages(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    process.waitForFinished(60000);
+    QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return lines.mid(2);
 }
 
 } // namespace
@@ -139,6 +152,8 @@ private slots:
         setActiveFormHook({});
     }
 
+    // The record tab prints what it shows, the picture of its file box included; the list
+    // prints the budget in the field's number format, as the list shows it.
     void printARecordTabAndAList()
     {
         PromptResponder prompts;
@@ -150,6 +165,23 @@ private slots:
             table->optDisplayOnDesktop = table->tableType == 1;
             table->authExportAnyUser = table->authExportOwner = true;   // printing needs the export right
         }
+        dbDesObject *budget = fx.field(P + QStringLiteral(".KC_Budget"))->designObject();
+        QVERIFY(budget);
+        budget->numUseThousandSep = true;
+        budget->numAfterText = QStringLiteral(" EUR");
+        QImage photo(160, 120, QImage::Format_RGB32);
+        photo.fill(QColor(30, 90, 200));
+        const QString photoPath = m_root.path() + QStringLiteral("/photo.png");
+        QVERIFY(photo.save(photoPath));
+        dbFile file;
+        file.storeMode = 1;
+        file.originalFullPath = photoPath;
+        file.originalFileName = QStringLiteral("photo.png");
+        file.isShared = true;
+        QCOMPARE(file.storeAsLink(4, nullptr), 1);
+        QString error;
+        QVERIFY2(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET KC_Photo = %1 WHERE ID = 1").arg(file.ID)}, &error),
+                 qPrintable(error));
         RecordTabHost::installFactory();
         dbTable *projects = fx.catalog(P);
         auto window = shownWindow();
@@ -170,8 +202,11 @@ private slots:
         QCOMPARE(printed().size(), 1);
         const QString recordText = pdfText(printed().first());
         QVERIFY2(recordText.contains(QLatin1String("Apollo")) && recordText.contains(QLatin1String("Running"))
-                     && recordText.contains(QLatin1String("Budget")),
+                     && recordText.contains(QLatin1String("Budget: 250 EUR")) && recordText.contains(QLatin1String("Photo:")),
                  qPrintable(recordText));
+        const QStringList images = pdfImages(printed().first());
+        QVERIFY2(images.size() == 1, qPrintable(images.join(u'\n')));
+        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("print-record-with-picture"));
         QCOMPARE(opener.urls.size(), 1);
         QCOMPARE(opener.urls.first().toLocalFile(), printed().first());
         window->CloseAllDataTabs(true, 0);
@@ -186,7 +221,7 @@ private slots:
         QCOMPARE(printed().size(), 1);
         const QString listText = pdfText(printed().first());
         QVERIFY2(listText.trimmed().startsWith(QLatin1String("Projects")) && listText.contains(QLatin1String("Apollo"))
-                     && listText.contains(QLatin1String("Borealis")),
+                     && listText.contains(QLatin1String("Borealis")) && listText.contains(QLatin1String("250 EUR")),
                  qPrintable(listText));
         QCOMPARE(opener.urls.size(), 2);
         window->CloseAllDataTabs(true, 0);

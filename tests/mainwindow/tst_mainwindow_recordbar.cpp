@@ -773,11 +773,11 @@ private slots:
         QCOMPARE(question.title, QStringLiteral("Confirm permanent record deletion"));
         QCOMPARE(question.buttonSet, 2);
         QCOMPARE(question.defaultButton, 5);
-        const QString clipped = EscapeAmpersands(ClipTextToWidth(record->shortTitle(), 4000, 4, QStringLiteral("..")));
+        const QString clipped = ClipTextToWidth(record->shortTitle(), 4000, 4, QStringLiteral(".."));
         QVERIFY(clipped.endsWith(QStringLiteral("..")));
-        QCOMPARE(question.message, RecordCommandRules::deleteRecordQuestion(QStringLiteral("Project && Co"), clipped));
+        QCOMPARE(question.message, RecordCommandRules::deleteRecordQuestion(QStringLiteral("Project & Co"), clipped));
         QVERIFY(question.message.startsWith(QStringLiteral("The following record will be deleted permanently!\n\n"
-                                                           "Record Type: \"Project && Co\"\nRecord Title: \"A&&B")));
+                                                           "Record Type: \"Project & Co\"\nRecord Title: \"A&B")));
         QVERIFY(exists());
 
         // The database refuses: it says so, the record and its window stay.

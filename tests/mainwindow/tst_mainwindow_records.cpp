@@ -289,9 +289,15 @@ private slots:
         {
             PromptResponder prompts;
             prompts.answer(5); // No
+            const QString itemName = projects->localName;
+            projects->localName = QStringLiteral("Project & plan");
             bar->DeleteActiveDW();
+            projects->localName = itemName;
             QCOMPARE(prompts.asked().size(), 1);
             QCOMPARE(prompts.asked()[0].title, QStringLiteral("Confirm permanent record deletion"));
+            // A message shows "&" as it stands.
+            QVERIFY2(prompts.asked()[0].message.contains(QStringLiteral("Record Type: \"Project & plan\"\n")),
+                     qPrintable(prompts.asked()[0].message));
             QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM KT_Projects WHERE ID = %1").arg(cassini)), QStringLiteral("1"));
             QCOMPARE(window->tbDataBrowser()->tabCount(), 3);
             prompts.answer(4); // Yes

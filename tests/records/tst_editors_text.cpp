@@ -321,7 +321,9 @@ void tst_editors_text::numberTooLargeStaysAsTyped()
     QCOMPARE(editor->textBox()->textColour(), qint64(255));
     QVERIFY(!editor->warningPicture()->isHidden());
     QCOMPARE(editor->warningPicture()->toolTip(), QStringLiteral("Invalid numeric!"));
-    QCOMPARE(editor->currentValue(), stored);
+    // Never the value loaded before: the save refuses the typed one.
+    QVERIFY(editor->valueRefused());
+    QCOMPARE(editor->currentValue(), editor->textBox()->text().trimmed());
     QVERIFY(editor->isModified);
     const QString shown = editor->textBox()->text();
     leaveBox(editor);
@@ -337,6 +339,7 @@ void tst_editors_text::numberTooLargeStaysAsTyped()
     QCOMPARE(editor->textBox()->textColour(), qint64(0));
     QVERIFY(editor->warningPicture()->isHidden());
     QCOMPARE(editor->currentValue(), QStringLiteral("5"));
+    QVERIFY(!editor->valueRefused());
 }
 
 void tst_editors_text::numberTooLargeAsLoaded()

@@ -692,6 +692,55 @@ private slots:
         }
         fx.field(pf("KC_Name"))->dupAction = 0;
     }
+
+    void refusedNumberStopsTheSave_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("task");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            QTest::addRow("%s: existing record", engine) << QString::fromLatin1(engine) << 6;
+            QTest::addRow("%s: new record", engine) << QString::fromLatin1(engine) << 4;
+        }
+    }
+
+    // A number too large for its field stops the save with "Invalid numeric!": nothing is
+    // written, the focus is in the field and it still shows what was typed.
+    void refusedNumberStopsTheSave()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, task);
+        DataWindowFixture fx;
+        BUILD(fx, engine);
+        TestHost host;
+        host.form.resize(820, 560);
+        auto window = openWindow(host, fx.catalog(P), task, task == 6 ? 1 : 0);
+        window->setParent(&host.form);
+        host.form.show();
+        window->show();
+        QApplication::setActiveWindow(&host.form);
+        QVERIFY(QTest::qWaitForWindowActive(&host.form));
+        const int projects = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt();
+        QLineEdit *budget = lineOf(*window, fx.fieldID(pf("KC_Budget")));
+        QVERIFY(budget);
+        if (task == 4)
+            typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("Cassini"));
+        budget->setFocus();
+        budget->selectAll();
+        QTest::keyClicks(budget, QStringLiteral("99999999999"));
+        const QString typed = budget->text();
+        lineOf(*window, fx.fieldID(pf("KC_Name")))->setFocus();
+        m_clock.advance(10);
+        PromptResponder user;
+        QCOMPARE(window->SaveRecord(), 0);
+        QCOMPARE(user.asked().size(), 1);
+        QCOMPARE(user.asked().first().message, QStringLiteral("Invalid numeric!"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Budget FROM KT_Projects WHERE ID = 1")), QStringLiteral("250"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt(), projects);
+        QCOMPARE(window->targetRowID(), task == 6 ? 1 : 0);
+        QCOMPARE(budget->text(), typed);
+        QVERIFY(budget->hasFocus());
+        QvTest::snap(&host.form, QStringLiteral("records"), QStringLiteral("datawindow-refused-number-%1-%2").arg(engine).arg(task));
+    }
 };
 
 QV_TEST_MAIN(tst_records_datawindow_save)

@@ -18,6 +18,7 @@
 #include "reports/BasicReportRun.h"
 #include "reports/PageMetrics.h"
 #include "reports/dbReportTemplate.h"
+#include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/Registry.h"
 #include "ui/printing/PrinterServices.h"
@@ -58,6 +59,41 @@ QString pdfText(const QString &file)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The record form of project 1 in a real record window, its name edited but not saved,
+// printed on the "PDF" printer: the text of the file written.
+QString printedEditedRecord(DataWindowFixture &fx)
+{
+    QuietHost host;
+    ucDataWindow window;
+    window.setHost(&host);
+    window.resize(820, 560);
+    window.InitializeDataWindow(fx.catalog(QStringLiteral("KT_Projects")), 6, 1);
+    window.ReloadDataWindow(1, -1, false);
+    auto *name = dynamic_cast<FieldEditor *>(window.panelItem(fx.fieldID(QStringLiteral("KT_Projects.KC_Name"))));
+    if (!name)
+        return QString();
+    if (auto *edit = name->findChild<QLineEdit *>())
+        edit->setText(QStringLiteral("Apollo Edited"));
+
+    if (!SelectCurrentPrinter(pdfPrinterName))
+        return QString();
+    SetCurrentPrinterPaper(9);
+    SetCurrentPrinterOrientation(1);
+    dbReportTemplate &t = RenewCurrentReportTemplate();
+    t.LoadDefaultReportPropertiesFromRegistry();
+    GetPrinterMetrics(pageMetrics(), 7);
+
+    auto request = std::make_shared<dataStore>();
+    request->dtObjectType = 5;
+    request->dtScope = 15;
+    request->dtTargetDW = &window;
+    request->dtSelRecList = {1};
+    frmPrintPreview preview;
+    preview.setPrintData(request);
+    preview.PrintRequestedData(otPrinter);
+    return preview.cRetPrintResult() == 1 ? pdfText(preview.lastWrittenFile()) : QString();
+}
+
 } // namespace
 
 class tst_records_print : public QObject
@@ -87,35 +123,8 @@ private slots:
         QueryResultCache::clear();
         DataWindowFixture fx;
         QVERIFY(fx.build(QStringLiteral("sqlite"), m_root.path() + QStringLiteral("/data/")));
-        dbTable *projects = fx.catalog(QStringLiteral("KT_Projects"));
-        QuietHost host;
-        ucDataWindow window;
-        window.setHost(&host);
-        window.resize(820, 560);
-        window.InitializeDataWindow(projects, 6, 1);
-        window.ReloadDataWindow(1, -1, false);
-        auto *name = dynamic_cast<FieldEditor *>(window.panelItem(fx.fieldID(QStringLiteral("KT_Projects.KC_Name"))));
-        QVERIFY(name);
-        if (auto *edit = name->findChild<QLineEdit *>())
-            edit->setText(QStringLiteral("Apollo Edited"));
-
-        QVERIFY(SelectCurrentPrinter(pdfPrinterName));
-        SetCurrentPrinterPaper(9);
-        SetCurrentPrinterOrientation(1);
-        dbReportTemplate &t = RenewCurrentReportTemplate();
-        t.LoadDefaultReportPropertiesFromRegistry();
-        GetPrinterMetrics(pageMetrics(), 7);
-
-        auto request = std::make_shared<dataStore>();
-        request->dtObjectType = 5;
-        request->dtScope = 15;
-        request->dtTargetDW = &window;
-        request->dtSelRecList = {1};
-        frmPrintPreview preview;
-        preview.setPrintData(request);
-        preview.PrintRequestedData(otPrinter);
-        QCOMPARE(preview.cRetPrintResult(), 1);
-        const QString text = pdfText(preview.lastWrittenFile());
+        const QString text = printedEditedRecord(fx);
+        QVERIFY(!text.isEmpty());
         QStringList lines;
         for (const QString &line : text.split(QLatin1Char('\n')))
             if (!line.simplified().isEmpty())
@@ -134,6 +143,22 @@ private slots:
         QVERIFY(lineOf(QStringLiteral("Status: Running")) > nameAt);
         // A relationship field that lists records prints no line.
         QCOMPARE(lineOf(QStringLiteral("Tasks:")), -1);
+    }
+
+    // A caption column as wide as the page leaves a value no room beside it: the value goes to
+    // the next line instead of being left out.
+    void valueBesideAFullWidthCaptionColumn()
+    {
+        PromptResponder prompts;
+        QueryResultCache::clear();
+        DataWindowFixture fx;
+        QVERIFY(fx.build(QStringLiteral("sqlite"), m_root.path() + QStringLiteral("/data/")));
+        fx.field(QStringLiteral("KT_Projects.KC_Notes"))->colLocalName =
+            QStringLiteral("Notes of the project, with every detail the team has gathered about its plan and its budget")
+                .repeated(2);
+        const QString text = printedEditedRecord(fx);
+        QVERIFY2(text.contains(QLatin1String("Apollo Edited")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("Running")), qPrintable(text));
     }
 };
 

@@ -210,9 +210,8 @@ private slots:
         BUILD_ORDERS(engine);
         const QByteArray dbName = name.toLatin1();
         const int fieldID = id(dbName.constData());
-        // Only the local file indexes a column as it is added; the server gets no index here.
-        QCOMPARE(indexDefinition(QStringLiteral("KT_Orders"), name).isEmpty(),
-                 name != QLatin1String("KC_Title") || engine == QLatin1String("postgres"));
+        // The indexed field has its index on either engine.
+        QCOMPARE(indexDefinition(QStringLiteral("KT_Orders"), name).isEmpty(), name != QLatin1String("KC_Title"));
         QCOMPARE(field(dbName.constData())->DropColumnFromDB(), int(statusDone));
         QCOMPARE(currentConnection().lTransactionDepth(), 0);
         QVERIFY(!physicalColumns(QStringLiteral("KT_Orders")).contains(name.toLower()));

@@ -304,7 +304,8 @@ private slots:
     }
 
     // An indexed field: on the local file a text key in the built-in NOCASE, which other SQLite
-    // tools know too, and a number a plain key; the server gets no index as the column is added.
+    // tools know too, and a number a plain key; on the server a text key on lower(), as the
+    // list sorts it, and a number a plain key.
     void indexedFieldKeys_data()
     {
         QTest::addColumn<QString>("engine");
@@ -327,7 +328,8 @@ private slots:
         QCOMPARE(catalog->CreateUserColumnStandart(field.get(), &placement), int(statusDone));
         const QString definition = indexDefinition(QStringLiteral("KT_Customers"), QStringLiteral("KC_Key"));
         if (isServer()) {
-            QCOMPARE(definition, QString());
+            QVERIFY2(!definition.isEmpty(), "no index made on the server");
+            QCOMPARE(definition.contains(QStringLiteral("lower("), Qt::CaseInsensitive), dataType == 1);
             return;
         }
         QVERIFY(!definition.isEmpty());

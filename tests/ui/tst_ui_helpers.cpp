@@ -165,6 +165,75 @@ private Q_SLOTS:
         QCOMPARE(ShowFileDialog(2, names, extensions, 1, QString(), QStringLiteral("report")), QString());
     }
 
+    // A name saved without extension takes the chosen filter's first one; a typed extension,
+    // the filter of every file and an opened file stay as they are.
+    void savedNameTakesTheFilterExtension_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("extensions");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("choice");     // the filter the answer names; -1 none
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("workbook export") << 2 << "MS Excel Files" << "xlsx" << "books-export" << 0 << "books-export.xlsx";
+        QTest::newRow("delimited export") << 2 << "CSV Files" << "csv" << "books-export" << 0 << "books-export.csv";
+        QTest::newRow("application template") << 2 << "Application Template" << "kstp" << "crm" << 0 << "crm.kstp";
+        QTest::newRow("a typed extension stays") << 2 << "MS Excel Files" << "xlsx" << "books.csv" << 0 << "books.csv";
+        QTest::newRow("a name ending in a dot") << 2 << "CSV Files" << "csv" << "books." << 0 << "books.csv";
+        QTest::newRow("the second filter chosen") << 2 << "Pictures&Text" << "png;jpg&txt" << "notes" << 1 << "notes.txt";
+        QTest::newRow("the first of a filter's extensions") << 2 << "Pictures&Text" << "png;jpg&txt" << "notes" << 0
+                                                            << "notes.png";
+        QTest::newRow("no filter told: the preselected one") << 2 << "Pictures&Text" << "png;jpg&txt" << "notes" << -1
+                                                             << "notes.png";
+        QTest::newRow("every file") << 2 << "All Files" << "*" << "plain" << 0 << "plain";
+        QTest::newRow("opening takes the name as chosen") << 1 << "CSV Files" << "csv" << "books" << 0 << "books";
+    }
+    void savedNameTakesTheFilterExtension()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, names);
+        QFETCH(QString, extensions);
+        QFETCH(QString, typed);
+        QFETCH(int, choice);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        PromptResponder prompts;
+        PromptAnswer answer;
+        answer.result = ibrOkValue;
+        answer.text = folder.path() + u'/' + typed;
+        answer.choice = choice;
+        prompts.answer(answer);
+        QCOMPARE(ShowFileDialog(mode, names, extensions, 1, QString(), QString()), folder.path() + u'/' + saved);
+        QCOMPARE(prompts.asked().size(), 1);
+    }
+
+    // The name with its extension names another file than the one typed: replacing it is asked.
+    void extendedNameOfAnExistingFileAsks_data()
+    {
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("replace") << int(ibrYes) << true;
+        QTest::newRow("keep") << int(ibrNo) << false;
+    }
+    void extendedNameOfAnExistingFileAsks()
+    {
+        QFETCH(int, reply);
+        QFETCH(bool, saved);
+        QTemporaryDir folder;
+        QFile existing(folder.filePath(QStringLiteral("books-export.xlsx")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        PromptResponder prompts;
+        prompts.answer(ibrOkValue, folder.filePath(QStringLiteral("books-export")));
+        prompts.answer(reply);
+        QCOMPARE(ShowFileDialog(2, QStringLiteral("MS Excel Files"), QStringLiteral("xlsx"), 1, QString(), QString()),
+                 saved ? existing.fileName() : QString());
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().last().title, QStringLiteral("Confirm Save As"));
+        QCOMPARE(prompts.asked().last().message,
+                 QStringLiteral("books-export.xlsx already exists.\r\nDo you want to replace it?"));
+    }
+
     void colourChoice()
     {
         PromptResponder prompts;

@@ -254,14 +254,16 @@ public:
     // CREATE TABLE with its automatically numbered key ID only.
     int sqlCreateTable(const QString &tableDBName);
     // ALTER TABLE ... ADD the column with its engine type, plain default and NOT NULL, then
-    // fills every existing row with defaultValue; on the local database file also creates the
-    // column's index when asked (its failure is ignored).
+    // fills every existing row with defaultValue; then creates the column's index when asked
+    // (on either engine; an index that cannot be made fails the column, -3).
     int sqlCreateColumn(const QString &targetTableName, const QString &colDBname, int columnDataType,
                         const QString &defaultValue, bool bCreateIndex);
     // CREATE INDEX IX_<table>_<column> on the key the dialect gives the field's storage data
-    // type (a text field's key sorts as its sort keys do); 1 done, -1 failed (not reported).
-    int sqlCreateIndex(dbColumn *targetColumn);
-    int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType);
+    // type (a text field's key sorts as its sort keys do); with ifMissing an index of that name
+    // is left as it is. 1 done, -1 failed (not reported).
+    int sqlCreateIndex(dbColumn *targetColumn, bool ifMissing = false);
+    int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType,
+                             bool ifMissing = false);
     // Local database file, once per connection: every index IX_<table>_<column> of a text field
     // whose key does not sort as text sort keys do (made before they sorted by NOCASE) is
     // dropped and made again, all in one transaction under the busy pointer; with nothing to do

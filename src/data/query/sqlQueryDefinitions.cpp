@@ -111,29 +111,29 @@ int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &col
                            + QLatin1Char('=') + fill);
     if (result != 1)
         return result;
-    // Only the local database file gets the column's index here.
-    if (bCreateIndex && m_dialect->provider() == 1)
-        sqlCreateIndexByName(targetTableName, colDBname, columnDataType);
+    if (bCreateIndex && sqlCreateIndexByName(targetTableName, colDBname, columnDataType) != 1)
+        return -3;
     return 1;
 }
 
-int sqlQuery::sqlCreateIndex(dbColumn *targetColumn)
+int sqlQuery::sqlCreateIndex(dbColumn *targetColumn, bool ifMissing)
 {
     TraceProcedure(procSqlCreateIndex);
     if (!targetColumn || !targetColumn->parentTable)
         return -1;
     return sqlCreateIndexByName(targetColumn->parentTable->dbName, targetColumn->colDBname,
-                                targetColumn->dbDataType());
+                                targetColumn->dbDataType(), ifMissing);
 }
 
-int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType)
+int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType,
+                                   bool ifMissing)
 {
     TraceProcedure(procSqlCreateIndexByName);
     if (refuseNames(procSqlCreateIndexByName, __LINE__, {sTableDBName, sColumDBName}))
         return -1;
     if (!m_dialect || !conTarget)
         return 1;
-    const QString sql = m_dialect->createIndexStatement(sTableDBName, sColumDBName, storageType);
+    const QString sql = m_dialect->createIndexStatement(sTableDBName, sColumDBName, storageType, ifMissing);
     m_lastStatement = sql;
     return conTarget->Execute(sql, false).ok ? 1 : -1;
 }

@@ -26,12 +26,12 @@ bool CatalogPropertiesRules::NamesFilled(const QString &title, const QString &it
 
 QString CatalogPropertiesRules::CreatedMessage(const QString &title)
 {
-    return QStringLiteral("Catalog \"") + EscapeAmpersands(title) + QStringLiteral("\" created successfully.");
+    return QStringLiteral("Catalog \"") + title + QStringLiteral("\" created successfully.");
 }
 
 QString CatalogPropertiesRules::CreateFailedMessage(const QString &title)
 {
-    return QStringLiteral("Could not create catalog \"") + EscapeAmpersands(UpperCaseTR(title)) + QLatin1Char('"');
+    return QStringLiteral("Could not create catalog \"") + UpperCaseTR(title) + QLatin1Char('"');
 }
 
 QString CatalogPropertiesRules::CacheWarningText()

@@ -334,8 +334,8 @@ void frmDBMenuList::AddMenu()
     if (!chosen)
         return;
     const int answer = ShowMessageBox(
-        MenuListRules::CreateRelationshipQuestion(listed->getTitleName(true), listed->localName,
-                                                  chosen->getTitleName(true), chosen->localName),
+        MenuListRules::CreateRelationshipQuestion(listed->getTitleName(false), listed->localName,
+                                                  chosen->getTitleName(false), chosen->localName),
         3, 5, QStringLiteral("Create Relationship"), ibrCustom1, false, false,
         {QStringLiteral("Create Relationship"), QStringLiteral("Do Not Create Relationship"), QStringLiteral("Cancel")});
     if (answer == ibrCustom1) {
@@ -367,7 +367,7 @@ void frmDBMenuList::RemoveMenu()
     if (!menu || !listed)
         return;
     const QString rowText = m_lstMenuItems->selectedItems().first()->text();
-    if (ShowMessageBox(MenuListRules::RemoveQuestion(rowText, listed->getTitleName(true)), 1, 1,
+    if (ShowMessageBox(MenuListRules::RemoveQuestion(rowText, listed->getTitleName(false)), 1, 1,
                        QStringLiteral("Remove Menu"), ibrCancel)
         != ibrOk)
         return;

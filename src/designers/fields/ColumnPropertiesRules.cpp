@@ -1,6 +1,8 @@
 #include "designers/fields/ColumnPropertiesRules.h"
 
 #include "common/GlobalTables.h"
+#include "common/LocaleValues.h"
+#include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
@@ -8,6 +10,7 @@
 #include "schema/dbTable.h"
 #include "values/DateTimeText.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -566,6 +569,20 @@ int ColumnPropertiesRules::WholeNumber(const QString &text)
     if (!(n < highest))
         return std::numeric_limits<int>::max();
     return int(std::lround(n));
+}
+
+QString ColumnPropertiesRules::OptionValueText(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    text.replace(QLatin1Char('.'), localeValues().localeDecimal);
+    return text;
+}
+
+double ColumnPropertiesRules::OptionValueFromText(const QString &text)
+{
+    return ValDot(text.trimmed());
 }
 
 QString ColumnPropertiesRules::NormalizedDecimalCountText(const QString &text)

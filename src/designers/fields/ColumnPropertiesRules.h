@@ -151,6 +151,12 @@ public:
     // zero, 0 without one, and held within the range of a whole number (a longer run of digits
     // gives the largest, not a number wrapped around).
     static int WholeNumber(const QString &text);
+    // An option item's value as its box shows it: every digit, no exponent and no grouping,
+    // the user's decimal symbol ("1000000", "1234,5678" under a comma).
+    static QString OptionValueText(double value);
+    // The value typed into that box, read as a number of the user's locale (ValDot): grouping
+    // dropped, the decimal symbol and an exponent applied; 0 for a text that is no number.
+    static double OptionValueFromText(const QString &text);
 
     // ---- database ----------------------------------------------------------------------------
     // True when a field of the catalog other than exceptColumnID (0: none excepted) has the

@@ -65,7 +65,7 @@ void frmDBColumnProperties::optionRowSelected(int row)
         return;
     bFillingControls = true;
     control<QLineEdit>(QStringLiteral("txtOptionName"))->setText(item->dataValue);
-    control<QLineEdit>(QStringLiteral("txtOptionNumeric"))->setText(QString::number(item->dataNumValue));
+    control<QLineEdit>(QStringLiteral("txtOptionNumeric"))->setText(ColumnPropertiesRules::OptionValueText(item->dataNumValue));
     control<QCheckBox>(QStringLiteral("chcSetAsDefaultOption"))->setChecked(item->dataIsDefault);
     bFillingControls = false;
     ArrangeForDataType();
@@ -161,8 +161,8 @@ void frmDBColumnProperties::cmdSaveOptionSettings_Click()
     }
     item->dataValue = name;
     list->item(row)->setText(name);
-    item->dataNumValue = ColumnPropertiesRules::LeadingNumber(
-                             control<QLineEdit>(QStringLiteral("txtOptionNumeric"))->text()).value_or(0.0);
+    item->dataNumValue =
+        ColumnPropertiesRules::OptionValueFromText(control<QLineEdit>(QStringLiteral("txtOptionNumeric"))->text());
     item->dataIsDefault = isDefault;
     if (currentTask == 6) {
         SaveOptionItems();

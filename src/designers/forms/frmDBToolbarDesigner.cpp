@@ -94,7 +94,7 @@ frmDBToolbarDesigner::frmDBToolbarDesigner(dbTable *table, QWidget *owner) : QDi
     m_lblFormHeader->setPalette(headerPalette);
     at(m_lblFormHeader, 180, 120, 8600, 360);
     m_lblFormHeader->setText(QStringLiteral("Toolbar Items for Catalog \"%1\"")
-                                 .arg(targetTable ? targetTable->getTitleName(true) : QString()));
+                                 .arg(targetTable ? targetTable->getTitleName(false) : QString()));
 
     label(this, QStringLiteral("Installed Tools:"), 180, 600, 2400);
     m_lstInstalledItems = new QListWidget(this);

@@ -59,6 +59,9 @@ public:
     double FieldMenuButtonPosY() const override { return 45; }
     // The value control of the option and text editors; nullptr for the others.
     virtual QWidget *dataControl() const { return nullptr; }
+    // True while the editor shows a value its field cannot store (a number too large for its
+    // type): the save refuses it instead of writing another value.
+    virtual bool valueRefused() const { return false; }
     int RefreshModuleObjects() override;
     // Keeps the access right (0 none, 1 read, 2 write), sets the editor up for its field and
     // placement and lays it out; reqDispLoc is where it is shown (1 record form).

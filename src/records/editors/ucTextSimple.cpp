@@ -181,7 +181,7 @@ QString ucTextSimple::currentValue(bool getTextValue) const
     case 10:
     case 11: {
         if (m_numberRefused)
-            return loadedValue;
+            return text.trimmed();
         numericData number = numValue;
         return number.GetCurrentLocalValue();
     }

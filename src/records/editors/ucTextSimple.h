@@ -17,7 +17,8 @@ class scriptMath;
 // fields on a record form, and the statistics box of a record list (display location 7). It
 // shows numbers in the placement's number format and their bare edit form while it has the
 // focus; a number too large for its type stays as typed in red with the warning "Invalid
-// numeric!" while currentValue gives the value as loaded. Phone-like fields (text filter 4 with
+// numeric!", valueRefused is set and currentValue gives the text as it stands (never the value
+// loaded before), so that a save refuses it. Phone-like fields (text filter 4 with
 // a mask) are typed position by position into their digit mask; e-mail and web fields show
 // their text as a green link that a plain click opens. A computed field and a statistics box
 // evaluate their expression with an evaluator of their own; errors show as the warning picture
@@ -39,6 +40,7 @@ public:
     // The right edge of the warning picture when it shows, else of the text box.
     double FieldMenuButtonPosX() const override;
     QWidget *dataControl() const override;
+    bool valueRefused() const override { return isNumberField() && m_numberRefused; }
     void initializeItemView(int initAcsRight, int reqDispLoc) override;
     // Widens the text box (at least 150, the warning picture following) or heightens it.
     void AutoExpand(std::optional<double> vExpRight, std::optional<double> vExpBottom) override;

@@ -226,6 +226,9 @@ int RecordSaveCycle::runCycle()
         showResult(0);
         return 0;
     }
+    // A refused number would be written as the value before it, or not at all.
+    if (refuseInvalidNumber())
+        return 0;
     const int task = m_form.currentTask();
     int result = 0;
     int writtenID = 0;
@@ -535,6 +538,20 @@ bool RecordSaveCycle::CheckUniqueValues()
                        + crlf + QStringLiteral("Duplicate values are not allowed for this field."),
                    2, 0, QStringLiteral("Uniqueness Violation"), ibrOk);
     return true;
+}
+
+bool RecordSaveCycle::refuseInvalidNumber()
+{
+    const dbDatabase &db = currentDatabase();
+    for (int i = 0; i < m_form.editorCount(); ++i) {
+        dbColumn *column = m_form.editorColumn(i);
+        if (!column || !m_form.editorRefused(i) || db.checkColumnAccessRight(column, m_form.recordOwnerID()) != rightWrite)
+            continue;
+        ShowMessageBox(QStringLiteral("Invalid numeric!"), 2, 0, QStringLiteral("Error"), ibrOk);
+        m_form.focusEditor(i);
+        return true;
+    }
+    return false;
 }
 
 QVariant RecordSaveCycle::EvaluateComputedField(dbColumn *column)

@@ -124,6 +124,9 @@ private:
     bool recordChangedSince(const StoredRow &now) const;
     // The editor index of the field's first editor; -1 when none.
     int editorIndexOf(const dbColumn *column) const;
+    // True when a writable editor holds a number its field cannot store: the user has been
+    // told "Invalid numeric!" and the focus is in that editor.
+    bool refuseInvalidNumber();
     // Messages of the cycle.
     void showRecordNotFound() const;
     int askRecordChanged() const;

@@ -5,7 +5,9 @@
 
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "files/dbFile.h"
 #include "records/editors/FieldEditor.h"
+#include "records/editors/FileFieldEditor.h"
 #include "records/editors/RecordFormItem.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -292,7 +294,18 @@ QList<PrintedFormField> ucDataWindow::printedFields() const
         field.tabIndex = tabIndexOf(item);
         if (auto *editor = dynamic_cast<FieldEditor *>(item))
             field.displayText = editor->currentValue(true);
-        // Pictures come with the file fields' editors; until then a picture field prints nothing.
+        // A picture field prints the file its box shows, in the box's picture area; a missing
+        // file or one that is no picture prints nothing.
+        if (auto *box = dynamic_cast<FileFieldEditor *>(item); box && field.column->displayType == 4) {
+            dbFile *file = box->currentFile();
+            QImage picture;
+            int width = 0, height = 0;
+            if (file && file->ID > 0 && file->GetOriginalPicture(picture, width, height) == 1) {
+                field.picture = picture;
+                field.reservedWidthTwips = box->lReservedImgWidth();
+                field.reservedHeightTwips = box->lReservedImgHeight();
+            }
+        }
         fields << field;
     }
     return fields;

@@ -16,6 +16,7 @@
 #include "records/windows/RecordStateRules.h"
 #include "records/windows/dataWindowHost.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/WindowsColour.h"
@@ -83,6 +84,17 @@ public:
         return editors().at(index)->currentValue(displayText);
     }
     bool editorModified(int index) const override { return editors().at(index)->isModified; }
+    bool editorRefused(int index) const override { return editors().at(index)->valueRefused(); }
+    void focusEditor(int index) override
+    {
+        FieldEditor *editor = editors().at(index);
+        if (editor->designObject && editor->designObject->formTabOrder > 0 && m_window.tabPageCount() > 1)
+            m_window.selectTab(editor->designObject->formTabOrder - 1);
+        if (QWidget *box = editor->dataControl())
+            box->setFocus(Qt::OtherFocusReason);
+        else
+            editor->setFocus(Qt::OtherFocusReason);
+    }
     ScriptDataSet *displayDataSet() const override { return m_display ? m_display->scriptDataSet() : nullptr; }
     ScriptDataSet *storedDataSet() const override { return m_stored ? m_stored->scriptDataSet() : nullptr; }
     void recordInserted(int newRowID) override

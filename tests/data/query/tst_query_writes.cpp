@@ -618,15 +618,15 @@ private Q_SLOTS:
         QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_Idx")), 1);
         QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_Idx"), QStringLiteral("KC_Code"), 1, QString(), true), 1);
         QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_Idx"), QStringLiteral("KC_Keep"), 1, QString(), false), 1);
-        // Only the local database file indexes a new column.
-        QCOMPARE(one(indexCount), local ? QStringLiteral("1") : QStringLiteral("0"));
+        // A new column asked to be indexed gets its index on either engine.
+        QCOMPARE(one(indexCount), QStringLiteral("1"));
 
         dbTable table;
         table.dbName = QStringLiteral("KT_Idx");
         dbColumn code;
         code.parentTable = &table;
         code.colDBname = QStringLiteral("KC_Code");
-        QCOMPARE(q.sqlDropIndex(&code), local ? 1 : -1);
+        QCOMPARE(q.sqlDropIndex(&code), 1);
         QCOMPARE(one(indexCount), QStringLiteral("0"));
         QCOMPARE(q.sqlDropIndex(&code), -1);
         QCOMPARE(q.sqlCreateIndex(&code), 1);

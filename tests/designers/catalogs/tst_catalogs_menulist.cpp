@@ -164,7 +164,9 @@ private Q_SLOTS:
         PromptResponder prompts;
         const dbTable *projects = fx.catalog(QStringLiteral("KT_Projects"));
         const int projectsID = projects->ID;
-        const dbTable *tags = fx.catalog(QStringLiteral("KT_Tags"));
+        dbTable *tags = fx.catalog(QStringLiteral("KT_Tags"));
+        // A message shows "&" as it stands.
+        tags->localTitleName = QStringLiteral("Tags & labels");
         const int tagsID = tags->ID;
         const QString tagsTitle = tags->localTitleName;
         const int tasksField = fx.fieldID(QStringLiteral("KT_Projects.KC_Tasks"));
@@ -201,7 +203,7 @@ private Q_SLOTS:
                                                       QStringLiteral("Do Not Create Relationship"), QStringLiteral("Cancel")}));
         QCOMPARE(question.defaultButton, int(ibrCustom1));
         QVERIFY(question.message.startsWith(QStringLiteral("Quorvel will now create a relationship between \"%1\" and \"%2\"")
-                                                .arg(projects->getTitleName(true), tags->getTitleName(true))));
+                                                .arg(projects->localTitleName, QStringLiteral("Tags & labels"))));
         QCOMPARE(texts(list.menuList()).mid(1), (QStringList{tagsTitle, tagsTitle}));
         const QString taskName = texts(list.menuList()).value(0);
         QCOMPARE(storedMenus(projectsID), (QStringList{taskName + QStringLiteral(":1"), tagsTitle + QStringLiteral(":2"),

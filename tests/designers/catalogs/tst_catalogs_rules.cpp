@@ -300,7 +300,9 @@ void tst_catalogs_rules::compactLayout()
     QCOMPARE(places.buttonsTop, 3420);
     QCOMPARE(places.windowHeight, 4420);
     QVERIFY(!CatalogPropertiesRules::NamesFilled(QStringLiteral("  "), QStringLiteral("Item")));
-    QCOMPARE(CatalogPropertiesRules::CreateFailedMessage(QStringLiteral("R&d")), QStringLiteral("Could not create catalog \"R&&D\""));
+    // Messages show "&" as it stands; only captions double it.
+    QCOMPARE(CatalogPropertiesRules::CreateFailedMessage(QStringLiteral("R&d")), QStringLiteral("Could not create catalog \"R&D\""));
+    QCOMPARE(CatalogPropertiesRules::CreatedMessage(QStringLiteral("R&d")), QStringLiteral("Catalog \"R&d\" created successfully."));
 }
 
 // Inline-list relationships first by name, then user catalogs by item name; menus by order with

@@ -13,6 +13,7 @@
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
+#include "common/LocaleValues.h"
 #include "data/connection/SqlResult.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
@@ -354,8 +355,8 @@ private Q_SLOTS:
                 QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(%1) FROM %2").arg(field->colDBname, row.table)),
                          QStringLiteral("0"));
         }
-        // The column writer indexes a new column on the local file only.
-        QCOMPARE(indexCount(engine, C), indexesBefore + (engine == QLatin1String("sqlite") ? 1 : 0));
+        // The column writer indexes the new column asked for on either engine.
+        QCOMPARE(indexCount(engine, C), indexesBefore + 1);
     }
 
     void refusesMissingSettings_data()
@@ -475,10 +476,17 @@ private Q_SLOTS:
 
     std::unique_ptr<frmDBColumnProperties> openModify(const QString &qualified)
     {
+        return openModifyField(b.field(qualified)->ID);
+    }
+
+    // The field property dialog in modify mode on the loaded field of that identifier.
+    std::unique_ptr<frmDBColumnProperties> openModifyField(int fieldID)
+    {
         auto d = std::make_unique<frmDBColumnProperties>();
         d->currentTask = 6;
-        d->setTargetTable(b.field(qualified)->parentTable);
-        d->setTargetColumn(b.field(qualified));
+        dbColumn *field = GetColumnByID(fieldID, false);
+        d->setTargetTable(field ? field->parentTable : nullptr);
+        d->setTargetColumn(field);
         d->show();
         return d;
     }
@@ -531,6 +539,61 @@ private Q_SLOTS:
         QVERIFY(!GetColumnByID(nameID, false)->optUseIndex);
     }
 
+    // The definition of the program's index of a catalog column; "" when there is none.
+    static QString indexDefinition(const QString &engine, const QString &table, const QString &column)
+    {
+        const QString name = QStringLiteral("IX_") + table + u'_' + column;
+        return CatalogBuilder::value(
+            engine == QLatin1String("postgres")
+                ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                 "AND lower(indexname) = lower('%1')").arg(name)
+                : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND lower(name) = lower('%1')")
+                      .arg(name));
+    }
+
+    void createIndexBuildsTheIndex_data() { TestPg::addEngineRows(); }
+
+    // "Create Index" on a new text field makes its index on either engine, keyed as the list
+    // sorts the field (lower() on the server, NOCASE in the local file); a field whose index
+    // is missing gets it at its next save with the box still ticked.
+    void createIndexBuildsTheIndex()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(build(engine));
+        int id = 0;
+        {
+            auto d = openCreate(C);
+            choose(*d, "cmbDataType", 1);
+            w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Code"));
+            w<QCheckBox>(*d, "chcUseIndex")->setChecked(true);
+            PromptResponder prompts;
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+            id = d->retNewFieldID;
+        }
+        QVERIFY(id > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        const QString column = GetColumnByID(id, false)->colDBname;
+        const QString made = indexDefinition(engine, C, column);
+        QVERIFY2(!made.isEmpty(), "no index made for the new field");
+        QVERIFY2(made.contains(engine == QLatin1String("postgres") ? QStringLiteral("lower(") : QStringLiteral("NOCASE"),
+                               Qt::CaseInsensitive),
+                 qPrintable(made));
+
+        QString error;
+        QVERIFY(CatalogBuilder::run({QStringLiteral("DROP INDEX IX_") + C + u'_' + column}, &error));
+        QVERIFY(indexDefinition(engine, C, column).isEmpty());
+        auto d = openModifyField(id);
+        QVERIFY(w<QCheckBox>(*d, "chcUseIndex")->isChecked());
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Code Number"));
+        PromptResponder prompts;
+        w<QPushButton>(*d, "cmdUpdateToDBandExit")->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY2(!indexDefinition(engine, C, column).isEmpty(), "the save left the field without its index");
+    }
+
     // The text filter, the number settings of the placement and the reminder settings
     // round-trip too.
     void savesFilterNumberAndReminderSettings()
@@ -580,11 +643,7 @@ private Q_SLOTS:
         QVERIFY(dueID > 0);
         QVERIFY(b.reloadModel({C, T}));
         {
-            auto d = std::make_unique<frmDBColumnProperties>();
-            d->currentTask = 6;
-            d->setTargetTable(b.catalog(C));
-            d->setTargetColumn(GetColumnByID(dueID, false));
-            d->show();
+            auto d = openModifyField(dueID);
             w<QCheckBox>(*d, "chcEnableReminderFeature")->setChecked(true);
             w<QLineEdit>(*d, "txtRemBeforeVal")->setText(QStringLiteral("2"));
             choose(*d, "cmbRemBeforeUnit", 5);
@@ -615,11 +674,7 @@ private Q_SLOTS:
         }
         QVERIFY(phoneID > 0);
         QVERIFY(b.reloadModel({C, T}));
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(phoneID, false));
-        d->show();
+        auto d = openModifyField(phoneID);
         w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("NAME"));
         w<QPushButton>(*d, "cmdUpdateToDBandExit")->click();
         QCOMPARE(d->result(), int(QDialog::Accepted));
@@ -688,11 +743,7 @@ private Q_SLOTS:
         QCOMPARE(computedValues(), QStringLiteral("2 4 6"));
         QVERIFY(b.reloadModel({C, T}));
         {
-            auto d = std::make_unique<frmDBColumnProperties>();
-            d->currentTask = 6;
-            d->setTargetTable(b.catalog(C));
-            d->setTargetColumn(GetColumnByID(id, false));
-            d->show();
+            auto d = openModifyField(id);
             QCOMPARE(w<QPlainTextEdit>(*d, "txtMathExpression")->toPlainText(), QStringLiteral("nField(\"Qty\") * 2"));
             w<QPlainTextEdit>(*d, "txtMathExpression")->setPlainText(QStringLiteral("nField(\"Qty\") * 3"));
             PromptResponder prompts;
@@ -702,11 +753,7 @@ private Q_SLOTS:
         QCOMPARE(computedValues(), QStringLiteral("3 6 9"));
         QVERIFY(b.reloadModel({C, T}));
         QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Contacts SET KC_Double = 0")}, &error));
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         PromptResponder prompts;
         w<QPushButton>(*d, "cmdRecalculate")->click();
         QCOMPARE(computedValues(), QStringLiteral("3 6 9"));
@@ -812,11 +859,7 @@ private Q_SLOTS:
         }
         QVERIFY(id > 0);
         QVERIFY(b.reloadModel({C, T}));
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         auto *list = w<QListWidget>(*d, "lstOptionList");
         PromptResponder prompts;
         prompts.answer(1, QStringLiteral("Large"));
@@ -842,6 +885,71 @@ private Q_SLOTS:
         QCOMPARE(list->currentRow(), 0);
         QVERIFY(prompts.unexpected() == 0);
     }
+    void optionValueKeepsItsNumber_data()
+    {
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("grouping");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // printf('%.6f')
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a million") << "." << "," << "1000000" << "1000000.000000" << "1000000";
+        QTest::newRow("four decimals") << "." << "," << "1234.5678" << "1234.567800" << "1234.5678";
+        QTest::newRow("a comma as decimal symbol") << "," << "." << "2,5" << "2.500000" << "2,5";
+        QTest::newRow("an exponent") << "." << "," << "1.5E-3" << "0.001500" << "0.0015";
+    }
+
+    // The value typed for an option item is stored as the number it is in the user's locale,
+    // shown again in full, and a later rename stores the same number.
+    void optionValueKeepsItsNumber()
+    {
+        QFETCH(QString, decimal);
+        QFETCH(QString, grouping);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QVERIFY(build(QStringLiteral("sqlite")));
+        int id = 0;
+        {
+            auto create = openCreate(C);
+            choose(*create, "cmbDataType", 30);
+            w<QLineEdit>(*create, "txtColName")->setText(QStringLiteral("Size"));
+            PromptResponder prompts;
+            prompts.answer(1, QStringLiteral("Small"));
+            prompts.answer(1, QStringLiteral("Large"));
+            w<QPushButton>(*create, "cmdAddOption")->click();
+            w<QPushButton>(*create, "cmdAddOption")->click();
+            w<QPushButton>(*create, "cmdCreateNewUserColumn")->click();
+            id = create->retNewFieldID;
+        }
+        QVERIFY(id > 0);
+        QVERIFY(b.reloadModel({C, T}));
+        const LocaleValues before = localeValues();
+        LocaleValues locale = before;
+        locale.localeDecimal = decimal;
+        locale.localeThousands = grouping;
+        setLocaleValues(locale);
+        const auto storedValue = [id] {
+            return CatalogBuilder::value(QStringLiteral("SELECT printf('%.6f', optionNumValue) FROM KS_sysOptionLists "
+                                                        "WHERE parentColumnID = %1 AND listOrder = 1").arg(id));
+        };
+        auto d = openModifyField(id);
+        auto *list = w<QListWidget>(*d, "lstOptionList");
+        list->setCurrentRow(0);
+        w<QLineEdit>(*d, "txtOptionNumeric")->setText(typed);
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        const QString afterTyping = storedValue();
+        list->setCurrentRow(1);
+        list->setCurrentRow(0);
+        const QString shownAgain = w<QLineEdit>(*d, "txtOptionNumeric")->text();
+        w<QLineEdit>(*d, "txtOptionName")->setText(QStringLiteral("Tiny"));
+        w<QPushButton>(*d, "cmdSaveOptionSettings")->click();
+        const QString afterRename = storedValue();
+        setLocaleValues(before);
+        QCOMPARE(afterTyping, stored);
+        QCOMPARE(shownAgain, shown);
+        QCOMPARE(afterRename, stored);
+    }
+
     // Deleting items of a stored field that records use: No empties those records and deletes
     // without the "Are you sure?" question; the same item as replacement asks again; Delete All
     // with used records asks twice and empties only the records that held an item.
@@ -877,11 +985,7 @@ private Q_SLOTS:
         const auto holding = [&column](const QString &value) {
             return CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE %1 = %2").arg(column, value));
         };
-        auto d = std::make_unique<frmDBColumnProperties>();
-        d->currentTask = 6;
-        d->setTargetTable(b.catalog(C));
-        d->setTargetColumn(GetColumnByID(id, false));
-        d->show();
+        auto d = openModifyField(id);
         auto *list = w<QListWidget>(*d, "lstOptionList");
         PromptResponder prompts;
         list->setCurrentRow(0);   // Low, used by three records
