@@ -171,9 +171,11 @@ QString SqlDialect::indexName(const QString &table, const QString &column)
     return QStringLiteral("IX_") + table + QLatin1Char('_') + column;
 }
 
-QString SqlDialect::createIndexStatement(const QString &table, const QString &column, int storageType) const
+QString SqlDialect::createIndexStatement(const QString &table, const QString &column, int storageType,
+                                         bool ifMissing) const
 {
-    return QStringLiteral("CREATE INDEX ") + indexName(table, column) + QStringLiteral(" ON ") + table
+    return QStringLiteral("CREATE INDEX ") + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString())
+           + indexName(table, column) + QStringLiteral(" ON ") + table
            + QStringLiteral(" (") + indexKey(column, storageType) + QLatin1Char(')');
 }
 

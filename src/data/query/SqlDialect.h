@@ -57,8 +57,10 @@ public:
     // (1, 2) is indexed on the expression its sort keys order by, in their NULL placement, so
     // that a sorted page reads the index; any other field on the column itself.
     virtual QString indexKey(const QString &column, int storageType) const = 0;
-    // CREATE INDEX IX_<table>_<column> ON <table> (<indexKey>).
-    QString createIndexStatement(const QString &table, const QString &column, int storageType) const;
+    // CREATE INDEX IX_<table>_<column> ON <table> (<indexKey>); with ifMissing, one that does
+    // nothing where an index of that name exists.
+    QString createIndexStatement(const QString &table, const QString &column, int storageType,
+                                 bool ifMissing = false) const;
     // The most characters a Small Text field holds (the server's column is VARCHAR of this).
     static constexpr int smallTextLimit = 4000;
     // True for a table, column or index name as the model makes it: letters, digits and "_",

@@ -13,6 +13,7 @@
 #include "data/model/dbRecord.h"
 #include "data/query/ConditionText.h"
 #include "data/query/FilterTreeText.h"
+#include "data/query/KeysetCondition.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/RelatedDataQuery.h"
 #include "data/query/dbFilter.h"
@@ -415,6 +416,9 @@ void sqlQuery::ResetStatementText()
     m_fromJoins.clear();
     m_selectItems.clear();
     m_orderExpressions.clear();
+    m_orderKeys.clear();
+    m_keyColumn = -1;
+    m_countColumn = -1;
 }
 
 QString sqlQuery::NewJoinAlias(int kind)
@@ -753,6 +757,15 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         return QString();
     QStringList keys;
     bool hasIDKey = false;
+    // A page read backwards (from the end, or before a known row) writes every key reversed.
+    const bool backwards = m_seek && m_seek->backwards();
+    auto addKey = [&](const QString &target, bool isText, int direction, bool nullable) {
+        const int listDirection = direction == -1 ? -1 : 1;
+        keys << m_dialect->orderKey(target, isText, backwards ? -listDirection : direction);
+        const QString expression = m_dialect->sortExpression(target, isText);
+        m_orderExpressions << expression;
+        m_orderKeys.append({expression, listDirection, nullable});
+    };
     for (const dataStore *key : std::as_const(clSortKeys)) {
         const dbColumn *column = key->sortColumn;
         if (!column)
@@ -762,25 +775,25 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         const bool hasTarget = !key->sortFinalTarget.isEmpty();
         QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
         const bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
+        // A value read from an outer join can be missing; the program's own columns never are.
+        bool nullable = hasTarget;
         if (key->sortOnReadable) {
             // Where the user may not read the key, the record sorts as if it were empty.
             const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
             const dbColumn *owner = column->parentTable ? column->parentTable->recOwnerColumn : nullptr;
             if (rows == FieldReadRule::NoRows || (rows != FieldReadRule::AllRows && !owner))
                 continue;
-            if (rows != FieldReadRule::AllRows)
+            if (rows != FieldReadRule::AllRows) {
                 target = SqlDialect::valueInRecords(
                     target, SqlDialect::ownerTest(ownRef(owner), currentUserID(), rows == FieldReadRule::OwnRows));
+                nullable = true;
+            }
         }
-        keys << m_dialect->orderKey(target, isText, key->sortDirection);
-        m_orderExpressions << m_dialect->sortExpression(target, isText);
+        addKey(target, isText, key->sortDirection, nullable);
     }
     // A page needs a unique last key, so that rows with equal keys cannot move between pages.
-    if (paged && !hasIDKey && targetTable) {
-        const QString idRef = targetTable->dbName + QStringLiteral(".ID");
-        keys << m_dialect->orderKey(idRef, false, 1);
-        m_orderExpressions << idRef;
-    }
+    if (paged && !hasIDKey && targetTable)
+        addKey(targetTable->dbName + QStringLiteral(".ID"), false, 1, false);
     return keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QLatin1Char(','));
 }
 
@@ -790,6 +803,13 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
     if (!m_dialect)
         return QString();
     const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
+    // A page of sqlSelectPage reads the values of its sort keys after the fields (and the count
+    // of the whole list with a first page that counts).
+    QString keyItems;
+    if (m_seek) {
+        for (const KeysetCondition::Key &key : std::as_const(m_orderKeys))
+            keyItems += QStringLiteral(", ") + key.expression;
+    }
     if (skipCount > 0 && reqCount > 0 && targetTable) {
         // A later page picks the identifiers of its records first, over the conditions and the
         // sort keys, and reads and joins only those rows: the skipped rows are passed over in the
@@ -812,7 +832,9 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
         if (items != idRef)
             page = QStringLiteral("SELECT dummyMaskTableName.ID FROM (") + page
                    + QStringLiteral(") AS dummyMaskTableName");
-        return QStringLiteral("SELECT ") + sSelectText + QStringLiteral(" FROM ") + sPageFromText
+        if (m_seek)
+            m_keyColumn = int(m_selectItems.size());
+        return QStringLiteral("SELECT ") + sSelectText + keyItems + QStringLiteral(" FROM ") + sPageFromText
                + QStringLiteral(" WHERE ") + idRef + QStringLiteral(" IN (") + page + QStringLiteral(") ")
                + sOrderText;
     }
@@ -825,25 +847,49 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
             }
         }
     }
-    return head + S + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText + QLatin1Char(' ')
-           + sOrderText + m_dialect->pageClause(skipCount, reqCount);
+    if (m_seek) {
+        m_keyColumn = int(m_selectItems.size());
+        // The window counts the rows the conditions admit before the page is cut; of distinct
+        // rows it would count the repeated ones too.
+        if (bCountWithPage && m_seek->from == PageSeek::From::Start && skipCount == 0 && !bDistinctRows) {
+            keyItems += QStringLiteral(", COUNT(*) OVER ()");
+            m_countColumn = m_keyColumn + int(m_orderKeys.size());
+        }
+    }
+    return head + S + keyItems + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText
+           + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }
 
-QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount)
+QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek)
 {
     if (!targetTable || !m_dialect)
         return QString();
     ResetStatementText();
+    m_seek = seek;
+    m_pageBackwards = seek && seek->backwards();
     CheckStatementNames(targetTable, clColumns, true);
-    if (!m_refusal.isEmpty())
-        return QString();
-    BuildBaseFrom(targetTable);
-    sSelectText = BuildSelectList(targetTable);
-    sWhereText = BuildWhereClause();
-    sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
-    if (!m_refusal.isEmpty())
-        return QString();
-    return BuildSelectStatement(targetTable, skipCount, reqCount);
+    QString statement;
+    if (m_refusal.isEmpty()) {
+        BuildBaseFrom(targetTable);
+        sSelectText = BuildSelectList(targetTable);
+        sWhereText = BuildWhereClause();
+        sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
+        // From a known row: only the rows after (or before) it in the order of the keys.
+        if (seek && (seek->from == PageSeek::From::AfterRow || seek->from == PageSeek::From::BeforeRow)) {
+            QString failure;
+            const QString beside = KeysetCondition::build(*m_dialect, m_orderKeys, seek->rowKeys,
+                                                          seek->from == PageSeek::From::AfterRow, &failure);
+            if (beside.isEmpty())
+                RefuseStatement(failure);
+            else
+                sWhereText = (sWhereText.isEmpty() ? QStringLiteral("WHERE ") : sWhereText + QStringLiteral(" AND "))
+                             + beside;
+        }
+        if (m_refusal.isEmpty())
+            statement = BuildSelectStatement(targetTable, skipCount, reqCount);
+    }
+    m_seek = nullptr;
+    return statement;
 }
 
 QString sqlQuery::AssembleAggregateFrom(dbTable *table, const dbColumn *column)
@@ -986,9 +1032,14 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
     }
     if (sql.isEmpty())
         return 0;
+    return OpenSelect(sql, bUseCachedRecset && !bLockSelectedRows, false);
+}
+
+int sqlQuery::OpenSelect(const QString &sql, bool cached, bool page)
+{
     m_lastStatement = sql;
     closeResult();
-    if (bUseCachedRecset && !bLockSelectedRows) {
+    if (cached) {
         if (std::shared_ptr<const SqlResult> hit = QueryResultCache::findResult(sql)) {
             m_result = hit;
             m_resultOpen = true;
@@ -1002,9 +1053,11 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
         eofStatus = true;
         return -3;
     }
+    if (page)
+        TakePageExtras(raw);
     m_result = asTextResult(std::move(raw));
     m_resultOpen = true;
-    if (bUseCachedRecset && !bLockSelectedRows)
+    if (cached)
         QueryResultCache::addResult(sql, m_result);
     if (m_result->rowCount() == 0)
         eofStatus = true;

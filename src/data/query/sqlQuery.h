@@ -3,6 +3,8 @@
 #include "common/KeyedCollection.h"
 #include "data/connection/SqlResult.h"
 #include "data/connection/SqlRow.h"
+#include "data/query/KeysetCondition.h"
+#include "data/query/PageSeek.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -157,6 +159,28 @@ public:
     // values that read as numbers. 0 and the flag set on failure.
     double sqlGetSumValue(dbColumn *column, dbTable *targetTable = nullptr, bool *sqlErrorFlag = nullptr);
     double sqlGetSumValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag = nullptr);
+
+    // ---- pages of a sorted list -------------------------------------------------------------
+    // Selects one page of the list (the select list, conditions, filter and sort keys as for
+    // sqlSelect, the identifier ending the keys): seek.take rows after seek.skip rows counted
+    // from the start or the end of the order, or from a row whose sort-key values a page read
+    // before (the rows after or before it). Its rows come in the list's order whichever way the
+    // order was read. Results as sqlSelect; the result cache is not used. A seek from a row of
+    // another order (another number of sort keys) is refused (-1).
+    int sqlSelectPage(dbTable *targetTable, const PageSeek &seek);
+    // With bCountWithPage set, the first page of a list (from the start, nothing skipped) also
+    // counts the rows of the whole list in the same scan, for countedRows(); a select of
+    // distinct rows, and every other page, does not count.
+    bool bCountWithPage = false;
+    // The rows of the whole list counted with the last page; -1 when they were not counted.
+    qint64 countedRows() const { return m_countedRows; }
+    // The sort-key values of the first and of the last row of the last page read, the
+    // identifier last, as a later PageSeek from that row takes them; empty without rows. They
+    // outlive getFullDataSet.
+    QVariantList firstRowSortKeys() const { return m_firstRowKeys; }
+    QVariantList lastRowSortKeys() const { return m_lastRowKeys; }
+    // The select that sqlSelectPage would run, assembled without running it.
+    QString pageStatementText(dbTable *targetTable, const PageSeek &seek);
 
     // ---- texts ---------------------------------------------------------------------------
     // The select that sqlSelect would run, assembled without running it.
@@ -375,7 +399,14 @@ private:
     static QString JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup);
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
     QString BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount);
-    QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);
+    // The select of sqlSelect, or with a seek the select of sqlSelectPage.
+    QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek = nullptr);
+    // After a page was read: its rows in the list's order, the sort-key values of its first and
+    // last rows and the count it carried taken out of the result's extra columns.
+    void TakePageExtras(SqlResult &raw);
+    // Runs an assembled select and opens its result (from the result cache or into it when
+    // cached): 1, or -3 with eofStatus set.
+    int OpenSelect(const QString &sql, bool cached, bool page);
     // The FROM text of an aggregate over the catalog (and the field), the WHERE text in
     // sWhereText; empty when the statement is refused.
     QString AssembleAggregateFrom(dbTable *table, const dbColumn *column = nullptr);
@@ -434,6 +465,14 @@ private:
     QHash<const dataStore *, bool> m_sortTargetIsText;
     QStringList m_selectItems;          // the items of sSelectText, extras included
     QStringList m_orderExpressions;     // what the ORDER BY keys sort by
+    // The ORDER BY keys in the list's order (directions as the list reads them), for a seek.
+    QList<KeysetCondition::Key> m_orderKeys;
+    const PageSeek *m_seek = nullptr;   // the page being assembled by sqlSelectPage
+    bool m_pageBackwards = false;       // the page assembled last reads the order backwards
+    int m_keyColumn = -1;               // result column of the first sort-key value; -1 none
+    int m_countColumn = -1;             // result column of the count of the list; -1 none
+    QVariantList m_firstRowKeys, m_lastRowKeys;
+    qint64 m_countedRows = -1;
     int aliasCount = 0;
     bool bRetryDone = false;
     QString m_lastStatement;

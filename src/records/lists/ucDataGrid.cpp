@@ -397,6 +397,7 @@ void ucDataGrid::RemoveAllRows()
 void ucDataGrid::ShowNoRecords()
 {
     RemoveAllRows();
+    m_listed = ListedPage();
     currentPage = 1;
     RefreshPager(0);
     ShowStatusOfPage(0);
@@ -697,6 +698,16 @@ int ucDataGrid::pageSize() const
     return std::max(1, globalConfig().maxRecordsPerPage);
 }
 
+std::unique_ptr<sqlQuery> ucDataGrid::PrepareGridQuery()
+{
+    std::unique_ptr<sqlQuery> q = BuildGridQuery();
+    q->bUseCachedRecset = targetTable->optUseCachedRecset;
+    q->selectNamedValues = true;
+    // Indexes of text fields made before text sorted as it does now are rebuilt once.
+    q->sqlRebuildTextIndexes();
+    return q;
+}
+
 void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
 {
     TraceProcedure(procReload);
@@ -704,47 +715,71 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
         TraceProcedure(-procReload, 91, __LINE__, QStringLiteral("The grid lists no catalog"));
         return;
     }
-    std::unique_ptr<sqlQuery> q = BuildGridQuery();
-    q->bUseCachedRecset = targetTable->optUseCachedRecset;
-    q->selectNamedValues = true;
-    // Indexes of text fields made before text sorted as it does now are rebuilt once.
-    q->sqlRebuildTextIndexes();
-
-    bool countFailed = false;
-    const qint64 total = q->sqlGetRowCount(targetTable, &countFailed);
-    if (countFailed) {
-        // Without a count no page can be told: the grid keeps what it shows.
-        ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
-                       QStringLiteral("SQL Error"), 2);
-        return;
-    }
+    std::unique_ptr<sqlQuery> q = PrepareGridQuery();
+    const bool handOver = currentTask == 22 || currentTask == 25 || currentTask == 27;
+    const bool cached = targetTable->optUseCachedRecset;
+    const QString listed = handOver || cached ? QString() : q->selectStatementText(targetTable, 0, 0);
     const int P = pageSize();
+
+    // A search counts the list in the scan of its first page, where the engine can.
+    std::unique_ptr<dbDataSet> rows;
+    bool fetchFailed = false;
+    qint64 total = -1;
+    const ucDataTable *host = GetHostDataTable();
+    if (!handOver && !cached && currentPage <= 1 && host && host->searchFilterIsActive()) {
+        q->bCountWithPage = true;
+        fetchFailed = !FetchPage(*q, PageSeek{PageSeek::From::Start, {}, 0, P}, rows);
+        total = fetchFailed ? -1 : q->countedRows();
+    }
+    if (total < 0) {
+        bool countFailed = false;
+        total = q->sqlGetRowCount(targetTable, &countFailed);
+        if (countFailed) {
+            // Without a count no page can be told: the grid keeps what it shows.
+            ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
+                           QStringLiteral("SQL Error"), 2);
+            return;
+        }
+    }
     const GridPaging::Page page = GridPaging::pageOf(total, P, currentPage);
     currentPage = page.currentPage;
 
-    if (currentTask == 22 || currentTask == 25 || currentTask == 27) {
+    if (handOver) {
         m_handOverStatement = std::move(q);
         HandOverRecordSet(currentTask, reqScope, *m_handOverStatement, page.skip, page.take);
         m_handOverStatement.reset();
         return;
     }
 
-    // The page's rows: a page of the database, or cut from the whole result held in the cache.
-    std::unique_ptr<dbDataSet> rows;
-    bool fetchFailed = false;
-    if (page.take <= 0) {
-        rows = std::make_unique<dbDataSet>();
-        rows->eofStatus = true;
-    } else if (targetTable->optUseCachedRecset) {
-        fetchFailed = q->sqlSelect(targetTable, 0, 0) != 1;
-        if (!fetchFailed)
-            rows = q->getFullDataSet(int(page.skip), page.take);
-    } else {
-        fetchFailed = q->sqlSelect(targetTable, int(page.skip), page.take) != 1;
-        if (!fetchFailed)
-            rows = q->getFullDataSet(0, -1);
+    // The page's rows: a page of the database from the nearer end of the list, or cut from the
+    // whole result held in the cache.
+    if (!rows && !fetchFailed) {
+        if (page.take <= 0) {
+            rows = std::make_unique<dbDataSet>();
+            rows->eofStatus = true;
+        } else if (cached) {
+            fetchFailed = q->sqlSelect(targetTable, 0, 0) != 1;
+            if (!fetchFailed)
+                rows = q->getFullDataSet(int(page.skip), page.take);
+        } else {
+            fetchFailed = !FetchPage(*q, GridPaging::seekOf(page, total, P, 0), rows);
+        }
     }
+    ShowReadPage(*q, std::move(rows), total, fetchFailed, listed);
+}
 
+bool ucDataGrid::FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows)
+{
+    if (statement.sqlSelectPage(targetTable, seek) != 1)
+        return false;
+    rows = statement.getFullDataSet(0, -1);
+    return true;
+}
+
+void ucDataGrid::ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> rows, qint64 total, bool fetchFailed,
+                              const QString &listed)
+{
+    const int P = pageSize();
     bool staleShown = false;
     if (!fetchFailed && rows) {
         RemoveAllRows();
@@ -766,6 +801,10 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     RefreshVerticalScroll();
     isLoaded = true;
     g->setRedraw(true);
+    // A page turn of this list keeps its count and goes on from the rows of this page.
+    m_listed = ListedPage();
+    if (!fetchFailed && !listed.isEmpty())
+        m_listed = {listed, total, currentPage, statement.firstRowSortKeys(), statement.lastRowSortKeys()};
     if (staleShown)
         ShowOneTimeTip(4, false, false);
     if (fetchFailed) {

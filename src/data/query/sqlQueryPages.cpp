@@ -1,0 +1,81 @@
+// The pages of a sorted list read beside a known row of it: sqlSelectPage and what it takes out
+// of the result.
+
+#include "data/query/sqlQuery.h"
+
+#include "common/StatusCode.h"
+#include "common/Trace.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+enum ProcNo { procSqlSelectPage = 5194 };
+
+int boundedCount(qint64 count)
+{
+    return int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+QString sqlQuery::pageStatementText(dbTable *targetTable, const PageSeek &seek)
+{
+    m_lastStatement = AssembleSelect(targetTable, boundedCount(seek.skip), std::max(1, seek.take), &seek);
+    return m_lastStatement;
+}
+
+int sqlQuery::sqlSelectPage(dbTable *targetTable, const PageSeek &seek)
+{
+    TraceProcedure(procSqlSelectPage);
+    defaultTable = targetTable;
+    const int take = std::max(1, seek.take);
+    reqRowCount = take;
+    fetchedRowCount = 0;
+    m_firstRowKeys.clear();
+    m_lastRowKeys.clear();
+    m_countedRows = -1;
+    if (!m_dialect)
+        return statusDone;  // no dialect: nothing runs
+    if (!targetTable) {
+        TraceProcedure(-procSqlSelectPage, 91, __LINE__, QStringLiteral("No catalog for the select"));
+        return 0;
+    }
+    const QString sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek);
+    if (ReportRefusal(procSqlSelectPage, __LINE__)) {
+        // Refused, never widened: no rows.
+        closeResult();
+        eofStatus = true;
+        return statusRefused;
+    }
+    if (sql.isEmpty())
+        return 0;
+    return OpenSelect(sql, false, true);
+}
+
+void sqlQuery::TakePageExtras(SqlResult &raw)
+{
+    // A page read backwards comes from the engine last row first.
+    if (m_pageBackwards) {
+        for (QVariantList &column : raw.matrix)
+            std::reverse(column.begin(), column.end());
+    }
+    const int rows = raw.rowCount();
+    if (m_keyColumn >= 0 && rows > 0) {
+        for (int k = 0; k < m_orderKeys.size(); ++k) {
+            m_firstRowKeys << raw.value(m_keyColumn + k, 0);
+            m_lastRowKeys << raw.value(m_keyColumn + k, rows - 1);
+        }
+    }
+    if (m_countColumn >= 0) {
+        bool ok = false;
+        const qint64 counted = rows > 0 ? raw.value(m_countColumn, 0).toLongLong(&ok) : 0;
+        m_countedRows = rows == 0 || ok ? counted : -1;
+    }
+    // The cursor reads the fields by position: the extra columns go.
+    if (m_keyColumn >= 0 && m_keyColumn < raw.matrix.size()) {
+        raw.matrix.resize(m_keyColumn);
+        raw.columnNames = raw.columnNames.mid(0, m_keyColumn);
+    }
+}
