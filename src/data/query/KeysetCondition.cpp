@@ -52,6 +52,21 @@ Term either(const Term &a, const Term &b)
     return text(QLatin1Char('(') + a.text + QStringLiteral(" OR ") + b.text + QLatin1Char(')'));
 }
 
+// A text or a whole number, which a marker carries as the engine read it.
+bool bindable(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The literal of a value as the engine read it; empty for NULL. ok false when it has none.
 QString literalOf(const SqlDialect &dialect, const QVariant &value, bool *ok)
 {
@@ -94,7 +109,7 @@ QString literalOf(const SqlDialect &dialect, const QVariant &value, bool *ok)
 } // namespace
 
 QString KeysetCondition::build(const SqlDialect &dialect, const QList<Key> &keys, const QVariantList &values,
-                               bool after, QString *error)
+                               bool after, QString *error, QVariantList *bound)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -104,13 +119,20 @@ QString KeysetCondition::build(const SqlDialect &dialect, const QList<Key> &keys
     if (keys.isEmpty() || keys.size() != values.size())
         return fail(QStringLiteral("The row to page from belongs to another order"));
 
+    // The values in the order their markers will stand in the text, which is written from the
+    // first key's outer comparisons inwards: each key's value is bound once for each of its
+    // comparisons, in the order of the text.
+    QList<QVariantList> markerValues(keys.size());
+
     // From the last key to the first: rest = the condition on the keys after this one.
     Term rest = never();
     for (qsizetype i = keys.size() - 1; i >= 0; --i) {
         const Key &key = keys.at(i);
         bool ok = false;
-        const QString v = literalOf(dialect, values.at(i), &ok);
-        if (!ok)
+        const QVariant &value = values.at(i);
+        const bool marked = bound && value.isValid() && !value.isNull() && bindable(value);
+        const QString v = marked ? QStringLiteral("?") : literalOf(dialect, value, &ok);
+        if (!marked && !ok)
             return fail(QStringLiteral("A sort key value cannot be written"));
         const bool isNull = v.isEmpty();
         const QString &e = key.expression;
@@ -127,7 +149,18 @@ QString KeysetCondition::build(const SqlDialect &dialect, const QList<Key> &keys
                                : either(text(e + QStringLiteral(" <= ") + v), orNull);
         }
         // The last key is unique: only a strict step past it.
-        rest = i == keys.size() - 1 ? strict : both(nonStrict, either(strict, rest));
+        const bool last = i == keys.size() - 1;
+        if (marked) {
+            // nonStrict, then strict, then the keys after: the order of the markers in the text.
+            const int uses = (last ? 0 : int(nonStrict.kind == Term::Text)) + int(strict.kind == Term::Text);
+            for (int use = 0; use < uses; ++use)
+                markerValues[i] << value;
+        }
+        rest = last ? strict : both(nonStrict, either(strict, rest));
+    }
+    if (bound) {
+        for (const QVariantList &keyValues : std::as_const(markerValues))
+            *bound += keyValues;
     }
     switch (rest.kind) {
     case Term::True:

@@ -860,8 +860,9 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
            + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }
 
-QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek)
+QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek, bool bound)
 {
+    m_pageBound.clear();
     if (!targetTable || !m_dialect)
         return QString();
     ResetStatementText();
@@ -878,7 +879,8 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
         if (seek && (seek->from == PageSeek::From::AfterRow || seek->from == PageSeek::From::BeforeRow)) {
             QString failure;
             const QString beside = KeysetCondition::build(*m_dialect, m_orderKeys, seek->rowKeys,
-                                                          seek->from == PageSeek::From::AfterRow, &failure);
+                                                          seek->from == PageSeek::From::AfterRow, &failure,
+                                                          bound ? &m_pageBound : nullptr);
             if (beside.isEmpty())
                 RefuseStatement(failure);
             else
@@ -1049,7 +1051,9 @@ int sqlQuery::OpenSelect(const QString &sql, bool cached, bool page)
         }
     }
     SqlResult raw;
-    if (!runStatementShowingBusy(sql, &raw)) {
+    const bool ran = page && !m_pageBound.isEmpty() ? runBoundSelect(sql, m_pageBound, &raw)
+                                                     : runStatementShowingBusy(sql, &raw);
+    if (!ran) {
         eofStatus = true;
         return -3;
     }

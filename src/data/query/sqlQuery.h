@@ -399,14 +399,19 @@ private:
     static QString JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup);
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
     QString BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount);
-    // The select of sqlSelect, or with a seek the select of sqlSelectPage.
-    QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek = nullptr);
+    // The select of sqlSelect, or with a seek the select of sqlSelectPage; with bound, the
+    // values of the row sought stand as markers and go to m_pageBound.
+    QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek = nullptr,
+                           bool bound = false);
     // After a page was read: its rows in the list's order, the sort-key values of its first and
     // last rows and the count it carried taken out of the result's extra columns.
     void TakePageExtras(SqlResult &raw);
     // Runs an assembled select and opens its result (from the result cache or into it when
     // cached): 1, or -3 with eofStatus set.
     int OpenSelect(const QString &sql, bool cached, bool page);
+    // Runs a select with values bound to its markers, prepared once for all instances of the
+    // connection: 1, or -3 (reported).
+    bool runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result);
     // The FROM text of an aggregate over the catalog (and the field), the WHERE text in
     // sWhereText; empty when the statement is refused.
     QString AssembleAggregateFrom(dbTable *table, const dbColumn *column = nullptr);
@@ -472,6 +477,7 @@ private:
     int m_keyColumn = -1;               // result column of the first sort-key value; -1 none
     int m_countColumn = -1;             // result column of the count of the list; -1 none
     QVariantList m_firstRowKeys, m_lastRowKeys;
+    QVariantList m_pageBound;           // the values of the markers of the page assembled last
     qint64 m_countedRows = -1;
     int aliasCount = 0;
     bool bRetryDone = false;

@@ -3,11 +3,16 @@
 
 #include "data/query/sqlQuery.h"
 
+#include "common/MousePointer.h"
 #include "common/StatusCode.h"
 #include "common/Trace.h"
+#include "data/connection/BoundStatement.h"
+#include "data/connection/dbConnection.h"
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,7 +23,52 @@ int boundedCount(qint64 count)
     return int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
 }
 
+// The page selects prepared on their connections, the one used last first: the turns of one
+// list use the same few texts again and again.
+BoundStatement &preparedPageSelect(dbConnection &connection, const QString &sql)
+{
+    constexpr int kept = 16;
+    static std::vector<std::unique_ptr<BoundStatement>> statements;
+    for (auto it = statements.begin(); it != statements.end(); ++it) {
+        if ((*it)->connection() == &connection && (*it)->text() == sql) {
+            std::rotate(statements.begin(), it, it + 1);
+            return *statements.front();
+        }
+    }
+    // A statement whose connection ended is of no further use.
+    statements.erase(std::remove_if(statements.begin(), statements.end(),
+                                    [](const std::unique_ptr<BoundStatement> &s) { return !s->connection(); }),
+                     statements.end());
+    if (statements.size() >= size_t(kept))
+        statements.pop_back();
+    statements.insert(statements.begin(), std::make_unique<BoundStatement>(connection, sql));
+    return *statements.front();
+}
+
 } // namespace
+
+bool sqlQuery::runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result)
+{
+    m_lastStatement = sql;
+    if (!conTarget || !m_dialect) {
+        *result = SqlResult();
+        result->errorText = QStringLiteral("No database connection");
+        setLastErrorText(result->errorText);
+        HandleSqlError(sql, *result);
+        return false;
+    }
+    BoundStatement &statement = preparedPageSelect(*conTarget, sql);
+    if (bShowHourGlassOnQuery)
+        PushPopMousePointer(11);
+    *result = ExecuteAllowingOneReconnect(
+        [&](bool mayReconnect) { return conTarget->Execute(statement, values, mayReconnect); });
+    if (bShowHourGlassOnQuery)
+        PushPopMousePointer(-1);
+    if (result->ok)
+        return true;
+    HandleSqlError(sql, *result);
+    return false;
+}
 
 QString sqlQuery::pageStatementText(dbTable *targetTable, const PageSeek &seek)
 {
@@ -42,7 +92,7 @@ int sqlQuery::sqlSelectPage(dbTable *targetTable, const PageSeek &seek)
         TraceProcedure(-procSqlSelectPage, 91, __LINE__, QStringLiteral("No catalog for the select"));
         return 0;
     }
-    const QString sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek);
+    const QString sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek, true);
     if (ReportRefusal(procSqlSelectPage, __LINE__)) {
         // Refused, never widened: no rows.
         closeResult();

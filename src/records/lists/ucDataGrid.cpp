@@ -828,39 +828,59 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     const int first = g->Rows();
     if (rows.recordCount > 0 && !rows.eofStatus)
         g->setRows(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
-    // What the user may read of each shown field, in his own records and in the others'.
-    QList<FieldReadRule::Levels> readLevels;
-    for (const dbColumn *field : std::as_const(displayedColumns))
-        readLevels << FieldReadRule::levels(field);
+    // What each shown field needs of every row, taken once for the page: what the user may read
+    // of it in his own records and in the others', its display settings and its look.
+    struct Shown {
+        dbColumn *field = nullptr;
+        FieldReadRule::Levels read;
+        bool computed = false;
+        NumberFormatSettings numbers;
+        int dateFormat = 0;
+        bool rightAligned = false;   // dates and times stand right whatever the text says
+        bool link = false;
+        bool markStale = false;
+    };
+    QList<Shown> shown;
+    shown.reserve(displayedColumns.size());
+    for (dbColumn *field : std::as_const(displayedColumns)) {
+        Shown s;
+        s.field = field;
+        s.read = FieldReadRule::levels(field);
+        s.computed = field->dataType == 16;
+        if (const dbDesObject *placement = field->designObject()) {
+            s.numbers = placement->numberFormat();
+            s.dateFormat = placement->optDateFormat;
+        }
+        const int shownType = field->actualDataType();
+        s.rightAligned = shownType >= 20 && shownType <= 22;
+        s.link = field->dataType == 40;
+        s.markStale = s.computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale;
+        shown << s;
+    }
     const int me = currentUser().ID;
     for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
         g->setRowData(row, rows.currentRowID());
         const int owner = rows.currentRowOwnerID();
-        for (int j = 0; j < displayedColumns.size(); ++j) {
-            dbColumn *field = displayedColumns.at(j);
+        for (int j = 0; j < shown.size(); ++j) {
+            const Shown &s = shown.at(j);
             // A field the user may not read in this record leaves its cell empty; a computed
             // one is then neither evaluated nor shown from its stored value.
-            if (readLevels.at(j).forOwner(owner == me) <= 0)
+            if (s.read.forOwner(owner == me) <= 0)
                 continue;
-            const bool computed = field->dataType == 16;
-            const QString value = computed ? field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
-                                                                          recalcCells)
-                                           : rows.columnValueByID(field->ID);
-            const dbDesObject *placement = field->designObject();
+            const QString value = s.computed ? s.field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
+                                                                              recalcCells)
+                                             : rows.columnValueByID(s.field->ID);
             int alignment = 2;
             RecordGridModel::Cell cell;
-            cell.text = FormatValueForDisplay(field, value, 39, 300, alignment,
-                                              placement ? placement->numberFormat() : NumberFormatSettings(),
-                                              placement ? placement->optDateFormat : 0);
+            cell.text = FormatValueForDisplay(s.field, value, 39, 300, alignment, s.numbers, s.dateFormat);
             // Numbers stand right as the display text tells; dates and times too.
-            const int shownType = field->actualDataType();
-            if (alignment == 3 || (shownType >= 20 && shownType <= 22))
+            if (alignment == 3 || s.rightAligned)
                 cell.alignment = 7;
-            if (field->dataType == 40) {
+            if (s.link) {
                 cell.foreColor = GridAppearance::linkText();
                 cell.underline = true;
             }
-            if (computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale) {
+            if (s.markStale) {
                 cell.backColor = GridAppearance::staleComputedBackground();
                 staleShown = true;
             }

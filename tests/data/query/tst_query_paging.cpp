@@ -172,15 +172,17 @@ class QueryPagingTest : public QObject
     struct Turn {
         QList<int> ids;
         QVariantList first, last;
+        QString statement;
     };
     static Turn turn(QueryFixture &f, const QString &order, const PageSeek &seek)
     {
         std::unique_ptr<sqlQuery> q = listOf(f, order);
         Turn t;
         if (q->sqlSelectPage(&f.customers, seek) != 1)
-            return {{-1}, {}, {}};
+            return {{-1}, {}, {}, {}};
         t.first = q->firstRowSortKeys();
         t.last = q->lastRowSortKeys();
+        t.statement = q->lastStatementText();
         t.ids = idsOf(*q);
         return t;
     }
@@ -481,6 +483,11 @@ private Q_SLOTS:
         QVERIFY(run(QStringLiteral("DELETE FROM KT_Customers WHERE ID = %1").arg(first.ids.last())).ok);
         const Turn again = turn(f, order, {PageSeek::From::AfterRow, first.last, 0, size});
         QCOMPARE(again.ids, next.ids);
+        // Every turn of the list runs one statement text, its row's values bound to markers:
+        // the engine plans it once.
+        const Turn further = turn(f, order, {PageSeek::From::AfterRow, next.last, 0, size});
+        QCOMPARE(further.statement, next.statement);
+        QVERIFY(next.statement.contains(QLatin1Char('?')));
         const Turn back = turn(f, order, {PageSeek::From::BeforeRow, next.first, 0, size});
         QCOMPARE(back.ids.mid(1), first.ids.mid(0, size - 1));
 
