@@ -5,10 +5,11 @@
 // Then, for each number of clients (1, 10, 25, 50), starts that many processes of this program
 // at once. Each opens the items' list page as the main window shows it (the record grid and its
 // panel, offscreen), goes to a page of its own and runs its operations without pause: page turns
-// with the next and previous buttons (8 in 10), a search of the names with its first page and
-// then its clearing (1 in 10), and the save of one of 50 records all clients share through the
-// record window's save cycle, adding one to its quantity (1 in 10; a "Record Changed" question
-// is answered "Refresh Record" and the save tried again from a new reading).
+// with the next and previous buttons (14 in 20), a search of the names with its page and then
+// its clearing (1 in 20), and the save of one of 50 records all clients share through the
+// record window's save cycle, adding one to its quantity after up to 2 ms of typing (5 in 20; a
+// "Record Changed" question is answered "Refresh Record" and the save tried again from a new
+// reading).
 //
 // Printed per number of clients: the p50 and p95 times of the page turns, the searches and the
 // saves (a save until acknowledged, its retries included), the saves that met "Record Changed",
@@ -46,6 +47,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -182,10 +184,10 @@ int runClient(int index, int ops, const ServerParams &server)
     std::vector<RowKey> shown = keysOf(page);
     int wrong = 0, acknowledged = 0, changed = 0, turnsForward = 0;
     for (int op = 0; op < ops; ++op) {
-        const int kind = op % 10;
+        const int kind = op % 20;
         QElapsedTimer timer;
         timer.start();
-        if (kind < 8) {
+        if (kind < 14) {
             // Forward most of the time, and back now and then.
             const bool next = (turnsForward++ % 5) != 4;
             page.turn(next);
@@ -195,26 +197,38 @@ int runClient(int index, int ops, const ServerParams &server)
                 ++wrong;
             shown = now;
             std::printf("page %.3f\n", ms);
-        } else if (kind == 8) {
+        } else if (kind == 14) {
             const QString text = QString(QChar(u'a' + random.bounded(26))) + QChar(u'a' + random.bounded(26));
             page.search(text);
-            std::printf("search %.3f\n", msSince(timer));
+            const double ms = msSince(timer);
+            // A search that found nothing to search in would be no search.
+            if (page.read().count <= 0 && page.read().ids.empty())
+                ++wrong;
+            std::printf("search %.3f\n", ms);
             page.search(QString());
             shown = keysOf(page);
         } else {
             form.rowID = 1 + int(random.bounded(sharedRecords));
             const int reloadsBefore = form.reloads;
-            // The window reads the record, the user types a new quantity, the save checks
-            // whether another saved it meanwhile; after "Refresh Record" it starts again.
+            // The window reads the record, the user types a new quantity (up to 2 ms, not
+            // timed), the save checks whether another saved it meanwhile; after "Refresh
+            // Record" it starts again. The time is that of the readings and the saves.
+            double ms = 0;
             for (int attempt = 0; attempt < 100; ++attempt) {
+                timer.restart();
                 int status = 0;
                 const RecordSaveCycle::StoredRow reading = RecordSaveCycle::readStoredValues(catalog, form.rowID, false, &status);
                 if (status != 1)
                     break;
                 form.value = QString::number(reading.value(QStringLiteral("KC_Qty")).toLongLong() + 1);
                 cycle.setRetrieved(GetNowDBDateTime(22).toLongLong(), reading);
+                ms += msSince(timer);
+                QThread::usleep(random.bounded(2000));
+                timer.restart();
                 const int before = form.reloads;
-                if (cycle.SaveRecord() == 1) {
+                const int saved = cycle.SaveRecord();
+                ms += msSince(timer);
+                if (saved == 1) {
                     ++acknowledged;
                     break;
                 }
@@ -223,7 +237,7 @@ int runClient(int index, int ops, const ServerParams &server)
             }
             if (form.reloads > reloadsBefore)
                 ++changed;
-            std::printf("save %.3f\n", msSince(timer));
+            std::printf("save %.3f\n", ms);
         }
     }
     setPromptInterface(nullptr);

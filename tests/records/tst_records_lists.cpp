@@ -420,38 +420,87 @@ private Q_SLOTS:
         QCOMPARE(h.ids().mid(1), first.mid(0, 99));
     }
 
-    // A search shows its first page with the count of the list from the same scan: on the local
-    // file no count of its own runs.
-    void searchCountsInTheScanOfItsFirstPage()
+    // A search shows its page with the count of the list from the same scan: on the local file
+    // no count of its own runs, unless the page asked for lies beyond the records found.
+    void searchCountsInTheScanOfItsPage()
     {
         ContactsFixture f;
         BUILD(f, QStringLiteral("sqlite"));
         Hosted<CapturingGrid, SearchingTable> h;
-        h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("ALICE"));
-        int expected = 0;
-        for (int i = 1; i <= ContactsFixture::contactCount; ++i)
-            expected += ContactsFixture::contactName(i).startsWith(QLatin1String("Alice")) ? 1 : 0;
+        const auto found = [](const QString &part) {
+            int n = 0;
+            for (int i = 1; i <= ContactsFixture::contactCount; ++i)
+                n += ContactsFixture::contactName(i).contains(part, Qt::CaseInsensitive) ? 1 : 0;
+            return n;
+        };
+        h.table->active = false;
+        showContacts(h, f);
+        child<QPushButton>(h.grid, "cmdNextPage")->click();
+        QCOMPARE(h.grid->pageShown(), 2);
         SqliteStatementLog log;
         // The statements that read the contacts: counts and pages.
         const auto onTheList = [&log](const QString &head) {
-            QStringList found;
+            QStringList statements;
             for (const QString &statement : log.startingWith(head)) {
                 if (statement.contains(QLatin1String(" FROM KT_Contacts")))
-                    found << statement;
+                    statements << statement;
             }
-            return found.size();
+            return statements.size();
         };
-        showContacts(h, f);
-        QCOMPARE(h.form.lastStatus(), QStringLiteral("%1 records found. %1 records shown.").arg(expected));
+        // Names with an "e": more than a page, so the search stays on page 2.
+        const int withE = found(QStringLiteral("e"));
+        QVERIFY(withE > 100 && withE < 200);
+        h.table->active = true;
+        h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("E"));
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 2);
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("%1 records found. %2 records shown.").arg(withE).arg(withE - 100));
         QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
         QCOMPARE(onTheList(QStringLiteral("SELECT ")), 1);
+
+        // Fewer than a page found: page 2 lies beyond them, so their last page is read from
+        // their end, counted in that scan; the next turn goes on from its rows.
+        const int alice = found(QStringLiteral("alice"));
+        h.table->conditions.clear();
+        h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("ALICE"));
+        log.statements.clear();
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 1);
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("%1 records found. %1 records shown.").arg(alice));
+        QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 2);
+        // Names with an "e" again, now asked for on page 3 of the whole list: their last page (2),
+        // read from their end; the page before it from its first row, and back.
+        h.table->active = false;
+        h.grid->ReloadDataGridContent();
+        child<QPushButton>(h.grid, "cmdLastPage")->click();
+        QCOMPARE(h.grid->pageShown(), 3);
+        h.table->active = true;
+        h.table->conditions.clear();
+        h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("E"));
+        log.statements.clear();
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 2);
+        QCOMPARE(h.g->Rows() - 1, withE - 100);
+        QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 2);
+        const QList<int> lastRows = h.ids();
+        child<QPushButton>(h.grid, "cmdPrevPage")->click();
+        QCOMPARE(h.g->Rows() - 1, 100);
+        const QList<int> before = h.ids();
+        for (int id : before)
+            QVERIFY(!lastRows.contains(id));
+        child<QPushButton>(h.grid, "cmdNextPage")->click();
+        QCOMPARE(h.ids(), lastRows);
+
         // Without the search the list counts on its own, and keeps the count while pages turn.
         h.table->active = false;
         log.statements.clear();
         h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 2);
         for (int turn = 0; turn < 4; ++turn)
             child<QPushButton>(h.grid, turn % 2 == 0 ? "cmdNextPage" : "cmdPrevPage")->click();
-        QCOMPARE(h.grid->pageShown(), 1);
+        QCOMPARE(h.grid->pageShown(), 2);
         QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 1);
         QCOMPARE(onTheList(QStringLiteral("SELECT ")), 6);
     }

@@ -419,6 +419,7 @@ void sqlQuery::ResetStatementText()
     m_orderKeys.clear();
     m_keyColumn = -1;
     m_countColumn = -1;
+    m_countSkipped = false;
 }
 
 QString sqlQuery::NewJoinAlias(int kind)
@@ -804,11 +805,29 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
         return QString();
     const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
     // A page of sqlSelectPage reads the values of its sort keys after the fields (and the count
-    // of the whole list with a first page that counts).
+    // of the whole list with a page that counts).
     QString keyItems;
     if (m_seek) {
         for (const KeysetCondition::Key &key : std::as_const(m_orderKeys))
             keyItems += QStringLiteral(", ") + key.expression;
+    }
+    // A page that counts the list picks its identifiers and counts the rows the conditions admit
+    // in one scan, the window over the identifiers and the sort keys only, then reads and joins
+    // its own rows. Of distinct rows the window would count the repeated ones too.
+    const bool counting = m_seek && bCountWithPage
+                          && (m_seek->from == PageSeek::From::Start || m_seek->from == PageSeek::From::End)
+                          && !bDistinctRows && reqCount > 0 && targetTable;
+    if (counting) {
+        const QString idRef = targetTable->dbName + QStringLiteral(".ID");
+        const QString page = QStringLiteral("SELECT ") + idRef + QStringLiteral(", COUNT(*) OVER () AS ks_total FROM ")
+                             + BuildIdentifiersFrom() + QLatin1Char(' ') + sWhereText + QLatin1Char(' ') + sOrderText
+                             + m_dialect->pageClause(skipCount, reqCount);
+        m_keyColumn = int(m_selectItems.size());
+        m_countColumn = m_keyColumn + int(m_orderKeys.size());
+        m_countSkipped = skipCount > 0;
+        return QStringLiteral("SELECT ") + sSelectText + keyItems + QStringLiteral(", ks_page.ks_total FROM ")
+               + EncloseJoinedFrom(sPageFromText) + QStringLiteral(" INNER JOIN (") + page
+               + QStringLiteral(") AS ks_page ON ks_page.ID = ") + idRef + QLatin1Char(' ') + sOrderText;
     }
     if (skipCount > 0 && reqCount > 0 && targetTable) {
         // A later page picks the identifiers of its records first, over the conditions and the
@@ -847,15 +866,8 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
             }
         }
     }
-    if (m_seek) {
+    if (m_seek)
         m_keyColumn = int(m_selectItems.size());
-        // The window counts the rows the conditions admit before the page is cut; of distinct
-        // rows it would count the repeated ones too.
-        if (bCountWithPage && m_seek->from == PageSeek::From::Start && skipCount == 0 && !bDistinctRows) {
-            keyItems += QStringLiteral(", COUNT(*) OVER ()");
-            m_countColumn = m_keyColumn + int(m_orderKeys.size());
-        }
-    }
     return head + S + keyItems + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText
            + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }

@@ -168,17 +168,19 @@ public:
     // order was read. Results as sqlSelect; the result cache is not used. A seek from a row of
     // another order (another number of sort keys) is refused (-1).
     int sqlSelectPage(dbTable *targetTable, const PageSeek &seek);
-    // With bCountWithPage set, the first page of a list (from the start, nothing skipped) also
-    // counts the rows of the whole list in the same scan, for countedRows(); a select of
-    // distinct rows, and every other page, does not count.
+    // With bCountWithPage set, a page counted from the start or the end of the list also counts
+    // the rows of the whole list in the same scan, for countedRows(); a select of distinct rows,
+    // and a page from a row, does not count. A page that comes back empty after skipped rows
+    // tells no count: the list ends before it.
     bool bCountWithPage = false;
     // The rows of the whole list counted with the last page; -1 when they were not counted.
     qint64 countedRows() const { return m_countedRows; }
-    // The sort-key values of the first and of the last row of the last page read, the
-    // identifier last, as a later PageSeek from that row takes them; empty without rows. They
+    // The sort-key values of a row (from 1, in the list's order) of the last page read, the
+    // identifier last, as a later PageSeek from that row takes them; empty beyond its rows. They
     // outlive getFullDataSet.
-    QVariantList firstRowSortKeys() const { return m_firstRowKeys; }
-    QVariantList lastRowSortKeys() const { return m_lastRowKeys; }
+    QVariantList sortKeysOfRow(int row) const { return m_pageRowKeys.value(row - 1); }
+    QVariantList firstRowSortKeys() const { return sortKeysOfRow(1); }
+    QVariantList lastRowSortKeys() const { return sortKeysOfRow(int(m_pageRowKeys.size())); }
     // The select that sqlSelectPage would run, assembled without running it.
     QString pageStatementText(dbTable *targetTable, const PageSeek &seek);
 
@@ -476,7 +478,8 @@ private:
     bool m_pageBackwards = false;       // the page assembled last reads the order backwards
     int m_keyColumn = -1;               // result column of the first sort-key value; -1 none
     int m_countColumn = -1;             // result column of the count of the list; -1 none
-    QVariantList m_firstRowKeys, m_lastRowKeys;
+    bool m_countSkipped = false;        // the counting page passes over rows before it
+    QList<QVariantList> m_pageRowKeys;  // the sort-key values of each row of the last page
     QVariantList m_pageBound;           // the values of the markers of the page assembled last
     qint64 m_countedRows = -1;
     int aliasCount = 0;

@@ -83,8 +83,7 @@ int sqlQuery::sqlSelectPage(dbTable *targetTable, const PageSeek &seek)
     const int take = std::max(1, seek.take);
     reqRowCount = take;
     fetchedRowCount = 0;
-    m_firstRowKeys.clear();
-    m_lastRowKeys.clear();
+    m_pageRowKeys.clear();
     m_countedRows = -1;
     if (!m_dialect)
         return statusDone;  // no dialect: nothing runs
@@ -112,16 +111,24 @@ void sqlQuery::TakePageExtras(SqlResult &raw)
             std::reverse(column.begin(), column.end());
     }
     const int rows = raw.rowCount();
-    if (m_keyColumn >= 0 && rows > 0) {
-        for (int k = 0; k < m_orderKeys.size(); ++k) {
-            m_firstRowKeys << raw.value(m_keyColumn + k, 0);
-            m_lastRowKeys << raw.value(m_keyColumn + k, rows - 1);
+    if (m_keyColumn >= 0) {
+        m_pageRowKeys.reserve(rows);
+        for (int row = 0; row < rows; ++row) {
+            QVariantList keys;
+            keys.reserve(m_orderKeys.size());
+            for (int k = 0; k < m_orderKeys.size(); ++k)
+                keys << raw.value(m_keyColumn + k, row);
+            m_pageRowKeys << keys;
         }
     }
     if (m_countColumn >= 0) {
         bool ok = false;
-        const qint64 counted = rows > 0 ? raw.value(m_countColumn, 0).toLongLong(&ok) : 0;
-        m_countedRows = rows == 0 || ok ? counted : -1;
+        if (rows > 0) {
+            const qint64 counted = raw.value(m_countColumn, 0).toLongLong(&ok);
+            m_countedRows = ok ? counted : -1;
+        } else {
+            m_countedRows = m_countSkipped ? -1 : 0;
+        }
     }
     // The cursor reads the fields by position: the extra columns go.
     if (m_keyColumn >= 0 && m_keyColumn < raw.matrix.size()) {
