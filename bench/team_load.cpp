@@ -4,7 +4,8 @@
 // QV_PG_PORT, QV_PG_USER, QV_PG_PASSWORD and QV_PG_DATABASE, in a database of its own made anew.
 // Then, for each number of clients (1, 10, 25, 50), starts that many processes of this program
 // at once. Each opens the items' list page as the main window shows it (the record grid and its
-// panel, offscreen), goes to a page of its own and runs its operations without pause: page turns
+// panel, offscreen), goes to a page of its own and runs its operations one after the other, a
+// pause of its user between two (--think, 50 ms by default; not timed): page turns
 // with the next and previous buttons (14 in 20), a search of the names with its page and then
 // its clearing (1 in 20), and the save of one of 50 records all clients share through the
 // record window's save cycle, adding one to its quantity after up to 2 ms of typing (5 in 20; a
@@ -18,7 +19,7 @@
 // acknowledged that the shared records' quantities do not show). Targets: at 50 clients p95 page
 // time within 2x of one client's; no wrong page, deadlock or lost update.
 //
-//   team_load [--records N] [--clients 1,10,25,50] [--ops N]
+//   team_load [--records N] [--clients 1,10,25,50] [--ops N] [--shared N] [--think MS]
 //
 // The exit status is 0 whatever the figures; 1 when the database cannot be built.
 
@@ -43,6 +44,7 @@
 #include "values/DateTimeText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -62,7 +64,10 @@ using namespace ItemsCatalog;
 namespace {
 
 const QString serverDatabase = QStringLiteral("qv_bench_team_load");
-constexpr int sharedRecords = 50;
+// The records all clients save (1 to this identifier); --shared sets it.
+int sharedRecords = 50;
+// The pause of a client's user between two operations, in milliseconds; --think sets it.
+int thinkMs = 50;
 
 // ---- a client ---------------------------------------------------------------------------------
 
@@ -184,6 +189,8 @@ int runClient(int index, int ops, const ServerParams &server)
     std::vector<RowKey> shown = keysOf(page);
     int wrong = 0, acknowledged = 0, changed = 0, turnsForward = 0;
     for (int op = 0; op < ops; ++op) {
+        if (op > 0 && thinkMs > 0)
+            QThread::msleep(thinkMs);
         const int kind = op % 20;
         QElapsedTimer timer;
         timer.start();
@@ -291,7 +298,8 @@ Round runRound(int clients, int ops)
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--client"), QString::number(i), QString::number(ops)});
+                 {QStringLiteral("--client"), QString::number(i), QString::number(ops), QString::number(sharedRecords),
+                  QString::number(thinkMs)});
         processes.push_back(std::move(p));
     }
     // Every client has loaded its list before any starts.
@@ -301,13 +309,27 @@ Round runRound(int clients, int ops)
         if (p->readLine().trimmed() != "ready")
             ++round.broken;
     }
+    // The word goes out to every client at once (a process writes only when asked to).
     for (auto &p : processes) {
         p->write("go\n");
-        p->closeWriteChannel();
+        p->waitForBytesWritten(1000);
     }
-    for (auto &p : processes) {
-        p->waitForFinished(-1);
-        const QList<QByteArray> lines = p->readAllStandardOutput().split('\n');
+    // Their reports are read as they come, so that no client waits on a full pipe.
+    std::vector<QByteArray> reports(processes.size());
+    for (bool running = true; running;) {
+        running = false;
+        for (size_t i = 0; i < processes.size(); ++i) {
+            QProcess &p = *processes[i];
+            if (p.state() != QProcess::NotRunning) {
+                running = true;
+                p.waitForReadyRead(20);
+            }
+            reports[i] += p.readAllStandardOutput();
+        }
+    }
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess *p = processes[i].get();
+        const QList<QByteArray> lines = reports[i].split('\n');
         if (p->exitCode() != 0)
             ++round.broken;
         for (const QByteArray &line : lines) {
@@ -355,8 +377,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const ServerParams server = serverParams();
-    if (args.size() == 4 && args.at(1) == QLatin1String("--client")) {
+    if (args.size() == 6 && args.at(1) == QLatin1String("--client")) {
         prepareProcess();
+        sharedRecords = std::max(1, args.at(4).toInt());
+        thinkMs = std::max(0, args.at(5).toInt());
         return runClient(args.at(2).toInt(), args.at(3).toInt(), server);
     }
 
@@ -368,10 +392,15 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("clients"), QStringLiteral("Numbers of clients, comma-separated (1,10,25,50)."),
                       QStringLiteral("list")});
     parser.addOption({QStringLiteral("ops"), QStringLiteral("Operations of each client (200)."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("shared"), QStringLiteral("Records all clients save (50)."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("think"), QStringLiteral("Pause between two operations of a client, ms (50; 0 none)."),
+                      QStringLiteral("ms")});
     parser.process(app);
+    sharedRecords = positiveOption(parser, QStringLiteral("shared"), 50);
+    thinkMs = parser.isSet(QStringLiteral("think")) ? std::max(0, parser.value(QStringLiteral("think")).toInt()) : 50;
     const int records = positiveOption(parser, QStringLiteral("records"), 100000);
     const int ops = positiveOption(parser, QStringLiteral("ops"), 200);
-    if (records == 0 || ops == 0)
+    if (records == 0 || ops == 0 || sharedRecords == 0)
         return 1;
     QList<int> counts;
     for (const QString &n : (parser.isSet(QStringLiteral("clients")) ? parser.value(QStringLiteral("clients"))
@@ -397,10 +426,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     currentConnection().DisconnectDB();
-    say(QStringLiteral("Built %1 server records in %2 s; %3 operations a client, %4 shared records")
+    say(QStringLiteral("Built %1 server records in %2 s; %3 operations a client, %4 ms between them, %5 shared records")
             .arg(records)
             .arg(msSince(build) / 1000, 0, 'f', 1)
             .arg(ops)
+            .arg(thinkMs)
             .arg(sharedRecords));
     say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
             .arg(QStringLiteral("clients"), 7)
@@ -438,6 +468,9 @@ int main(int argc, char *argv[])
                 .arg(oneClientP95 > 0 && clients > 1
                          ? QStringLiteral("   page p95 %1x one client's").arg(p95 / oneClientP95, 0, 'f', 2)
                          : QString()));
+        QFile loadAverage(QStringLiteral("/proc/loadavg"));
+        if (loadAverage.open(QIODevice::ReadOnly))
+            say(QStringLiteral("        load average after the round: ") + QString::fromLatin1(loadAverage.readAll()).section(QLatin1Char(' '), 0, 2));
         if (round.broken > 0 || round.failures > 0)
             say(QStringLiteral("        %1 clients did not finish, %2 other failures %3")
                     .arg(round.broken)

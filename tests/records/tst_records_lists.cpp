@@ -458,8 +458,8 @@ private Q_SLOTS:
         QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
         QCOMPARE(onTheList(QStringLiteral("SELECT ")), 1);
 
-        // Fewer than a page found: page 2 lies beyond them, so their last page is read from
-        // their end, counted in that scan; the next turn goes on from its rows.
+        // Fewer than a page found: page 2 lies beyond them, and the same counted scan gives
+        // their last page.
         const int alice = found(QStringLiteral("alice"));
         h.table->conditions.clear();
         h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("ALICE"));
@@ -468,9 +468,9 @@ private Q_SLOTS:
         QCOMPARE(h.grid->pageShown(), 1);
         QCOMPARE(h.form.lastStatus(), QStringLiteral("%1 records found. %1 records shown.").arg(alice));
         QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
-        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 2);
-        // Names with an "e" again, now asked for on page 3 of the whole list: their last page (2),
-        // read from their end; the page before it from its first row, and back.
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 1);
+        // Names with an "e" again, now asked for on page 3 of the whole list: their last page (2)
+        // from the same counted scan; the page before it from its first row, and back.
         h.table->active = false;
         h.grid->ReloadDataGridContent();
         child<QPushButton>(h.grid, "cmdLastPage")->click();
@@ -483,7 +483,7 @@ private Q_SLOTS:
         QCOMPARE(h.grid->pageShown(), 2);
         QCOMPARE(h.g->Rows() - 1, withE - 100);
         QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
-        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 2);
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 1);
         const QList<int> lastRows = h.ids();
         child<QPushButton>(h.grid, "cmdPrevPage")->click();
         QCOMPARE(h.g->Rows() - 1, 100);

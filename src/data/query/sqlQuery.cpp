@@ -419,7 +419,6 @@ void sqlQuery::ResetStatementText()
     m_orderKeys.clear();
     m_keyColumn = -1;
     m_countColumn = -1;
-    m_countSkipped = false;
 }
 
 QString sqlQuery::NewJoinAlias(int kind)
@@ -811,20 +810,33 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
         for (const KeysetCondition::Key &key : std::as_const(m_orderKeys))
             keyItems += QStringLiteral(", ") + key.expression;
     }
-    // A page that counts the list picks its identifiers and counts the rows the conditions admit
-    // in one scan, the window over the identifiers and the sort keys only, then reads and joins
-    // its own rows. Of distinct rows the window would count the repeated ones too.
-    const bool counting = m_seek && bCountWithPage
-                          && (m_seek->from == PageSeek::From::Start || m_seek->from == PageSeek::From::End)
-                          && !bDistinctRows && reqCount > 0 && targetTable;
+    // A page from the start that counts the list picks its identifiers and counts the rows the
+    // conditions admit in one scan, the windows over the identifiers and the sort keys only, then
+    // reads and joins its own rows. When the list ends before the page, the same scan gives its
+    // last page: the rows after its last whole page. Of distinct rows the window would count the
+    // repeated ones too.
+    const bool counting = m_seek && bCountWithPage && m_seek->from == PageSeek::From::Start && !bDistinctRows
+                          && reqCount > 0 && targetTable;
     if (counting) {
         const QString idRef = targetTable->dbName + QStringLiteral(".ID");
-        const QString page = QStringLiteral("SELECT ") + idRef + QStringLiteral(", COUNT(*) OVER () AS ks_total FROM ")
-                             + BuildIdentifiersFrom() + QLatin1Char(' ') + sWhereText + QLatin1Char(' ') + sOrderText
-                             + m_dialect->pageClause(skipCount, reqCount);
+        const QString counted = QStringLiteral("SELECT ") + idRef + QStringLiteral(", COUNT(*) OVER () AS ks_total");
+        const QString from = QStringLiteral(" FROM ") + BuildIdentifiersFrom() + QLatin1Char(' ') + sWhereText;
+        QString page;
+        if (skipCount == 0) {
+            // The first page: the engine keeps only the page's rows while it sorts.
+            page = counted + from + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(0, reqCount);
+        } else {
+            // A later page numbers the rows in their order, to fall back on the last page.
+            const QString size = QString::number(reqCount);
+            const QString first = QStringLiteral("(CASE WHEN ks_total > %1 THEN %1 ELSE ((ks_total - 1) / %2) * %2 END)")
+                                      .arg(QString::number(skipCount), size);
+            page = QStringLiteral("SELECT ks_rows.ID, ks_rows.ks_total FROM (") + counted
+                   + QStringLiteral(", ROW_NUMBER() OVER (") + sOrderText + QStringLiteral(") AS ks_row") + from
+                   + QStringLiteral(") AS ks_rows WHERE ks_row > ") + first + QStringLiteral(" AND ks_row <= ") + first
+                   + QStringLiteral(" + ") + size;
+        }
         m_keyColumn = int(m_selectItems.size());
         m_countColumn = m_keyColumn + int(m_orderKeys.size());
-        m_countSkipped = skipCount > 0;
         return QStringLiteral("SELECT ") + sSelectText + keyItems + QStringLiteral(", ks_page.ks_total FROM ")
                + EncloseJoinedFrom(sPageFromText) + QStringLiteral(" INNER JOIN (") + page
                + QStringLiteral(") AS ks_page ON ks_page.ID = ") + idRef + QLatin1Char(' ') + sOrderText;

@@ -168,10 +168,10 @@ public:
     // order was read. Results as sqlSelect; the result cache is not used. A seek from a row of
     // another order (another number of sort keys) is refused (-1).
     int sqlSelectPage(dbTable *targetTable, const PageSeek &seek);
-    // With bCountWithPage set, a page counted from the start or the end of the list also counts
-    // the rows of the whole list in the same scan, for countedRows(); a select of distinct rows,
-    // and a page from a row, does not count. A page that comes back empty after skipped rows
-    // tells no count: the list ends before it.
+    // With bCountWithPage set, a page counted from the start of the list also counts the rows of
+    // the whole list in the same scan, for countedRows(), and lies within the list: when the list
+    // ends before it, the select gives the list's last page (the rows after its last whole page)
+    // instead. A select of distinct rows, and a page from the end or from a row, does not count.
     bool bCountWithPage = false;
     // The rows of the whole list counted with the last page; -1 when they were not counted.
     qint64 countedRows() const { return m_countedRows; }
@@ -478,7 +478,6 @@ private:
     bool m_pageBackwards = false;       // the page assembled last reads the order backwards
     int m_keyColumn = -1;               // result column of the first sort-key value; -1 none
     int m_countColumn = -1;             // result column of the count of the list; -1 none
-    bool m_countSkipped = false;        // the counting page passes over rows before it
     QList<QVariantList> m_pageRowKeys;  // the sort-key values of each row of the last page
     QVariantList m_pageBound;           // the values of the markers of the page assembled last
     qint64 m_countedRows = -1;

@@ -122,13 +122,10 @@ void sqlQuery::TakePageExtras(SqlResult &raw)
         }
     }
     if (m_countColumn >= 0) {
-        bool ok = false;
-        if (rows > 0) {
-            const qint64 counted = raw.value(m_countColumn, 0).toLongLong(&ok);
-            m_countedRows = ok ? counted : -1;
-        } else {
-            m_countedRows = m_countSkipped ? -1 : 0;
-        }
+        // No row: the conditions admit none.
+        bool ok = rows == 0;
+        const qint64 counted = rows > 0 ? raw.value(m_countColumn, 0).toLongLong(&ok) : 0;
+        m_countedRows = ok ? counted : -1;
     }
     // The cursor reads the fields by position: the extra columns go.
     if (m_keyColumn >= 0 && m_keyColumn < raw.matrix.size()) {

@@ -725,10 +725,9 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     std::unique_ptr<dbDataSet> rows;
     bool fetchFailed = false;
     qint64 total = -1;
-    int firstRow = 1;
     const ucDataTable *host = GetHostDataTable();
     if (!handOver && !cached && host && host->searchFilterIsActive())
-        fetchFailed = !ReadCountedPage(*q, rows, &total, &firstRow);
+        fetchFailed = !ReadCountedPage(*q, rows, &total);
     if (total < 0) {
         bool countFailed = false;
         total = q->sqlGetRowCount(targetTable, &countFailed);
@@ -763,30 +762,19 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
             fetchFailed = !FetchPage(*q, GridPaging::seekOf(page, total, P, 0), rows);
         }
     }
-    ShowReadPage(*q, std::move(rows), total, fetchFailed, listed, firstRow);
+    ShowReadPage(*q, std::move(rows), total, fetchFailed, listed);
 }
 
-bool ucDataGrid::ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total, int *firstRow)
+bool ucDataGrid::ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total)
 {
     const int P = pageSize();
     statement.bCountWithPage = true;
     const qint64 skip = qint64(std::max(1, currentPage) - 1) * P;
-    bool read = statement.sqlSelectPage(targetTable, PageSeek{PageSeek::From::Start, {}, skip, P}) == 1;
-    *total = read ? statement.countedRows() : -1;
-    // The records found end before the page: a page from their end, counted in its scan,
-    // holds their last page (its last rows).
-    const bool fromEnd = read && *total < 0;
-    if (fromEnd) {
-        read = statement.sqlSelectPage(targetTable, PageSeek{PageSeek::From::End, {}, 0, P}) == 1;
-        *total = read ? statement.countedRows() : -1;
-    }
+    const bool read = statement.sqlSelectPage(targetTable, PageSeek{PageSeek::From::Start, {}, skip, P}) == 1;
     statement.bCountWithPage = false;
-    if (*total >= 0) {
-        const GridPaging::Page shown = GridPaging::pageOf(*total, P, currentPage);
-        const int rowsRead = fromEnd ? int(std::min<qint64>(*total, P)) : shown.take;
-        *firstRow = rowsRead - shown.take + 1;
-        rows = statement.getFullDataSet(*firstRow - 1, shown.take);
-    }
+    *total = read ? statement.countedRows() : -1;
+    if (*total >= 0)
+        rows = statement.getFullDataSet(0, -1);
     return read;
 }
 
@@ -799,7 +787,7 @@ bool ucDataGrid::FetchPage(sqlQuery &statement, const PageSeek &seek, std::uniqu
 }
 
 void ucDataGrid::ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> rows, qint64 total, bool fetchFailed,
-                              const QString &listed, int firstRow)
+                              const QString &listed)
 {
     const int P = pageSize();
     bool staleShown = false;
@@ -825,11 +813,8 @@ void ucDataGrid::ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> ro
     g->setRedraw(true);
     // A page turn of this list keeps its count and goes on from the rows of this page.
     m_listed = ListedPage();
-    if (!fetchFailed && !listed.isEmpty()) {
-        const int shown = gridControl->Rows() - 1;
-        m_listed = {listed, total, currentPage, statement.sortKeysOfRow(firstRow),
-                    statement.sortKeysOfRow(firstRow + shown - 1)};
-    }
+    if (!fetchFailed && !listed.isEmpty())
+        m_listed = {listed, total, currentPage, statement.firstRowSortKeys(), statement.lastRowSortKeys()};
     if (staleShown)
         ShowOneTimeTip(4, false, false);
     if (fetchFailed) {

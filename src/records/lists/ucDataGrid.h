@@ -165,14 +165,13 @@ private:
     // Reads the rows of a page of the list; false when the select failed.
     bool FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows);
     // A search's page read with the count of the records found in the same scan: the page shown
-    // now, or their last page when they end before it, its rows from *firstRow of the page read.
-    // False when a select failed; *total stays -1 when the engine could not count in the scan.
-    bool ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total, int *firstRow);
+    // now, or their last page when they end before it. False when the select failed; *total
+    // stays -1 when the engine could not count in the scan.
+    bool ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total);
     // Shows the page read (or, after a failed read, keeps the rows shown and says so) with the
-    // pager and the status for the total, and keeps what a page turn of the same list needs; the
-    // rows are those of the statement's page from its row firstRow on.
+    // pager and the status for the total, and keeps what a page turn of the same list needs.
     void ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> rows, qint64 total, bool fetchFailed,
-                      const QString &listed, int firstRow = 1);
+                      const QString &listed);
     // Adds the rows of the page; true when a computed cell was marked as possibly out of date.
     bool FillPage(dbDataSet &rows, int pageSize);
     void ShowStatusOfPage(qint64 total);

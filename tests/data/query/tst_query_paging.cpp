@@ -497,14 +497,15 @@ private Q_SLOTS:
         QVERIFY(other->eofStatus);
     }
 
-    void pageFromAnEndCountsTheList_data()
+    void pageFromTheStartCountsTheList_data()
     {
         TestPg::addEngineRows();
     }
 
-    // A page from the start or the end that counts gives the number of the list's rows from the
-    // same scan; pages from a row, and selects of distinct rows, do not count.
-    void pageFromAnEndCountsTheList()
+    // A page from the start that counts gives the number of the list's rows from the same scan,
+    // and their last page when it lies beyond them; pages from the end or from a row, and selects
+    // of distinct rows, do not count.
+    void pageFromTheStartCountsTheList()
     {
         QFETCH(QString, engine);
         QueryFixture f;
@@ -533,28 +534,30 @@ private Q_SLOTS:
         QCOMPARE(none->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 0, 5}), 1);
         QCOMPARE(none->countedRows(), qint64(0));
 
-        // A later page counts too; one beyond the rows found tells no count.
+        // A later page counts too; one beyond the rows found gives their last page, counted.
         std::unique_ptr<sqlQuery> later = searching();
         QCOMPARE(later->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 5, 5}), 1);
         QCOMPARE(later->countedRows(), qint64(total));
         QCOMPARE(idsOf(*later).size(), 5);
-        std::unique_ptr<sqlQuery> beyond = searching();
-        QCOMPARE(beyond->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, total, 5}), 1);
-        QCOMPARE(beyond->countedRows(), qint64(-1));
-        QCOMPARE(idsOf(*beyond).size(), 0);
-        // From the end too, its rows in the list's order with their sort keys.
+        std::unique_ptr<sqlQuery> all = searching();
+        all->bCountWithPage = false;
+        QCOMPARE(all->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 0, total}), 1);
+        const QList<int> found = idsOf(*all);
+        for (const qint64 skip : {qint64(total), qint64(total) + 7, qint64(1000)}) {
+            std::unique_ptr<sqlQuery> beyond = searching();
+            QCOMPARE(beyond->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, skip, 5}), 1);
+            QCOMPARE(beyond->countedRows(), qint64(total));
+            const int lastStart = (total - 1) / 5 * 5;
+            QCOMPARE(idsOf(*beyond), found.mid(lastStart));
+            QCOMPARE(beyond->lastRowSortKeys().last().toInt(), found.last());
+            QCOMPARE(beyond->sortKeysOfRow(1).last().toInt(), found.at(lastStart));
+        }
+        // From the end, from a row, and of distinct rows, the count is left to sqlGetRowCount.
         std::unique_ptr<sqlQuery> fromEnd = searching();
         QCOMPARE(fromEnd->sqlSelectPage(&f.customers, {PageSeek::From::End, {}, 0, 5}), 1);
-        QCOMPARE(fromEnd->countedRows(), qint64(total));
-        const QVariantList lastKeys = fromEnd->lastRowSortKeys();
-        const QList<int> lastRows = idsOf(*fromEnd);
-        QCOMPARE(lastRows.size(), 5);
-        QCOMPARE(lastKeys.last().toInt(), lastRows.last());
-        QCOMPARE(fromEnd->sortKeysOfRow(2).last().toInt(), lastRows.at(1));
-        QVERIFY(fromEnd->sortKeysOfRow(6).isEmpty());
-        // From a row, and of distinct rows, the count is left to sqlGetRowCount.
+        QCOMPARE(fromEnd->countedRows(), qint64(-1));
         std::unique_ptr<sqlQuery> fromRow = searching();
-        QCOMPARE(fromRow->sqlSelectPage(&f.customers, {PageSeek::From::BeforeRow, lastKeys, 0, 5}), 1);
+        QCOMPARE(fromRow->sqlSelectPage(&f.customers, {PageSeek::From::BeforeRow, fromEnd->lastRowSortKeys(), 0, 5}), 1);
         QCOMPARE(fromRow->countedRows(), qint64(-1));
         std::unique_ptr<sqlQuery> distinct = searching();
         distinct->setDistinctRows(true);
