@@ -1,6 +1,10 @@
 #include "ItemsCatalog.h"
 
+#include "BenchSupport.h"
 #include "CatalogBuilder.h"
+
+#include "common/AppRunning.h"
+#include "common/LocaleValues.h"
 
 #include "common/GlobalConfig.h"
 #include "common/Trace.h"
@@ -16,6 +20,7 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "templates/SchemaCreator.h"
+#include "ui/ControlEnvironment.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -179,17 +184,10 @@ bool makeIndexes(QString *error)
 
 } // namespace
 
-bool buildLocal(const QString &dataRoot, const QString &name, int records, QString *error)
+bool buildLocal(const QString &workRoot, const QString &name, int records, QString *error)
 {
     dbConnection &conn = currentConnection();
-    conn.DisconnectDB();
-    conn.dbProvider = 1;
-    conn.setLocalDataPath(dataRoot);
-    conn.sLocalDBName = name;
-    QDir().mkpath(conn.sLocalDBFolder);
-    QFile blank(conn.getLocalDBfullPath());
-    if (!blank.open(QIODevice::WriteOnly | QIODevice::Truncate) || (blank.close(), conn.ConnectDB(false) != 1)
-        || SchemaCreator().CreateEmptyDatabase(QStringLiteral("bench")) != 1) {
+    if (!BenchSupport::openLocal(workRoot, name)) {
         *error = QStringLiteral("the empty database could not be made: ") + lastErrorText();
         return false;
     }
@@ -430,12 +428,25 @@ void GridPage::search(const QString &text)
 
 PageRead GridPage::read() const
 {
+    return readPage(grid, form);
+}
+
+PageRead readPage(const ucDataGrid *grid, const StatusForm &form)
+{
     PageRead r;
     const FlexGrid *g = grid->refGridControl;
     for (int row = 1; row < g->Rows(); ++row)
         r.ids.push_back(std::abs(g->RowData(row).toInt()));
     r.count = form.count();
     return r;
+}
+
+void prepareListProcess()
+{
+    setLocaleValues(LocaleValues());
+    ControlEnvironment &env = controlEnvironment();
+    setAppRunning(true);
+    env.shownInTaskList = true;
 }
 
 QString GridPage::nameOf(int row) const

@@ -36,9 +36,9 @@ struct ServerParams {
 };
 ServerParams serverParams();
 
-// A local database file `name` in the data folder under dataRoot with `records` items, opened
-// as the program's connection.
-bool buildLocal(const QString &dataRoot, const QString &name, int records, QString *error);
+// A local database file `name` in the data folder under workRoot (workRoot + "/data/") with
+// `records` items, opened as the program's connection.
+bool buildLocal(const QString &workRoot, const QString &name, int records, QString *error);
 // The server database `database` made anew with `records` items (filled with COPY), opened as
 // the program's connection.
 bool buildServer(const ServerParams &p, const QString &database, int records, QString *error);
@@ -70,6 +70,12 @@ struct PageRead {
     std::vector<int> ids;
     qint64 count = -1;
 };
+
+// The locale, the running flag and the task-list state under which lists lay themselves out.
+void prepareListProcess();
+
+// The identifiers of the rows a grid shows, in order, and the count its status text gives.
+PageRead readPage(const ucDataGrid *grid, const StatusForm &form);
 
 // A catalog list page of the items in their view, as the main window opens it, on a form that
 // is never shown.

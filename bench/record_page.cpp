@@ -32,8 +32,6 @@
 #include "BenchSupport.h"
 #include "ItemsCatalog.h"
 
-#include "common/AppRunning.h"
-#include "common/LocaleValues.h"
 #include "data/connection/dbConnection.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
@@ -41,7 +39,6 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -411,15 +408,7 @@ struct RelatedList {
         grid->ReloadDataGridContent();
         return true;
     }
-    PageRead read() const
-    {
-        PageRead r;
-        const FlexGrid *g = grid->refGridControl;
-        for (int row = 1; row < g->Rows(); ++row)
-            r.ids.push_back(std::abs(g->RowData(row).toInt()));
-        r.count = form.count();
-        return r;
-    }
+    PageRead read() const { return readPage(grid, form); }
 };
 
 void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int farPage, int runs, double reloadTarget)
@@ -537,14 +526,6 @@ std::pair<qint64, int> listInProcess(const QString &dataRoot, const QString &nam
     return {words.at(1).toLongLong(), words.at(2).toInt()};
 }
 
-void prepareProcess()
-{
-    setLocaleValues(LocaleValues());
-    ControlEnvironment &env = controlEnvironment();
-    setAppRunning(true);
-    env.shownInTaskList = true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -554,7 +535,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() == 5 && args.at(1) == QLatin1String("--memory")) {
-        prepareProcess();
+        prepareListProcess();
         return memoryListing(args.at(2), args.at(3), args.at(4).toInt());
     }
 
@@ -581,14 +562,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     useFolderAsHome(root.path() + QStringLiteral("/home"));
-    prepareProcess();
+    prepareListProcess();
     const QString dataRoot = root.path() + QStringLiteral("/data/");
 
     QElapsedTimer build;
     build.start();
     QString error;
-    if (!buildLocal(dataRoot, QStringLiteral("empty.ksdb"), 0, &error)
-        || !buildLocal(dataRoot, QStringLiteral("items.ksdb"), records, &error)) {
+    if (!buildLocal(root.path(), QStringLiteral("empty.ksdb"), 0, &error)
+        || !buildLocal(root.path(), QStringLiteral("items.ksdb"), records, &error)) {
         say(QStringLiteral("The local database could not be built: ") + error);
         return 1;
     }

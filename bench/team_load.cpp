@@ -25,19 +25,16 @@
 
 #include "BenchSupport.h"
 #include "ItemsCatalog.h"
+#include "OneFieldForm.h"
 
-#include "common/AppRunning.h"
-#include "common/LocaleValues.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/windows/RecordSaveCycle.h"
-#include "records/windows/RecordSaveForm.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
@@ -70,30 +67,6 @@ int sharedRecords = 50;
 int thinkMs = 50;
 
 // ---- a client ---------------------------------------------------------------------------------
-
-// The record window of one shared item as the save cycle reads it: one editor, the quantity.
-class QuantityForm : public RecordSaveForm
-{
-public:
-    dbTable *table = nullptr;
-    dbColumn *quantity = nullptr;
-    int rowID = 0;
-    QString value;
-    int reloads = 0;
-
-    dbTable *targetTable() const override { return table; }
-    int targetRowID() const override { return rowID; }
-    int currentTask() const override { return 6; }
-    int recordOwnerID() const override { return 0; }
-    dbColumn *addToXColumn() const override { return nullptr; }
-    int addToXRecordID() const override { return 0; }
-    int editorCount() const override { return 1; }
-    dbColumn *editorColumn(int) const override { return quantity; }
-    QString editorValue(int, bool) const override { return value; }
-    bool editorModified(int) const override { return false; }
-    void recordInserted(int) override {}
-    void reloadRecord() override { ++reloads; }
-};
 
 // The user at the client: "Refresh Record" to every "Record Changed"; any other question or
 // message is a failure, a deadlock when it says so.
@@ -171,9 +144,9 @@ int runClient(int index, int ops, const ServerParams &server)
     GridPage page;
     if (!page.open(catalog))
         return 4;
-    QuantityForm form;
+    OneFieldForm form;
     form.table = catalog;
-    form.quantity = catalog->GetColumnObjectFromDBName(QStringLiteral("KC_Qty"));
+    form.field = catalog->GetColumnObjectFromDBName(QStringLiteral("KC_Qty"));
     ClientUser answers;
     setPromptInterface(&answers);
     RecordSaveCycle cycle(form);
@@ -360,14 +333,6 @@ Round runRound(int clients, int ops)
     return round;
 }
 
-void prepareProcess()
-{
-    setLocaleValues(LocaleValues());
-    ControlEnvironment &env = controlEnvironment();
-    setAppRunning(true);
-    env.shownInTaskList = true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -378,7 +343,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const ServerParams server = serverParams();
     if (args.size() == 6 && args.at(1) == QLatin1String("--client")) {
-        prepareProcess();
+        prepareListProcess();
         sharedRecords = std::max(1, args.at(4).toInt());
         thinkMs = std::max(0, args.at(5).toInt());
         return runClient(args.at(2).toInt(), args.at(3).toInt(), server);
@@ -417,7 +382,7 @@ int main(int argc, char *argv[])
     if (!root.isValid())
         return 1;
     useFolderAsHome(root.path() + QStringLiteral("/home"));
-    prepareProcess();
+    prepareListProcess();
     QElapsedTimer build;
     build.start();
     QString error;

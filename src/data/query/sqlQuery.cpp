@@ -295,6 +295,14 @@ bool sqlQuery::runStatementShowingBusy(const QString &sql, SqlResult *result, co
 
 bool sqlQuery::runStatement(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow)
 {
+    return runOnConnection(sql, result, [&](bool mayReconnect) {
+        return eachRow ? conTarget->ExecuteRows(sql, *eachRow, mayReconnect) : conTarget->Execute(sql, mayReconnect);
+    });
+}
+
+bool sqlQuery::runOnConnection(const QString &sql, SqlResult *result,
+                               const std::function<SqlResult(bool mayReconnect)> &execute)
+{
     m_lastStatement = sql;
     if (!conTarget || !m_dialect) {
         *result = SqlResult();
@@ -303,9 +311,7 @@ bool sqlQuery::runStatement(const QString &sql, SqlResult *result, const SqlRowH
         HandleSqlError(sql, *result);
         return false;
     }
-    *result = ExecuteAllowingOneReconnect([&](bool mayReconnect) {
-        return eachRow ? conTarget->ExecuteRows(sql, *eachRow, mayReconnect) : conTarget->Execute(sql, mayReconnect);
-    });
+    *result = ExecuteAllowingOneReconnect(execute);
     if (result->ok)
         return true;
     HandleSqlError(sql, *result);

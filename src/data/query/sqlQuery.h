@@ -369,6 +369,9 @@ private:
     // running
     // With eachRow the rows of a select are handed to it as they are read, not kept in result.
     bool runStatement(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow = nullptr);
+    // runStatement's frame around one run of the statement text sql: the last statement, the
+    // missing connection, the one reconnect and the error report.
+    bool runOnConnection(const QString &sql, SqlResult *result, const std::function<SqlResult(bool mayReconnect)> &execute);
     // Runs execute(mayReconnect) on the connection, allowing this instance its one silent
     // reconnect while no transaction is open.
     SqlResult ExecuteAllowingOneReconnect(const std::function<SqlResult(bool mayReconnect)> &execute);

@@ -49,25 +49,14 @@ BoundStatement &preparedPageSelect(dbConnection &connection, const QString &sql)
 
 bool sqlQuery::runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result)
 {
-    m_lastStatement = sql;
-    if (!conTarget || !m_dialect) {
-        *result = SqlResult();
-        result->errorText = QStringLiteral("No database connection");
-        setLastErrorText(result->errorText);
-        HandleSqlError(sql, *result);
-        return false;
-    }
-    BoundStatement &statement = preparedPageSelect(*conTarget, sql);
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(11);
-    *result = ExecuteAllowingOneReconnect(
-        [&](bool mayReconnect) { return conTarget->Execute(statement, values, mayReconnect); });
+    const bool ran = runOnConnection(sql, result, [&](bool mayReconnect) {
+        return conTarget->Execute(preparedPageSelect(*conTarget, sql), values, mayReconnect);
+    });
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(-1);
-    if (result->ok)
-        return true;
-    HandleSqlError(sql, *result);
-    return false;
+    return ran;
 }
 
 QString sqlQuery::pageStatementText(dbTable *targetTable, const PageSeek &seek)

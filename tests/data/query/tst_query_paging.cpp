@@ -93,6 +93,21 @@ class QueryPagingTest : public QObject
         return names;
     }
 
+    // The server plans a small catalog by its indexes as it would a large one: the catalog is
+    // rewritten (a new index is kept from plans until every transaction older than it ended,
+    // other tests' included) and sorting the whole catalog is made dear. Undone by
+    // planFreely().
+    static bool planByIndexes()
+    {
+        return run(QStringLiteral("VACUUM FULL KT_Customers")).ok && run(QStringLiteral("SET enable_seqscan = off")).ok
+               && run(QStringLiteral("SET enable_sort = off")).ok;
+    }
+    static void planFreely()
+    {
+        run(QStringLiteral("RESET enable_seqscan"));
+        run(QStringLiteral("RESET enable_sort"));
+    }
+
     // The index of the name as the program made it before text sorted by NOCASE.
     static bool makePlainNameIndex()
     {
@@ -237,10 +252,8 @@ private Q_SLOTS:
         QueryFixture f;
         OPEN_ENGINE(engine, f);
         const bool local = engine == QLatin1String("sqlite");
-        // The fixture updated a record: the server would keep a new index from plans until every
-        // transaction older than it ended (other tests' included), unless the table is rewritten.
         if (!local)
-            QVERIFY(run(QStringLiteral("VACUUM FULL KT_Customers")).ok);
+            QVERIFY(planByIndexes());
         sqlQuery q;
         QCOMPARE(q.sqlCreateIndex(f.cName), 1);
         if (local) {
@@ -254,9 +267,6 @@ private Q_SLOTS:
             QCOMPARE(one(QStringLiteral("SELECT indcheckxmin FROM pg_index WHERE indexrelid = "
                                         "'ix_kt_customers_kc_name'::regclass")),
                      QStringLiteral("false"));
-            // A small catalog would rather be sorted than read by its index.
-            QVERIFY(run(QStringLiteral("SET enable_seqscan = off")).ok);
-            QVERIFY(run(QStringLiteral("SET enable_sort = off")).ok);
         }
 
         // Page 1 reads the catalog in the index's order, in both directions on the server.
@@ -283,10 +293,8 @@ private Q_SLOTS:
         QVERIFY2(linesWith(later, QStringLiteral("IX_KT_Customers_KC_Name")) >= 1, qPrintable(later.join('\n')));
         if (local)
             QVERIFY2(linesWith(later, QStringLiteral("TEMP B-TREE")) == 1, qPrintable(later.join('\n')));
-        if (!local) {
-            run(QStringLiteral("RESET enable_seqscan"));
-            run(QStringLiteral("RESET enable_sort"));
-        }
+        if (!local)
+            planFreely();
     }
 
     // An index made before text sorted by NOCASE is rebuilt once per connection; afterwards the
@@ -580,13 +588,9 @@ private Q_SLOTS:
         OPEN_ENGINE(engine, f);
         const bool local = engine == QLatin1String("sqlite");
         if (!local)
-            QVERIFY(run(QStringLiteral("VACUUM FULL KT_Customers")).ok);
+            QVERIFY(planByIndexes());
         sqlQuery index;
         QCOMPARE(index.sqlCreateIndex(f.cName), 1);
-        if (!local) {
-            QVERIFY(run(QStringLiteral("SET enable_seqscan = off")).ok);
-            QVERIFY(run(QStringLiteral("SET enable_sort = off")).ok);
-        }
         const Turn first = turn(f, QStringLiteral("name"), {PageSeek::From::Start, {}, 0, 5});
         QCOMPARE(first.ids.size(), 5);
         for (const PageSeek &seek : {PageSeek{PageSeek::From::AfterRow, first.last, 0, 5},
@@ -606,10 +610,8 @@ private Q_SLOTS:
                              qPrintable(shown));
             }
         }
-        if (!local) {
-            run(QStringLiteral("RESET enable_seqscan"));
-            run(QStringLiteral("RESET enable_sort"));
-        }
+        if (!local)
+            planFreely();
     }
 };
 
