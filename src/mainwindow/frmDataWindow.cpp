@@ -78,9 +78,15 @@ double scaleFactor()
     return s > 0 ? s : 1.0;
 }
 
+// The window is owned by the main window and stays over it, as an owned window does: the
+// window system keeps only a dialog-kind window over its owner, so it is one with the
+// minimise, maximise and close boxes of a main window.
+constexpr Qt::WindowFlags ownedWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                             | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 } // namespace
 
-frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, Qt::Window)
+frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
 {
     TraceProcedure(procLoad);
     setObjectName(QStringLiteral("frmDataWindow"));

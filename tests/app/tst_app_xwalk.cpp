@@ -13,7 +13,8 @@
 // made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to. The desktop road,
 // under a window manager (openbox) on a desktop without a tray: a date picked from the calendar
 // (a Sunday, then a day of another year), a click outside it that reaches no field, Print
-// Settings over the separate record window it was opened from, a label brought in front of a
+// Settings over the separate record window it was opened from, that window kept over the main
+// window when a row of the list is clicked, a label brought in front of a
 // field in the form designer, a field placed from the report designer's palette where the user
 // clicks, and the close button, which ends the program (by hand, QV_XWALK_NO_WM=1 walks it
 // without a window manager, up to the close button).
@@ -1137,6 +1138,16 @@ void tst_app_xwalk::desktopRoad()
     QCOMPARE(printOwner, static_cast<QWidget *>(separate));
     QVERIFY2(recordStayed, "the record window went under another window when Print Settings opened");
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
+    // A click into the main window's list, under the record window's place, picks a row there;
+    // the record window, which the main window owns, stays over it.
+    const QRect recordFrame = separate->frameGeometry();
+    const QPoint listPoint(recordFrame.right() + 30, cellPoint(grid, 3, nameCol).y());
+    QVERIFY(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(listPoint)));
+    XSession::click(listPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(main->isActiveWindow(), 3000);
+    QTest::qWait(400);
+    shot(QStringLiteral("35b-record-window-over-its-owner"));
+    QVERIFY2(shownWithin(separate), "the record window went under the main window that owns it");
     separate->close();
     QTRY_VERIFY_WITH_TIMEOUT(openDataWindowForms().isEmpty(), 3000);
 
