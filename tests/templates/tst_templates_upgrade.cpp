@@ -813,11 +813,14 @@ private Q_SLOTS:
         QVERIFY(systemTableByCode(3)->dbColsByName.contains(QStringLiteral("configData")));
     }
 
-    void upgradeFrom320IndexesRelationshipColumns_data() { TestPg::addEngineRows(); }
+    void relationshipColumnsIndexedByUpgradeAndOpen_data() { TestPg::addEngineRows(); }
 
-    // A relationship column made before relationship columns had an index gets one; a field
-    // row whose column is missing leaves the upgrade to succeed without it.
-    void upgradeFrom320IndexesRelationshipColumns()
+    // A relationship column made before relationship columns had an index gets one from the
+    // upgrade; a field row whose column is missing leaves the upgrade to succeed without it.
+    // A database already at 3.3.0 whose relationship column lacks its index (made before the
+    // indexes were) gets it when it is opened, without a question; an index that is there is
+    // left as it is.
+    void relationshipColumnsIndexedByUpgradeAndOpen()
     {
         QFETCH(QString, engine);
         if (engine == QLatin1String("postgres"))
@@ -828,31 +831,16 @@ private Q_SLOTS:
         QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Orders_KC_Contact")), QStringLiteral("1"));
         QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Contacts_KC_Orders")), QStringLiteral("0"));
         QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Contacts_KC_Lost")), QStringLiteral("0"));
-    }
 
-    void openingCurrentDatabaseMakesMissingRelationshipIndexes_data() { TestPg::addEngineRows(); }
-
-    // A database already at 3.3.0 whose relationship column lacks its index (made before the
-    // indexes were) gets it when it is opened, without a question; the field row whose column
-    // is missing is skipped, and an index that is there is left as it is.
-    void openingCurrentDatabaseMakesMissingRelationshipIndexes()
-    {
-        QFETCH(QString, engine);
-        if (engine == QLatin1String("postgres"))
-            QV_REQUIRE_PG();
-        openUpgradedWithRelationshipFields(engine);
-        if (QTest::currentTestFailed())
-            return;
         QVERIFY(run(QStringLiteral("DROP INDEX IX_KT_Orders_KC_Contact")).ok);
         QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Orders_KC_Contact")), QStringLiteral("0"));
-        PromptResponder user;
-        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
-        QVERIFY(user.asked().isEmpty());
-        QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Orders_KC_Contact")), QStringLiteral("1"));
-        QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Contacts_KC_Lost")), QStringLiteral("0"));
-        // Opened again: nothing is missing, nothing is made.
-        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
-        QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Orders_KC_Contact")), QStringLiteral("1"));
+        for (int open = 0; open < 2; ++open) {
+            PromptResponder user;
+            QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
+            QVERIFY(user.asked().isEmpty());
+            QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Orders_KC_Contact")), QStringLiteral("1"));
+            QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Contacts_KC_Lost")), QStringLiteral("0"));
+        }
         QCOMPARE(currentDatabase().GetDatabaseVersion(), QStringLiteral("3.3.0"));
     }
 
