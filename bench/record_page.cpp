@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -287,6 +288,14 @@ public:
             return;
         }
         m_pg = postgresHandle(db);
+        // Counts prepared before the trace begins run by their names alone.
+        if (m_pg) {
+            const SqlResult known = currentConnection().Execute(
+                QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement LIKE 'PREPARE % AS SELECT COUNT(%'"),
+                false);
+            for (int row = 0; row < known.rowCount(); ++row)
+                m_countNames << known.value(0, row).toString();
+        }
         if (m_pg && m_file.open())
             m_stream = std::fopen(QFile::encodeName(m_file.fileName()).constData(), "w");
         if (m_stream)
@@ -299,12 +308,33 @@ public:
         if (!m_file.fileName().isEmpty()) {
             QFile traced(m_file.fileName());
             if (traced.open(QIODevice::ReadOnly))
-                m_counts = int(QString::fromUtf8(traced.readAll()).count(QStringLiteral("SELECT COUNT(")));
+                m_counts = tracedCounts(QString::fromUtf8(traced.readAll()));
         }
         return m_counts;
     }
 
 private:
+    // The counts in libpq's trace of the messages to the server: each query of a count, and
+    // each EXECUTE of a statement prepared from a count (the driver prepares and runs its
+    // statements by PREPARE and EXECUTE).
+    int tracedCounts(const QString &trace)
+    {
+        static const QRegularExpression query(QStringLiteral("\\tQuery\\t\\s*\"(.*)\"\\s*$"),
+                                              QRegularExpression::MultilineOption);
+        static const QRegularExpression prepared(QStringLiteral("^PREPARE (\\S+) AS SELECT COUNT\\("));
+        static const QRegularExpression executed(QStringLiteral("^EXECUTE (\\S+)"));
+        int counts = 0;
+        for (auto it = query.globalMatch(trace); it.hasNext();) {
+            const QString text = it.next().captured(1);
+            if (text.startsWith(QLatin1String("SELECT COUNT(")))
+                ++counts;
+            else if (const QRegularExpressionMatch p = prepared.match(text); p.hasMatch())
+                m_countNames << p.captured(1);
+            else if (const QRegularExpressionMatch e = executed.match(text); e.hasMatch())
+                counts += m_countNames.contains(e.captured(1));
+        }
+        return counts;
+    }
     void stop()
     {
         if (m_sqlite)
@@ -328,6 +358,7 @@ private:
     QTemporaryFile m_file;
     FILE *m_stream = nullptr;
     int m_counts = 0;
+    QSet<QString> m_countNames;
 };
 
 // ---- measuring ------------------------------------------------------------------------------------

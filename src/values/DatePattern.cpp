@@ -10,11 +10,20 @@
 
 namespace {
 
+// The letter in lower case; the pattern's letters are ASCII, any other character is itself.
+QChar lowerLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+        return QChar(char16_t(u + (u'a' - u'A')));
+    return u < 0x80 ? c : c.toLower();
+}
+
 // Length of the run of character c (any case) at position i, at most maxRun.
 int runLength(const QString &pattern, int i, QChar c, int maxRun)
 {
     int n = 0;
-    while (i + n < pattern.size() && n < maxRun && pattern.at(i + n).toLower() == c)
+    while (i + n < pattern.size() && n < maxRun && lowerLetter(pattern.at(i + n)) == c)
         ++n;
     return n;
 }
@@ -59,17 +68,24 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
     minute = qMax(minute, 0);
     second = qMax(second, 0);
 
-    const QDate date(year, month, day);
-    // The names of days and months only: a locale costs more than the rest of a numeric date.
+    // The calendar date for names and weeks, the names of days and months, and the clock of an
+    // hour, each taken when the pattern first asks for it: a numeric date needs none of them.
+    std::optional<QDate> calendar;
+    const auto dateOf = [&]() -> const QDate & {
+        if (!calendar)
+            calendar.emplace(year, month, day);
+        return *calendar;
+    };
     std::optional<QLocale> locale;
     const auto names = [&locale]() -> const QLocale & {
         if (!locale)
             locale.emplace();
         return *locale;
     };
-    const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
-    const int clockHour = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-    const QString &timeSeparator = dateSettings().timeSeparator;
+    const auto clockHour = [&]() {
+        const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
+        return twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+    };
 
     QString out;
     out.reserve(pattern.size() + 8);
@@ -77,7 +93,7 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
     bool afterHour = false;   // the last token was an hour (literal characters do not count)
     while (i < pattern.size()) {
         const QChar raw = pattern.at(i);
-        const QChar c = raw.toLower();
+        const QChar c = lowerLetter(raw);
         if (raw == QLatin1Char('"') || raw == QLatin1Char('\'')) {
             const int end = pattern.indexOf(raw, i + 1);
             const int stop = end < 0 ? pattern.size() : end;
@@ -98,8 +114,8 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
                 out += QString::number(day);
             else if (n == 2)
                 appendTwoDigits(out, day);
-            else if (date.isValid())
-                out += names().dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            else if (dateOf().isValid())
+                out += names().dayName(dateOf().dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             i += n;
         } else if (c == QLatin1Char('m') && labelRules && afterHour && runLength(pattern, i, c, 4) <= 2) {
             const int n = runLength(pattern, i, c, 2);
@@ -120,7 +136,9 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
             const int n = runLength(pattern, i, c, 4);
             afterHour = false;
             if (n == 4) {
-                out += QString::number(year).rightJustified(4, QLatin1Char('0'));
+                if (year < 1000)
+                    out += QString(3 - (year >= 10) - (year >= 100), QLatin1Char('0'));
+                out += QString::number(year);
                 i += 4;
             } else if (n >= 2) {
                 appendTwoDigits(out, year % 100);
@@ -131,7 +149,7 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
             }
         } else if (c == QLatin1Char('h')) {
             const int n = runLength(pattern, i, c, 2);
-            appendNumber(out, clockHour, n == 2);
+            appendNumber(out, clockHour(), n == 2);
             afterHour = true;
             i += n;
         } else if (c == QLatin1Char('n')) {
@@ -147,7 +165,7 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
         } else if (c == QLatin1Char('w')) {
             const int n = runLength(pattern, i, c, 2);
             afterHour = false;
-            if (date.isValid()) {
+            if (const QDate &date = dateOf(); date.isValid()) {
                 const int weekday = date.dayOfWeek() % 7 + 1;  // Sunday = 1
                 if (n == 1) {
                     out += QString::number(weekday);
@@ -164,7 +182,7 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
             afterHour = false;
             i += 5;
         } else if (raw == QLatin1Char(':')) {
-            out += timeSeparator;
+            out += dateSettings().timeSeparator;
             ++i;
         } else {
             out += raw;
@@ -210,10 +228,15 @@ QString ApplyLabelDatePattern(const QString &mask, const QDateTime &when)
 QString ApplyDatePatternKeepingSlash(const QString &pattern, int year, int month, int day,
                                      int hour, int minute, int second)
 {
+    // The pattern's slashes are formatted as dashes, so that "am/pm" is no marker here, and every
+    // dash of the result shows as a slash. Without an "am/pm" a slash is written as it stands,
+    // which gives the same text without a copy of the pattern.
+    const bool slashes = pattern.contains(QLatin1Char('/'));
     QString working = pattern;
-    working.replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (slashes && pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive))
+        working.replace(QLatin1Char('/'), QLatin1Char('-'));
     QString result = ApplyDatePattern(working, year, month, day, hour, minute, second);
-    if (pattern.contains(QLatin1Char('/')))
+    if (slashes)
         result.replace(QLatin1Char('-'), QLatin1Char('/'));
     return result;
 }

@@ -29,7 +29,15 @@ QString twoDigits(int value)
 // The stored text read field by field: left-filled with "0" to the width, fields from the left.
 int fieldOf(const QString &filled, int from, int length)
 {
-    return LeadingWholeNumber(filled.mid(from, length));
+    // Digits only (as stored): read in place; any other text as a leading whole number.
+    int value = 0;
+    for (int i = from; i < from + length && i < filled.size(); ++i) {
+        const char16_t c = filled.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return LeadingWholeNumber(filled.mid(from, length));
+        value = value * 10 + int(c - u'0');
+    }
+    return value;
 }
 
 // The run of digits that starts at position i; 0 when there are none.
@@ -338,26 +346,33 @@ QString dateData::GetFormattedDateTime(int reqFormat, int reqDataType) const
     const QString longTime = twelveHour ? QStringLiteral("h:nn am/pm") : QStringLiteral("h:nn");
     QString datePattern;
     QString timeText;
+    // A date alone makes no time text.
+    const bool withTime = type != 20;
     switch (reqFormat) {
     case 2:
         datePattern = settings.systemLongDatePattern;
-        timeText = ApplyDatePattern(longTime, dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
+        if (withTime)
+            timeText = ApplyDatePattern(longTime, dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
         break;
     case 3:
         datePattern = settings.dateDisplayFormatLong;
-        timeText = ApplyDatePattern(longTime, dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
+        if (withTime)
+            timeText = ApplyDatePattern(longTime, dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
         break;
     case 4:
         datePattern = patternWithoutWeekday(settings.systemLongDatePattern);
-        timeText = ApplyDatePattern(longTime, dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
+        if (withTime)
+            timeText = ApplyDatePattern(longTime, dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
         break;
     case 5:
         datePattern = QStringLiteral("yyyy-mm-dd");
-        timeText = ApplyDatePattern(QStringLiteral("hh:nn:ss"), dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
+        if (withTime)
+            timeText = ApplyDatePattern(QStringLiteral("hh:nn:ss"), dtYear, dtMonth, dtDay, dtHour, dtMin, dtSec);
         break;
     default:
         datePattern = settings.numericDatePattern;
-        timeText = alignedTime(qMax(dtHour, 0), qMax(dtMin, 0), twelveHour);
+        if (withTime)
+            timeText = alignedTime(qMax(dtHour, 0), qMax(dtMin, 0), twelveHour);
         break;
     }
     if (type == 21)

@@ -69,19 +69,21 @@ void numericData::parseText(const QString &rawText)
     // An exponent ("1.5E-05", "2E+16", "1E5") is applied to the digits read before it.
     static const QRegularExpression exponentForm(QStringLiteral("^(.*[0-9])\\s*[Ee]([+-]?[0-9]+)$"));
     int exponent = 0;
-    const bool mayHaveExponent = text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
-    const QRegularExpressionMatch match = mayHaveExponent ? exponentForm.match(text) : QRegularExpressionMatch();
-    if (mayHaveExponent && match.hasMatch()) {
-        text = match.captured(1);
-        bool ok = false;
-        exponent = match.captured(2).toInt(&ok);
-        if (!ok)
-            exponent = match.captured(2).startsWith(QLatin1Char('-')) ? -exponentBound : exponentBound;
-        exponent = qBound(-exponentBound, exponent, exponentBound);
+    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        const QRegularExpressionMatch match = exponentForm.match(text);
+        if (match.hasMatch()) {
+            text = match.captured(1);
+            bool ok = false;
+            exponent = match.captured(2).toInt(&ok);
+            if (!ok)
+                exponent = match.captured(2).startsWith(QLatin1Char('-')) ? -exponentBound : exponentBound;
+            exponent = qBound(-exponentBound, exponent, exponentBound);
+        }
     }
 
     // One pass over the text, comparing in place: the work grows with the length of the text.
     const QStringView view(text);
+    sIntegerPart.reserve(view.size());
     bool inDecimals = false;
     for (qsizetype i = 0; i < view.size(); ++i) {
         if (!inDecimals && !m_decimalSymbol.isEmpty() && view.sliced(i).startsWith(m_decimalSymbol)) {

@@ -292,6 +292,10 @@ void TestValues::displayFormats_data()
     QTest::newRow("1 time only") << "DMY" << "." << false << us << 21 << "905" << 1 << "  9:05";
     QTest::newRow("1 MDY slash") << "MDY" << "/" << false << us << 20 << "20240503" << 1 << "05/03/2024";
     QTest::newRow("1 YMD dash") << "YMD" << "-" << false << us << 20 << "20240503" << 1 << "2024-05-03";
+    QTest::newRow("1 early year four digits") << "MDY" << "/" << false << us << 20 << "00120503" << 1 << "05/03/0012";
+    // A pattern with a slash shows every dash of its date as a slash.
+    QTest::newRow("2 slash and dash") << "MDY" << "/" << false << QStringLiteral("d-mmm/yyyy") << 20 << "20240503" << 2
+                                      << "3/May/2024";
     QTest::newRow("2 system long 24h") << "MDY" << "/" << false << us << 22 << "20240503090500" << 2 << "Friday, May 3, 2024 9:05";
     QTest::newRow("2 system long 12h") << "MDY" << "/" << true << us << 22 << "20240503090500" << 2 << "Friday, May 3, 2024 9:05 am";
     QTest::newRow("4 weekday stripped") << "MDY" << "/" << false << us << 22 << "20240503090500" << 4 << "May 3, 2024 9:05";

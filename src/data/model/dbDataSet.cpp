@@ -167,6 +167,18 @@ QString dbDataSet::columnValueByID(const QVariant &colID, int targetRowNumber)
     return shownValue(position, targetRowNumber, procByID);
 }
 
+int dbDataSet::positionOfColumnID(int colID) const
+{
+    return bKilled ? 0 : clPosByColumnNumber.value(colID, 0);
+}
+
+QString dbDataSet::columnValueAt(int position, int targetRowNumber) const
+{
+    if (bKilled || position < 1)
+        return QString();
+    return shownValue(position, targetRowNumber, procByID);
+}
+
 QString dbDataSet::columnValueByOrder(int lColOrder, int targetRowNumber)
 {
     TraceProcedure(procByOrder);

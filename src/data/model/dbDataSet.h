@@ -51,6 +51,11 @@ public:
     QString columnValueByID(const QVariant &colID, int targetRowNumber = 0);
     // The value at a position from 1; "" without a report beyond the last field.
     QString columnValueByOrder(int lColOrder, int targetRowNumber = 0);
+    // The position from 1 of the field of that identifier, 0 when it is not in the set; and the
+    // value at such a position, as columnValueByID gives it (a reader of many rows looks the
+    // position up once).
+    int positionOfColumnID(int colID) const;
+    QString columnValueAt(int position, int targetRowNumber = 0) const;
     bool ColumnExists(const dbColumn *checkColumn) const;
     // Releases the field list and the catalog; the rows and the public members stay.
     void Kill();

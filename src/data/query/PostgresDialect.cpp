@@ -170,6 +170,11 @@ QString PostgresDialect::changeColumnTypeStatement(const QString &table, const Q
     return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %2::%3").arg(table, column, type);
 }
 
+QString PostgresDialect::indexNamesStatement() const
+{
+    return QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
+}
+
 QString PostgresDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) LIKE 'ks\\_sys%'");

@@ -15,6 +15,7 @@ public:
     QString binaryLength(const QString &ref) const override;
     QString systemTableCountStatement() const override;
     QString tableCountStatement(const QString &table) const override;
+    QString indexNamesStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;

@@ -79,6 +79,8 @@ public:
     virtual QString systemTableCountStatement() const = 0;
     // The select counting the tables of that (plain) name, any letter case: 1 or 0.
     virtual QString tableCountStatement(const QString &table) const = 0;
+    // The select listing the names of the indexes of the open database, one a row.
+    virtual QString indexNamesStatement() const = 0;
     // The statement that drops one of those tables.
     virtual QString dropOwnTableStatement(const QString &table) const;
     // After rows were written with their own identifiers: the statement that sets the table's

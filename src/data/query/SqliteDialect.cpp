@@ -338,6 +338,11 @@ QString SqliteDialect::tableCountStatement(const QString &table) const
     return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name) = ") + textLiteral(table.toLower());
 }
 
+QString SqliteDialect::indexNamesStatement() const
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'");
+}
+
 QString SqliteDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name) LIKE 'ks\\_sys%' ESCAPE '\\'");

@@ -1086,8 +1086,8 @@ int sqlQuery::OpenSelect(const QString &sql, bool cached, bool page)
         }
     }
     SqlResult raw;
-    const bool ran = page && !m_pageBound.isEmpty() ? runBoundSelect(sql, m_pageBound, &raw)
-                                                     : runStatementShowingBusy(sql, &raw);
+    // A page's select is prepared once for the turns of its list, whether values are bound or not.
+    const bool ran = page ? runBoundSelect(sql, m_pageBound, &raw) : runStatementShowingBusy(sql, &raw);
     if (!ran) {
         eofStatus = true;
         return -3;
@@ -1314,8 +1314,9 @@ int sqlQuery::sqlGetRowCount(dbTable *targetTable, bool *sqlErrorFlag)
         if (cached != -1)
             return cached;
     }
+    // Prepared once: a list counts the same text again on every reload.
     SqlResult result;
-    if (!runStatementShowingBusy(sql, &result)) {
+    if (!runBoundSelect(sql, {}, &result)) {
         if (sqlErrorFlag)
             *sqlErrorFlag = true;
         return 0;

@@ -23,12 +23,18 @@ int boundedCount(qint64 count)
     return int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
 }
 
-// The page selects prepared on their connections, the one used last first: the turns of one
-// list use the same few texts again and again.
+// The selects of lists (their pages and counts) prepared on their connections, the one used
+// last first: the turns and reloads of one list use the same few texts again and again.
+std::vector<std::unique_ptr<BoundStatement>> &pageSelects()
+{
+    static std::vector<std::unique_ptr<BoundStatement>> statements;
+    return statements;
+}
+
 BoundStatement &preparedPageSelect(dbConnection &connection, const QString &sql)
 {
     constexpr int kept = 16;
-    static std::vector<std::unique_ptr<BoundStatement>> statements;
+    std::vector<std::unique_ptr<BoundStatement>> &statements = pageSelects();
     for (auto it = statements.begin(); it != statements.end(); ++it) {
         if ((*it)->connection() == &connection && (*it)->text() == sql) {
             std::rotate(statements.begin(), it, it + 1);
@@ -45,6 +51,18 @@ BoundStatement &preparedPageSelect(dbConnection &connection, const QString &sql)
     return *statements.front();
 }
 
+// A select that failed is prepared afresh next time: the server may have changed what its
+// prepared form stands on (a column's type), which no later run would mend.
+void forgetPageSelect(const dbConnection &connection, const QString &sql)
+{
+    std::vector<std::unique_ptr<BoundStatement>> &statements = pageSelects();
+    statements.erase(std::remove_if(statements.begin(), statements.end(),
+                                    [&](const std::unique_ptr<BoundStatement> &s) {
+                                        return s->connection() == &connection && s->text() == sql;
+                                    }),
+                     statements.end());
+}
+
 } // namespace
 
 bool sqlQuery::runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result)
@@ -54,6 +72,8 @@ bool sqlQuery::runBoundSelect(const QString &sql, const QVariantList &values, Sq
     const bool ran = runOnConnection(sql, result, [&](bool mayReconnect) {
         return conTarget->Execute(preparedPageSelect(*conTarget, sql), values, mayReconnect);
     });
+    if (!ran && conTarget)
+        forgetPageSelect(*conTarget, sql);
     if (bShowHourGlassOnQuery)
         PushPopMousePointer(-1);
     return ran;

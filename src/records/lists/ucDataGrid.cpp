@@ -846,6 +846,7 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     // of it in his own records and in the others', its display settings and its look.
     struct Shown {
         dbColumn *field = nullptr;
+        int position = 0;   // in the rows read; 0: not among them
         FieldReadRule::Levels read;
         bool computed = false;
         NumberFormatSettings numbers;
@@ -859,6 +860,7 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     for (dbColumn *field : std::as_const(displayedColumns)) {
         Shown s;
         s.field = field;
+        s.position = rows.positionOfColumnID(field->ID);
         s.read = FieldReadRule::levels(field);
         s.computed = field->dataType == 16;
         if (const dbDesObject *placement = field->designObject()) {
@@ -871,9 +873,11 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
         s.markStale = s.computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale;
         shown << s;
     }
+    // The identifier's position, looked up once (the name otherwise).
+    const int idPosition = targetTable->IDColumn ? rows.positionOfColumnID(targetTable->IDColumn->ID) : 0;
     const int me = currentUser().ID;
     for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
-        g->setRowData(row, rows.currentRowID());
+        g->setRowData(row, idPosition > 0 ? LeadingWholeNumber(rows.columnValueAt(idPosition)) : rows.currentRowID());
         const int owner = rows.currentRowOwnerID();
         for (int j = 0; j < shown.size(); ++j) {
             const Shown &s = shown.at(j);
@@ -883,7 +887,7 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
                 continue;
             const QString value = s.computed ? s.field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
                                                                               recalcCells)
-                                             : rows.columnValueByID(s.field->ID);
+                                             : rows.columnValueAt(s.position);
             int alignment = 2;
             RecordGridModel::Cell cell;
             cell.text = FormatValueForDisplay(s.field, value, 39, 300, alignment, s.numbers, s.dateFormat);

@@ -505,6 +505,37 @@ private Q_SLOTS:
         QVERIFY(other->eofStatus);
     }
 
+    void preparedListSelectsFollowAChangedColumn_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // A list's page and count run as statements prepared once. When a shown column changes its
+    // type meanwhile (which the server's prepared form of the page stood on), a read may fail
+    // once, reported; the next one is prepared afresh and gives the page.
+    void preparedListSelectsFollowAChangedColumn()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        QVERIFY(addRepeatingCustomers(12));
+        const PageSeek first{PageSeek::From::Start, {}, 0, 5};
+        std::unique_ptr<sqlQuery> before = listOf(f, QStringLiteral("name"));
+        const int total = before->sqlGetRowCount(&f.customers);
+        QCOMPARE(before->sqlSelectPage(&f.customers, first), 1);
+        const QList<int> ids = idsOf(*before);
+        QCOMPARE(ids.size(), 5);
+        QVERIFY(run(engine == QLatin1String("postgres")
+                        ? QStringLiteral("ALTER TABLE KT_Customers ALTER COLUMN KC_City TYPE VARCHAR(77)")
+                        : QStringLiteral("ALTER TABLE KT_Customers ADD COLUMN KC_Spare INTEGER"))
+                    .ok);
+        listOf(f, QStringLiteral("name"))->sqlSelectPage(&f.customers, first);
+        std::unique_ptr<sqlQuery> after = listOf(f, QStringLiteral("name"));
+        QCOMPARE(after->sqlGetRowCount(&f.customers), total);
+        QCOMPARE(after->sqlSelectPage(&f.customers, first), 1);
+        QCOMPARE(idsOf(*after), ids);
+    }
+
     void pageFromTheStartCountsTheList_data()
     {
         TestPg::addEngineRows();
