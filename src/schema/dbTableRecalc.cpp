@@ -28,14 +28,14 @@ enum {
 
 enum { typeComputed = 16 };
 enum { taskNumeric = 0, taskText = 1, taskDate = 2, taskCopyFromParent = 3, taskTopSubRecord = 8 };
-enum { opEqual = 1 };
+enum { opEqual = 1, opLess = 2 };
 constexpr int pageSize = 1000;
 
 // The expression's value as its field stores it; false (counted as failures) when the
 // evaluation or the date conversion failed.
-QString expressionValue(dbColumn *field, ScriptEngine &engine, int *failures)
+QString expressionValue(const dbColumn *field, const QString &expression, ScriptEngine &engine, int *failures)
 {
-    const ScriptEvalResult result = engine.Eval(field->scriptField()->getMathExpression());
+    const ScriptEvalResult result = engine.Eval(expression);
     QString text;
     QString error;
     if (field->optMathTask != taskDate) {
@@ -96,12 +96,16 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
         std::unique_ptr<scriptMath> math;
         if (InitScriptControl(engine, math) != statusDone || !engine || !math)
             return 0;
+        math->keepFieldLookups(true);
 
         QList<dbColumn *> fields;
+        QStringList expressions;  // the formula of each field, read once for the run
         for (int i = 0; i < dbColsByID.Count(); ++i) {
             dbColumn *field = dbColsByID.at(i);
-            if (field->dataType == typeComputed && (!targetColumn || field == targetColumn))
+            if (field->dataType == typeComputed && (!targetColumn || field == targetColumn)) {
                 fields.append(field);
+                expressions.append(field->scriptField()->getMathExpression());
+            }
         }
 
         const bool allRecords = targetRecordID < 1;
@@ -117,6 +121,9 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
         sqlQuery update;
         update.bShowHourGlassOnQuery = false;
         update.bPrepareWrites = true;
+        // Each page holds the records below the last one of the page before: no page reads
+        // past the records before it.
+        int lastRecordID = 0;
         for (int skip = 0; skip < limit; skip += pageSize) {
             sqlQuery page;
             page.bShowHourGlassOnQuery = false;
@@ -125,7 +132,9 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             page.setSortParameter(IDColumn, -1);
             if (!allRecords)
                 page.setWhereCondition(IDColumn, opEqual, targetRecordID, 1);
-            if (page.sqlSelect(this, skip, pageSize) != statusDone)
+            else if (lastRecordID > 0)
+                page.setWhereCondition(IDColumn, opLess, lastRecordID, 1);
+            if (page.sqlSelect(this, 0, pageSize) != statusDone)
                 return statusDatabaseError;
             const std::unique_ptr<dbDataSet> rows = page.getFullDataSet(0, -1);
             if (!rows || rows->recordCount < 1)
@@ -133,15 +142,17 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             for (int row = 1; row <= rows->recordCount; ++row) {
                 rows->currentRowIndex = row;
                 const int recordID = rows->currentRowID();
+                lastRecordID = recordID;
                 update.clearSetColumns();
-                for (dbColumn *field : std::as_const(fields)) {
+                for (int f = 0; f < fields.size(); ++f) {
+                    dbColumn *field = fields.at(f);
                     QString value;
                     if (field->optMathTask >= taskCopyFromParent && field->optMathTask <= taskTopSubRecord) {
                         value = field->CalculateComputedFieldForRelatedData(recordID);
                     } else {
                         math->Init(0);
                         math->SetDataSourceInfo(rows->scriptDataSet(), nullptr, field->scriptField());
-                        value = expressionValue(field, *engine, &failures);
+                        value = expressionValue(field, expressions.at(f), *engine, &failures);
                     }
                     update.insertUpdateSetColumnValue(field, value);
                 }

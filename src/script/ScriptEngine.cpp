@@ -95,7 +95,8 @@ ScriptEvalResult ScriptEngine::Eval(const QString &expression)
     try {
         if (m_ownsBudget && m_activeEvaluations == 0) {
             m_budget->stepsLeft = ScriptBudget::kSteps;
-            m_budget->trees.clear();
+            // Emptied without giving up its room: most evaluations charge one formula again.
+            m_budget->trees.removeIf([](const auto &) { return true; });
             m_budget->parses = 0;
         }
         QString error;
@@ -138,8 +139,12 @@ std::shared_ptr<const ScriptNode> ScriptEngine::treeOf(const QString &expression
         return known;
     if (!spend(error, expression.size() + 1))
         return nullptr;
-    std::shared_ptr<const ScriptNode> tree(ScriptParser::parse(expression, error).release());
-    ++m_budget->parses;
+    std::shared_ptr<const ScriptNode> tree = m_budget->parsed.find(expression);
+    if (!tree) {
+        tree.reset(ScriptParser::parse(expression, error).release());
+        ++m_budget->parses;
+        m_budget->parsed.keep(expression, tree);
+    }
     if (tree)
         m_budget->trees.insert(expression, tree);
     return tree;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/ScriptFormulaCache.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptValue.h"
 
@@ -20,16 +21,18 @@ struct ScriptEvalResult {
 // Work allowed to one evaluation, shared with the evaluations it starts (computed fields that
 // refer to other computed fields), so that no formula set runs for more than seconds. A step is
 // one node evaluated, one character of a formula parsed, or kTextCharactersPerStep characters
-// of a text built. Each formula is parsed once per evaluation tree, however often it is
-// referred to.
+// of a text built. Each formula is charged once per evaluation tree, however often it is
+// referred to, as its parse; it is parsed only when no earlier evaluation kept its tree.
 struct ScriptBudget {
     static constexpr qint64 kSteps = 2000000;
     static constexpr qint64 kTextCharactersPerStep = 64;
     qint64 stepsLeft = kSteps;
-    // The parsed formulas of this evaluation tree, by formula text.
+    // The formulas of this evaluation tree (charged), by formula text.
     QHash<QString, std::shared_ptr<const ScriptNode>> trees;
     // Formulas parsed in this evaluation tree.
     int parses = 0;
+    // The trees kept from earlier evaluations; not reset with the rest.
+    ScriptFormulaCache parsed;
 };
 
 // Evaluates VBScript expressions: literals, operators, the pure built-in functions and the
@@ -60,8 +63,8 @@ private:
     bool callHost(const ScriptFunctionInfo &function, const ScriptNode &node,
                   const QList<ScriptValue> &args, ScriptValue &result, QString &error);
     bool spend(QString &error, qint64 steps = 1);
-    // The tree of a formula: parsed once per evaluation tree (each parse is charged by its
-    // length), or nullptr with the error.
+    // The tree of a formula, charged by its length once per evaluation tree and parsed when
+    // no earlier evaluation kept it, or nullptr with the error.
     std::shared_ptr<const ScriptNode> treeOf(const QString &expression, QString &error);
 
     ScriptHost *m_host = nullptr;

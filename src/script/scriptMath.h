@@ -4,6 +4,8 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptValue.h"
 
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
 #include <memory>
@@ -47,6 +49,10 @@ public:
     void CleanError();
     // Drops the bound window, list and data sets.
     void Kill();
+    // Keeps each field found by name for the evaluations to come (and the nested ones they
+    // start), for a run over a model that does not change meanwhile, as a recalculation of
+    // many records; off again, every name is looked up in its catalog.
+    void keepFieldLookups(bool keep);
 
     // Identifier of the bound record (the parent record of the related-record aggregates).
     int currentRecordID() const { return evalRecordID; }
@@ -102,4 +108,7 @@ private:
     int evalRecordID = 0;
     ScriptCatalog *m_evalTable = nullptr;
     ScriptEngine *m_engine = nullptr;
+    // The fields found by catalog and name while lookups are kept (keepFieldLookups).
+    using FieldLookups = QHash<QPair<const ScriptCatalog *, QString>, ScriptField *>;
+    std::shared_ptr<FieldLookups> m_fieldLookups;
 };

@@ -350,6 +350,79 @@ QString numericData::GetSQLSafeNumericString(const QString &sReqNumVal, int reqD
     return signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : QStringLiteral(".") + sDecimalPart);
 }
 
+bool numericData::ReadPlainDecimal(const QString &text, double &value)
+{
+    constexpr qsizetype maxDigits = 15;     // integer digits, and decimals, of a decimal number
+    const QString &symbol = localeValues().localeDecimal;
+    if (!symbol.isEmpty() && symbol != QLatin1String(".") && symbol != QLatin1String(","))
+        return false;
+    const char16_t decimal = symbol.isEmpty() ? u'.' : symbol.at(0).unicode();
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t.at(i) == u'-';
+    if (negative)
+        ++i;
+    const qsizetype integerStart = i;
+    while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+        ++i;
+    const qsizetype integerEnd = i;
+    if (integerEnd == integerStart)
+        return false;
+    qsizetype decimalStart = i, decimalEnd = i;
+    if (i < t.size() && t.at(i) == decimal) {
+        decimalStart = ++i;
+        while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+            ++i;
+        decimalEnd = i;
+        if (decimalEnd == decimalStart)
+            return false;
+    }
+    if (i != t.size())
+        return false;
+    qsizetype firstDigit = integerStart;
+    while (firstDigit < integerEnd && t.at(firstDigit) == u'0')
+        ++firstDigit;
+    while (decimalEnd > decimalStart && t.at(decimalEnd - 1) == u'0')
+        --decimalEnd;
+    if (integerEnd - firstDigit > maxDigits || decimalEnd - decimalStart > maxDigits)
+        return false;
+    // Up to 15 significant digits make an integer that a double holds exactly, and 10 to the
+    // power of the decimals is exact as well: their quotient, rounded once by the division, is
+    // the correctly rounded value of the text, which the text reading below also gives.
+    const qsizetype integerDigits = integerEnd - firstDigit;
+    const qsizetype decimalDigits = decimalEnd - decimalStart;
+    if (integerDigits + decimalDigits <= maxDigits) {
+        static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        qint64 digits = 0;
+        for (qsizetype k = firstDigit; k < integerEnd; ++k)
+            digits = digits * 10 + (t.at(k).unicode() - u'0');
+        for (qsizetype k = decimalStart; k < decimalEnd; ++k)
+            digits = digits * 10 + (t.at(k).unicode() - u'0');
+        value = double(digits) / powersOfTen[decimalDigits];
+        if (negative)
+            value = -value;
+        return true;
+    }
+    QString number;
+    number.reserve(2 + 2 * maxDigits + 1);
+    if (negative)
+        number += u'-';
+    if (firstDigit == integerEnd)
+        number += u'0';
+    else
+        number += t.sliced(firstDigit, integerEnd - firstDigit);
+    if (decimalEnd > decimalStart) {
+        number += u'.';
+        number += t.sliced(decimalStart, decimalEnd - decimalStart);
+    }
+    bool ok = false;
+    value = number.toDouble(&ok);
+    if (!ok)
+        value = 0.0;
+    return true;
+}
+
 bool numericData::IsNumberText(const QString &text)
 {
     const QString decimal = localeValues().localeDecimal.isEmpty() ? QStringLiteral(".") : localeValues().localeDecimal;

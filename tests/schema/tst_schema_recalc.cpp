@@ -170,17 +170,21 @@ private slots:
             StatementLog log;
             result = GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0);
             if (engine == QLatin1String("sqlite")) {
-                QList<int> skips;
+                // Each page starts below the last record of the page before: none skips the
+                // records before it.
+                QStringList pages;
                 int updates = 0;
-                const QRegularExpression paged(QStringLiteral("LIMIT 1000(?: OFFSET (\\d+))?"));
+                const QRegularExpression below(QStringLiteral("\\bID\\s*<\\s*(\\d+)"));
                 for (const QString &statement : std::as_const(log.statements)) {
-                    const QRegularExpressionMatch match = paged.match(statement);
-                    if (statement.startsWith(QLatin1String("SELECT")) && match.hasMatch())
-                        skips << match.captured(1).toInt();
+                    if (statement.startsWith(QLatin1String("SELECT")) && statement.contains(QLatin1String("LIMIT 1000"))) {
+                        QVERIFY2(!statement.contains(QLatin1String("OFFSET")), qPrintable(statement));
+                        const QRegularExpressionMatch match = below.match(statement);
+                        pages << (match.hasMatch() ? match.captured(1) : QStringLiteral("all"));
+                    }
                     if (statement.startsWith(QLatin1String("UPDATE KT_Items")))
                         ++updates;
                 }
-                QCOMPARE(skips, (QList<int>{0, 1000, 2000}));
+                QCOMPARE(pages, (QStringList{QStringLiteral("all"), QStringLiteral("1501"), QStringLiteral("501")}));
                 QCOMPARE(updates, 2500);
             }
         }

@@ -156,12 +156,10 @@ QString dbDataSet::columnValueByID(const QVariant &colID, int targetRowNumber)
     TraceProcedure(procByID);
     if (released(procByID))
         return QString();
-    const QString key = colID.toString();
-    if (!sColumnIDList.contains(bracketed(key)))
-        return QString();
-    const int position = clPosByColumnID.value(key);
+    // Only the exact text of an identifier in the set names a field ("12][21" names none).
+    const int position = clPosByColumnID.value(colID.toString());
     if (position < 1)
-        return QString();  // a text that spans brackets ("12][21") names no field
+        return QString();
     return shownValue(position, targetRowNumber, procByID);
 }
 
