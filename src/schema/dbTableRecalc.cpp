@@ -5,6 +5,7 @@
 #include "common/ProgressTaskRunner.h"
 #include "common/StatusCode.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ColumnScriptField.h"
@@ -108,6 +109,10 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             }
         }
 
+        // The pages hold the fields the formulas read (all of them when that cannot be told).
+        QList<dbColumn *> read;
+        const bool readKnown = FieldReadRule::storedFieldsRead(fields, &read);
+
         const bool allRecords = targetRecordID < 1;
         const int limit = allRecords ? GetRowCount(-1) : 1;
         if (allRecords && progress) {
@@ -128,7 +133,13 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             sqlQuery page;
             page.bShowHourGlassOnQuery = false;
             page.selectNamedValues = true;
-            page.AddAllSelectableColumns(this);
+            if (readKnown) {
+                page.selFillColumnList(IDColumn);
+                for (dbColumn *field : std::as_const(read))
+                    page.selFillColumnList(field);
+            } else {
+                page.AddAllSelectableColumns(this);
+            }
             page.setSortParameter(IDColumn, -1);
             if (!allRecords)
                 page.setWhereCondition(IDColumn, opEqual, targetRecordID, 1);
