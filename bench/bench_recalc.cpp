@@ -2,10 +2,11 @@
 //
 // Makes an empty local database file with a catalog of 100,000 records (Qty, Label) made by the
 // schema writers, two expression fields (Qty * 2 + 1, Label & "!") and one field that counts
-// the records of a child catalog (one child for every second record). Then times a full
-// recalculation (every computed field of every record) and the recalculation of one expression
-// field, and prints the time and the records per second of each. Each record is written on its
-// own, outside any transaction, as the recalculation does: the figures show that cost.
+// the records of a child catalog through the relationship's index (one child for every second
+// record). Then times a full recalculation (every computed field of every record, committed in
+// batches as the recalculation does) against the same run inside one transaction (its batches
+// then only savepoints), and the recalculation of one expression field, and prints the time and
+// the records per second of each and the ratio of the first two (target: within 3).
 //
 //   bench_recalc [--records N]
 //
@@ -14,6 +15,7 @@
 #include "BenchSupport.h"
 
 #include "common/StatusCode.h"
+#include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "schema/ModelCaches.h"
@@ -131,7 +133,7 @@ int build(int records)
 void report(const QString &what, double ms, int records)
 {
     say(QStringLiteral("  %1: %2 s, %3 records/s")
-            .arg(what, -24)
+            .arg(what, -40)
             .arg(ms / 1000.0, 0, 'f', 2)
             .arg(ms > 0 ? records / (ms / 1000.0) : 0.0, 0, 'f', 0));
 }
@@ -166,7 +168,22 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     const int all = catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0);
-    report(QStringLiteral("three fields (status %1)").arg(all), BenchSupport::msSince(timer), records);
+    const double batched = BenchSupport::msSince(timer);
+    report(QStringLiteral("three fields (status %1)").arg(all), batched, records);
+    timer.restart();
+    int inOne = 0;
+    {
+        TransactionScope transaction;
+        inOne = catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0);
+        if (inOne == statusDone)
+            inOne = transaction.commit();
+    }
+    const double oneTransaction = BenchSupport::msSince(timer);
+    report(QStringLiteral("the same, one transaction (status %1)").arg(inOne), oneTransaction, records);
+    const double ratio = oneTransaction > 0 ? batched / oneTransaction : 0;
+    say(QStringLiteral("  batched against one transaction: %1 (within 3: %2)")
+            .arg(ratio, 0, 'f', 2)
+            .arg(ratio <= 3 ? QStringLiteral("yes") : QStringLiteral("no")));
     timer.restart();
     const int one = catalog->RecalculateComputedFieldsForAllRecords(
         nullptr, catalog->GetColumnObjectFromDBName(QStringLiteral("KC_Double")), 0);

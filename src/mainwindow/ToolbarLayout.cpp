@@ -123,7 +123,7 @@ ToolbarLayout::Result ToolbarLayout::compute(const Input &in)
     auto &b = out.buttons;
     row.place(b[tbReload], false, true);
     row.place(b[tbNewRecord], true, false);
-    if (!in.prefNewWinForNewDW) {
+    if (in.recordButtonsOnBar) {
         row.place(b[tbSaveOnly], true, false);
         row.place(b[tbSaveAndClose], false, false);
         row.place(b[tbSaveAndNew], false, false);

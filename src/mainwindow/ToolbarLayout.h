@@ -23,7 +23,9 @@ public:
         int newButtonWidth = 0;            // see newButtonWidth()
         std::array<bool, tbButtonCount> shown {}; // the buttons standing on the bar (top > -1)
         std::array<QString, tbButtonCount> captions {}; // the caption texts (tags)
-        bool prefNewWinForNewDW = false;   // records open in separate windows
+        // The save, activity and protection buttons are placed (ToolbarPermissions::Result's
+        // recordButtonsOnBar); off the bar they leave no group gaps either.
+        bool recordButtonsOnBar = true;
         bool globalExportRight = false;
     };
 

@@ -107,7 +107,8 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
         b[tbNewRecord].caption = QStringLiteral("New ") + in.list.itemNameCaption;
         b[tbNewRecord].toolTip =
             QStringLiteral("Create a new ") + in.list.itemName.toLower() + QStringLiteral(" record");
-        removeProtection = in.listSelectedRows == 1;
+        // Only a catalog that keeps record states can hold a protected record.
+        removeProtection = in.listSelectedRows == 1 && in.list.keepsRecordStates();
         break;
     }
     case 5: {
@@ -134,8 +135,10 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
             b[tbLockControl].enabled = b[tbLockControl].enabled && in.rowRight[5];
             removeProtection = (in.state == 2 && !in.hotLocked) || in.state == 3;
         }
-        // A stored record the user may delete, unless it is write-protected or discarded.
-        deleteRecord = !isNew && in.rowRight[3] && !(in.window.optAllowActivity && (in.state == 2 || in.state == 3));
+        // A stored record the user may delete, unless it is write-protected or discarded; not
+        // while a related list stands in place of the record's form.
+        deleteRecord = !isNew && in.rowRight[3] && !in.relatedListShown
+                       && !(in.window.optAllowActivity && (in.state == 2 || in.state == 3));
         if (isNew) {
             b[tbReload].enabled = false;
             b[tbActControl].enabled = false;
@@ -166,7 +169,8 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
     m.securityAdminShown = in.allowAuthControl > 0;
     m.securityShown = true;
 
-    out.recordButtonsOnBar = !in.prefNewWinForNewDW;
+    // On the main path a record window is one in a tab: it has no bar of its own.
+    out.recordButtonsOnBar = !in.prefNewWinForNewDW || in.currentObjectType == 5;
     return out;
 }
 

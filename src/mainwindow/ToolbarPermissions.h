@@ -40,10 +40,13 @@ public:
         bool authExportAnyUser = false;
         bool authExportOwner = false;
         bool optAllowActivity = false;
+        bool optAllowProtection = false;
         QString itemName;                 // as stored
         QString itemNameCaption;          // for a caption: each "&" doubled
 
         bool exportRight() const { return authExportAnyUser || authExportOwner; }
+        // Its records have activity states or write protection, so one of them may be protected.
+        bool keepsRecordStates() const { return optAllowActivity || optAllowProtection; }
     };
 
     // The active object and the rights at the moment of the refresh.
@@ -60,6 +63,7 @@ public:
         bool focusInList = false;         // the focus is in a record list inside the window
         Catalog focusList;                // that list's catalog
         bool focusListIsSubList = false;  // that list belongs to a relationship field
+        bool relatedListShown = false;    // a side-menu page shows a related list, not the form
         std::array<bool, 6> rowRight {};  // [n]: the row access right n (1 update ... 5 protect)
         bool allowRemoveProtection = false;
         bool allowDBconfig = false;
@@ -98,7 +102,10 @@ public:
     struct Result {
         std::array<Button, tbButtonCount> buttons {};
         Menus menus;
-        bool recordButtonsOnBar = true;   // save, activity and protection buttons stand on the bar
+        // The save, activity and protection buttons stand on the bar: always while records open
+        // in tabs; with records in separate windows (which bring their own) only for a record
+        // the user opened in a tab all the same.
+        bool recordButtonsOnBar = true;
         bool setsSubListButtons = false;  // the focused sub-list's own grid buttons are set
         bool subListNewEnabled = false;
         bool setsSubListInsert = false;

@@ -81,6 +81,7 @@ ToolbarPermissions::Catalog catalogOf(const dbTable *table)
     catalog.authExportAnyUser = table->authExportAnyUser;
     catalog.authExportOwner = table->authExportOwner;
     catalog.optAllowActivity = table->optAllowActivity;
+    catalog.optAllowProtection = table->optAllowProtection;
     catalog.itemName = table->getItemName(false);
     catalog.itemNameCaption = table->getItemName(true);
     return catalog;
@@ -349,6 +350,7 @@ ToolbarPermissions::Snapshot ucToolBar::takeSnapshot() const
         in.state = m_activeDW->actStatus();
         in.hotLocked = m_activeDW->hotLocked();
         in.isModified = m_activeDW->isModified();
+        in.relatedListShown = m_activeDW->activeMenuIndex() != 0;
         QWidget *focused = m_activeDW->activeObject();
         in.focusInList = m_activeDT != nullptr;
         in.focusInEditor = focused && !qobject_cast<ucDataTable *>(focused);
@@ -438,7 +440,7 @@ void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool 
         main->mnuSecurity()->menuAction()->setVisible(m.securityShown);
 
     // Records that open in separate windows bring their own save, activity and protection
-    // buttons: the bar's stand off it.
+    // buttons: the bar's stand off it, unless the active object is a record in a tab.
     for (ToolbarButton recordButton : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew, tbActControl, tbLockControl})
         m_topTwips[recordButton] = result.recordButtonsOnBar ? m_topTwips[tbReload] : ToolbarLayout::parkedTop;
     m_topTwips[tbMessenger] = m_topTwips[tbReload];
@@ -510,7 +512,8 @@ void ucToolBar::RefreshToolbarAppearance()
             in.shown[i] = m_topTwips[i] > -1;
             in.captions[i] = m_tags[i];
         }
-        in.prefNewWinForNewDW = recordsInSeparateWindows();
+        // As the last main-path refresh placed them.
+        in.recordButtonsOnBar = m_permissions.recordButtonsOnBar;
         in.globalExportRight = currentUser().CheckGlobalAccessRight(7);
 
         const ToolbarLayout::Result out = ToolbarLayout::compute(in);

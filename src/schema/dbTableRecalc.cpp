@@ -5,6 +5,7 @@
 #include "common/ProgressTaskRunner.h"
 #include "common/StatusCode.h"
 #include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
 #include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
@@ -31,6 +32,9 @@ enum { typeComputed = 16 };
 enum { taskNumeric = 0, taskText = 1, taskDate = 2, taskCopyFromParent = 3, taskTopSubRecord = 8 };
 enum { opEqual = 1, opLess = 2 };
 constexpr int pageSize = 1000;
+// A run over every record writes this many records to a commit: one commit a record would cost
+// more than the evaluation, while a batch holds the write lock only for a moment.
+constexpr int recordsPerCommit = 250;
 
 // The expression's value as its field stores it; false (counted as failures) when the
 // evaluation or the date conversion failed.
@@ -129,6 +133,16 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
         // Each page holds the records below the last one of the page before: no page reads
         // past the records before it.
         int lastRecordID = 0;
+        // The records written since the last commit, in one transaction; what a cancel or a
+        // broken run leaves is the records committed before and the batch it commits.
+        std::unique_ptr<TransactionScope> batch;
+        int inBatch = 0;
+        const auto commitBatch = [&batch, &inBatch] {
+            const int committed = batch ? batch->commit() : statusDone;
+            batch.reset();
+            inBatch = 0;
+            return committed;
+        };
         for (int skip = 0; skip < limit; skip += pageSize) {
             sqlQuery page;
             page.bShowHourGlassOnQuery = false;
@@ -145,15 +159,22 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
                 page.setWhereCondition(IDColumn, opEqual, targetRecordID, 1);
             else if (lastRecordID > 0)
                 page.setWhereCondition(IDColumn, opLess, lastRecordID, 1);
-            if (page.sqlSelect(this, 0, pageSize) != statusDone)
+            if (page.sqlSelect(this, 0, pageSize) != statusDone) {
+                commitBatch();
                 return statusDatabaseError;
+            }
             const std::unique_ptr<dbDataSet> rows = page.getFullDataSet(0, -1);
             if (!rows || rows->recordCount < 1)
-                return 0;
+                return commitBatch() == statusDone ? 0 : statusDatabaseError;
             for (int row = 1; row <= rows->recordCount; ++row) {
                 rows->currentRowIndex = row;
                 const int recordID = rows->currentRowID();
                 lastRecordID = recordID;
+                if (allRecords && !fields.isEmpty() && !batch) {
+                    batch = std::make_unique<TransactionScope>();
+                    if (!batch->isOpen())
+                        return statusDatabaseError;
+                }
                 update.clearSetColumns();
                 for (int f = 0; f < fields.size(); ++f) {
                     dbColumn *field = fields.at(f);
@@ -170,17 +191,22 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
                 if (!fields.isEmpty())
                     update.sqlUpdateSingleRowByID(this, recordID);
                 ++done;
+                ++inBatch;
                 if (allRecords && progress) {
                     progress->curProgressValue(done);
                     progress->curProgressInfo(QStringLiteral("Calculating record# %1").arg(done));
                 }
-                if (done >= limit)
-                    return failures;
+                if (done >= limit || inBatch >= recordsPerCommit) {
+                    if (commitBatch() != statusDone)
+                        return statusDatabaseError;
+                    if (done >= limit)
+                        return failures;
+                }
                 if (allRecords && progress && progress->retIsCanceled())
-                    return statusCancelled;
+                    return commitBatch() == statusDone ? statusCancelled : statusDatabaseError;
             }
         }
-        return failures;
+        return commitBatch() == statusDone ? failures : statusDatabaseError;
     } catch (const std::exception &ex) {
         TraceProcedure(-procProgressRecalcComputedFieldsForAllRecords, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
         return 0;

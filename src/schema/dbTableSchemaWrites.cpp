@@ -337,15 +337,24 @@ int dbTable::CreateUserColumnXReference(dbColumn *vFirstColumn, dbColumn *vSecon
         int firstDisplayID = 0;
         int secondDisplayID = 0;
         sqlQuery column;
+        const dbColumn *linkField = nullptr;
         if (first.xRefType == 3) {
-            result = column.sqlCreateColumn(second.parentTable->dbName, second.colDBname, 40, QString(), false);
+            linkField = &second;
             secondDisplayID = second.xRefDisplayColumn ? second.xRefDisplayColumn->ID : 0;
         } else if (first.xRefType == 4) {
-            result = column.sqlCreateColumn(first.parentTable->dbName, first.colDBname, 40, QString(), false);
+            linkField = &first;
             firstDisplayID = first.xRefDisplayColumn ? first.xRefDisplayColumn->ID : 0;
         }
-        if (result != statusDone)
-            return result;
+        if (linkField) {
+            result = column.sqlCreateColumn(linkField->parentTable->dbName, linkField->colDBname, 40, QString(), false);
+            if (result != statusDone)
+                return result;
+            // A record's related list, and the counts and sums over it, find the records of the
+            // "many" side by this column. Without the index the field still works, only slower.
+            if (column.sqlCreateIndexByName(linkField->parentTable->dbName, linkField->colDBname, 40) != statusDone)
+                TraceProcedure(-procCreateUserColumnXReference, 3, __LINE__,
+                               QStringLiteral("No index on the relationship column ") + linkField->colDBname);
+        }
         const auto rowOf = [](const dbColumn &field, int displayID) {
             return ColumnValues{{QStringLiteral("columnType"), 0},
                                 {QStringLiteral("parentTableID"), field.parentTable->ID},

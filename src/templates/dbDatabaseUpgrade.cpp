@@ -176,7 +176,35 @@ int dbDatabase::UpgradeDatabaseTo330()
 
 namespace {
 
-// 3.3.0 adds the long-text column configData to the configuration rows, with its field row.
+// The index of every relationship column (the link column of a "many to 1" field) that has
+// none: a record's related list and the counts and sums over it find the records by it. An
+// index that cannot be made (a column missing from its table) is traced and left out; the
+// field works without it, only slower.
+int AddRelationshipIndexes()
+{
+    sqlQuery q;
+    SqlResult links;
+    if (q.directGetRows(QStringLiteral("SELECT t.tableDBName, c.colDBname FROM KS_sysColumns c INNER JOIN KS_sysTables t "
+                                       "ON t.ID = c.parentTableID WHERE c.dataType = 40 AND c.xRefType = 4"),
+                        links)
+        != 1)
+        return -3;
+    const SqlDialect *dialect = SqlDialect::forProvider(currentConnection().dbProvider);
+    for (int row = 0; row < links.rowCount(); ++row) {
+        const QString table = links.value(0, row).toString();
+        const QString column = links.value(1, row).toString();
+        if (!SqlDialect::isPlainName(table) || !SqlDialect::isPlainName(column)) {
+            TraceProcedure(-procUpgradeDatabaseTo330, 5, __LINE__,
+                           QStringLiteral("Not a valid database name: \"%1.%2\"").arg(table, column));
+            continue;
+        }
+        q.directExecute(dialect->createIndexStatement(table, column, 40, true));
+    }
+    return 1;
+}
+
+// 3.3.0 adds the long-text column configData to the configuration rows, with its field row,
+// and the indexes of the relationship columns.
 int UpgradeTo330()
 {
     sqlQuery q;
@@ -194,7 +222,9 @@ int UpgradeTo330()
     // field row fails the step.
     const int registered = q.directInsertIntoSysColumns(QStringLiteral("configData"), QStringLiteral("configData"),
                                                         tableID, 2, 4, QString());
-    return registered == 1 ? 1 : -3;
+    if (registered != 1)
+        return -3;
+    return AddRelationshipIndexes();
 }
 
 } // namespace

@@ -32,7 +32,8 @@ public:
     // Hover mode: from the current user's preference; hosts may set it; Close clears it.
     bool bIsMouseSensitive = false;
 
-    // Content, size (width in pixels, height in lines; 0 lines fits the text) and mode.
+    // Content, size (width in pixels, height in lines; 0 lines fits the text) and mode. The
+    // header and the text are plain: "&" shows as it stands (no caption doubling).
     // With an owner button the balloon anchors at the button's left edge, 0.8 of its height
     // down, pointing right (direction 6). Shows nothing by itself.
     void setTipData(const QString &reqTipHeader, const QString &reqTipText, int reqTipWidth,

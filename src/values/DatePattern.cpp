@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <optional>
+
 namespace {
 
 // Length of the run of character c (any case) at position i, at most maxRun.
@@ -17,9 +19,24 @@ int runLength(const QString &pattern, int i, QChar c, int maxRun)
     return n;
 }
 
-QString twoDigits(int value)
+// The number with at least two digits, "0" before a single one (a negative number as it is).
+void appendTwoDigits(QString &out, int value)
 {
-    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+    if (value >= 0 && value < 100) {
+        out += QLatin1Char(char('0' + value / 10));
+        out += QLatin1Char(char('0' + value % 10));
+        return;
+    }
+    out += QString::number(value);
+}
+
+// The number as it is, or with at least two digits.
+void appendNumber(QString &out, int value, bool twoDigits)
+{
+    if (twoDigits)
+        appendTwoDigits(out, value);
+    else
+        out += QString::number(value);
 }
 
 bool startsWithAmPm(const QString &pattern, int i)
@@ -43,12 +60,19 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
     second = qMax(second, 0);
 
     const QDate date(year, month, day);
-    const QLocale locale;
+    // The names of days and months only: a locale costs more than the rest of a numeric date.
+    std::optional<QLocale> locale;
+    const auto names = [&locale]() -> const QLocale & {
+        if (!locale)
+            locale.emplace();
+        return *locale;
+    };
     const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
     const int clockHour = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-    const QString timeSeparator = dateSettings().timeSeparator;
+    const QString &timeSeparator = dateSettings().timeSeparator;
 
     QString out;
+    out.reserve(pattern.size() + 8);
     int i = 0;
     bool afterHour = false;   // the last token was an hour (literal characters do not count)
     while (i < pattern.size()) {
@@ -73,13 +97,13 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
             if (n == 1)
                 out += QString::number(day);
             else if (n == 2)
-                out += twoDigits(day);
+                appendTwoDigits(out, day);
             else if (date.isValid())
-                out += locale.dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out += names().dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             i += n;
         } else if (c == QLatin1Char('m') && labelRules && afterHour && runLength(pattern, i, c, 4) <= 2) {
             const int n = runLength(pattern, i, c, 2);
-            out += n == 2 ? twoDigits(minute) : QString::number(minute);
+            appendNumber(out, minute, n == 2);
             afterHour = false;
             i += n;
         } else if (c == QLatin1Char('m')) {
@@ -88,9 +112,9 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
             if (n == 1)
                 out += QString::number(month);
             else if (n == 2)
-                out += twoDigits(month);
+                appendTwoDigits(out, month);
             else if (month >= 1 && month <= 12)
-                out += locale.monthName(month, n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out += names().monthName(month, n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             i += n;
         } else if (c == QLatin1Char('y')) {
             const int n = runLength(pattern, i, c, 4);
@@ -99,7 +123,7 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
                 out += QString::number(year).rightJustified(4, QLatin1Char('0'));
                 i += 4;
             } else if (n >= 2) {
-                out += twoDigits(year % 100);
+                appendTwoDigits(out, year % 100);
                 i += 2;
             } else {
                 out += raw;
@@ -107,18 +131,18 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
             }
         } else if (c == QLatin1Char('h')) {
             const int n = runLength(pattern, i, c, 2);
-            out += n == 2 ? twoDigits(clockHour) : QString::number(clockHour);
+            appendNumber(out, clockHour, n == 2);
             afterHour = true;
             i += n;
         } else if (c == QLatin1Char('n')) {
             const int n = runLength(pattern, i, c, 2);
             afterHour = false;
-            out += n == 2 ? twoDigits(minute) : QString::number(minute);
+            appendNumber(out, minute, n == 2);
             i += n;
         } else if (c == QLatin1Char('s')) {
             const int n = runLength(pattern, i, c, 2);
             afterHour = false;
-            out += n == 2 ? twoDigits(second) : QString::number(second);
+            appendNumber(out, second, n == 2);
             i += n;
         } else if (c == QLatin1Char('w')) {
             const int n = runLength(pattern, i, c, 2);

@@ -300,25 +300,37 @@ private slots:
         QCOMPARE(result.buttons[tbNewRecord].toolTip, toolTip);
     }
 
+    // Remove Protection on a list: one selected row, the user's right, and a catalog whose
+    // records can be protected at all (activity states or write protection).
     void removeProtectionOnAList_data()
     {
         QTest::addColumn<int>("selectedRows");
         QTest::addColumn<bool>("allowRemoveProtection");
+        QTest::addColumn<bool>("activity");
+        QTest::addColumn<bool>("protection");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("one row") << 1 << true << true;
-        QTest::newRow("one row, not allowed") << 1 << false << false;
-        QTest::newRow("two rows") << 2 << true << false;
-        QTest::newRow("no row") << 0 << true << false;
+        QTest::newRow("one row") << 1 << true << true << false << true;
+        QTest::newRow("one row, not allowed") << 1 << false << true << false << false;
+        QTest::newRow("two rows") << 2 << true << true << false << false;
+        QTest::newRow("no row") << 0 << true << true << false << false;
+        QTest::newRow("catalog without activity control or protection") << 1 << true << false << false << false;
+        QTest::newRow("catalog with protection only") << 1 << true << false << true << true;
+        QTest::newRow("catalog with both") << 1 << true << true << true << true;
+        QTest::newRow("no record states, two rows") << 2 << true << false << false << false;
     }
 
     void removeProtectionOnAList()
     {
         QFETCH(int, selectedRows);
         QFETCH(bool, allowRemoveProtection);
+        QFETCH(bool, activity);
+        QFETCH(bool, protection);
         QFETCH(bool, enabled);
         Snapshot s;
         s.currentObjectType = 4;
         s.list = contacts();
+        s.list.optAllowActivity = activity;
+        s.list.optAllowProtection = protection;
         s.listSelectedRows = selectedRows;
         s.allowRemoveProtection = allowRemoveProtection;
         QCOMPARE(ToolbarPermissions::compute(s, ToolbarPermissions::initial())
@@ -327,22 +339,25 @@ private slots:
     }
 
     // Delete Record in the Data menu: a stored record, the delete right, and, where the catalog
-    // keeps activity states, neither write-protected nor discarded.
+    // keeps activity states, neither write-protected nor discarded; not while a related list
+    // stands in place of the record's form.
     void deleteRecordItem_data()
     {
         QTest::addColumn<int>("task");
         QTest::addColumn<bool>("deleteRight");
         QTest::addColumn<bool>("activity");
         QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("relatedList");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("stored, allowed") << 6 << true << false << 1 << true;
-        QTest::newRow("stored, no delete right") << 6 << false << false << 1 << false;
-        QTest::newRow("new record") << 4 << true << false << 1 << false;
-        QTest::newRow("new linked record") << 5 << true << false << 1 << false;
-        QTest::newRow("deactivated") << 6 << true << true << 0 << true;
-        QTest::newRow("write-protected") << 6 << true << true << 2 << false;
-        QTest::newRow("discarded") << 6 << true << true << 3 << false;
-        QTest::newRow("no activity states") << 6 << true << false << 2 << true;
+        QTest::newRow("stored, allowed") << 6 << true << false << 1 << false << true;
+        QTest::newRow("stored, no delete right") << 6 << false << false << 1 << false << false;
+        QTest::newRow("new record") << 4 << true << false << 1 << false << false;
+        QTest::newRow("new linked record") << 5 << true << false << 1 << false << false;
+        QTest::newRow("deactivated") << 6 << true << true << 0 << false << true;
+        QTest::newRow("write-protected") << 6 << true << true << 2 << false << false;
+        QTest::newRow("discarded") << 6 << true << true << 3 << false << false;
+        QTest::newRow("no activity states") << 6 << true << false << 2 << false << true;
+        QTest::newRow("related list shown") << 6 << true << true << 1 << true << false;
     }
 
     void deleteRecordItem()
@@ -351,11 +366,13 @@ private slots:
         QFETCH(bool, deleteRight);
         QFETCH(bool, activity);
         QFETCH(int, state);
+        QFETCH(bool, relatedList);
         QFETCH(bool, enabled);
         Snapshot s = recordWindow(task);
         s.window.optAllowActivity = activity;
         s.state = state;
         s.rowRight[3] = deleteRight;
+        s.relatedListShown = relatedList;
         QCOMPARE(ToolbarPermissions::compute(s, ToolbarPermissions::initial()).menus.recDelete, enabled);
         // Nothing else has a record to delete.
         for (int other : {0, 3, 4}) {
@@ -432,17 +449,35 @@ private slots:
         QVERIFY(!ToolbarPermissions::compute(recordWindow(), result).setsSubListButtons);
     }
 
-    void recordButtonsLeaveTheBarWithSeparateWindows()
+    // The save, activity and protection buttons leave the bar while records open in separate
+    // windows, which bring their own; a record opened in a tab all the same (its only bar is
+    // the main one) keeps them.
+    void recordButtonsOnTheBar_data()
     {
-        for (int type : {0, 3, 4, 5}) {
-            Snapshot s = type == 5 ? recordWindow() : Snapshot();
-            s.currentObjectType = type;
-            QVERIFY(ToolbarPermissions::compute(s, ToolbarPermissions::initial())
-                        .recordButtonsOnBar);
-            s.prefNewWinForNewDW = true;
-            QVERIFY(!ToolbarPermissions::compute(s, ToolbarPermissions::initial())
-                         .recordButtonsOnBar);
-        }
+        QTest::addColumn<int>("objectType");
+        QTest::addColumn<bool>("separateWindows");
+        QTest::addColumn<bool>("onBar");
+        for (int type : {0, 3, 4, 5})
+            QTest::addRow("object %d, records in tabs", type) << type << false << true;
+        QTest::newRow("nothing, records in separate windows") << 0 << true << false;
+        QTest::newRow("desktop page, records in separate windows") << 3 << true << false;
+        QTest::newRow("list, records in separate windows") << 4 << true << false;
+        QTest::newRow("record tab, records in separate windows") << 5 << true << true;
+    }
+
+    void recordButtonsOnTheBar()
+    {
+        QFETCH(int, objectType);
+        QFETCH(bool, separateWindows);
+        QFETCH(bool, onBar);
+        Snapshot s = objectType == 5 ? recordWindow() : Snapshot();
+        s.currentObjectType = objectType;
+        s.prefNewWinForNewDW = separateWindows;
+        const Result result = ToolbarPermissions::compute(s, ToolbarPermissions::initial());
+        QCOMPARE(result.recordButtonsOnBar, onBar);
+        // What the buttons allow does not depend on where they stand.
+        s.prefNewWinForNewDW = !separateWindows;
+        QCOMPARE(enabledButtons(ToolbarPermissions::compute(s, ToolbarPermissions::initial())), enabledButtons(result));
     }
 
     void separateWindowChangesOnlyCopyExportPrint_data()
@@ -540,7 +575,7 @@ private slots:
         in.preferredStyle = preferredStyle;
         in.barWidth = barWidth;
         in.newButtonWidth = 1500;
-        in.prefNewWinForNewDW = separateWindows;
+        in.recordButtonsOnBar = !separateWindows;
         in.globalExportRight = globalExport;
         const Result look = ToolbarPermissions::initial();
         for (int i = 0; i < tbButtonCount; ++i) {

@@ -1,9 +1,11 @@
 // The real command bar against real record windows, on both engines, with the record in a tab
 // of the main window and in a separate record window: a new related record from a sub-list and
 // from a data menu's related list (linked to the record on screen, and Save & New linked to the
-// same), Copy of a record (its fields in form order on the clipboard), Activate, Protect and
-// Remove Protection with their enabling, Delete off on a write-protected and a discarded record,
-// Copy, Print and Reload with a related list shown, and Manage Views of a related list.
+// same), Copy of a record (its fields in form order on the clipboard, relationship lists as
+// their records' titles), Activate, Protect and Remove Protection with their enabling, Delete off
+// on a write-protected and a discarded record, Copy, Print and Reload with a related list shown,
+// Manage Views of a related list, a record tab's buttons on the bar while records open in
+// separate windows, and Remove Protection of a list by its catalog's options.
 // Screenshots under build/screenshots/mainwindow/ (recordbar-*.png).
 
 #include "../records/DataWindowFixture.h"
@@ -50,8 +52,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -227,6 +231,34 @@ class tst_mainwindow_recordbar : public QObject
         QVERIFY(prepare(engine, separate));                                                        \
     } while (false)
 
+    // Both engines, the record in a tab.
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("separate");
+        for (const char *engine : {"sqlite", "postgres"})
+            QTest::addRow("%s", engine) << QString::fromLatin1(engine) << false;
+    }
+
+    // The tab of the browser that shows an object of that type; -1 when none does.
+    int tabIndexOfType(int objectType) const
+    {
+        ucTabControl *tabs = m_main->tbDataBrowser();
+        for (int order = 1; order <= tabs->tabCount(); ++order) {
+            const dataStore *tab = tabs->GetTabInfoByOrder(order);
+            if (tab && tab->tabObjectType == objectType)
+                return order - 1;
+        }
+        return -1;
+    }
+
+    void clickTab(int index)
+    {
+        QTabBar *strip = m_main->tbDataBrowser()->TabControl();
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(index).center());
+        QApplication::processEvents();
+    }
+
     static void hostRows()
     {
         QTest::addColumn<QString>("engine");
@@ -333,7 +365,8 @@ private slots:
     }
 
     // Copy of a record on its form page: the record's fields in the order of the form's tabs
-    // and tab indexes; nothing of another record.
+    // and tab indexes, the relationship lists as the titles of their linked records (those the
+    // user may read); nothing of another record.
     void copyOfARecord_data() { hostRows(); }
     void copyOfARecord()
     {
@@ -343,8 +376,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("before"));
         press(record, tbCopy, dwCopy);
         const QString copied = QApplication::clipboard()->text();
+        // The one-to-many Tasks and the many-to-many Members give their linked records' titles.
         const QStringList inOrder = {QStringLiteral("Apollo"), QStringLiteral("2024"), QStringLiteral("Running"),
-                                     QStringLiteral("250"), QStringLiteral("Acme"), QStringLiteral("Launch in spring")};
+                                     QStringLiteral("250"), QStringLiteral("Acme"), QStringLiteral("Launch in spring"),
+                                     QStringLiteral("Design; Build; Test"), QStringLiteral("Acme; Globex")};
         int at = -1;
         for (const QString &value : inOrder) {
             const int found = copied.indexOf(value, at + 1);
@@ -353,6 +388,22 @@ private slots:
         }
         QVERIFY(!copied.contains(QStringLiteral("Borealis")));
         QVERIFY(!copied.contains(QStringLiteral("before")));
+
+        // A task of another user, in a catalog whose others' records Ann may not read, is not
+        // copied; with the right it is, last in the list's order.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("INSERT INTO KT_Tasks (KC_Title, KC_Project, sysStatus, sysOwnerID) "
+                                                    "VALUES ('Secret', 1, 1, 8)")},
+                                    nullptr));
+        dbTable *tasks = fx().catalog(QStringLiteral("KT_Tasks"));
+        tasks->authSelectAnyUser = false;
+        press(record, tbCopy, dwCopy);
+        QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("Design; Build; Test")),
+                 qPrintable(QApplication::clipboard()->text()));
+        QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("Secret")));
+        tasks->authSelectAnyUser = true;
+        press(record, tbCopy, dwCopy);
+        QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("Design; Build; Test; Secret")),
+                 qPrintable(QApplication::clipboard()->text()));
     }
 
     // Activate and Protect with their enabling, Remove Protection from the Data menu, and the
@@ -520,6 +571,119 @@ private slots:
         QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentObjectLoc"), 0), 2);
         QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentMenuID"), 0), fx().tasksMenuID());
         QCOMPARE(DialogRegistry::value<int>(handed, QStringLiteral("parentTableID"), 0), fx().catalogID(P));
+    }
+
+    // With records opening in separate windows, a record opened in a tab all the same (Ctrl
+    // inverts the preference) has only the main bar: its save, activity and protection buttons
+    // stand on it after New, in their groups, and act on the record; Delete Record in the Data
+    // menu follows the record and the page shown; on a list tab the buttons leave the bar again.
+    void recordTabUnderTheSeparateWindowPreference_data() { engineRows(); }
+    void recordTabUnderTheSeparateWindowPreference()
+    {
+        PREPARE_HOST_ROW();
+        fx().ann.prefNewWinForNewDW = true;
+        const QList<ToolbarButton> recordButtons {tbSaveOnly, tbSaveAndClose, tbSaveAndNew, tbActControl, tbLockControl};
+        const auto onBar = [this, &recordButtons] {
+            QStringList shown;
+            for (ToolbarButton b : recordButtons) {
+                if (bar()->button(b)->isVisible())
+                    shown << bar()->button(b)->objectName();
+            }
+            return shown.size() == recordButtons.size() ? QStringLiteral("all") : shown.join(QLatin1Char(' '));
+        };
+        m_main->OpenNewDataTable(fx().catalog(P), 0);
+        QApplication::processEvents();
+        QCOMPARE(onBar(), QString());
+
+        setKeyPressedHook([](int key) { return key == 17; });
+        ucDataWindow *record = open(2);
+        setKeyPressedHook({});
+        QVERIFY2(record, "the record did not open in a tab");
+        QVERIFY(openDataWindowForms().isEmpty());
+        QCOMPARE(onBar(), QStringLiteral("all"));
+        QVERIFY(bar()->button(tbSaveOnly)->x() > bar()->button(tbNewRecord)->geometry().right());
+        QVERIFY(bar()->button(tbLockControl)->geometry().right() < bar()->button(tbGallery)->x());
+        QVERIFY(!bar()->button(tbSaveOnly)->isEnabled());
+        QVERIFY(bar()->button(tbActControl)->isEnabled() && bar()->button(tbLockControl)->isEnabled());
+        QAction *deleteItem = m_main->menuItem(QStringLiteral("mnuRecDelete"));
+        QVERIFY(deleteItem->isEnabled());
+        snap(record, QStringLiteral("preference-separate"));
+
+        // Saved with the bar's Save; protected and the protection undone with its Protect.
+        typeInto(lineOf(record, fieldID("KT_Projects.KC_Name")), QStringLiteral(" North"));
+        QVERIFY(bar()->button(tbSaveOnly)->isEnabled());
+        QTest::mouseClick(bar()->button(tbSaveOnly), Qt::LeftButton);
+        QCOMPARE(stored(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 2")), QStringLiteral("Borealis North"));
+        const auto status = [] { return stored(QStringLiteral("SELECT sysStatus FROM KT_Projects WHERE ID = 2")); };
+        QTest::mouseClick(bar()->button(tbLockControl), Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("2"));
+        QCOMPARE(bar()->buttonTag(tbLockControl), QStringLiteral("Undo"));
+        QVERIFY(!deleteItem->isEnabled());
+        snap(record, QStringLiteral("preference-separate-protected"));
+        QTest::mouseClick(bar()->button(tbLockControl), Qt::LeftButton);
+        QCOMPARE(status(), QStringLiteral("1"));
+        QVERIFY(deleteItem->isEnabled());
+
+        // A related list in place of the form: no Delete Record; back on the form it returns.
+        QVERIFY(showRelatedList(record, fx().tasksMenuID()));
+        bar()->RefreshToolbarPermissions();
+        QVERIFY(!deleteItem->isEnabled());
+        QCOMPARE(onBar(), QStringLiteral("all"));
+        record->uctSideMenu_Click(0);
+        QApplication::processEvents();
+        bar()->RefreshToolbarPermissions();
+        QVERIFY(deleteItem->isEnabled());
+
+        // The list tab: the record buttons leave the bar; the record's tab brings them back.
+        const int listTab = tabIndexOfType(4), recordTab = tabIndexOfType(5);
+        QVERIFY(listTab >= 0 && recordTab >= 0);
+        clickTab(listTab);
+        QCOMPARE(onBar(), QString());
+        QVERIFY(!deleteItem->isEnabled());
+        clickTab(recordTab);
+        QCOMPARE(onBar(), QStringLiteral("all"));
+        QCOMPARE(bar()->GetActiveDataWindow(), static_cast<dataWindowInterface *>(record));
+    }
+
+    // The list's Data menu offers "Remove Protection" only in a catalog whose records can be
+    // protected: without activity control and protection it stays off and asks nothing; with
+    // them it asks and sets the selected record active.
+    void removeProtectionInAListByItsCatalog_data() { engineRows(); }
+    void removeProtectionInAListByItsCatalog()
+    {
+        PREPARE_HOST_ROW();
+        dbTable *projects = fx().catalog(P);
+        projects->optAllowActivity = projects->optAllowProtection = false;
+        m_main->OpenNewDataTable(projects, 0);
+        QApplication::processEvents();
+        ucDataTable *list = bar()->GetActiveDataTable();
+        QVERIFY(list);
+        FlexGrid *grid = list->gridControl();
+        grid->setRow(1);
+        bar()->RefreshToolbarPermissions();
+        QCOMPARE(list->rowCount(15), 1);
+        const int recordID = std::abs(grid->RowData(1).toInt());
+        QVERIFY(recordID > 0);
+        QAction *removeItem = m_main->menuItem(QStringLiteral("mnuRecRemoveProtection"));
+        QVERIFY(!removeItem->isEnabled());
+        PromptResponder prompts;
+        bar()->MainMenu_mnuRecRemoveProtection();
+        QVERIFY(prompts.asked().isEmpty());
+        QMenu *dataMenu = m_main->mnuRecords();
+        dataMenu->popup(m_main->mapToGlobal(QPoint(10, 30)));
+        QApplication::processEvents();
+        QvTest::snap(dataMenu, QStringLiteral("mainwindow"), QStringLiteral("recordbar-list-data-menu-without-record-states"));
+        dataMenu->hide();
+
+        projects->optAllowActivity = projects->optAllowProtection = true;
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysStatus = 2 WHERE ID = %1").arg(recordID)}, nullptr));
+        bar()->RefreshToolbarPermissions();
+        QVERIFY(removeItem->isEnabled());
+        prompts.answer(ibrYes);
+        removeItem->trigger();
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked()[0].title, QStringLiteral("Remove Protection"));
+        QCOMPARE(stored(QStringLiteral("SELECT sysStatus FROM KT_Projects WHERE ID = %1").arg(recordID)), QStringLiteral("1"));
     }
 
     // ---- on a record tab of the SQLite database ----------------------------------------------

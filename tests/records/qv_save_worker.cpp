@@ -11,6 +11,7 @@
 // input, then "acknowledged N refreshed M" at the end; any other outcome of a save ends it
 // with a message and exit code 5.
 
+#include "OneFieldForm.h"
 #include "TestConnection.h"
 #include "TestPg.h"
 
@@ -19,7 +20,6 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "records/windows/RecordSaveCycle.h"
-#include "records/windows/RecordSaveForm.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -36,32 +36,6 @@
 #include <cstdio>
 
 namespace {
-
-// The form of the record window: one editor, the counter.
-class CounterForm : public RecordSaveForm
-{
-public:
-    dbTable *table = nullptr;
-    dbColumn *counter = nullptr;
-    int rowID = 0;
-    QString value;
-    int reloads = 0;
-
-    dbTable *targetTable() const override { return table; }
-    int targetRowID() const override { return rowID; }
-    int currentTask() const override { return 6; }
-    int recordOwnerID() const override { return 7; }
-    dbColumn *addToXColumn() const override { return nullptr; }
-    int addToXRecordID() const override { return 0; }
-    int editorCount() const override { return 1; }
-    dbColumn *editorColumn(int) const override { return counter; }
-    QString editorValue(int, bool) const override { return value; }
-    bool editorModified(int) const override { return false; }
-    ScriptDataSet *displayDataSet() const override { return nullptr; }
-    ScriptDataSet *storedDataSet() const override { return nullptr; }
-    void recordInserted(int) override {}
-    void reloadRecord() override { ++reloads; }
-};
 
 // The user at this workstation: "Refresh Record" to every "Record Changed"; anything else is
 // reported and ends the run.
@@ -118,7 +92,8 @@ int main(int argc, char *argv[])
     setCurrentUser(&user);
     if (currentDatabase().ReloadTableStructures() != 1)
         return fail(QStringLiteral("the model did not load"));
-    CounterForm form;
+    OneFieldForm form;
+    form.ownerID = 7;
     for (dbTable *table : allTablesByID()) {
         if (table && table->dbName == args.at(5))
             form.table = table;
@@ -132,9 +107,9 @@ int main(int argc, char *argv[])
         column->authOwner = 2;
         column->authAnyUser = 2;
         if (column->colDBname == args.at(6))
-            form.counter = column;
+            form.field = column;
     }
-    if (!form.counter)
+    if (!form.field)
         return fail(QStringLiteral("no field ") + args.at(6));
     form.rowID = args.at(7).toInt();
     const int saves = args.at(8).toInt();
@@ -154,7 +129,7 @@ int main(int argc, char *argv[])
         const RecordSaveCycle::StoredRow reading = RecordSaveCycle::readStoredValues(form.table, form.rowID, false, &status);
         if (status != 1)
             return fail(QStringLiteral("read: ") + lastErrorText());
-        form.value = QString::number(reading.value(form.counter->colDBname).toLongLong() + 1);
+        form.value = QString::number(reading.value(form.field->colDBname).toLongLong() + 1);
         cycle.setRetrieved(GetNowDBDateTime(22).toLongLong(), reading);
         // The user types for a moment: the other workstation may save meanwhile.
         QThread::usleep(QRandomGenerator::global()->bounded(2000));

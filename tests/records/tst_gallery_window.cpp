@@ -135,6 +135,11 @@ private slots:
         QVERIFY(window.sortAscending());
         QVERIFY(!window.attachButton()->isVisible());
         QCOMPARE(window.exitButton()->text(), QStringLiteral("&Exit"));
+        // The help balloon's title is plain text, one "&" as it reads.
+        QStringList titles;
+        for (const ucQuickTip *tip : window.findChildren<ucQuickTip *>())
+            titles << tip->findChild<QLabel *>(QStringLiteral("lblTitle"))->text();
+        QVERIFY2(titles.contains(QStringLiteral("File & Image Gallery")), qPrintable(titles.join(QLatin1Char('|'))));
         QVERIFY(window.columnCount() >= 1);
         const int perPage = 5 * window.columnCount();
         QCOMPARE(window.tileCount(), qMin(30, perPage));

@@ -126,6 +126,48 @@ private Q_SLOTS:
         QTEST(p.take, "take");
     }
 
+    void seekOfAPage_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<qint64>("skip");
+        QTest::addColumn<int>("take");
+        const int start = int(PageSeek::From::Start), end = int(PageSeek::From::End),
+                  after = int(PageSeek::From::AfterRow), before = int(PageSeek::From::BeforeRow);
+        // 1,000,000 rows: 10,000 pages of 100.
+        const qint64 million = 1000000;
+        QTest::newRow("page 1 from the start, also beside page 2") << million << 1 << 2 << start << qint64(0) << 100;
+        QTest::newRow("the next page after the last row shown") << million << 5001 << 5000 << after << qint64(0) << 100;
+        QTest::newRow("the previous page before the first row") << million << 4999 << 5000 << before << qint64(0) << 100;
+        QTest::newRow("the last page from the end") << million << 10000 << 1 << end << qint64(0) << 100;
+        QTest::newRow("the last page after the one before it") << million << 10000 << 9999 << after << qint64(0) << 100;
+        QTest::newRow("a far page over the pages between") << million << 5010 << 5000 << after << qint64(900) << 100;
+        QTest::newRow("a page near the end, from the end") << million << 9990 << 10 << end << qint64(1000) << 100;
+        QTest::newRow("a page near the start, from the start") << million << 12 << 5000 << start << qint64(1100) << 100;
+        QTest::newRow("no row known: the nearer end") << million << 6000 << 0 << end << qint64(400000) << 100;
+        QTest::newRow("the page shown again") << million << 7 << 7 << start << qint64(600) << 100;
+        // 250 rows: the last page holds 50, and from a row a page takes a whole page.
+        QTest::newRow("a short last page from the end") << qint64(250) << 3 << 1 << end << qint64(0) << 50;
+        QTest::newRow("a short last page after page 2") << qint64(250) << 3 << 2 << after << qint64(0) << 100;
+        QTest::newRow("an empty list") << qint64(0) << 1 << 0 << start << qint64(0) << 1;
+    }
+
+    // Where a page is read from: the fewest rows passed over, page 1 from the start and the
+    // page beside the one shown from its row.
+    void seekOfAPage()
+    {
+        QFETCH(qint64, total);
+        QFETCH(int, asked);
+        QFETCH(int, shown);
+        const GridPaging::Page page = GridPaging::pageOf(total, 100, asked);
+        const PageSeek seek = GridPaging::seekOf(page, total, 100, shown);
+        QTEST(int(seek.from), "from");
+        QTEST(seek.skip, "skip");
+        QTEST(seek.take, "take");
+    }
+
     void pagerOfATotal_data()
     {
         QTest::addColumn<qint64>("total");

@@ -3,6 +3,7 @@
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
+#include "SqliteStatementLog.h"
 #include "TestMain.h"
 #include "TestPg.h"
 
@@ -311,6 +312,197 @@ private Q_SLOTS:
         QCOMPARE(paged, expected);
         // Equal names keep the order of their identifiers.
         QVERIFY(paged.indexOf(24) < paged.indexOf(25));
+
+        // Backwards from the last page, page by page, the same list.
+        auto *previous = child<QPushButton>(h.grid, "cmdPrevPage");
+        child<QPushButton>(h.grid, "cmdLastPage")->click();
+        QList<int> back = h.ids();
+        while (previous->isEnabled()) {
+            previous->click();
+            back = h.ids() + back;
+        }
+        QCOMPARE(h.grid->pageShown(), 1);
+        QCOMPARE(back, expected);
+    }
+
+    void turnsKeepTheCountUntilANotice_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("status");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            QTest::addRow("%s save", engine) << QString::fromLatin1(engine) << QStringLiteral("save")
+                                             << QStringLiteral("281 records found. 100 records shown.");
+            QTest::addRow("%s delete", engine) << QString::fromLatin1(engine) << QStringLiteral("delete")
+                                               << QStringLiteral("279 records found. 100 records shown.");
+            QTest::addRow("%s import", engine) << QString::fromLatin1(engine) << QStringLiteral("import")
+                                               << QStringLiteral("285 records found. 100 records shown.");
+        }
+    }
+
+    // Turning pages counts the list once: records added meanwhile by another user neither
+    // change the count nor hide on the last page; the notice of a save, a deletion or an import
+    // counts the list again, and the pager follows the new count.
+    void turnsKeepTheCountUntilANotice()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, notice);
+        QFETCH(QString, status);
+        ContactsFixture f;
+        BUILD(f, engine);
+        Hosted<> h;
+        // The list page of the contacts, as the main window shows it.
+        h.table->setTargetTable(f.catalog(C));
+        h.table->initializeDataTable(7);
+        h.table->ReloadDataTable(1, 0);
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("250 records found. 100 records shown."));
+        auto *box = child<QComboBox>(h.grid, "cmbPages");
+        // Another workstation adds 30 contacts that sort last.
+        QVERIFY(exec(QStringLiteral("INSERT INTO KT_Contacts (KC_Name, KC_City, sysStatus, sysOwnerID) "
+                                    "SELECT 'Zed ' || KC_Name, KC_City, 1, 7 FROM KT_Contacts WHERE ID <= 30")));
+        child<QPushButton>(h.grid, "cmdNextPage")->click();
+        QCOMPARE(h.grid->pageShown(), 2);
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("250 records found. 100 records shown."));
+        child<QPushButton>(h.grid, "cmdLastPage")->click();
+        QCOMPARE(h.grid->pageShown(), 3);
+        QCOMPARE(pagesOf(box), QStringList({"1", "2", "3"}));
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("250 records found. 80 records shown."));
+        child<QPushButton>(h.grid, "cmdFirstPage")->click();
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("250 records found. 100 records shown."));
+
+        dbTable *contacts = f.catalog(C);
+        if (notice == QLatin1String("save")) {
+            sqlQuery insert;
+            insert.insertUpdateSetColumnValByName(QStringLiteral("KC_Name"), QStringLiteral("New"), contacts);
+            QCOMPARE(insert.sqlInsert(contacts), 1);
+        } else if (notice == QLatin1String("delete")) {
+            QCOMPARE(contacts->DeleteSingleRecord(h.ids().first()), 1);
+        } else {
+            QVERIFY(exec(QStringLiteral("INSERT INTO KT_Contacts (KC_Name, KC_City, sysStatus, sysOwnerID) "
+                                        "SELECT 'Imported ' || KC_Name, KC_City, 1, 7 FROM KT_Contacts WHERE ID <= 5")));
+        }
+        QCOMPARE(h.table->RefreshOnContentChange(contacts), 1);
+        QCOMPARE(h.form.lastStatus(), status);
+        QCOMPARE(pagesOf(box), QStringList({"1", "2", "3"}));
+    }
+
+    void recordAddedBetweenTurnsNeitherRepeatsNorSkips_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // A record another user adds before the page shown, or deletes after it, between two page
+    // turns: the next page begins with the record after the last one shown.
+    void recordAddedBetweenTurnsNeitherRepeatsNorSkips()
+    {
+        QFETCH(QString, engine);
+        ContactsFixture f;
+        BUILD(f, engine);
+        Hosted<> h;
+        showContacts(h, f);
+        const QList<int> first = h.ids();
+        child<QPushButton>(h.grid, "cmdNextPage")->click();
+        const QList<int> second = h.ids();
+        child<QPushButton>(h.grid, "cmdPrevPage")->click();
+        QCOMPARE(h.ids(), first);
+
+        QVERIFY(exec(QStringLiteral("INSERT INTO KT_Contacts (KC_Name, KC_City, sysStatus, sysOwnerID) "
+                                    "VALUES ('Aaron', 'Oslo', 1, 7)")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM KT_Contacts WHERE ID = %1").arg(second.at(1))));
+        child<QPushButton>(h.grid, "cmdNextPage")->click();
+        QList<int> expected = second;
+        expected.removeAt(1);
+        QCOMPARE(h.ids().mid(0, expected.size()), expected);
+        for (int id : h.ids())
+            QVERIFY(!first.contains(id));
+        // Back again: the page before the second, which now begins with the record added.
+        child<QPushButton>(h.grid, "cmdPrevPage")->click();
+        QCOMPARE(h.ids().mid(1), first.mid(0, 99));
+    }
+
+    // A search shows its page with the count of the list from the same scan: on the local file
+    // no count of its own runs, unless the page asked for lies beyond the records found.
+    void searchCountsInTheScanOfItsPage()
+    {
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        Hosted<CapturingGrid, SearchingTable> h;
+        const auto found = [](const QString &part) {
+            int n = 0;
+            for (int i = 1; i <= ContactsFixture::contactCount; ++i)
+                n += ContactsFixture::contactName(i).contains(part, Qt::CaseInsensitive) ? 1 : 0;
+            return n;
+        };
+        h.table->active = false;
+        showContacts(h, f);
+        child<QPushButton>(h.grid, "cmdNextPage")->click();
+        QCOMPARE(h.grid->pageShown(), 2);
+        SqliteStatementLog log;
+        // The statements that read the contacts: counts and pages.
+        const auto onTheList = [&log](const QString &head) {
+            QStringList statements;
+            for (const QString &statement : log.startingWith(head)) {
+                if (statement.contains(QLatin1String(" FROM KT_Contacts")))
+                    statements << statement;
+            }
+            return statements.size();
+        };
+        // Names with an "e": more than a page, so the search stays on page 2.
+        const int withE = found(QStringLiteral("e"));
+        QVERIFY(withE > 100 && withE < 200);
+        h.table->active = true;
+        h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("E"));
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 2);
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("%1 records found. %2 records shown.").arg(withE).arg(withE - 100));
+        QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 1);
+
+        // Fewer than a page found: page 2 lies beyond them, and the same counted scan gives
+        // their last page.
+        const int alice = found(QStringLiteral("alice"));
+        h.table->conditions.clear();
+        h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("ALICE"));
+        log.statements.clear();
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 1);
+        QCOMPARE(h.form.lastStatus(), QStringLiteral("%1 records found. %1 records shown.").arg(alice));
+        QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 1);
+        // Names with an "e" again, now asked for on page 3 of the whole list: their last page (2)
+        // from the same counted scan; the page before it from its first row, and back.
+        h.table->active = false;
+        h.grid->ReloadDataGridContent();
+        child<QPushButton>(h.grid, "cmdLastPage")->click();
+        QCOMPARE(h.grid->pageShown(), 3);
+        h.table->active = true;
+        h.table->conditions.clear();
+        h.table->addCondition(f.field(field("KC_Name")), 9, QStringLiteral("E"));
+        log.statements.clear();
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 2);
+        QCOMPARE(h.g->Rows() - 1, withE - 100);
+        QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 0);
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 1);
+        const QList<int> lastRows = h.ids();
+        child<QPushButton>(h.grid, "cmdPrevPage")->click();
+        QCOMPARE(h.g->Rows() - 1, 100);
+        const QList<int> before = h.ids();
+        for (int id : before)
+            QVERIFY(!lastRows.contains(id));
+        child<QPushButton>(h.grid, "cmdNextPage")->click();
+        QCOMPARE(h.ids(), lastRows);
+
+        // Without the search the list counts on its own, and keeps the count while pages turn.
+        h.table->active = false;
+        log.statements.clear();
+        h.grid->ReloadDataGridContent();
+        QCOMPARE(h.grid->pageShown(), 2);
+        for (int turn = 0; turn < 4; ++turn)
+            child<QPushButton>(h.grid, turn % 2 == 0 ? "cmdNextPage" : "cmdPrevPage")->click();
+        QCOMPARE(h.grid->pageShown(), 2);
+        QCOMPARE(onTheList(QStringLiteral("SELECT COUNT(")), 1);
+        QCOMPARE(onTheList(QStringLiteral("SELECT ")), 6);
     }
 
     // ---- the statement ---------------------------------------------------------------------

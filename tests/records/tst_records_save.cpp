@@ -86,6 +86,8 @@ public:
         return displayText && !e.text.isEmpty() ? e.text : e.value;
     }
     bool editorModified(int index) const override { return editors.at(index).modified; }
+    bool editorRefused(int) const override { return false; }
+    void focusEditor(int) override {}
     // No reading of the record: its expressions see no loaded rows.
     ScriptDataSet *displayDataSet() const override { return nullptr; }
     ScriptDataSet *storedDataSet() const override { return nullptr; }

@@ -6,6 +6,7 @@
 #include "ProgressRecorder.h"
 #include "ProjectsFixture.h"
 #include "SchemaProbe.h"
+#include "SqliteStatementLog.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "TraceReports.h"
@@ -22,10 +23,8 @@
 #include "users/CurrentUser.h"
 
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 using namespace SchemaProbe;
 
@@ -91,37 +90,6 @@ int recomputedCount()
     return count(QStringLiteral("SELECT COUNT(*) FROM KT_Items WHERE KC_Double = KC_Qty * 2"));
 }
 
-// The statements the local database file runs while it lives.
-class StatementLog
-{
-public:
-    StatementLog()
-    {
-        const QVariant handle = currentConnection().database().driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_handle = *static_cast<sqlite3 *const *>(handle.constData());
-        if (m_handle)
-            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::trace, this);
-    }
-    ~StatementLog()
-    {
-        if (m_handle)
-            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
-    }
-    StatementLog(const StatementLog &) = delete;
-    StatementLog &operator=(const StatementLog &) = delete;
-
-    QStringList statements;
-
-private:
-    static int trace(unsigned, void *self, void *, void *text)
-    {
-        static_cast<StatementLog *>(self)->statements << QString::fromUtf8(static_cast<const char *>(text));
-        return 0;
-    }
-    sqlite3 *m_handle = nullptr;
-};
-
 } // namespace
 
 class tst_schema_recalc : public QObject
@@ -161,19 +129,21 @@ private slots:
         OPEN_EMPTY(engine);
         const int items = itemsCatalog(2500);
         QVERIFY(items);
-        // Each record is its own commit: the test does not wait for the disk on every one.
         if (engine == QLatin1String("sqlite"))
             QVERIFY(run({QStringLiteral("PRAGMA synchronous = OFF")}));
         ProgressRecorder progress;
         int result = 0;
         {
-            StatementLog log;
+            SqliteStatementLog log;
             result = GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0);
             if (engine == QLatin1String("sqlite")) {
                 // Each page starts below the last record of the page before: none skips the
                 // records before it.
                 QStringList pages;
                 int updates = 0;
+                // The records are written in transactions of 250: the updates between a BEGIN
+                // and its COMMIT.
+                QList<int> batches;
                 const QRegularExpression below(QStringLiteral("\\bID\\s*<\\s*(\\d+)"));
                 for (const QString &statement : std::as_const(log.statements)) {
                     if (statement.startsWith(QLatin1String("SELECT")) && statement.contains(QLatin1String("LIMIT 1000"))) {
@@ -181,11 +151,17 @@ private slots:
                         const QRegularExpressionMatch match = below.match(statement);
                         pages << (match.hasMatch() ? match.captured(1) : QStringLiteral("all"));
                     }
-                    if (statement.startsWith(QLatin1String("UPDATE KT_Items")))
+                    if (statement.startsWith(QLatin1String("BEGIN")))
+                        batches << 0;
+                    if (statement.startsWith(QLatin1String("UPDATE KT_Items"))) {
                         ++updates;
+                        if (!batches.isEmpty())
+                            ++batches.last();
+                    }
                 }
                 QCOMPARE(pages, (QStringList{QStringLiteral("all"), QStringLiteral("1501"), QStringLiteral("501")}));
                 QCOMPARE(updates, 2500);
+                QCOMPARE(batches, QList<int>(10, 250));
             }
         }
         QCOMPARE(result, int(statusDone));
@@ -240,7 +216,7 @@ private slots:
         dbTable *catalog = GetTableByID(items, false);
         QString selected;
         {
-            StatementLog log;
+            SqliteStatementLog log;
             catalog->ProgressRecalcComputedFieldsForAllRecords(nullptr);
             for (const QString &statement : std::as_const(log.statements)) {
                 if (statement.startsWith(QLatin1String("SELECT")) && statement.contains(QLatin1String("LIMIT 1000"))) {
@@ -362,8 +338,10 @@ private slots:
         progress.cancelAtValue(10);
         QCOMPARE(GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0),
                  int(statusCancelled));
+        // The records of the batch under way are committed, not rolled back.
         const int done = recomputedCount();
         QVERIFY2(done == 10 || done == 11, qPrintable(QString::number(done)));
+        QCOMPARE(currentConnection().lTransactionDepth(), 0);
         // From the highest identifier down.
         QCOMPARE(count(QStringLiteral("SELECT MIN(ID) FROM KT_Items WHERE KC_Double = KC_Qty * 2")), 31 - done);
     }

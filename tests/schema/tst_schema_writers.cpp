@@ -484,6 +484,9 @@ private slots:
         QCOMPARE(inCustomers, linkColumn == QLatin1String("second"));
         if (inOrders)
             QCOMPARE(value(QStringLiteral("SELECT KC_Customer FROM KT_Orders")), QStringLiteral("0"));
+        // The link column has its index, by which a record's related list finds its records.
+        QCOMPARE(!indexDefinition(QStringLiteral("KT_Orders"), QStringLiteral("KC_Customer")).isEmpty(), inOrders);
+        QCOMPARE(!indexDefinition(QStringLiteral("KT_Customers"), QStringLiteral("KC_Orders")).isEmpty(), inCustomers);
         const int firstDisplay = firstKind == 4 ? customers->IDColumn->ID : 0;
         const int secondDisplay = firstKind == 3 ? orders->recOwnerColumn->ID : 0;
         QCOMPARE(rows(QStringLiteral("SELECT parentTableID, dataType, columnType, defaultValue, xRefType, xTableID, "

@@ -335,6 +335,21 @@ private slots:
             imported << currentDatabase().GetTableObjectFromDBName(table, 1);
             QVERIFY2(imported.last(), qPrintable(table));
         }
+        // Each relationship column made by the import has its index.
+        int links = 0;
+        for (const dbTable *catalog : std::as_const(imported)) {
+            for (const dbColumn *field : catalog->dbColsByID) {
+                if (field->dataType != 40 || field->xRefType != 4)
+                    continue;
+                ++links;
+                const QString index = QStringLiteral("IX_%1_%2").arg(catalog->dbName, field->colDBname);
+                const QString found = engine == QLatin1String("sqlite")
+                    ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '%1'").arg(index)
+                    : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = '%1'").arg(index.toLower());
+                QVERIFY2(count(found) == 1, qPrintable(index));
+            }
+        }
+        QVERIFY(links > 0);
         xmlService exportB;
         QCOMPARE(exportB.PrepareExportApplicationTemplate(imported, QStringLiteral("Round"), QStringLiteral("trip")), 1);
         const QString pathB = m_dataRoot + QStringLiteral("b-%1.kstp").arg(engine);

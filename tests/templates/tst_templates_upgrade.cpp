@@ -778,6 +778,48 @@ private Q_SLOTS:
         QVERIFY(systemTableByCode(3)->dbColsByName.contains(QStringLiteral("configData")));
     }
 
+    void upgradeFrom320IndexesRelationshipColumns_data() { TestPg::addEngineRows(); }
+
+    // A relationship column made before relationship columns had an index gets one; a field
+    // row whose column is missing leaves the upgrade to succeed without it.
+    void upgradeFrom320IndexesRelationshipColumns()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(openFixture(engine, QStringLiteral("3.2.0")));
+        const QString field = QStringLiteral("INSERT INTO KS_sysColumns (columnType, parentTableID, colLocalName, "
+                                             "colDBname, dataType, xRefType, xTableID, xDisplayColumnID) "
+                                             "VALUES (0, %1, '%2', '%3', 40, %4, %5, %6)");
+        const int orders = OldDatabaseFixture::catalogOrders;
+        const int contacts = OldDatabaseFixture::catalogContacts;
+        QVERIFY(run(QStringLiteral("ALTER TABLE KT_Orders ADD KC_Contact INTEGER DEFAULT 0 NOT NULL")).ok);
+        QVERIFY(run(field.arg(orders).arg(QStringLiteral("Contact"), QStringLiteral("KC_Contact")).arg(4).arg(contacts)
+                        .arg(int(OldDatabaseFixture::fieldName)))
+                    .ok);
+        QVERIFY(run(field.arg(contacts).arg(QStringLiteral("Orders"), QStringLiteral("KC_Orders")).arg(3).arg(orders).arg(0))
+                    .ok);
+        QVERIFY(run(field.arg(contacts).arg(QStringLiteral("Lost"), QStringLiteral("KC_Lost")).arg(4).arg(orders).arg(0))
+                    .ok);
+        PromptResponder user;
+        user.answer(ibrCustom1);
+        user.answer(ibrOk);
+        user.answer(ibrOk);
+        QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
+        QCOMPARE(currentDatabase().GetDatabaseVersion(), QStringLiteral("3.3.0"));
+        const bool local = engine == QLatin1String("sqlite");
+        const auto indexes = [local](const QString &name) {
+            return text(run(local ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '%1'")
+                                        .arg(name)
+                                  : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = '%1'")
+                                        .arg(name.toLower())),
+                        0, 0);
+        };
+        QCOMPARE(indexes(QStringLiteral("IX_KT_Orders_KC_Contact")), QStringLiteral("1"));
+        QCOMPARE(indexes(QStringLiteral("IX_KT_Contacts_KC_Orders")), QStringLiteral("0"));
+        QCOMPARE(indexes(QStringLiteral("IX_KT_Contacts_KC_Lost")), QStringLiteral("0"));
+    }
+
     void olderVersionFailsThroughTheFrameUnchanged_data()
     {
         QTest::addColumn<QString>("stored");

@@ -23,6 +23,8 @@ public:
     BoundStatement &operator=(const BoundStatement &) = delete;
 
     const QString &text() const { return m_sql; }
+    // The connection it belongs to; nullptr once that connection has ended.
+    dbConnection *connection() const { return m_connection; }
     // True while the engine holds the statement prepared on the open connection.
     bool isPrepared() const { return m_prepared != nullptr; }
 

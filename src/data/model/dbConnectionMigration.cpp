@@ -249,6 +249,10 @@ int dbConnection::DBMIGRATION_CopyStructureToMSSQL(ProgressReporter &progress)
         progress.curProgressInfo(QStringLiteral("Creating user field '") + column->colDBname + QLatin1Char('\''));
         if (!create(column, column->dbDataType()) || progress.retIsCanceled())
             return -2;
+        // A relationship column has its index, as where it was made first; without it the
+        // field works, only slower.
+        if (column->dataType == 40 && column->xRefType == 4 && column->parentTable)
+            definition.sqlCreateIndexByName(column->parentTable->dbName, column->colDBname, 40);
     }
     return errors.result;
 }

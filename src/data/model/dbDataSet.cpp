@@ -54,6 +54,7 @@ void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsM
     clPosByDBName.clear();
     clPosBySpelling.clear();
     clPosByColumnID.clear();
+    clPosByColumnNumber.clear();
     for (int p = 1; p <= clSelColumns.size(); ++p) {
         const dbColumn *f = clSelColumns.at(p - 1);
         if (!f)
@@ -66,6 +67,7 @@ void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsM
         if (clPosByColumnID.contains(id))
             continue;
         clPosByColumnID.insert(id, p);
+        clPosByColumnNumber.insert(f->ID, p);
         sColumnIDList += bracketed(id);
         if (f->parentTable && f->parentTable->recOwnerColumn == f)
             ownerColumnPos = p;
@@ -156,8 +158,10 @@ QString dbDataSet::columnValueByID(const QVariant &colID, int targetRowNumber)
     TraceProcedure(procByID);
     if (released(procByID))
         return QString();
-    // Only the exact text of an identifier in the set names a field ("12][21" names none).
-    const int position = clPosByColumnID.value(colID.toString());
+    // Only a listed field's identifier, or its decimal text, is a key: a text that spans
+    // brackets ("12][21") names no field.
+    const int position = colID.typeId() == QMetaType::Int ? clPosByColumnNumber.value(colID.toInt(), 0)
+                                                          : clPosByColumnID.value(colID.toString(), 0);
     if (position < 1)
         return QString();
     return shownValue(position, targetRowNumber, procByID);

@@ -75,6 +75,7 @@ private:
     // and folding the case of each name again costs more than reading the cell.
     QHash<QString, int> clPosBySpelling;
     QHash<QString, int> clPosByColumnID;
+    QHash<int, int> clPosByColumnNumber;  // the same by the identifier as a number
     QString sColumnIDList;
     int ownerColumnPos = 0;
     int statusColumnPos = 0;

@@ -13,6 +13,7 @@
 #include "data/model/dbRecord.h"
 #include "data/query/ConditionText.h"
 #include "data/query/FilterTreeText.h"
+#include "data/query/KeysetCondition.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/RelatedDataQuery.h"
 #include "data/query/dbFilter.h"
@@ -294,6 +295,14 @@ bool sqlQuery::runStatementShowingBusy(const QString &sql, SqlResult *result, co
 
 bool sqlQuery::runStatement(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow)
 {
+    return runOnConnection(sql, result, [&](bool mayReconnect) {
+        return eachRow ? conTarget->ExecuteRows(sql, *eachRow, mayReconnect) : conTarget->Execute(sql, mayReconnect);
+    });
+}
+
+bool sqlQuery::runOnConnection(const QString &sql, SqlResult *result,
+                               const std::function<SqlResult(bool mayReconnect)> &execute)
+{
     m_lastStatement = sql;
     if (!conTarget || !m_dialect) {
         *result = SqlResult();
@@ -302,9 +311,7 @@ bool sqlQuery::runStatement(const QString &sql, SqlResult *result, const SqlRowH
         HandleSqlError(sql, *result);
         return false;
     }
-    *result = ExecuteAllowingOneReconnect([&](bool mayReconnect) {
-        return eachRow ? conTarget->ExecuteRows(sql, *eachRow, mayReconnect) : conTarget->Execute(sql, mayReconnect);
-    });
+    *result = ExecuteAllowingOneReconnect(execute);
     if (result->ok)
         return true;
     HandleSqlError(sql, *result);
@@ -420,6 +427,9 @@ void sqlQuery::ResetStatementText()
     m_fromJoins.clear();
     m_selectItems.clear();
     m_orderExpressions.clear();
+    m_orderKeys.clear();
+    m_keyColumn = -1;
+    m_countColumn = -1;
 }
 
 QString sqlQuery::NewJoinAlias(int kind)
@@ -758,6 +768,15 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         return QString();
     QStringList keys;
     bool hasIDKey = false;
+    // A page read backwards (from the end, or before a known row) writes every key reversed.
+    const bool backwards = m_seek && m_seek->backwards();
+    auto addKey = [&](const QString &target, bool isText, int direction, bool nullable) {
+        const int listDirection = direction == -1 ? -1 : 1;
+        keys << m_dialect->orderKey(target, isText, backwards ? -listDirection : direction);
+        const QString expression = m_dialect->sortExpression(target, isText);
+        m_orderExpressions << expression;
+        m_orderKeys.append({expression, listDirection, nullable});
+    };
     for (const dataStore *key : std::as_const(clSortKeys)) {
         const dbColumn *column = key->sortColumn;
         if (!column)
@@ -767,25 +786,25 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         const bool hasTarget = !key->sortFinalTarget.isEmpty();
         QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
         const bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
+        // A value read from an outer join can be missing; the program's own columns never are.
+        bool nullable = hasTarget;
         if (key->sortOnReadable) {
             // Where the user may not read the key, the record sorts as if it were empty.
             const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
             const dbColumn *owner = column->parentTable ? column->parentTable->recOwnerColumn : nullptr;
             if (rows == FieldReadRule::NoRows || (rows != FieldReadRule::AllRows && !owner))
                 continue;
-            if (rows != FieldReadRule::AllRows)
+            if (rows != FieldReadRule::AllRows) {
                 target = SqlDialect::valueInRecords(
                     target, SqlDialect::ownerTest(ownRef(owner), currentUserID(), rows == FieldReadRule::OwnRows));
+                nullable = true;
+            }
         }
-        keys << m_dialect->orderKey(target, isText, key->sortDirection);
-        m_orderExpressions << m_dialect->sortExpression(target, isText);
+        addKey(target, isText, key->sortDirection, nullable);
     }
     // A page needs a unique last key, so that rows with equal keys cannot move between pages.
-    if (paged && !hasIDKey && targetTable) {
-        const QString idRef = targetTable->dbName + QStringLiteral(".ID");
-        keys << m_dialect->orderKey(idRef, false, 1);
-        m_orderExpressions << idRef;
-    }
+    if (paged && !hasIDKey && targetTable)
+        addKey(targetTable->dbName + QStringLiteral(".ID"), false, 1, false);
     return keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QLatin1Char(','));
 }
 
@@ -795,6 +814,44 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
     if (!m_dialect)
         return QString();
     const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
+    // A page of sqlSelectPage reads the values of its sort keys after the fields (and the count
+    // of the whole list with a page that counts).
+    QString keyItems;
+    if (m_seek) {
+        for (const KeysetCondition::Key &key : std::as_const(m_orderKeys))
+            keyItems += QStringLiteral(", ") + key.expression;
+    }
+    // A page from the start that counts the list picks its identifiers and counts the rows the
+    // conditions admit in one scan, the windows over the identifiers and the sort keys only, then
+    // reads and joins its own rows. When the list ends before the page, the same scan gives its
+    // last page: the rows after its last whole page. Of distinct rows the window would count the
+    // repeated ones too.
+    const bool counting = m_seek && bCountWithPage && m_seek->from == PageSeek::From::Start && !bDistinctRows
+                          && reqCount > 0 && targetTable;
+    if (counting) {
+        const QString idRef = targetTable->dbName + QStringLiteral(".ID");
+        const QString counted = QStringLiteral("SELECT ") + idRef + QStringLiteral(", COUNT(*) OVER () AS ks_total");
+        const QString from = QStringLiteral(" FROM ") + BuildIdentifiersFrom() + QLatin1Char(' ') + sWhereText;
+        QString page;
+        if (skipCount == 0) {
+            // The first page: the engine keeps only the page's rows while it sorts.
+            page = counted + from + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(0, reqCount);
+        } else {
+            // A later page numbers the rows in their order, to fall back on the last page.
+            const QString size = QString::number(reqCount);
+            const QString first = QStringLiteral("(CASE WHEN ks_total > %1 THEN %1 ELSE ((ks_total - 1) / %2) * %2 END)")
+                                      .arg(QString::number(skipCount), size);
+            page = QStringLiteral("SELECT ks_rows.ID, ks_rows.ks_total FROM (") + counted
+                   + QStringLiteral(", ROW_NUMBER() OVER (") + sOrderText + QStringLiteral(") AS ks_row") + from
+                   + QStringLiteral(") AS ks_rows WHERE ks_row > ") + first + QStringLiteral(" AND ks_row <= ") + first
+                   + QStringLiteral(" + ") + size;
+        }
+        m_keyColumn = int(m_selectItems.size());
+        m_countColumn = m_keyColumn + int(m_orderKeys.size());
+        return QStringLiteral("SELECT ") + sSelectText + keyItems + QStringLiteral(", ks_page.ks_total FROM ")
+               + EncloseJoinedFrom(sPageFromText) + QStringLiteral(" INNER JOIN (") + page
+               + QStringLiteral(") AS ks_page ON ks_page.ID = ") + idRef + QLatin1Char(' ') + sOrderText;
+    }
     if (skipCount > 0 && reqCount > 0 && targetTable) {
         // A later page picks the identifiers of its records first, over the conditions and the
         // sort keys, and reads and joins only those rows: the skipped rows are passed over in the
@@ -817,7 +874,9 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
         if (items != idRef)
             page = QStringLiteral("SELECT dummyMaskTableName.ID FROM (") + page
                    + QStringLiteral(") AS dummyMaskTableName");
-        return QStringLiteral("SELECT ") + sSelectText + QStringLiteral(" FROM ") + sPageFromText
+        if (m_seek)
+            m_keyColumn = int(m_selectItems.size());
+        return QStringLiteral("SELECT ") + sSelectText + keyItems + QStringLiteral(" FROM ") + sPageFromText
                + QStringLiteral(" WHERE ") + idRef + QStringLiteral(" IN (") + page + QStringLiteral(") ")
                + sOrderText;
     }
@@ -830,25 +889,44 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
             }
         }
     }
-    return head + S + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText + QLatin1Char(' ')
-           + sOrderText + m_dialect->pageClause(skipCount, reqCount);
+    if (m_seek)
+        m_keyColumn = int(m_selectItems.size());
+    return head + S + keyItems + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText
+           + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }
 
-QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount)
+QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek, bool bound)
 {
+    m_pageBound.clear();
     if (!targetTable || !m_dialect)
         return QString();
     ResetStatementText();
+    m_seek = seek;
+    m_pageBackwards = seek && seek->backwards();
     CheckStatementNames(targetTable, clColumns, true);
-    if (!m_refusal.isEmpty())
-        return QString();
-    BuildBaseFrom(targetTable);
-    sSelectText = BuildSelectList(targetTable);
-    sWhereText = BuildWhereClause();
-    sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
-    if (!m_refusal.isEmpty())
-        return QString();
-    return BuildSelectStatement(targetTable, skipCount, reqCount);
+    QString statement;
+    if (m_refusal.isEmpty()) {
+        BuildBaseFrom(targetTable);
+        sSelectText = BuildSelectList(targetTable);
+        sWhereText = BuildWhereClause();
+        sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
+        // From a known row: only the rows after (or before) it in the order of the keys.
+        if (seek && (seek->from == PageSeek::From::AfterRow || seek->from == PageSeek::From::BeforeRow)) {
+            QString failure;
+            const QString beside = KeysetCondition::build(*m_dialect, m_orderKeys, seek->rowKeys,
+                                                          seek->from == PageSeek::From::AfterRow, &failure,
+                                                          bound ? &m_pageBound : nullptr);
+            if (beside.isEmpty())
+                RefuseStatement(failure);
+            else
+                sWhereText = (sWhereText.isEmpty() ? QStringLiteral("WHERE ") : sWhereText + QStringLiteral(" AND "))
+                             + beside;
+        }
+        if (m_refusal.isEmpty())
+            statement = BuildSelectStatement(targetTable, skipCount, reqCount);
+    }
+    m_seek = nullptr;
+    return statement;
 }
 
 QString sqlQuery::AssembleAggregateFrom(dbTable *table, const dbColumn *column)
@@ -991,9 +1069,14 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
     }
     if (sql.isEmpty())
         return 0;
+    return OpenSelect(sql, bUseCachedRecset && !bLockSelectedRows, false);
+}
+
+int sqlQuery::OpenSelect(const QString &sql, bool cached, bool page)
+{
     m_lastStatement = sql;
     closeResult();
-    if (bUseCachedRecset && !bLockSelectedRows) {
+    if (cached) {
         if (std::shared_ptr<const SqlResult> hit = QueryResultCache::findResult(sql)) {
             m_result = hit;
             m_resultOpen = true;
@@ -1003,13 +1086,17 @@ int sqlQuery::sqlSelect(dbTable *targetTable, int skipCount, int reqCount)
         }
     }
     SqlResult raw;
-    if (!runStatementShowingBusy(sql, &raw)) {
+    const bool ran = page && !m_pageBound.isEmpty() ? runBoundSelect(sql, m_pageBound, &raw)
+                                                     : runStatementShowingBusy(sql, &raw);
+    if (!ran) {
         eofStatus = true;
         return -3;
     }
+    if (page)
+        TakePageExtras(raw);
     m_result = asTextResult(std::move(raw));
     m_resultOpen = true;
-    if (bUseCachedRecset && !bLockSelectedRows)
+    if (cached)
         QueryResultCache::addResult(sql, m_result);
     if (m_result->rowCount() == 0)
         eofStatus = true;

@@ -3,6 +3,8 @@
 #include "common/KeyedCollection.h"
 #include "data/connection/SqlResult.h"
 #include "data/connection/SqlRow.h"
+#include "data/query/KeysetCondition.h"
+#include "data/query/PageSeek.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -157,6 +159,30 @@ public:
     // values that read as numbers. 0 and the flag set on failure.
     double sqlGetSumValue(dbColumn *column, dbTable *targetTable = nullptr, bool *sqlErrorFlag = nullptr);
     double sqlGetSumValue(const QString &colDBname, dbTable *targetTable, bool *sqlErrorFlag = nullptr);
+
+    // ---- pages of a sorted list -------------------------------------------------------------
+    // Selects one page of the list (the select list, conditions, filter and sort keys as for
+    // sqlSelect, the identifier ending the keys): seek.take rows after seek.skip rows counted
+    // from the start or the end of the order, or from a row whose sort-key values a page read
+    // before (the rows after or before it). Its rows come in the list's order whichever way the
+    // order was read. Results as sqlSelect; the result cache is not used. A seek from a row of
+    // another order (another number of sort keys) is refused (-1).
+    int sqlSelectPage(dbTable *targetTable, const PageSeek &seek);
+    // With bCountWithPage set, a page counted from the start of the list also counts the rows of
+    // the whole list in the same scan, for countedRows(), and lies within the list: when the list
+    // ends before it, the select gives the list's last page (the rows after its last whole page)
+    // instead. A select of distinct rows, and a page from the end or from a row, does not count.
+    bool bCountWithPage = false;
+    // The rows of the whole list counted with the last page; -1 when they were not counted.
+    qint64 countedRows() const { return m_countedRows; }
+    // The sort-key values of a row (from 1, in the list's order) of the last page read, the
+    // identifier last, as a later PageSeek from that row takes them; empty beyond its rows. They
+    // outlive getFullDataSet.
+    QVariantList sortKeysOfRow(int row) const { return m_pageRowKeys.value(row - 1); }
+    QVariantList firstRowSortKeys() const { return sortKeysOfRow(1); }
+    QVariantList lastRowSortKeys() const { return sortKeysOfRow(int(m_pageRowKeys.size())); }
+    // The select that sqlSelectPage would run, assembled without running it.
+    QString pageStatementText(dbTable *targetTable, const PageSeek &seek);
 
     // ---- texts ---------------------------------------------------------------------------
     // The select that sqlSelect would run, assembled without running it.
@@ -345,6 +371,9 @@ private:
     // running
     // With eachRow the rows of a select are handed to it as they are read, not kept in result.
     bool runStatement(const QString &sql, SqlResult *result, const SqlRowHandler *eachRow = nullptr);
+    // runStatement's frame around one run of the statement text sql: the last statement, the
+    // missing connection, the one reconnect and the error report.
+    bool runOnConnection(const QString &sql, SqlResult *result, const std::function<SqlResult(bool mayReconnect)> &execute);
     // Runs execute(mayReconnect) on the connection, allowing this instance its one silent
     // reconnect while no transaction is open.
     SqlResult ExecuteAllowingOneReconnect(const std::function<SqlResult(bool mayReconnect)> &execute);
@@ -377,7 +406,19 @@ private:
     static QString JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup);
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
     QString BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount);
-    QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount);
+    // The select of sqlSelect, or with a seek the select of sqlSelectPage; with bound, the
+    // values of the row sought stand as markers and go to m_pageBound.
+    QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek = nullptr,
+                           bool bound = false);
+    // After a page was read: its rows in the list's order, the sort-key values of its first and
+    // last rows and the count it carried taken out of the result's extra columns.
+    void TakePageExtras(SqlResult &raw);
+    // Runs an assembled select and opens its result (from the result cache or into it when
+    // cached): 1, or -3 with eofStatus set.
+    int OpenSelect(const QString &sql, bool cached, bool page);
+    // Runs a select with values bound to its markers, prepared once for all instances of the
+    // connection: 1, or -3 (reported).
+    bool runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result);
     // The FROM text of an aggregate over the catalog (and the field), the WHERE text in
     // sWhereText; empty when the statement is refused.
     QString AssembleAggregateFrom(dbTable *table, const dbColumn *column = nullptr);
@@ -436,6 +477,15 @@ private:
     QHash<const dataStore *, bool> m_sortTargetIsText;
     QStringList m_selectItems;          // the items of sSelectText, extras included
     QStringList m_orderExpressions;     // what the ORDER BY keys sort by
+    // The ORDER BY keys in the list's order (directions as the list reads them), for a seek.
+    QList<KeysetCondition::Key> m_orderKeys;
+    const PageSeek *m_seek = nullptr;   // the page being assembled by sqlSelectPage
+    bool m_pageBackwards = false;       // the page assembled last reads the order backwards
+    int m_keyColumn = -1;               // result column of the first sort-key value; -1 none
+    int m_countColumn = -1;             // result column of the count of the list; -1 none
+    QList<QVariantList> m_pageRowKeys;  // the sort-key values of each row of the last page
+    QVariantList m_pageBound;           // the values of the markers of the page assembled last
+    qint64 m_countedRows = -1;
     int aliasCount = 0;
     bool bRetryDone = false;
     QString m_lastStatement;

@@ -238,7 +238,7 @@ void frmDBTableProperties::loadDialog()
                        "contain shared data for multiple catalogs like 'notes'."),
         250, 6);
     m_quickTips.at(3)->setTipData(
-        QStringLiteral("Activity && Protection"),
+        QStringLiteral("Activity & Protection"),
         QStringLiteral("Activity control allows you to set records as active or inactive.\r\n"
                        "Deactivating records makes it possible to hide records without deleting them permanently.\r\n"
                        "Locking records allows you to set records into an irreversible 'protected' status. "

@@ -276,7 +276,7 @@ void frmFileGallery::loadForm()
     bIsActivated = false;
     uctQuickTip->bIsMouseSensitive = true;
     uctHelp->setTipData(
-        QStringLiteral("File && Image Gallery"),
+        QStringLiteral("File & Image Gallery"),
         QStringLiteral("File Gallery is a searchable archieve where you can store files and images in one place.") + crlf
             + QStringLiteral("A file stored in the gallery can be attached to multiple records in your catalogs as long ")
             + QStringLiteral("as they contain a field of type file/image.") + crlf

@@ -32,6 +32,35 @@ GridPaging::Page GridPaging::pageOf(qint64 total, int pageSize, int currentPage)
     return page;
 }
 
+PageSeek GridPaging::seekOf(const Page &page, qint64 total, int pageSize, int shownPage)
+{
+    const int P = sizeOf(pageSize);
+    PageSeek seek;
+    seek.from = PageSeek::From::Start;
+    seek.skip = page.skip;
+    seek.take = std::max(1, page.take);
+    if (page.skip == 0)
+        return seek;
+    qint64 best = page.skip;
+    const qint64 fromEnd = std::max<qint64>(0, total - page.skip - page.take);
+    if (fromEnd < best) {
+        seek.from = PageSeek::From::End;
+        seek.skip = fromEnd;
+        best = fromEnd;
+    }
+    const int k = page.currentPage;
+    if (shownPage > 0 && k != shownPage) {
+        // The pages between the one shown and the one asked for are whole pages.
+        const qint64 between = qint64(std::abs(k - shownPage) - 1) * P;
+        if (between <= best) {
+            seek.from = k > shownPage ? PageSeek::From::AfterRow : PageSeek::From::BeforeRow;
+            seek.skip = between;
+            seek.take = P;
+        }
+    }
+    return seek;
+}
+
 GridPaging::Pager GridPaging::pagerOf(qint64 total, int pageSize, int currentPage)
 {
     const int P = sizeOf(pageSize);

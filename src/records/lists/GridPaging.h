@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/query/PageSeek.h"
+
 #include <QString>
 
 // The page rules of a record grid, without a window: which page a reload shows, how the pager
@@ -17,6 +19,16 @@ public:
         int take = 0;
     };
     static Page pageOf(qint64 total, int pageSize, int currentPage);
+
+    // Where that page is read from, so that the engine passes over as few rows as it can: the
+    // start or the end of the list (the rows after it from the total), or the rows after the
+    // last row (before the first row) of the page shown when that is nearer (shownPage 0: no
+    // row of it is known). Page 1 is always read from the start; a page beside the one shown
+    // from its row, which neither repeats nor skips a record added or deleted meanwhile. From
+    // a row the page takes up to a whole page, so that a list grown since its count still shows
+    // its last rows; from the start or the end it takes the page's rows. The seek's row keys are
+    // the caller's.
+    static PageSeek seekOf(const Page &page, qint64 total, int pageSize, int shownPage);
 
     // The pager for a total. More than one page: the box lists "1" to the number of pages and
     // shows the current page (pulled back to the last one); first and previous are enabled

@@ -400,6 +400,7 @@ void ucDataGrid::RemoveAllRows()
 void ucDataGrid::ShowNoRecords()
 {
     RemoveAllRows();
+    m_listed = ListedPage();
     currentPage = 1;
     RefreshPager(0);
     ShowStatusOfPage(0);
@@ -701,6 +702,16 @@ int ucDataGrid::pageSize() const
     return std::max(1, globalConfig().maxRecordsPerPage);
 }
 
+std::unique_ptr<sqlQuery> ucDataGrid::PrepareGridQuery()
+{
+    std::unique_ptr<sqlQuery> q = BuildGridQuery();
+    q->bUseCachedRecset = targetTable->optUseCachedRecset;
+    q->selectNamedValues = true;
+    // Indexes of text fields made before text sorted as it does now are rebuilt once.
+    q->sqlRebuildTextIndexes();
+    return q;
+}
+
 void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
 {
     TraceProcedure(procReload);
@@ -708,47 +719,81 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
         TraceProcedure(-procReload, 91, __LINE__, QStringLiteral("The grid lists no catalog"));
         return;
     }
-    std::unique_ptr<sqlQuery> q = BuildGridQuery();
-    q->bUseCachedRecset = targetTable->optUseCachedRecset;
-    q->selectNamedValues = true;
-    // Indexes of text fields made before text sorted as it does now are rebuilt once.
-    q->sqlRebuildTextIndexes();
-
-    bool countFailed = false;
-    const qint64 total = q->sqlGetRowCount(targetTable, &countFailed);
-    if (countFailed) {
-        // Without a count no page can be told: the grid keeps what it shows.
-        ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
-                       QStringLiteral("SQL Error"), 2);
-        return;
-    }
+    std::unique_ptr<sqlQuery> q = PrepareGridQuery();
+    const bool handOver = currentTask == 22 || currentTask == 25 || currentTask == 27;
+    const bool cached = targetTable->optUseCachedRecset;
+    const QString listed = handOver || cached ? QString() : q->selectStatementText(targetTable, 0, 0);
     const int P = pageSize();
+
+    // A search counts the records found in the scan of its page, where the engine can.
+    std::unique_ptr<dbDataSet> rows;
+    bool fetchFailed = false;
+    qint64 total = -1;
+    const ucDataTable *host = GetHostDataTable();
+    if (!handOver && !cached && host && host->searchFilterIsActive())
+        fetchFailed = !ReadCountedPage(*q, rows, &total);
+    if (total < 0) {
+        bool countFailed = false;
+        total = q->sqlGetRowCount(targetTable, &countFailed);
+        if (countFailed) {
+            // Without a count no page can be told: the grid keeps what it shows.
+            ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
+                           QStringLiteral("SQL Error"), 2);
+            return;
+        }
+    }
     const GridPaging::Page page = GridPaging::pageOf(total, P, currentPage);
     currentPage = page.currentPage;
 
-    if (currentTask == 22 || currentTask == 25 || currentTask == 27) {
+    if (handOver) {
         m_handOverStatement = std::move(q);
         HandOverRecordSet(currentTask, reqScope, *m_handOverStatement, page.skip, page.take);
         m_handOverStatement.reset();
         return;
     }
 
-    // The page's rows: a page of the database, or cut from the whole result held in the cache.
-    std::unique_ptr<dbDataSet> rows;
-    bool fetchFailed = false;
-    if (page.take <= 0) {
-        rows = std::make_unique<dbDataSet>();
-        rows->eofStatus = true;
-    } else if (targetTable->optUseCachedRecset) {
-        fetchFailed = q->sqlSelect(targetTable, 0, 0) != 1;
-        if (!fetchFailed)
-            rows = q->getFullDataSet(int(page.skip), page.take);
-    } else {
-        fetchFailed = q->sqlSelect(targetTable, int(page.skip), page.take) != 1;
-        if (!fetchFailed)
-            rows = q->getFullDataSet(0, -1);
+    // The page's rows: a page of the database from the nearer end of the list, or cut from the
+    // whole result held in the cache.
+    if (!rows && !fetchFailed) {
+        if (page.take <= 0) {
+            rows = std::make_unique<dbDataSet>();
+            rows->eofStatus = true;
+        } else if (cached) {
+            fetchFailed = q->sqlSelect(targetTable, 0, 0) != 1;
+            if (!fetchFailed)
+                rows = q->getFullDataSet(int(page.skip), page.take);
+        } else {
+            fetchFailed = !FetchPage(*q, GridPaging::seekOf(page, total, P, 0), rows);
+        }
     }
+    ShowReadPage(*q, std::move(rows), total, fetchFailed, listed);
+}
 
+bool ucDataGrid::ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total)
+{
+    const int P = pageSize();
+    statement.bCountWithPage = true;
+    const qint64 skip = qint64(std::max(1, currentPage) - 1) * P;
+    const bool read = statement.sqlSelectPage(targetTable, PageSeek{PageSeek::From::Start, {}, skip, P}) == 1;
+    statement.bCountWithPage = false;
+    *total = read ? statement.countedRows() : -1;
+    if (*total >= 0)
+        rows = statement.getFullDataSet(0, -1);
+    return read;
+}
+
+bool ucDataGrid::FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows)
+{
+    if (statement.sqlSelectPage(targetTable, seek) != 1)
+        return false;
+    rows = statement.getFullDataSet(0, -1);
+    return true;
+}
+
+void ucDataGrid::ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> rows, qint64 total, bool fetchFailed,
+                              const QString &listed)
+{
+    const int P = pageSize();
     bool staleShown = false;
     if (!fetchFailed && rows) {
         RemoveAllRows();
@@ -770,6 +815,10 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     RefreshVerticalScroll();
     isLoaded = true;
     g->setRedraw(true);
+    // A page turn of this list keeps its count and goes on from the rows of this page.
+    m_listed = ListedPage();
+    if (!fetchFailed && !listed.isEmpty())
+        m_listed = {listed, total, currentPage, statement.firstRowSortKeys(), statement.lastRowSortKeys()};
     if (staleShown)
         ShowOneTimeTip(4, false, false);
     if (fetchFailed) {
@@ -793,39 +842,59 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     const int first = g->Rows();
     if (rows.recordCount > 0 && !rows.eofStatus)
         g->setRows(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
-    // What the user may read of each shown field, in his own records and in the others'.
-    QList<FieldReadRule::Levels> readLevels;
-    for (const dbColumn *field : std::as_const(displayedColumns))
-        readLevels << FieldReadRule::levels(field);
+    // What each shown field needs of every row, taken once for the page: what the user may read
+    // of it in his own records and in the others', its display settings and its look.
+    struct Shown {
+        dbColumn *field = nullptr;
+        FieldReadRule::Levels read;
+        bool computed = false;
+        NumberFormatSettings numbers;
+        int dateFormat = 0;
+        bool rightAligned = false;   // dates and times stand right whatever the text says
+        bool link = false;
+        bool markStale = false;
+    };
+    QList<Shown> shown;
+    shown.reserve(displayedColumns.size());
+    for (dbColumn *field : std::as_const(displayedColumns)) {
+        Shown s;
+        s.field = field;
+        s.read = FieldReadRule::levels(field);
+        s.computed = field->dataType == 16;
+        if (const dbDesObject *placement = field->designObject()) {
+            s.numbers = placement->numberFormat();
+            s.dateFormat = placement->optDateFormat;
+        }
+        const int shownType = field->actualDataType();
+        s.rightAligned = shownType >= 20 && shownType <= 22;
+        s.link = field->dataType == 40;
+        s.markStale = s.computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale;
+        shown << s;
+    }
     const int me = currentUser().ID;
     for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
         g->setRowData(row, rows.currentRowID());
         const int owner = rows.currentRowOwnerID();
-        for (int j = 0; j < displayedColumns.size(); ++j) {
-            dbColumn *field = displayedColumns.at(j);
+        for (int j = 0; j < shown.size(); ++j) {
+            const Shown &s = shown.at(j);
             // A field the user may not read in this record leaves its cell empty; a computed
             // one is then neither evaluated nor shown from its stored value.
-            if (readLevels.at(j).forOwner(owner == me) <= 0)
+            if (s.read.forOwner(owner == me) <= 0)
                 continue;
-            const bool computed = field->dataType == 16;
-            const QString value = computed ? field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
-                                                                          recalcCells)
-                                           : rows.columnValueByID(field->ID);
-            const dbDesObject *placement = field->designObject();
+            const QString value = s.computed ? s.field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
+                                                                              recalcCells)
+                                             : rows.columnValueByID(s.field->ID);
             int alignment = 2;
             RecordGridModel::Cell cell;
-            cell.text = FormatValueForDisplay(field, value, 39, 300, alignment,
-                                              placement ? placement->numberFormat() : NumberFormatSettings(),
-                                              placement ? placement->optDateFormat : 0);
+            cell.text = FormatValueForDisplay(s.field, value, 39, 300, alignment, s.numbers, s.dateFormat);
             // Numbers stand right as the display text tells; dates and times too.
-            const int shownType = field->actualDataType();
-            if (alignment == 3 || (shownType >= 20 && shownType <= 22))
+            if (alignment == 3 || s.rightAligned)
                 cell.alignment = 7;
-            if (field->dataType == 40) {
+            if (s.link) {
                 cell.foreColor = GridAppearance::linkText();
                 cell.underline = true;
             }
-            if (computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale) {
+            if (s.markStale) {
                 cell.backColor = GridAppearance::staleComputedBackground();
                 staleShown = true;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KeyedCollection.h"
+#include "data/query/PageSeek.h"
 #include "records/lists/GridClickRules.h"
 #include "records/lists/GridMenuFacts.h"
 
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 #include <memory>
@@ -153,12 +155,25 @@ private:
     void BuildSortKeyList();
     void ClearSortKeys();
     std::unique_ptr<sqlQuery> BuildGridQuery();
+    // The list's statement as a reload reads it: display values, the catalog's result cache,
+    // and the text indexes made before text sorted as it does now rebuilt once.
+    std::unique_ptr<sqlQuery> PrepareGridQuery();
     // Before a reload by the user: recalculates, each once, the catalogs marked for
     // recalculation whose computed fields the view's filter compares, and the listed catalog
     // when it is marked and a sort key is computed or a shown field is computed over related
     // records. A catalog whose run was done is no longer marked; a cancel stops the walk with
     // a hint; a run that could not read the records leaves its catalog marked.
     void RecalculateStaleComputedFields();
+    // Reads the rows of a page of the list; false when the select failed.
+    bool FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows);
+    // A search's page read with the count of the records found in the same scan: the page shown
+    // now, or their last page when they end before it. False when the select failed; *total
+    // stays -1 when the engine could not count in the scan.
+    bool ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total);
+    // Shows the page read (or, after a failed read, keeps the rows shown and says so) with the
+    // pager and the status for the total, and keeps what a page turn of the same list needs.
+    void ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> rows, qint64 total, bool fetchFailed,
+                      const QString &listed);
     // Adds the rows of the page; true when a computed cell was marked as possibly out of date.
     bool FillPage(dbDataSet &rows, int pageSize);
     void ShowStatusOfPage(qint64 total);
@@ -167,6 +182,11 @@ private:
     void RefreshPager(qint64 total);
     void GoToPage(int page);
     void PageBoxEntered();
+    // A page turn: the page of the list shown, with the count kept, read from the nearest row
+    // the grid knows (the rows after or before the page shown, or the start or end of the
+    // list). A list whose statement changed since (another search, sort or view) is counted
+    // and read again, as is one that ran out of rows before the page.
+    void TurnToPage(int page);
     int pageSize() const;
 
     // ---- clicks on the cells and the buttons ---------------------------------------------------
@@ -246,6 +266,15 @@ private:
     int placement = 0;
     int currentPage = 0;
     int m_activityState = 1;
+    // The list the page shown was read from (its statement without a page; empty when none),
+    // the count of that list and the sort-key values of the page's first and last rows.
+    struct ListedPage {
+        QString statement;
+        qint64 total = 0;
+        int page = 0;
+        QVariantList firstKeys, lastKeys;
+    };
+    ListedPage m_listed;
     // The list's sort keys, copies of the view's (header sorting changes them, never the view),
     // keyed by the field identifier's decimal text.
     KeyedCollection<vwColumn *> sortKeys;

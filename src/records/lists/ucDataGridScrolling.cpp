@@ -3,10 +3,13 @@
 #include "records/lists/ucDataGrid.h"
 
 #include "common/Trace.h"
+#include "data/model/dbDataSet.h"
+#include "data/query/sqlQuery.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/GridAppearance.h"
 #include "records/lists/GridPaging.h"
 #include "records/lists/GridScrollRules.h"
+#include "schema/dbTable.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -26,7 +29,8 @@ enum : int {
     procRefreshVerticalScroll = 13127,
     procHScrollerChange = 13128,
     procVScrollerMoved = 13129,
-    procGridScrolled = 13130
+    procGridScrolled = 13130,
+    procTurnToPage = 13134
 };
 
 } // namespace
@@ -82,7 +86,7 @@ void ucDataGrid::GoToPage(int page)
         const QSignalBlocker quiet(cmbPages);
         cmbPages->setCurrentIndex(std::min(currentPage, cmbPages->count()) - 1);
     }
-    ReloadDataGridContent(0, 0);
+    TurnToPage(currentPage);
 }
 
 void ucDataGrid::PageBoxEntered()
@@ -95,7 +99,7 @@ void ucDataGrid::PageBoxEntered()
         currentPage = choice.page;
         cmbPages->setCurrentIndex(choice.page - 1);
         cmbPages->setEditText(cmbPages->itemText(choice.page - 1));
-        ReloadDataGridContent(0, 0);
+        TurnToPage(currentPage);
         break;
     case GridPaging::BoxAction::ShowCurrent:
     case GridPaging::BoxAction::ShowFirst:
@@ -105,6 +109,39 @@ void ucDataGrid::PageBoxEntered()
     case GridPaging::BoxAction::None:
         break;
     }
+}
+
+void ucDataGrid::TurnToPage(int page)
+{
+    TraceProcedure(procTurnToPage);
+    if (!targetTable)
+        return;
+    std::unique_ptr<sqlQuery> q = PrepareGridQuery();
+    // Another list than the one counted (the search, sort, view or parent record changed),
+    // or one the result cache holds whole: counted and read as a reload does.
+    const QString listed = targetTable->optUseCachedRecset ? QString() : q->selectStatementText(targetTable, 0, 0);
+    if (listed.isEmpty() || listed != m_listed.statement) {
+        currentPage = page;
+        ReloadDataGridContent(0, 0);
+        return;
+    }
+    const int P = pageSize();
+    const GridPaging::Page target = GridPaging::pageOf(m_listed.total, P, page);
+    currentPage = target.currentPage;
+    const bool rowsKnown = !m_listed.firstKeys.isEmpty() && !m_listed.lastKeys.isEmpty();
+    PageSeek seek = GridPaging::seekOf(target, m_listed.total, P, rowsKnown ? m_listed.page : 0);
+    if (seek.from == PageSeek::From::AfterRow)
+        seek.rowKeys = m_listed.lastKeys;
+    else if (seek.from == PageSeek::From::BeforeRow)
+        seek.rowKeys = m_listed.firstKeys;
+    std::unique_ptr<dbDataSet> rows;
+    const bool failed = !FetchPage(*q, seek, rows);
+    // The list ran out of rows before the page the count promised: counted and read again.
+    if (!failed && target.take > 0 && (!rows || rows->recordCount < 1)) {
+        ReloadDataGridContent(0, 0);
+        return;
+    }
+    ShowReadPage(*q, std::move(rows), m_listed.total, failed, listed);
 }
 
 // ---- own scroll bars ------------------------------------------------------------------------------

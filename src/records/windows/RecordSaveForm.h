@@ -32,13 +32,9 @@ public:
     virtual QString editorValue(int index, bool displayText = false) const = 0;
     virtual bool editorModified(int index) const = 0;
     // True when the editor shows a value its field cannot store (a number too large for it).
-    virtual bool editorRefused(int index) const
-    {
-        Q_UNUSED(index)
-        return false;
-    }
+    virtual bool editorRefused(int index) const = 0;
     // Puts the focus into the editor, on the form tab that holds it.
-    virtual void focusEditor(int index) { Q_UNUSED(index) }
+    virtual void focusEditor(int index) = 0;
 
     // The record's rows as loaded, for the expressions of computed fields; nullptr when none.
     virtual ScriptDataSet *displayDataSet() const = 0;

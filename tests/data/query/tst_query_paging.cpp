@@ -93,10 +93,113 @@ class QueryPagingTest : public QObject
         return names;
     }
 
+    // The server plans a small catalog by its indexes as it would a large one: the catalog is
+    // rewritten (a new index is kept from plans until every transaction older than it ended,
+    // other tests' included) and sorting the whole catalog is made dear. Undone by
+    // planFreely().
+    static bool planByIndexes()
+    {
+        return run(QStringLiteral("VACUUM FULL KT_Customers")).ok && run(QStringLiteral("SET enable_seqscan = off")).ok
+               && run(QStringLiteral("SET enable_sort = off")).ok;
+    }
+    static void planFreely()
+    {
+        run(QStringLiteral("RESET enable_seqscan"));
+        run(QStringLiteral("RESET enable_sort"));
+    }
+
     // The index of the name as the program made it before text sorted by NOCASE.
     static bool makePlainNameIndex()
     {
         return run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Name ON KT_Customers (KC_Name)")).ok;
+    }
+
+    // More customers whose keys repeat: names equal but for their case, four cities, amounts in
+    // steps of 10, regions 0 to 3 (0 links none, so the region's name is NULL) and the status
+    // 0 to 2 (0 has no option, so its list order is NULL).
+    static bool addRepeatingCustomers(int count)
+    {
+        const QStringList names = {QStringLiteral("alpha"), QStringLiteral("ALPHA"), QStringLiteral("Bravo"),
+                                   QStringLiteral("zeta"), QStringLiteral("Mu"), QStringLiteral("mu")};
+        const QStringList cities = {QStringLiteral("Oslo"), QStringLiteral("bergen"), QStringLiteral("Bergen"),
+                                    QStringLiteral("Tromsø")};
+        const SqlDialect *d = SqlDialect::forProvider(currentConnection().dbProvider);
+        for (int i = 0; i < count; ++i) {
+            const QString sql = QStringLiteral("INSERT INTO KT_Customers (KC_Name, KC_City, KC_Status, sysStatus, "
+                                               "sysOwnerID, KC_Amount, KC_Note, KC_Photo, KC_Region, KC_RegionName, "
+                                               "KC_CountryName, KC_Agent) VALUES (%1, %2, %3, 1, 7, %4, '', 0, %5, '', '', 7)")
+                                    .arg(d->textLiteral(names.at(i % names.size())), d->textLiteral(cities.at(i % 4)))
+                                    .arg(i % 3)
+                                    .arg((i % 5) * 10)
+                                    .arg((i * 7) % 4);
+            if (!run(sql).ok)
+                return false;
+        }
+        return true;
+    }
+
+    // A list of customers as a record list asks for it, in one of the orders of the cases below.
+    static std::unique_ptr<sqlQuery> listOf(QueryFixture &f, const QString &order)
+    {
+        auto q = std::make_unique<sqlQuery>();
+        q->selectNamedValues = true;
+        for (dbColumn *c : {f.cName, f.cCity, f.cAmount, f.cRegion, f.cStatus})
+            q->selFillColumnList(c);
+        const QStringList keys = order.split(QStringLiteral(", "));
+        for (const QString &key : keys) {
+            const QStringList words = key.split(QLatin1Char(' '));
+            dbColumn *c = words.at(0) == QLatin1String("name")     ? f.cName
+                          : words.at(0) == QLatin1String("city")   ? f.cCity
+                          : words.at(0) == QLatin1String("amount") ? f.cAmount
+                          : words.at(0) == QLatin1String("region") ? f.cRegion
+                          : words.at(0) == QLatin1String("status") ? f.cStatus
+                                                                   : f.cID;
+            q->setSortParameter(c, words.value(1) == QLatin1String("down") ? -1 : 1);
+        }
+        return q;
+    }
+
+    static QList<int> idsOf(sqlQuery &q)
+    {
+        std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
+        QList<int> ids;
+        for (int r = 1; r <= rows->recordCount; ++r)
+            ids << rows->currentRowID(r);
+        return ids;
+    }
+
+    // Every page of the list by its offset, one after the other.
+    static QList<int> offsetPages(QueryFixture &f, const QString &order, int size)
+    {
+        QList<int> all;
+        for (int skip = 0;; skip += size) {
+            std::unique_ptr<sqlQuery> q = listOf(f, order);
+            if (q->sqlSelect(&f.customers, skip, size) != 1)
+                return {-1};
+            const QList<int> page = idsOf(*q);
+            all += page;
+            if (page.size() < size)
+                return all;
+        }
+    }
+
+    // One page read beside a known row; its sort keys are kept for the next turn.
+    struct Turn {
+        QList<int> ids;
+        QVariantList first, last;
+        QString statement;
+    };
+    static Turn turn(QueryFixture &f, const QString &order, const PageSeek &seek)
+    {
+        std::unique_ptr<sqlQuery> q = listOf(f, order);
+        Turn t;
+        if (q->sqlSelectPage(&f.customers, seek) != 1)
+            return {{-1}, {}, {}, {}};
+        t.first = q->firstRowSortKeys();
+        t.last = q->lastRowSortKeys();
+        t.statement = q->lastStatementText();
+        t.ids = idsOf(*q);
+        return t;
     }
 
 private Q_SLOTS:
@@ -149,10 +252,8 @@ private Q_SLOTS:
         QueryFixture f;
         OPEN_ENGINE(engine, f);
         const bool local = engine == QLatin1String("sqlite");
-        // The fixture updated a record: the server would keep a new index from plans until every
-        // transaction older than it ended (other tests' included), unless the table is rewritten.
         if (!local)
-            QVERIFY(run(QStringLiteral("VACUUM FULL KT_Customers")).ok);
+            QVERIFY(planByIndexes());
         sqlQuery q;
         QCOMPARE(q.sqlCreateIndex(f.cName), 1);
         if (local) {
@@ -166,9 +267,6 @@ private Q_SLOTS:
             QCOMPARE(one(QStringLiteral("SELECT indcheckxmin FROM pg_index WHERE indexrelid = "
                                         "'ix_kt_customers_kc_name'::regclass")),
                      QStringLiteral("false"));
-            // A small catalog would rather be sorted than read by its index.
-            QVERIFY(run(QStringLiteral("SET enable_seqscan = off")).ok);
-            QVERIFY(run(QStringLiteral("SET enable_sort = off")).ok);
         }
 
         // Page 1 reads the catalog in the index's order, in both directions on the server.
@@ -195,10 +293,8 @@ private Q_SLOTS:
         QVERIFY2(linesWith(later, QStringLiteral("IX_KT_Customers_KC_Name")) >= 1, qPrintable(later.join('\n')));
         if (local)
             QVERIFY2(linesWith(later, QStringLiteral("TEMP B-TREE")) == 1, qPrintable(later.join('\n')));
-        if (!local) {
-            run(QStringLiteral("RESET enable_seqscan"));
-            run(QStringLiteral("RESET enable_sort"));
-        }
+        if (!local)
+            planFreely();
     }
 
     // An index made before text sorted by NOCASE is rebuilt once per connection; afterwards the
@@ -301,6 +397,221 @@ private Q_SLOTS:
             search.setWhereCondition(f.cName, compType, QString::fromUtf8("ÉMILE"), 1);
             QCOMPARE(search.sqlGetRowCount(&f.customers), 2);
         }
+    }
+
+    // ---- pages beside a known row ---------------------------------------------------------
+
+    void keysetPagesWalkLikeOffsetPages_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("order");
+        const char *orders[] = {"name", "name down", "city", "amount down, city", "region", "region down",
+                                "status", "status down, name", "id down"};
+        for (const char *engine : {"sqlite", "postgres"}) {
+            for (const char *order : orders)
+                QTest::addRow("%s %s", engine, order) << QString::fromLatin1(engine) << QString::fromLatin1(order);
+        }
+    }
+
+    // Walking the list page by page from the row before (forwards from the first page, and
+    // backwards from the last) gives the records of the offset pages, in their order, each once:
+    // texts without regard to case, descending keys, repeated keys and NULLs of missing
+    // related records included.
+    void keysetPagesWalkLikeOffsetPages()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, order);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        QVERIFY(addRepeatingCustomers(40));
+        constexpr int size = 4;
+        const QList<int> expected = offsetPages(f, order, size);
+        QCOMPARE(expected.size(), QueryFixture::customerCount() + 40);
+
+        QList<int> forwards;
+        Turn t = turn(f, order, {PageSeek::From::Start, {}, 0, size});
+        for (int pages = 0; !t.ids.isEmpty() && pages < 100; ++pages) {
+            QVERIFY(!t.ids.contains(-1));
+            forwards += t.ids;
+            t = turn(f, order, {PageSeek::From::AfterRow, t.last, 0, size});
+        }
+        QCOMPARE(forwards, expected);
+
+        QList<int> backwards;
+        t = turn(f, order, {PageSeek::From::End, {}, 0, size});
+        for (int pages = 0; !t.ids.isEmpty() && pages < 100; ++pages) {
+            QVERIFY(!t.ids.contains(-1));
+            backwards = t.ids + backwards;
+            t = turn(f, order, {PageSeek::From::BeforeRow, t.first, 0, size});
+        }
+        QCOMPARE(backwards, expected);
+
+        // Far pages: counted from the end, and from a known row over the pages between.
+        const Turn fromEnd = turn(f, order, {PageSeek::From::End, {}, 3 * size, size});
+        QCOMPARE(fromEnd.ids, expected.mid(expected.size() - 4 * size, size));
+        const Turn second = turn(f, order, {PageSeek::From::Start, {}, size, size});
+        QCOMPARE(second.ids, expected.mid(size, size));
+        const Turn fifth = turn(f, order, {PageSeek::From::AfterRow, second.last, 2 * size, size});
+        QCOMPARE(fifth.ids, expected.mid(4 * size, size));
+        const Turn back = turn(f, order, {PageSeek::From::BeforeRow, fifth.first, size, size});
+        QCOMPARE(back.ids, expected.mid(2 * size, size));
+    }
+
+    void rowsChangedBetweenTurns_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // A record added before the page's last row, or one deleted after it, between two turns
+    // neither repeats a record of the page nor skips one: the next page starts right after the
+    // last row shown, even when that row itself was deleted meanwhile.
+    void rowsChangedBetweenTurns()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        QVERIFY(addRepeatingCustomers(20));
+        const QString order = QStringLiteral("name");
+        constexpr int size = 6;
+        const Turn first = turn(f, order, {PageSeek::From::Start, {}, 0, size});
+        QCOMPARE(first.ids.size(), size);
+        const QList<int> before = offsetPages(f, order, size);
+
+        // "Aaron" sorts before every name shown; the record after the page is deleted.
+        QVERIFY(run(QStringLiteral("INSERT INTO KT_Customers (KC_Name, KC_City, KC_Status, sysStatus, sysOwnerID, "
+                                   "KC_Amount, KC_Note, KC_Photo, KC_Region, KC_RegionName, KC_CountryName, KC_Agent) "
+                                   "VALUES ('Aaron', 'Oslo', 1, 1, 7, 0, '', 0, 0, '', '', 7)"))
+                    .ok);
+        const int gone = before.at(size);
+        QVERIFY(run(QStringLiteral("DELETE FROM KT_Customers WHERE ID = %1").arg(gone)).ok);
+        const Turn next = turn(f, order, {PageSeek::From::AfterRow, first.last, 0, size});
+        QCOMPARE(next.ids, before.mid(size + 1, size));
+
+        // The last row of the page is deleted: the turn back from the next page still ends there.
+        QVERIFY(run(QStringLiteral("DELETE FROM KT_Customers WHERE ID = %1").arg(first.ids.last())).ok);
+        const Turn again = turn(f, order, {PageSeek::From::AfterRow, first.last, 0, size});
+        QCOMPARE(again.ids, next.ids);
+        // Every turn of the list runs one statement text, its row's values bound to markers:
+        // the engine plans it once.
+        const Turn further = turn(f, order, {PageSeek::From::AfterRow, next.last, 0, size});
+        QCOMPARE(further.statement, next.statement);
+        QVERIFY(next.statement.contains(QLatin1Char('?')));
+        const Turn back = turn(f, order, {PageSeek::From::BeforeRow, next.first, 0, size});
+        QCOMPARE(back.ids.mid(1), first.ids.mid(0, size - 1));
+
+        // A row of another order is refused, not widened.
+        std::unique_ptr<sqlQuery> other = listOf(f, QStringLiteral("name, city"));
+        QCOMPARE(other->sqlSelectPage(&f.customers, {PageSeek::From::AfterRow, first.last, 0, size}), -1);
+        QVERIFY(other->eofStatus);
+    }
+
+    void pageFromTheStartCountsTheList_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // A page from the start that counts gives the number of the list's rows from the same scan,
+    // and their last page when it lies beyond them; pages from the end or from a row, and selects
+    // of distinct rows, do not count.
+    void pageFromTheStartCountsTheList()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        QVERIFY(addRepeatingCustomers(30));
+        auto searching = [&f] {
+            std::unique_ptr<sqlQuery> q = listOf(f, QStringLiteral("name"));
+            q->setWhereCondition(f.cName, 9, QStringLiteral("A"), 2);
+            q->setWhereCondition(f.cCity, 1, QStringLiteral("bergen"), 2);
+            q->bCountWithPage = true;
+            return q;
+        };
+        std::unique_ptr<sqlQuery> counting = searching();
+        const int total = counting->sqlGetRowCount(&f.customers);
+        QVERIFY(total > 10);
+        std::unique_ptr<sqlQuery> q = searching();
+        QCOMPARE(q->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 0, 5}), 1);
+        QVERIFY(q->lastStatementText().contains(QStringLiteral("COUNT(*) OVER ()")));
+        QCOMPARE(q->countedRows(), qint64(total));
+        QCOMPARE(idsOf(*q).size(), 5);
+
+        // Nothing found: counted 0.
+        std::unique_ptr<sqlQuery> none = listOf(f, QStringLiteral("name"));
+        none->bCountWithPage = true;
+        none->setWhereCondition(f.cName, 1, QStringLiteral("nobody"), 1);
+        QCOMPARE(none->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 0, 5}), 1);
+        QCOMPARE(none->countedRows(), qint64(0));
+
+        // A later page counts too; one beyond the rows found gives their last page, counted.
+        std::unique_ptr<sqlQuery> later = searching();
+        QCOMPARE(later->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 5, 5}), 1);
+        QCOMPARE(later->countedRows(), qint64(total));
+        QCOMPARE(idsOf(*later).size(), 5);
+        std::unique_ptr<sqlQuery> all = searching();
+        all->bCountWithPage = false;
+        QCOMPARE(all->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 0, total}), 1);
+        const QList<int> found = idsOf(*all);
+        for (const qint64 skip : {qint64(total), qint64(total) + 7, qint64(1000)}) {
+            std::unique_ptr<sqlQuery> beyond = searching();
+            QCOMPARE(beyond->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, skip, 5}), 1);
+            QCOMPARE(beyond->countedRows(), qint64(total));
+            const int lastStart = (total - 1) / 5 * 5;
+            QCOMPARE(idsOf(*beyond), found.mid(lastStart));
+            QCOMPARE(beyond->lastRowSortKeys().last().toInt(), found.last());
+            QCOMPARE(beyond->sortKeysOfRow(1).last().toInt(), found.at(lastStart));
+        }
+        // From the end, from a row, and of distinct rows, the count is left to sqlGetRowCount.
+        std::unique_ptr<sqlQuery> fromEnd = searching();
+        QCOMPARE(fromEnd->sqlSelectPage(&f.customers, {PageSeek::From::End, {}, 0, 5}), 1);
+        QCOMPARE(fromEnd->countedRows(), qint64(-1));
+        std::unique_ptr<sqlQuery> fromRow = searching();
+        QCOMPARE(fromRow->sqlSelectPage(&f.customers, {PageSeek::From::BeforeRow, fromEnd->lastRowSortKeys(), 0, 5}), 1);
+        QCOMPARE(fromRow->countedRows(), qint64(-1));
+        std::unique_ptr<sqlQuery> distinct = searching();
+        distinct->setDistinctRows(true);
+        QCOMPARE(distinct->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 0, 5}), 1);
+        QVERIFY(!distinct->lastStatementText().contains(QStringLiteral("OVER")));
+        QCOMPARE(distinct->countedRows(), qint64(-1));
+    }
+
+    void turnReadsTheNameIndex_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // The next page and the previous page after a row seek in the name's index from that row:
+    // neither engine reads the rows before it or sorts the catalog.
+    void turnReadsTheNameIndex()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        const bool local = engine == QLatin1String("sqlite");
+        if (!local)
+            QVERIFY(planByIndexes());
+        sqlQuery index;
+        QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        const Turn first = turn(f, QStringLiteral("name"), {PageSeek::From::Start, {}, 0, 5});
+        QCOMPARE(first.ids.size(), 5);
+        for (const PageSeek &seek : {PageSeek{PageSeek::From::AfterRow, first.last, 0, 5},
+                                     PageSeek{PageSeek::From::BeforeRow, first.last, 0, 5}}) {
+            std::unique_ptr<sqlQuery> q = listOf(f, QStringLiteral("name"));
+            const QStringList lines = plan(q->pageStatementText(&f.customers, seek));
+            const QString shown = lines.join(QLatin1Char('\n'));
+            if (local) {
+                QVERIFY2(linesWith(lines, QStringLiteral("USING INDEX IX_KT_Customers_KC_Name (KC_Name")) == 1,
+                         qPrintable(shown));
+                QVERIFY2(linesWith(lines, QStringLiteral("TEMP B-TREE")) == 0, qPrintable(shown));
+            } else {
+                QVERIFY2(linesWith(lines, QStringLiteral("ix_kt_customers_kc_name")) == 1, qPrintable(shown));
+                QVERIFY2(linesWith(lines, QStringLiteral("Index Cond: (lower")) == 1, qPrintable(shown));
+                for (const QString &line : lines)
+                    QVERIFY2(!line.startsWith(QStringLiteral("Sort  (")) && !line.contains(QStringLiteral("->  Sort  (")),
+                             qPrintable(shown));
+            }
+        }
+        if (!local)
+            planFreely();
     }
 };
 

@@ -1,8 +1,8 @@
 // The catalog properties window through its real widgets (offscreen) on the projects of
 // ProjectsFixture: a new catalog with unique names, its table, options and built-in fields; the
-// names refused; the primary and search fields stored and shown again; activity and locking;
-// the cache warning; the compact window of a system catalog; a failed create. Screenshots under
-// build/screenshots/designers/.
+// names refused; the primary and search fields stored and shown again; activity and locking
+// (their balloon's title with one "&"); the cache warning; the compact window of a system
+// catalog; a failed create. Screenshots under build/screenshots/designers/.
 
 #include "ProjectsFixture.h"
 #include "PromptResponder.h"
@@ -18,9 +18,11 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "ui/ucQuickTip.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -243,6 +245,20 @@ private Q_SLOTS:
         window.loadDialog();
         window.show();
         QVERIFY(window.lockingBox()->isEnabled() && window.lockingBox()->isChecked());
+        // The balloon beside the two boxes: its title is plain text, one "&" as it reads.
+        ucQuickTip *activityTip = nullptr;
+        for (ucQuickTip *tip : window.findChildren<ucQuickTip *>()) {
+            const QLabel *title = tip->findChild<QLabel *>(QStringLiteral("lblTitle"));
+            QVERIFY(title);
+            QVERIFY2(!title->text().contains(QStringLiteral("&&")), qPrintable(title->text()));
+            if (title->text() == QLatin1String("Activity & Protection"))
+                activityTip = tip;
+        }
+        QVERIFY(activityTip);
+        activityTip->ShowTipWindow();
+        QApplication::processEvents();
+        snap(&window, QStringLiteral("catalog-properties-activity-balloon"));
+        activityTip->HideTipWindow();
         window.activityBox()->click();
         QVERIFY(!window.lockingBox()->isEnabled() && !window.lockingBox()->isChecked());
         window.activityBox()->click();

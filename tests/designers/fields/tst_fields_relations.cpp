@@ -216,6 +216,13 @@ private Q_SLOTS:
             QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(%1) FROM %2")
                                                .arg(many->colDBname, many->parentTable->dbName)),
                      QStringLiteral("0"));
+            // The link column has its index.
+            const QString index = QStringLiteral("IX_%1_%2").arg(many->parentTable->dbName, many->colDBname);
+            QCOMPARE(CatalogBuilder::value(
+                         engine == QLatin1String("sqlite")
+                             ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '%1'").arg(index)
+                             : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = '%1'").arg(index.toLower())),
+                     QStringLiteral("1"));
         }
 
         const QString menuOnCatalog = QStringLiteral("%1/%2/%3/%4").arg(catalogID).arg(first->ID).arg(partnerID).arg(stored1);
