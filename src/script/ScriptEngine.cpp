@@ -95,9 +95,8 @@ ScriptEvalResult ScriptEngine::Eval(const QString &expression)
     try {
         if (m_ownsBudget && m_activeEvaluations == 0) {
             m_budget->stepsLeft = ScriptBudget::kSteps;
-            // Emptied without giving up its room: most evaluations charge one formula again.
-            m_budget->trees.removeIf([](const auto &) { return true; });
             m_budget->parses = 0;
+            m_budget->parsed.startEvaluation();
         }
         QString error;
         const std::shared_ptr<const ScriptNode> tree = treeOf(expression, error);
@@ -135,19 +134,21 @@ ScriptEvalResult ScriptEngine::Eval(const QString &expression)
 
 std::shared_ptr<const ScriptNode> ScriptEngine::treeOf(const QString &expression, QString &error)
 {
-    if (std::shared_ptr<const ScriptNode> known = m_budget->trees.value(expression))
-        return known;
+    ScriptFormulaCache &parsed = m_budget->parsed;
+    ScriptFormulaCache::Kept *kept = parsed.find(expression);
+    if (kept && kept->chargedIn == parsed.evaluation())
+        return kept->tree;
     if (!spend(error, expression.size() + 1))
         return nullptr;
-    std::shared_ptr<const ScriptNode> tree = m_budget->parsed.find(expression);
-    if (!tree) {
-        tree.reset(ScriptParser::parse(expression, error).release());
+    if (!kept) {
+        std::shared_ptr<const ScriptNode> tree(ScriptParser::parse(expression, error).release());
         ++m_budget->parses;
-        m_budget->parsed.keep(expression, tree);
+        if (!tree)
+            return nullptr;  // charged again wherever it is referred to
+        kept = parsed.keep(expression, tree);
     }
-    if (tree)
-        m_budget->trees.insert(expression, tree);
-    return tree;
+    kept->chargedIn = parsed.evaluation();
+    return kept->tree;
 }
 
 bool ScriptEngine::spend(QString &error, qint64 steps)

@@ -4,7 +4,6 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptValue.h"
 
-#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -27,11 +26,9 @@ struct ScriptBudget {
     static constexpr qint64 kSteps = 2000000;
     static constexpr qint64 kTextCharactersPerStep = 64;
     qint64 stepsLeft = kSteps;
-    // The formulas of this evaluation tree (charged), by formula text.
-    QHash<QString, std::shared_ptr<const ScriptNode>> trees;
     // Formulas parsed in this evaluation tree.
     int parses = 0;
-    // The trees kept from earlier evaluations; not reset with the rest.
+    // The parsed formulas, kept from earlier evaluations, and which this one was charged for.
     ScriptFormulaCache parsed;
 };
 

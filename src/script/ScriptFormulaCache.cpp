@@ -3,29 +3,28 @@
 #include "common/LocaleValues.h"
 #include "script/ScriptNode.h"
 
-std::shared_ptr<const ScriptNode> ScriptFormulaCache::find(const QString &expression)
+quint64 ScriptFormulaCache::startEvaluation()
 {
-    if (m_trees.isEmpty())
-        return nullptr;
-    if (m_dateSeparator != localeValues().localeDateSeparator) {
+    const QString &separator = localeValues().localeDateSeparator;
+    if (m_trees.size() >= kMaxFormulas || m_characters >= kMaxCharacters || m_dateSeparator != separator) {
         m_trees.clear();
         m_characters = 0;
-        return nullptr;
+        m_dateSeparator = separator;
     }
-    return m_trees.value(expression);
+    return ++m_evaluation;
 }
 
-void ScriptFormulaCache::keep(const QString &expression, const std::shared_ptr<const ScriptNode> &tree)
+ScriptFormulaCache::Kept *ScriptFormulaCache::find(const QString &expression)
 {
-    if (!tree || expression.size() > kMaxCharacters || m_trees.contains(expression))
-        return;
-    const QString &separator = localeValues().localeDateSeparator;
-    if (m_trees.size() >= kMaxFormulas || m_characters + expression.size() > kMaxCharacters
-        || m_dateSeparator != separator) {
-        m_trees.clear();
-        m_characters = 0;
-    }
-    m_dateSeparator = separator;
-    m_trees.insert(expression, tree);
-    m_characters += expression.size();
+    const auto it = m_trees.find(expression);
+    return it == m_trees.end() ? nullptr : &it.value();
+}
+
+ScriptFormulaCache::Kept *ScriptFormulaCache::keep(const QString &expression, const std::shared_ptr<const ScriptNode> &tree)
+{
+    Kept &kept = m_trees[expression];
+    if (!kept.tree)
+        m_characters += expression.size();
+    kept.tree = tree;
+    return &kept;
 }
