@@ -176,6 +176,9 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
                         return statusDatabaseError;
                 }
                 update.clearSetColumns();
+                // The record is the source of every formula (of one catalog) evaluated for it.
+                if (!fields.isEmpty())
+                    math->SetDataSourceInfo(rows->scriptDataSet(), nullptr, fields.first()->scriptField());
                 for (int f = 0; f < fields.size(); ++f) {
                     dbColumn *field = fields.at(f);
                     QString value;
@@ -183,7 +186,6 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
                         value = field->CalculateComputedFieldForRelatedData(recordID);
                     } else {
                         math->Init(0);
-                        math->SetDataSourceInfo(rows->scriptDataSet(), nullptr, field->scriptField());
                         value = expressionValue(field, expressions.at(f), *engine, &failures);
                     }
                     update.insertUpdateSetColumnValue(field, value);
@@ -194,7 +196,7 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
                 ++inBatch;
                 if (allRecords && progress) {
                     progress->curProgressValue(done);
-                    progress->curProgressInfo(QStringLiteral("Calculating record# %1").arg(done));
+                    progress->curProgressInfo(QStringLiteral("Calculating record# ") + QString::number(done));
                 }
                 if (done >= limit || inBatch >= recordsPerCommit) {
                     if (commitBatch() != statusDone)

@@ -339,9 +339,53 @@ double numericData::GetSafeDoubleValue(const QString &sReqNumVal)
     return ok ? value : 0.0;
 }
 
+// A decimal as this reading writes it back (an optional "-", the integer digits without leading
+// zeros, at most 15, and at most 15 decimals after the decimal symbol without trailing zeros,
+// nothing else) is taken as it stands: the general reading would give the same parts.
+bool numericData::readWrittenDecimal(const QString &text)
+{
+    if (m_decimalSymbol.size() != 1)
+        return false;
+    const QChar decimal = m_decimalSymbol.at(0);
+    if (isDigit(decimal) || decimal == QLatin1Char('-'))
+        return false;
+    const QStringView t(text);
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    qsizetype i = negative ? 1 : 0;
+    const qsizetype integerStart = i;
+    while (i < t.size() && isDigit(t.at(i)))
+        ++i;
+    const qsizetype integerDigits = i - integerStart;
+    if (integerDigits < 1 || integerDigits > decimalIntegerDigits
+        || (integerDigits > 1 && t.at(integerStart) == QLatin1Char('0')))
+        return false;
+    qsizetype decimalStart = i;
+    if (i < t.size()) {
+        if (t.at(i) != decimal)
+            return false;
+        decimalStart = ++i;
+        while (i < t.size() && isDigit(t.at(i)))
+            ++i;
+        const qsizetype decimals = i - decimalStart;
+        if (i != t.size() || decimals < 1 || decimals > decimalFractionDigits || t.at(i - 1) == QLatin1Char('0'))
+            return false;
+    }
+    bDigitLimitExceeded = false;
+    IsNegative = negative;
+    sIntegerPart = t.sliced(integerStart, integerDigits).toString();
+    sDecimalPart = decimalStart < t.size() ? t.sliced(decimalStart).toString() : QString();
+    return true;
+}
+
 QString numericData::GetSQLSafeNumericString(const QString &sReqNumVal, int reqDataType)
 {
     TraceProcedure(procSQLString);
+    if ((reqDataType == 11 || reqDataType == 16) && readWrittenDecimal(sReqNumVal)) {
+        dataType = reqDataType;
+        if (m_decimalSymbol == QLatin1String(".") || sDecimalPart.isEmpty())
+            return sReqNumVal;  // the same text
+        return signText() + sIntegerPart + QLatin1Char('.') + sDecimalPart;
+    }
     if (!sReqNumVal.isEmpty() || reqDataType > 0)
         Init(reqDataType, sReqNumVal);
     ApplyDigitLimits(nullptr);

@@ -72,6 +72,7 @@ public:
 
 private:
     void parseText(const QString &text);
+    bool readWrittenDecimal(const QString &text);
     bool refuseWhenTooLarge();
     void ApplyDigitLimits(const NumberFormatSettings *placement);
     QString InsertGroupingSymbols(const QString &text, const NumberFormatSettings &placement) const;

@@ -159,6 +159,8 @@ private slots:
     void numberParsing();
     void numberForms_data();
     void numberForms();
+    void writtenDecimalsReadAsAnyText_data();
+    void writtenDecimalsReadAsAnyText();
     void doubleValue();
     void plainDecimalsReadAsTheGeneralReading_data();
     void plainDecimalsReadAsTheGeneralReading();
@@ -749,6 +751,46 @@ void TestValues::numberForms()
     QCOMPARE(number.GetCurrentLocalValue(), local);
     numericData other;
     QCOMPARE(other.GetSQLSafeNumericString(text, type), statement);
+}
+
+void TestValues::writtenDecimalsReadAsAnyText_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<int>("type");
+    for (const QString &decimal : {QStringLiteral("."), QStringLiteral(",")}) {
+        for (int type : {10, 11, 16})
+            QTest::addRow("'%s', type %d", qPrintable(decimal), type) << decimal << type;
+    }
+}
+
+// A decimal in the form the statement text writes is taken as it stands; every text, in that
+// form or near it, gives what the general reading gives (a blank before it takes the general
+// reading, which drops blanks first).
+void TestValues::writtenDecimalsReadAsAnyText()
+{
+    QFETCH(QString, decimal);
+    QFETCH(int, type);
+    useLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","),
+              QStringLiteral("DMY"), QStringLiteral("."), false);
+    const QString d = decimal;
+    QStringList texts = {"0", "-0", "-0" + d + "5", "0" + d + "25", "007", "10", "1" + d + "50", "1" + d, d + "5",
+                         "123456789012345", "1234567890123456", "-999999999999999" + d + "999999999999999",
+                         "1" + d + "1234567890123456", "1" + d + "000000000000001", "1,5", "1.5", "1e5", "1" + d + "5e2",
+                         "- 1", "--1", "1-", "", "2147483648", "-2147483649", "9" + d + "0", "1" + d + "2" + d + "3"};
+    QRandomGenerator random(7);
+    const QStringList pieces = {"0", "1", "9", "5", d, "-", "00", "12345", " "};
+    for (int i = 0; i < 2000; ++i) {
+        QString text;
+        const int length = 1 + int(random.bounded(8));
+        for (int j = 0; j < length; ++j)
+            text += pieces.at(int(random.bounded(pieces.size())));
+        texts << text;
+    }
+    for (const QString &text : std::as_const(texts)) {
+        numericData taken, read;
+        QCOMPARE(taken.GetSQLSafeNumericString(text, type), read.GetSQLSafeNumericString(QLatin1Char(' ') + text, type));
+        QCOMPARE(taken.GetSafeDoubleValue(), read.GetSafeDoubleValue());
+    }
 }
 
 void TestValues::doubleValue()
