@@ -57,8 +57,9 @@ private:
     bool evaluateNode(const ScriptNode &node, ScriptValue &result, QString &error);
     bool evaluateName(const ScriptNode &node, ScriptValue &result, QString &error);
     bool evaluateCall(const ScriptNode &node, ScriptValue &result, QString &error);
+    // Converts the arguments in place to the function's parameters and calls it.
     bool callHost(const ScriptFunctionInfo &function, const ScriptNode &node,
-                  const QList<ScriptValue> &args, ScriptValue &result, QString &error);
+                  QList<ScriptValue> args, ScriptValue &result, QString &error);
     bool spend(QString &error, qint64 steps = 1);
     // The tree of a formula, charged by its length once per evaluation tree and parsed when
     // no earlier evaluation kept it, or nullptr with the error.

@@ -146,6 +146,12 @@ bool readsBackUnchanged(const ScriptValue &value, double &number)
     }
     if (value.type() != ScriptValue::Type::Double)
         return false;
+    // A whole number below 1E+15 is its own shortest form (zero read back as +0).
+    const double v = value.number();
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+        number = v == 0.0 ? 0.0 : v;
+        return true;
+    }
     ScriptShortestDigits shortest;
     if (!scriptShortestDigits(value.number(), shortest)) {
         number = 0.0;   // zero, an infinity or NaN: the text "0"
@@ -285,15 +291,25 @@ ScriptField *scriptMath::findField(const QString &name) const
         return nullptr;
     if (!m_fieldLookups)
         return catalog->GetColumnObjectFromLocalName(name);
+    FieldLookups &lookups = *m_fieldLookups;
+    for (const FieldLookups::Recent &recent : lookups.recent) {
+        if (recent.catalog == catalog && recent.name == name)
+            return recent.field;
+    }
     const auto key = qMakePair(static_cast<const ScriptCatalog *>(catalog), name);
-    const auto known = m_fieldLookups->constFind(key);
-    if (known != m_fieldLookups->cend())
-        return *known;
-    ScriptField *field = catalog->GetColumnObjectFromLocalName(name);
-    // Names built from values may differ in every record: the kept lookups stay bounded.
-    if (m_fieldLookups->size() >= kMaxKeptFieldLookups)
-        m_fieldLookups->clear();
-    m_fieldLookups->insert(key, field);
+    const auto known = lookups.found.constFind(key);
+    ScriptField *field = nullptr;
+    if (known != lookups.found.cend()) {
+        field = *known;
+    } else {
+        field = catalog->GetColumnObjectFromLocalName(name);
+        // Names built from values may differ in every record: the kept lookups stay bounded.
+        if (lookups.found.size() >= kMaxKeptFieldLookups)
+            lookups.found.clear();
+        lookups.found.insert(key, field);
+    }
+    lookups.recent[lookups.nextRecent] = {catalog, name, field};
+    lookups.nextRecent = (lookups.nextRecent + 1) % FieldLookups::kRecent;
     return field;
 }
 

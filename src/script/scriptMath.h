@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 struct ScriptAggregateContext;
@@ -108,7 +109,19 @@ private:
     int evalRecordID = 0;
     ScriptCatalog *m_evalTable = nullptr;
     ScriptEngine *m_engine = nullptr;
-    // The fields found by catalog and name while lookups are kept (keepFieldLookups).
-    using FieldLookups = QHash<QPair<const ScriptCatalog *, QString>, ScriptField *>;
+    // The fields found by catalog and name while lookups are kept (keepFieldLookups); the last
+    // few are compared before the table is hashed into (the formulas of a run name the same
+    // few fields for every record).
+    struct FieldLookups {
+        struct Recent {
+            const ScriptCatalog *catalog = nullptr;
+            QString name;
+            ScriptField *field = nullptr;
+        };
+        static constexpr int kRecent = 4;
+        QHash<QPair<const ScriptCatalog *, QString>, ScriptField *> found;
+        std::array<Recent, kRecent> recent;
+        int nextRecent = 0;
+    };
     std::shared_ptr<FieldLookups> m_fieldLookups;
 };
