@@ -219,16 +219,18 @@ int main(int argc, char *argv[])
         return ms;
     };
 
-    std::vector<double> core, direct, coreCpu, directCpu, computed;
+    std::vector<double> core, direct, coreCpu, directCpu, computed, computedCpu;
     for (int run = 0; run < runs; ++run) {
         double cpu = 0;
         const double plainMs = importInto(templatePath, QStringLiteral("copy%1.ksdb").arg(run), &cpu);
-        const double computedMs = importInto(computedPath, QStringLiteral("computed%1.ksdb").arg(run), nullptr);
+        double cpuComputed = 0;
+        const double computedMs = importInto(computedPath, QStringLiteral("computed%1.ksdb").arg(run), &cpuComputed);
         if (plainMs < 0 || computedMs < 0)
             return 1;
         core.push_back(plainMs);
         coreCpu.push_back(cpu);
         computed.push_back(computedMs);
+        computedCpu.push_back(cpuComputed);
         QElapsedTimer timer;
 
         const QString plainPath = QDir(folder).filePath(QStringLiteral("plain%1.ksdb").arg(run));
@@ -265,5 +267,9 @@ int main(int argc, char *argv[])
             .arg(computedMs, 0, 'f', 1)
             .arg(computedRatio, 0, 'f', 2)
             .arg(computedRatio <= 3.0 ? QStringLiteral("yes") : QStringLiteral("no")));
+    const double computedCpuMs = median(computedCpu);
+    say(QStringLiteral("CPU time: with the computed fields median %1 ms, ratio %2 to the plain import")
+            .arg(computedCpuMs, 0, 'f', 1)
+            .arg(coreCpuMs > 0 ? computedCpuMs / coreCpuMs : 0, 0, 'f', 2));
     return 0;
 }

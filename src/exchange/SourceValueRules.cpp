@@ -1,6 +1,5 @@
 #include "exchange/SourceValueRules.h"
 
-#include "common/LocaleValues.h"
 #include "common/TextHelpers.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -11,7 +10,6 @@
 #include "values/DisplayText.h"
 #include "values/dateData.h"
 #include "values/numericData.h"
-
 
 namespace SourceValueRules {
 
@@ -30,83 +28,6 @@ bool allDigits(const QString &text)
     for (QChar c : text)
         if (c < u'0' || c > u'9')
             return false;
-    return true;
-}
-
-// The number of a plain decimal text ("-" or no sign, ASCII digits, "." and digits after it)
-// as GetSafeDoubleValue reads it, without its general reading (exponents, grouping, signs and
-// symbols anywhere): leading zeros dropped, trailing decimal zeros dropped, the same digits read
-// as a double. False (nothing read) for any other text, a locale whose decimal mark is not ".",
-// or more digits than the decimal type keeps (that reading cuts or refuses them).
-bool plainDecimalValue(const QString &text, double &value)
-{
-    constexpr qsizetype maxDigits = 15;     // integer digits, and decimals, of a decimal number
-    const QString &decimal = localeValues().localeDecimal;
-    if (!decimal.isEmpty() && decimal != QLatin1String("."))
-        return false;
-    const QStringView t = QStringView(text).trimmed();
-    qsizetype i = 0;
-    const bool negative = i < t.size() && t.at(i) == u'-';
-    if (negative)
-        ++i;
-    const qsizetype integerStart = i;
-    while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
-        ++i;
-    const qsizetype integerEnd = i;
-    if (integerEnd == integerStart)
-        return false;
-    qsizetype decimalStart = i, decimalEnd = i;
-    if (i < t.size() && t.at(i) == u'.') {
-        decimalStart = ++i;
-        while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
-            ++i;
-        decimalEnd = i;
-        if (decimalEnd == decimalStart)
-            return false;
-    }
-    if (i != t.size())
-        return false;
-    qsizetype firstDigit = integerStart;
-    while (firstDigit < integerEnd && t.at(firstDigit) == u'0')
-        ++firstDigit;
-    while (decimalEnd > decimalStart && t.at(decimalEnd - 1) == u'0')
-        --decimalEnd;
-    if (integerEnd - firstDigit > maxDigits || decimalEnd - decimalStart > maxDigits)
-        return false;
-    // Up to 15 significant digits make an integer that a double holds exactly, and 10 to the
-    // power of the decimals is exact as well: their quotient, rounded once by the division, is
-    // the correctly rounded value of the text, which the text reading below also gives.
-    const qsizetype integerDigits = integerEnd - firstDigit;
-    const qsizetype decimalDigits = decimalEnd - decimalStart;
-    if (integerDigits + decimalDigits <= maxDigits) {
-        static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        qint64 digits = 0;
-        for (qsizetype k = firstDigit; k < integerEnd; ++k)
-            digits = digits * 10 + (t.at(k).unicode() - u'0');
-        for (qsizetype k = decimalStart; k < decimalEnd; ++k)
-            digits = digits * 10 + (t.at(k).unicode() - u'0');
-        value = double(digits) / powersOfTen[decimalDigits];
-        if (negative)
-            value = -value;
-        return true;
-    }
-    QString number;
-    number.reserve(2 + 2 * maxDigits + 1);
-    if (negative)
-        number += u'-';
-    if (firstDigit == integerEnd)
-        number += u'0';
-    else
-        number += t.sliced(firstDigit, integerEnd - firstDigit);
-    if (decimalEnd > decimalStart) {
-        number += u'.';
-        number += t.sliced(decimalStart, decimalEnd - decimalStart);
-    }
-    bool ok = false;
-    value = number.toDouble(&ok);
-    if (!ok)
-        value = 0.0;
     return true;
 }
 
@@ -189,7 +110,7 @@ int ConvertLongText(const QString &text, QString &value)
 
 int ConvertNumber(const QString &text, double &value)
 {
-    if (plainDecimalValue(text, value))
+    if (numericData::ReadPlainDecimal(text, value))
         return 1;
     if (!numericData::IsNumberText(text))
         return 0;

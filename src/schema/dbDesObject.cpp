@@ -133,6 +133,9 @@ QString dbDesObject::getTitleName(bool bFixAndChar) const
 
 QString dbDesObject::getMathExpression() const
 {
+    // A formula of one line is shared as it is: it is read for every record recalculated.
+    if (!mathFormula.contains(QLatin1Char('\r')) && !mathFormula.contains(QLatin1Char('\n')))
+        return mathFormula;
     QString expression = mathFormula;
     expression.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     expression.replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -6,6 +6,7 @@
 #include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ColumnScriptField.h"
@@ -29,7 +30,7 @@ enum {
 
 enum { typeComputed = 16 };
 enum { taskNumeric = 0, taskText = 1, taskDate = 2, taskCopyFromParent = 3, taskTopSubRecord = 8 };
-enum { opEqual = 1 };
+enum { opEqual = 1, opLess = 2 };
 constexpr int pageSize = 1000;
 // A run over every record writes this many records to a commit: one commit a record would cost
 // more than the evaluation, while a batch holds the write lock only for a moment.
@@ -37,9 +38,9 @@ constexpr int recordsPerCommit = 250;
 
 // The expression's value as its field stores it; false (counted as failures) when the
 // evaluation or the date conversion failed.
-QString expressionValue(dbColumn *field, ScriptEngine &engine, int *failures)
+QString expressionValue(const dbColumn *field, const QString &expression, ScriptEngine &engine, int *failures)
 {
-    const ScriptEvalResult result = engine.Eval(field->scriptField()->getMathExpression());
+    const ScriptEvalResult result = engine.Eval(expression);
     QString text;
     QString error;
     if (field->optMathTask != taskDate) {
@@ -100,13 +101,21 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
         std::unique_ptr<scriptMath> math;
         if (InitScriptControl(engine, math) != statusDone || !engine || !math)
             return 0;
+        math->keepFieldLookups(true);
 
         QList<dbColumn *> fields;
+        QStringList expressions;  // the formula of each field, read once for the run
         for (int i = 0; i < dbColsByID.Count(); ++i) {
             dbColumn *field = dbColsByID.at(i);
-            if (field->dataType == typeComputed && (!targetColumn || field == targetColumn))
+            if (field->dataType == typeComputed && (!targetColumn || field == targetColumn)) {
                 fields.append(field);
+                expressions.append(field->scriptField()->getMathExpression());
+            }
         }
+
+        // The pages hold the fields the formulas read (all of them when that cannot be told).
+        QList<dbColumn *> read;
+        const bool readKnown = FieldReadRule::storedFieldsRead(fields, &read);
 
         const bool allRecords = targetRecordID < 1;
         const int limit = allRecords ? GetRowCount(-1) : 1;
@@ -121,6 +130,9 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
         sqlQuery update;
         update.bShowHourGlassOnQuery = false;
         update.bPrepareWrites = true;
+        // Each page holds the records below the last one of the page before: no page reads
+        // past the records before it.
+        int lastRecordID = 0;
         // The records written since the last commit, in one transaction; what a cancel or a
         // broken run leaves is the records committed before and the batch it commits.
         std::unique_ptr<TransactionScope> batch;
@@ -135,11 +147,19 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             sqlQuery page;
             page.bShowHourGlassOnQuery = false;
             page.selectNamedValues = true;
-            page.AddAllSelectableColumns(this);
+            if (readKnown) {
+                page.selFillColumnList(IDColumn);
+                for (dbColumn *field : std::as_const(read))
+                    page.selFillColumnList(field);
+            } else {
+                page.AddAllSelectableColumns(this);
+            }
             page.setSortParameter(IDColumn, -1);
             if (!allRecords)
                 page.setWhereCondition(IDColumn, opEqual, targetRecordID, 1);
-            if (page.sqlSelect(this, skip, pageSize) != statusDone) {
+            else if (lastRecordID > 0)
+                page.setWhereCondition(IDColumn, opLess, lastRecordID, 1);
+            if (page.sqlSelect(this, 0, pageSize) != statusDone) {
                 commitBatch();
                 return statusDatabaseError;
             }
@@ -149,20 +169,24 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             for (int row = 1; row <= rows->recordCount; ++row) {
                 rows->currentRowIndex = row;
                 const int recordID = rows->currentRowID();
+                lastRecordID = recordID;
                 if (allRecords && !fields.isEmpty() && !batch) {
                     batch = std::make_unique<TransactionScope>();
                     if (!batch->isOpen())
                         return statusDatabaseError;
                 }
                 update.clearSetColumns();
-                for (dbColumn *field : std::as_const(fields)) {
+                // The record is the source of every formula (of one catalog) evaluated for it.
+                if (!fields.isEmpty())
+                    math->SetDataSourceInfo(rows->scriptDataSet(), nullptr, fields.first()->scriptField());
+                for (int f = 0; f < fields.size(); ++f) {
+                    dbColumn *field = fields.at(f);
                     QString value;
                     if (field->optMathTask >= taskCopyFromParent && field->optMathTask <= taskTopSubRecord) {
                         value = field->CalculateComputedFieldForRelatedData(recordID);
                     } else {
                         math->Init(0);
-                        math->SetDataSourceInfo(rows->scriptDataSet(), nullptr, field->scriptField());
-                        value = expressionValue(field, *engine, &failures);
+                        value = expressionValue(field, expressions.at(f), *engine, &failures);
                     }
                     update.insertUpdateSetColumnValue(field, value);
                 }
@@ -172,7 +196,7 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
                 ++inBatch;
                 if (allRecords && progress) {
                     progress->curProgressValue(done);
-                    progress->curProgressInfo(QStringLiteral("Calculating record# %1").arg(done));
+                    progress->curProgressInfo(QStringLiteral("Calculating record# ") + QString::number(done));
                 }
                 if (done >= limit || inBatch >= recordsPerCommit) {
                     if (commitBatch() != statusDone)

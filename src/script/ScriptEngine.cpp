@@ -95,8 +95,8 @@ ScriptEvalResult ScriptEngine::Eval(const QString &expression)
     try {
         if (m_ownsBudget && m_activeEvaluations == 0) {
             m_budget->stepsLeft = ScriptBudget::kSteps;
-            m_budget->trees.clear();
             m_budget->parses = 0;
+            m_budget->parsed.startEvaluation();
         }
         QString error;
         const std::shared_ptr<const ScriptNode> tree = treeOf(expression, error);
@@ -134,15 +134,21 @@ ScriptEvalResult ScriptEngine::Eval(const QString &expression)
 
 std::shared_ptr<const ScriptNode> ScriptEngine::treeOf(const QString &expression, QString &error)
 {
-    if (std::shared_ptr<const ScriptNode> known = m_budget->trees.value(expression))
-        return known;
+    ScriptFormulaCache &parsed = m_budget->parsed;
+    ScriptFormulaCache::Kept *kept = parsed.find(expression);
+    if (kept && kept->chargedIn == parsed.evaluation())
+        return kept->tree;
     if (!spend(error, expression.size() + 1))
         return nullptr;
-    std::shared_ptr<const ScriptNode> tree(ScriptParser::parse(expression, error).release());
-    ++m_budget->parses;
-    if (tree)
-        m_budget->trees.insert(expression, tree);
-    return tree;
+    if (!kept) {
+        std::shared_ptr<const ScriptNode> tree(ScriptParser::parse(expression, error).release());
+        ++m_budget->parses;
+        if (!tree)
+            return nullptr;  // charged again wherever it is referred to
+        kept = parsed.keep(expression, tree);
+    }
+    kept->chargedIn = parsed.evaluation();
+    return kept->tree;
 }
 
 bool ScriptEngine::spend(QString &error, qint64 steps)
@@ -247,7 +253,7 @@ bool ScriptEngine::evaluateCall(const ScriptNode &node, ScriptValue &result, QSt
     }
     if (m_host) {
         if (const ScriptFunctionInfo *function = m_host->hostFunction(name))
-            return callHost(*function, node, args, result, error);
+            return callHost(*function, node, std::move(args), result, error);
         ScriptValue variable;
         if (m_host->hostVariable(name, variable)) {
             error = QStringLiteral("Type mismatch: '%1'").arg(name);
@@ -281,15 +287,14 @@ bool ScriptEngine::evaluateCall(const ScriptNode &node, ScriptValue &result, QSt
 }
 
 bool ScriptEngine::callHost(const ScriptFunctionInfo &function, const ScriptNode &node,
-                            const QList<ScriptValue> &args, ScriptValue &result, QString &error)
+                            QList<ScriptValue> args, ScriptValue &result, QString &error)
 {
     Q_UNUSED(node);
     if (args.size() > function.params.size()) {
         error = wrongArguments(function.name);
         return false;
     }
-    QList<ScriptValue> converted;
-    converted.reserve(function.params.size());
+    args.reserve(function.params.size());
     for (int i = 0; i < function.params.size(); ++i) {
         const ScriptParam &param = function.params[i];
         const bool omitted = i >= args.size() || args[i].isMissing();
@@ -298,15 +303,18 @@ bool ScriptEngine::callHost(const ScriptFunctionInfo &function, const ScriptNode
                 error = wrongArguments(function.name);
                 return false;
             }
-            converted.append(param.defaultValue);
+            if (i < args.size())
+                args[i] = param.defaultValue;
+            else
+                args.append(param.defaultValue);
             continue;
         }
         ScriptValue value;
         if (!convertArgument(args[i], param, value, error))
             return false;
-        converted.append(value);
+        args[i] = std::move(value);
     }
-    result = m_host->callHostFunction(function, converted);
+    result = m_host->callHostFunction(function, args);
     // A nested evaluation may have used up the shared budget.
     if (m_budget->stepsLeft < 0) {
         error = QStringLiteral("Expression too complex");

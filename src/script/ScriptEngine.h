@@ -1,9 +1,9 @@
 #pragma once
 
+#include "script/ScriptFormulaCache.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptValue.h"
 
-#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -20,16 +20,16 @@ struct ScriptEvalResult {
 // Work allowed to one evaluation, shared with the evaluations it starts (computed fields that
 // refer to other computed fields), so that no formula set runs for more than seconds. A step is
 // one node evaluated, one character of a formula parsed, or kTextCharactersPerStep characters
-// of a text built. Each formula is parsed once per evaluation tree, however often it is
-// referred to.
+// of a text built. Each formula is charged once per evaluation tree, however often it is
+// referred to, as its parse; it is parsed only when no earlier evaluation kept its tree.
 struct ScriptBudget {
     static constexpr qint64 kSteps = 2000000;
     static constexpr qint64 kTextCharactersPerStep = 64;
     qint64 stepsLeft = kSteps;
-    // The parsed formulas of this evaluation tree, by formula text.
-    QHash<QString, std::shared_ptr<const ScriptNode>> trees;
     // Formulas parsed in this evaluation tree.
     int parses = 0;
+    // The parsed formulas, kept from earlier evaluations, and which this one was charged for.
+    ScriptFormulaCache parsed;
 };
 
 // Evaluates VBScript expressions: literals, operators, the pure built-in functions and the
@@ -57,11 +57,12 @@ private:
     bool evaluateNode(const ScriptNode &node, ScriptValue &result, QString &error);
     bool evaluateName(const ScriptNode &node, ScriptValue &result, QString &error);
     bool evaluateCall(const ScriptNode &node, ScriptValue &result, QString &error);
+    // Converts the arguments in place to the function's parameters and calls it.
     bool callHost(const ScriptFunctionInfo &function, const ScriptNode &node,
-                  const QList<ScriptValue> &args, ScriptValue &result, QString &error);
+                  QList<ScriptValue> args, ScriptValue &result, QString &error);
     bool spend(QString &error, qint64 steps = 1);
-    // The tree of a formula: parsed once per evaluation tree (each parse is charged by its
-    // length), or nullptr with the error.
+    // The tree of a formula, charged by its length once per evaluation tree and parsed when
+    // no earlier evaluation kept it, or nullptr with the error.
     std::shared_ptr<const ScriptNode> treeOf(const QString &expression, QString &error);
 
     ScriptHost *m_host = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -45,6 +46,39 @@ QString expandExponent(const QString &g)
     else
         result = digits.left(point) + QLatin1Char('.') + digits.mid(point);
     return sign + result;
+}
+
+// The text of QString::number(value, 'g', 15) (Qt's correctly rounded 15 digits, without
+// trailing zeros, E-form below 1E-4 and from 1E+15 up), written directly when the value has
+// at most 15 significant digits and a plain form: those 15 digits are then its shortest digits
+// (no other 15-digit number lies as near). Numbers of every recalculated record pass here.
+QString significantDigitsText(double value)
+{
+    ScriptShortestDigits shortest;
+    if (!scriptShortestDigits(value, shortest) || shortest.count > 15 || shortest.exponent < -4
+        || shortest.exponent >= 15)
+        return QString::number(value, 'g', 15);
+    char text[40];
+    int length = 0;
+    if (shortest.negative)
+        text[length++] = '-';
+    if (shortest.exponent < 0) {
+        text[length++] = '0';
+        text[length++] = '.';
+        for (int i = -1; i > shortest.exponent; --i)
+            text[length++] = '0';
+        for (int i = 0; i < shortest.count; ++i)
+            text[length++] = shortest.digits[i];
+    } else {
+        for (int i = 0; i <= shortest.exponent; ++i)
+            text[length++] = i < shortest.count ? shortest.digits[i] : '0';
+        if (shortest.count > shortest.exponent + 1) {
+            text[length++] = '.';
+            for (int i = shortest.exponent + 1; i < shortest.count; ++i)
+                text[length++] = shortest.digits[i];
+        }
+    }
+    return QString::fromLatin1(text, length);
 }
 
 int digitValue(QChar c, int base)
@@ -97,11 +131,13 @@ QString scriptNumberText(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return QStringLiteral("0");
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    // VBScript writes two exponent digits at least ("1E-05", "1E+15").
-    static const QRegularExpression shortExponent(QStringLiteral("E([+-])(\\d)$"));
-    text.replace(shortExponent, QStringLiteral("E\\1" "0\\2"));
+    QString text = significantDigitsText(value);
+    if (text.contains(QLatin1Char('e'))) {
+        text.replace(QLatin1Char('e'), QLatin1Char('E'));
+        // VBScript writes two exponent digits at least ("1E-05", "1E+15").
+        static const QRegularExpression shortExponent(QStringLiteral("E([+-])(\\d)$"));
+        text.replace(shortExponent, QStringLiteral("E\\1" "0\\2"));
+    }
     text.replace(QLatin1Char('.'), decimalSymbol());
     return text;
 }
@@ -110,11 +146,37 @@ QString scriptNumberPlainText(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return QStringLiteral("0");
-    QString text = QString::number(value, 'g', 15);
+    QString text = significantDigitsText(value);
     if (text.contains(QLatin1Char('e')))
         text = expandExponent(text);
     text.replace(QLatin1Char('.'), decimalSymbol());
     return text;
+}
+
+bool scriptShortestDigits(double value, ScriptShortestDigits &out)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return false;
+    char buffer[40];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (written.ec != std::errc())
+        return false;
+    // "-d.ddde-XX"
+    const char *at = buffer;
+    out.negative = *at == '-';
+    if (out.negative)
+        ++at;
+    out.count = 0;
+    for (; at < written.ptr && *at != 'e'; ++at) {
+        if (*at >= '0' && *at <= '9' && out.count < int(sizeof out.digits))
+            out.digits[out.count++] = *at;
+    }
+    if (at == written.ptr || out.count == 0)
+        return false;
+    ++at;
+    if (*at == '+')
+        ++at;
+    return std::from_chars(at, written.ptr, out.exponent).ec == std::errc();
 }
 
 bool scriptReadNumber(const QString &input, double &value)

@@ -15,6 +15,15 @@ QString scriptNumberText(double value);
 // The same number in plain digits, never E-notation (what the locale number reader expects).
 // Written here because numericData takes no Double and refuses more than 15 integer digits.
 QString scriptNumberPlainText(double value);
+// The shortest decimal digits that read back as a finite, non-zero value, as d.ddd times ten to
+// the exponent; false for zero, an infinity or NaN.
+struct ScriptShortestDigits {
+    bool negative = false;
+    int count = 0;       // significant digits, 1 to 17
+    int exponent = 0;    // the power of ten of the first digit
+    char digits[17] = {};
+};
+bool scriptShortestDigits(double value, ScriptShortestDigits &out);
 // Reads a number written in locale form: optional sign, grouping symbols ignored in the integer
 // part, the locale decimal symbol, an optional exponent, or &H / &O digits. Blanks around are
 // allowed. False when the text is not a number. Stricter than numericData, which skips any

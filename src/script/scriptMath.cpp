@@ -1,6 +1,7 @@
 #include "script/scriptMath.h"
 
 #include "common/Clock.h"
+#include "common/LocaleValues.h"
 #include "common/NumberHelpers.h"
 #include "common/Trace.h"
 #include "script/ScriptAggregates.h"
@@ -55,6 +56,9 @@ ScriptParam optionalText()
     return ScriptParam{ScriptParamType::String, true, ScriptValue::string(QString())};
 }
 
+// Kept field lookups of one run (keepFieldLookups), at most.
+constexpr int kMaxKeptFieldLookups = 1024;
+
 const QHash<QString, ScriptFunctionInfo> &vocabulary()
 {
     using T = ScriptParamType;
@@ -78,9 +82,13 @@ const QHash<QString, ScriptFunctionInfo> &vocabulary()
             {fnFieldAvg, QStringLiteral("FieldAvg"), {required(T::String), optionalText()}},
             {fnXIf, QStringLiteral("xIf"), {required(T::Boolean), required(T::Variant), required(T::Variant)}},
         };
+        // By the lower-case name, and by the name as the vocabulary writes it (as most formulas
+        // do), which needs no folding.
         QHash<QString, ScriptFunctionInfo> map;
-        for (const ScriptFunctionInfo &f : list)
+        for (const ScriptFunctionInfo &f : list) {
             map.insert(f.name.toLower(), f);
+            map.insert(f.name, f);
+        }
         return map;
     }();
     return table;
@@ -89,6 +97,9 @@ const QHash<QString, ScriptFunctionInfo> &vocabulary()
 // A field's text read as a locale number, as the field values are read everywhere.
 double localeNumber(const QString &text)
 {
+    double value = 0;
+    if (numericData::ReadPlainDecimal(text, value))
+        return value;
     return numericData().GetSafeDoubleValue(text);
 }
 
@@ -117,6 +128,39 @@ QString variantText(const ScriptValue &value)
         return scriptNumberPlainText(value.number());
     QString text, error;
     return scriptToText(value, text, error) ? text : QString();
+}
+
+// True, with the number, when a number's text as the record functions hand it on
+// (variantText) reads back through the locale number reader as the number itself, so that
+// nField may skip the text: a whole Long; a Double of at most 15 significant digits (its
+// shortest form), below 1E+15 and of at most 15 decimals, whose 15-digit text is that form;
+// zero (read back as +0). Only under the point or the comma as the decimal symbol.
+bool readsBackUnchanged(const ScriptValue &value, double &number)
+{
+    const QString &symbol = localeValues().localeDecimal;
+    if (!symbol.isEmpty() && symbol != QLatin1String(".") && symbol != QLatin1String(","))
+        return false;
+    if (value.type() == ScriptValue::Type::Long) {
+        number = value.longPart();
+        return true;
+    }
+    if (value.type() != ScriptValue::Type::Double)
+        return false;
+    // A whole number below 1E+15 is its own shortest form (zero read back as +0).
+    const double v = value.number();
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+        number = v == 0.0 ? 0.0 : v;
+        return true;
+    }
+    ScriptShortestDigits shortest;
+    if (!scriptShortestDigits(value.number(), shortest)) {
+        number = 0.0;   // zero, an infinity or NaN: the text "0"
+        return true;
+    }
+    if (shortest.count > 15 || shortest.exponent > 14 || shortest.count - 1 - shortest.exponent > 15)
+        return false;
+    number = value.number();
+    return true;
 }
 
 // Non-overlapping occurrences, in any letter case.
@@ -232,10 +276,41 @@ void scriptMath::SetEvaluationError(const QString &message)
     sErrorDesc = message;
 }
 
+void scriptMath::keepFieldLookups(bool keep)
+{
+    if (!keep)
+        m_fieldLookups.reset();
+    else if (!m_fieldLookups)
+        m_fieldLookups = std::make_shared<FieldLookups>();
+}
+
 ScriptField *scriptMath::findField(const QString &name) const
 {
     ScriptCatalog *catalog = GetParentTable();
-    return catalog ? catalog->GetColumnObjectFromLocalName(name) : nullptr;
+    if (!catalog)
+        return nullptr;
+    if (!m_fieldLookups)
+        return catalog->GetColumnObjectFromLocalName(name);
+    FieldLookups &lookups = *m_fieldLookups;
+    for (const FieldLookups::Recent &recent : lookups.recent) {
+        if (recent.catalog == catalog && recent.name == name)
+            return recent.field;
+    }
+    const auto key = qMakePair(static_cast<const ScriptCatalog *>(catalog), name);
+    const auto known = lookups.found.constFind(key);
+    ScriptField *field = nullptr;
+    if (known != lookups.found.cend()) {
+        field = *known;
+    } else {
+        field = catalog->GetColumnObjectFromLocalName(name);
+        // Names built from values may differ in every record: the kept lookups stay bounded.
+        if (lookups.found.size() >= kMaxKeptFieldLookups)
+            lookups.found.clear();
+        lookups.found.insert(key, field);
+    }
+    lookups.recent[lookups.nextRecent] = {catalog, name, field};
+    lookups.nextRecent = (lookups.nextRecent + 1) % FieldLookups::kRecent;
+    return field;
 }
 
 ScriptValue scriptMath::GetFieldValue(const QString &sColLocalName, int reqValueMode)
@@ -338,6 +413,7 @@ ScriptValue scriptMath::EvaluateComputedColumn(ScriptField *column)
     try {
         ScriptEngine nestedEngine;
         scriptMath nested;
+        nested.m_fieldLookups = m_fieldLookups;
         if (m_engine)
             nestedEngine.shareBudget(m_engine->budget());
         nestedEngine.AddObject(&nested);
@@ -395,9 +471,13 @@ ScriptValue scriptMath::sField(const QString &sFieldName)
 ScriptValue scriptMath::nField(const QString &sFieldName)
 {
     TraceProcedure(procNField);
-    // Even a number passes through its text, as the locale number reader sees it.
-    const QString text = variantText(GetFieldValue(sFieldName, modeNumber));
-    return ScriptValue::doubleValue(localeNumber(text));
+    // Even a number passes through its text, as the locale number reader sees it; a number that
+    // its text gives back unchanged is taken as it is.
+    const ScriptValue value = GetFieldValue(sFieldName, modeNumber);
+    double number = 0;
+    if (readsBackUnchanged(value, number))
+        return ScriptValue::doubleValue(number);
+    return ScriptValue::doubleValue(localeNumber(variantText(value)));
 }
 
 ScriptValue scriptMath::dField(const QString &sFieldName, const QString &sDateFormat)
@@ -631,7 +711,9 @@ void scriptMath::attachEngine(ScriptEngine *engine)
 const ScriptFunctionInfo *scriptMath::hostFunction(const QString &name) const
 {
     const auto &table = vocabulary();
-    const auto it = table.constFind(name.toLower());
+    auto it = table.constFind(name);
+    if (it == table.constEnd())
+        it = table.constFind(name.toLower());
     return it == table.constEnd() ? nullptr : &it.value();
 }
 

@@ -4,8 +4,11 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptValue.h"
 
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 struct ScriptAggregateContext;
@@ -47,6 +50,10 @@ public:
     void CleanError();
     // Drops the bound window, list and data sets.
     void Kill();
+    // Keeps each field found by name for the evaluations to come (and the nested ones they
+    // start), for a run over a model that does not change meanwhile, as a recalculation of
+    // many records; off again, every name is looked up in its catalog.
+    void keepFieldLookups(bool keep);
 
     // Identifier of the bound record (the parent record of the related-record aggregates).
     int currentRecordID() const { return evalRecordID; }
@@ -102,4 +109,19 @@ private:
     int evalRecordID = 0;
     ScriptCatalog *m_evalTable = nullptr;
     ScriptEngine *m_engine = nullptr;
+    // The fields found by catalog and name while lookups are kept (keepFieldLookups); the last
+    // few are compared before the table is hashed into (the formulas of a run name the same
+    // few fields for every record).
+    struct FieldLookups {
+        struct Recent {
+            const ScriptCatalog *catalog = nullptr;
+            QString name;
+            ScriptField *field = nullptr;
+        };
+        static constexpr int kRecent = 4;
+        QHash<QPair<const ScriptCatalog *, QString>, ScriptField *> found;
+        std::array<Recent, kRecent> recent;
+        int nextRecent = 0;
+    };
+    std::shared_ptr<FieldLookups> m_fieldLookups;
 };

@@ -341,15 +341,132 @@ double numericData::GetSafeDoubleValue(const QString &sReqNumVal)
     return ok ? value : 0.0;
 }
 
+// A decimal as this reading writes it back (an optional "-", the integer digits without leading
+// zeros, at most 15, and at most 15 decimals after the decimal symbol without trailing zeros,
+// nothing else) is taken as it stands: the general reading would give the same parts.
+bool numericData::readWrittenDecimal(const QString &text)
+{
+    if (m_decimalSymbol.size() != 1)
+        return false;
+    const QChar decimal = m_decimalSymbol.at(0);
+    if (isDigit(decimal) || decimal == QLatin1Char('-'))
+        return false;
+    const QStringView t(text);
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    qsizetype i = negative ? 1 : 0;
+    const qsizetype integerStart = i;
+    while (i < t.size() && isDigit(t.at(i)))
+        ++i;
+    const qsizetype integerDigits = i - integerStart;
+    if (integerDigits < 1 || integerDigits > decimalIntegerDigits
+        || (integerDigits > 1 && t.at(integerStart) == QLatin1Char('0')))
+        return false;
+    qsizetype decimalStart = i;
+    if (i < t.size()) {
+        if (t.at(i) != decimal)
+            return false;
+        decimalStart = ++i;
+        while (i < t.size() && isDigit(t.at(i)))
+            ++i;
+        const qsizetype decimals = i - decimalStart;
+        if (i != t.size() || decimals < 1 || decimals > decimalFractionDigits || t.at(i - 1) == QLatin1Char('0'))
+            return false;
+    }
+    bDigitLimitExceeded = false;
+    IsNegative = negative;
+    sIntegerPart = t.sliced(integerStart, integerDigits).toString();
+    sDecimalPart = decimalStart < t.size() ? t.sliced(decimalStart).toString() : QString();
+    return true;
+}
+
 QString numericData::GetSQLSafeNumericString(const QString &sReqNumVal, int reqDataType)
 {
     TraceProcedure(procSQLString);
+    if ((reqDataType == 11 || reqDataType == 16) && readWrittenDecimal(sReqNumVal)) {
+        dataType = reqDataType;
+        if (m_decimalSymbol == QLatin1String(".") || sDecimalPart.isEmpty())
+            return sReqNumVal;  // the same text
+        return signText() + sIntegerPart + QLatin1Char('.') + sDecimalPart;
+    }
     if (!sReqNumVal.isEmpty() || reqDataType > 0)
         Init(reqDataType, sReqNumVal);
     ApplyDigitLimits(nullptr);
     if (bDigitLimitExceeded)
         return QString();
     return signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : QStringLiteral(".") + sDecimalPart);
+}
+
+bool numericData::ReadPlainDecimal(const QString &text, double &value)
+{
+    constexpr qsizetype maxDigits = 15;     // integer digits, and decimals, of a decimal number
+    const QString &symbol = localeValues().localeDecimal;
+    if (!symbol.isEmpty() && symbol != QLatin1String(".") && symbol != QLatin1String(","))
+        return false;
+    const char16_t decimal = symbol.isEmpty() ? u'.' : symbol.at(0).unicode();
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t.at(i) == u'-';
+    if (negative)
+        ++i;
+    const qsizetype integerStart = i;
+    while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+        ++i;
+    const qsizetype integerEnd = i;
+    if (integerEnd == integerStart)
+        return false;
+    qsizetype decimalStart = i, decimalEnd = i;
+    if (i < t.size() && t.at(i) == decimal) {
+        decimalStart = ++i;
+        while (i < t.size() && t.at(i) >= u'0' && t.at(i) <= u'9')
+            ++i;
+        decimalEnd = i;
+        if (decimalEnd == decimalStart)
+            return false;
+    }
+    if (i != t.size())
+        return false;
+    qsizetype firstDigit = integerStart;
+    while (firstDigit < integerEnd && t.at(firstDigit) == u'0')
+        ++firstDigit;
+    while (decimalEnd > decimalStart && t.at(decimalEnd - 1) == u'0')
+        --decimalEnd;
+    if (integerEnd - firstDigit > maxDigits || decimalEnd - decimalStart > maxDigits)
+        return false;
+    // Up to 15 significant digits make an integer that a double holds exactly, and 10 to the
+    // power of the decimals is exact as well: their quotient, rounded once by the division, is
+    // the correctly rounded value of the text, which the text reading below also gives.
+    const qsizetype integerDigits = integerEnd - firstDigit;
+    const qsizetype decimalDigits = decimalEnd - decimalStart;
+    if (integerDigits + decimalDigits <= maxDigits) {
+        static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        qint64 digits = 0;
+        for (qsizetype k = firstDigit; k < integerEnd; ++k)
+            digits = digits * 10 + (t.at(k).unicode() - u'0');
+        for (qsizetype k = decimalStart; k < decimalEnd; ++k)
+            digits = digits * 10 + (t.at(k).unicode() - u'0');
+        value = double(digits) / powersOfTen[decimalDigits];
+        if (negative)
+            value = -value;
+        return true;
+    }
+    QString number;
+    number.reserve(2 + 2 * maxDigits + 1);
+    if (negative)
+        number += u'-';
+    if (firstDigit == integerEnd)
+        number += u'0';
+    else
+        number += t.sliced(firstDigit, integerEnd - firstDigit);
+    if (decimalEnd > decimalStart) {
+        number += u'.';
+        number += t.sliced(decimalStart, decimalEnd - decimalStart);
+    }
+    bool ok = false;
+    value = number.toDouble(&ok);
+    if (!ok)
+        value = 0.0;
+    return true;
 }
 
 bool numericData::IsNumberText(const QString &text)

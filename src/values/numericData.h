@@ -56,6 +56,13 @@ public:
     // that a condition or a write takes from code or an import must pass this first, so that
     // "abc", "NaN", "12abc34" or "" never become a number.
     static bool IsNumberText(const QString &text);
+    // The number of a plain decimal text ("-" or no sign, ASCII digits, the decimal symbol and
+    // digits after it, blanks around) exactly as GetSafeDoubleValue reads it, without its
+    // general reading (exponents, grouping, signs and symbols anywhere) and without an object:
+    // leading zeros dropped, trailing decimal zeros dropped, the same digits read as a double.
+    // False (nothing read) for any other text, a decimal symbol other than "." or ",", or more
+    // digits than a decimal keeps (that reading cuts or refuses them).
+    static bool ReadPlainDecimal(const QString &text, double &value);
     // True when an integer part of these digits (no leading zeros, "0" for none) fits a number
     // of the data type: 15 digits for decimals and computed results, 14 for a date and time,
     // otherwise 10 digits within the 32-bit range.
@@ -65,6 +72,7 @@ public:
 
 private:
     void parseText(const QString &text);
+    bool readWrittenDecimal(const QString &text);
     bool refuseWhenTooLarge();
     void ApplyDigitLimits(const NumberFormatSettings *placement);
     QString InsertGroupingSymbols(const QString &text, const NumberFormatSettings &placement) const;

@@ -833,7 +833,9 @@ private slots:
         for (int i = 1; i <= rows; ++i) {
             const QString title = task == importTaskInsert ? QStringLiteral("%1 %2").arg(i % 2 ? "Beta" : "Alpha").arg(i)
                                                            : QStringLiteral("Typed %1").arg(i);
-            text += title.toUtf8() + "," + QByteArray::number(100 + i) + ".5\r\n";
+            // Prices whose tenfold has decimals, or is no exact double (0.3 * 10).
+            static const char *const decimals[] = {"5", "125", "3", "07", "999"};
+            text += title.toUtf8() + "," + QByteArray::number(100 + i) + "." + decimals[i % 5] + "\r\n";
         }
         ImportColumnMatcher matcher(books, [task](const dbColumn *c) { return IsImportTargetColumn(c, task); });
         matcher.Rebuild({}, {QStringLiteral("Title"), QStringLiteral("Price")}, true);
@@ -881,6 +883,17 @@ private slots:
         sqlQuery search;
         search.setWhereCondition(label, 9, QStringLiteral("beta"));
         QCOMPARE(search.sqlGetRowCount(books), betas);
+
+        // The stored values are those a recalculation of the whole catalog stores.
+        const QString stored = engine == QLatin1String("postgres")
+                                   ? QStringLiteral("SELECT string_agg(ID || '|' || KC_Label || '|' || KC_Worth, ';' ORDER BY ID) "
+                                                    "FROM KT_Books")
+                                   : QStringLiteral("SELECT group_concat(v, ';') FROM (SELECT ID || '|' || KC_Label || '|' "
+                                                    "|| KC_Worth AS v FROM KT_Books ORDER BY ID)");
+        const QString imported = CatalogBuilder::value(stored);
+        QVERIFY(!imported.isEmpty());
+        QCOMPARE(books->ProgressRecalcComputedFieldsForAllRecords(nullptr), 0);
+        QCOMPARE(CatalogBuilder::value(stored), imported);
     }
 };
 

@@ -404,6 +404,8 @@ private slots:
                                                   << QStringList{} << QStringList{} << false;
         QTest::newRow("aggregates") << "FieldAvg(\"Salary\") + subRecordFieldSum(\"Pays\", \"Amount\") + recordCount()"
                                     << QStringList{"Salary"} << QStringList{"Pays/Amount"} << QStringList{"", ""} << true;
+        QTest::newRow("a number as a name") << "sField(5) & CharCount(2.5) & Limit(7)" << QStringList{"5", "2.5"}
+                                            << QStringList{} << QStringList{} << true;
         QTest::newRow("not an expression") << "nField(\"A\"" << QStringList{} << QStringList{} << QStringList{} << false;
     }
     void expressionReads()

@@ -137,16 +137,20 @@ private slots:
             SqliteStatementLog log;
             result = GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0);
             if (engine == QLatin1String("sqlite")) {
-                QList<int> skips;
+                // Each page starts below the last record of the page before: none skips the
+                // records before it.
+                QStringList pages;
                 int updates = 0;
                 // The records are written in transactions of 250: the updates between a BEGIN
                 // and its COMMIT.
                 QList<int> batches;
-                const QRegularExpression paged(QStringLiteral("LIMIT 1000(?: OFFSET (\\d+))?"));
+                const QRegularExpression below(QStringLiteral("\\bID\\s*<\\s*(\\d+)"));
                 for (const QString &statement : std::as_const(log.statements)) {
-                    const QRegularExpressionMatch match = paged.match(statement);
-                    if (statement.startsWith(QLatin1String("SELECT")) && match.hasMatch())
-                        skips << match.captured(1).toInt();
+                    if (statement.startsWith(QLatin1String("SELECT")) && statement.contains(QLatin1String("LIMIT 1000"))) {
+                        QVERIFY2(!statement.contains(QLatin1String("OFFSET")), qPrintable(statement));
+                        const QRegularExpressionMatch match = below.match(statement);
+                        pages << (match.hasMatch() ? match.captured(1) : QStringLiteral("all"));
+                    }
                     if (statement.startsWith(QLatin1String("BEGIN")))
                         batches << 0;
                     if (statement.startsWith(QLatin1String("UPDATE KT_Items"))) {
@@ -155,7 +159,7 @@ private slots:
                             ++batches.last();
                     }
                 }
-                QCOMPARE(skips, (QList<int>{0, 1000, 2000}));
+                QCOMPARE(pages, (QStringList{QStringLiteral("all"), QStringLiteral("1501"), QStringLiteral("501")}));
                 QCOMPARE(updates, 2500);
                 QCOMPARE(batches, QList<int>(10, 250));
             }
@@ -172,6 +176,69 @@ private slots:
         // A date is stored as eight digits.
         QCOMPARE(rows(QStringLiteral("SELECT KC_Day FROM KT_Items WHERE ID IN (1, 31) ORDER BY ID")),
                  QStringLiteral("20240102 20240201"));
+    }
+
+    void pagesHoldTheFieldsTheFormulasRead_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("formula");   // of one more computed text, Extra
+        QTest::addColumn<QString>("extra");     // its value in record 1
+        QTest::addColumn<QStringList>("read");  // the fields of a page besides ID; empty: every field
+        const QStringList own = {QStringLiteral("KC_Qty"), QStringLiteral("KC_Label")};
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: fields named", engine) << e << "\"x\"" << "x" << own;
+            QTest::addRow("%s: through a computed field", engine) << e << "nField(\"Double\") + 1" << "3" << own;
+            QTest::addRow("%s: a copy from a parent record", engine)
+                << e << "sField(\"Copy\") & \"?\"" << "kept?" << own + QStringList{QStringLiteral("KC_Copy")};
+            QTest::addRow("%s: a number as a name", engine)
+                << e << "sField(5) & \"!\"" << "five!" << own + QStringList{QStringLiteral("KC_5")};
+            QTest::addRow("%s: a name made of texts", engine) << e << "sField(\"Lab\" & \"el\")" << "L1" << QStringList{};
+        }
+    }
+
+    // A page holds the record's identifier and only the fields the formulas read, through other
+    // computed fields too, and every field when a formula names one through a computed text;
+    // the values are those of every field read.
+    void pagesHoldTheFieldsTheFormulasRead()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, formula);
+        QFETCH(QString, extra);
+        QFETCH(QStringList, read);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(3);
+        QVERIFY(items);
+        QVERIFY(addPlain(items, QStringLiteral("5"), 1));
+        QVERIFY(addComputed(items, {"Copy", 3, 1, QString()}));
+        QVERIFY(addComputed(items, {"Extra", 1, 1, formula}));
+        QVERIFY(run({QStringLiteral("UPDATE KT_Items SET KC_5 = 'five', KC_Copy = 'kept'")}));
+        dbTable *catalog = GetTableByID(items, false);
+        QString selected;
+        {
+            SqliteStatementLog log;
+            catalog->ProgressRecalcComputedFieldsForAllRecords(nullptr);
+            for (const QString &statement : std::as_const(log.statements)) {
+                if (statement.startsWith(QLatin1String("SELECT")) && statement.contains(QLatin1String("LIMIT 1000"))) {
+                    selected = statement.section(QLatin1String(" FROM "), 0, 0);
+                    break;
+                }
+            }
+        }
+        if (engine == QLatin1String("sqlite")) {
+            QVERIFY(!selected.isEmpty());
+            if (read.isEmpty()) {
+                for (const char *field : {"KC_Double", "KC_Shout", "KC_Extra", "KC_5", "KC_Copy"})
+                    QVERIFY2(selected.contains(QLatin1String(field)), qPrintable(selected));
+            } else {
+                for (const QString &field : std::as_const(read))
+                    QVERIFY2(selected.contains(field), qPrintable(selected));
+                for (const char *field : {"KC_Double", "KC_Shout", "KC_Day", "KC_Extra"})
+                    QVERIFY2(!selected.contains(QLatin1String(field)), qPrintable(selected));
+            }
+        }
+        QCOMPARE(rows(QStringLiteral("SELECT KC_Extra, KC_Double, KC_Shout FROM KT_Items WHERE ID = 1")),
+                 extra + QStringLiteral("|2|L1!"));
     }
 
     void oneFieldIsWrittenAloneWithEveryRecordStamped_data() { ProjectsFixture::engineRows(); }

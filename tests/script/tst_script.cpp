@@ -12,15 +12,21 @@
 #include "script/ScriptDataSet.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptField.h"
+#include "script/ScriptFormulaCache.h"
 #include "script/ScriptLocaleText.h"
 #include "script/ScriptParser.h"
 #include "script/ScriptRecordList.h"
 #include "script/ScriptRecordWindow.h"
 #include "script/scriptMath.h"
 #include "values/DateSettings.h"
+#include "values/numericData.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstring>
 
 #include <stdexcept>
 
@@ -64,9 +70,12 @@ struct TestField : ScriptField {
 struct TestCatalog : ScriptCatalog {
     std::vector<std::unique_ptr<TestField>> fields;
 
+    mutable int lookups = 0;  // names looked up
+
     int ID() const override { return 7; }
     ScriptField *GetColumnObjectFromLocalName(const QString &name) const override
     {
+        ++lookups;
         for (const auto &f : fields) {
             if (f->name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
                 return f.get();
@@ -152,6 +161,112 @@ ScriptEvalResult evaluate(const QString &expression)
     return engine.Eval(expression);
 }
 
+// ---- the texts and readings numbers passed through before they were taken as they are ----
+
+// The locale number reader of the field functions.
+double readAsFieldNumber(const QString &text)
+{
+    return numericData().GetSafeDoubleValue(text);
+}
+
+// A Double as Qt writes its 15 significant digits, in plain digits with the locale's decimal
+// symbol.
+QString plainTextAsBefore(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    if (const int e = int(text.indexOf(QLatin1Char('e'))); e >= 0) {
+        QString sign;
+        if (text.startsWith(QLatin1Char('-'))) {
+            sign = QStringLiteral("-");
+            text.remove(0, 1);
+        }
+        const int at = int(text.indexOf(QLatin1Char('e')));
+        const int exponent = text.mid(at + 1).toInt();
+        QString digits = text.left(at);
+        int point = int(digits.indexOf(QLatin1Char('.')));
+        if (point < 0)
+            point = int(digits.size());
+        else
+            digits.remove(point, 1);
+        point += exponent;
+        if (point <= 0)
+            text = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+        else if (point >= digits.size())
+            text = digits + QString(point - digits.size(), QLatin1Char('0'));
+        else
+            text = digits.left(point) + QLatin1Char('.') + digits.mid(point);
+        text.prepend(sign);
+    }
+    const QString decimal = localeValues().localeDecimal.isEmpty() ? QStringLiteral(".") : localeValues().localeDecimal;
+    text.replace(QLatin1Char('.'), decimal);
+    return text;
+}
+
+// VBScript's text of a Double as Qt writes it.
+QString numberTextAsBefore(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    static const QRegularExpression shortExponent(QStringLiteral("E([+-])(\\d)$"));
+    text.replace(shortExponent, QStringLiteral("E\\1" "0\\2"));
+    const QString decimal = localeValues().localeDecimal.isEmpty() ? QStringLiteral(".") : localeValues().localeDecimal;
+    text.replace(QLatin1Char('.'), decimal);
+    return text;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Doubles of every kind: whole numbers, short and long decimals, bit patterns, powers of ten and
+// their neighbours, halves at the 16th digit, products of field values.
+QList<double> sampleDoubles(int count)
+{
+    QRandomGenerator random(20250301);
+    QList<double> values = {0.1, 0.2, 0.30000000000000004, 1.0 / 3, 2.0 / 3, 0.5, 1e-5, 1e-4, 0.0001234,
+                            1e14, 1e15, 999999999999999.0, 1e15 - 1, 123456789012345.5, 100000000000000.5,
+                            1.0000000000000002, 9007199254740993.0, 2.5e-5, 5e-324, 1.7976931348623157e308,
+                            -0.0, 2991.75, 1e21, 1e-16, 0.000000000000001};
+    for (int e = -22; e <= 22; ++e) {
+        const double p = std::pow(10.0, e);
+        values << p << std::nextafter(p, 0.0) << std::nextafter(p, 1e300) << 5 * p << 9.99999999999999 * p;
+    }
+    while (values.size() < count) {
+        double v = 0;
+        switch (random.bounded(5)) {
+        case 0: {
+            quint64 bits = random.generate64();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                continue;
+            break;
+        }
+        case 1:
+            v = double(qint64(random.generate64() % 100000000000000000ULL)) - 5e16;
+            break;
+        case 2: {
+            QString text = QString::number(random.bounded(1, 1000000000));
+            text.insert(random.bounded(int(text.size()) + 1), QLatin1Char('.'));
+            v = (text + QStringLiteral("e%1").arg(random.bounded(-20, 20))).toDouble();
+            break;
+        }
+        case 3:
+            v = (random.bounded(1000) * (random.bounded(997) + 0.25));
+            break;
+        default:
+            v = random.generateDouble() * std::pow(10.0, random.bounded(-18, 18));
+            break;
+        }
+        values << (random.bounded(2) ? -v : v);
+    }
+    return values;
+}
+
 // A record of a small catalog, read from a display data set.
 struct RecordFixture {
     TestCatalog catalog;
@@ -226,9 +341,16 @@ private Q_SLOTS:
     void malformedInputGivesError();
     void randomInputNeverCrashes();
     void boundsNestingLengthAndSize();
-    void nestedFormulasAreParsedOncePerEvaluation();
+    void formulasAreParsedOnceAndChargedPerEvaluation();
+    void keptFormulasFollowTheDateSeparator();
+    void keptFormulasStayBounded();
     void budgetBoundsNestedFormulas_data();
     void budgetBoundsNestedFormulas();
+    void numberTextsAsQtWritesThem();
+    void fieldNumbersReadAsTheirTexts_data();
+    void fieldNumbersReadAsTheirTexts();
+    void computedNumbersReadAsTheirTexts_data();
+    void computedNumbersReadAsTheirTexts();
 
     void recordFunctionsOnDataSet_data();
     void recordFunctionsOnDataSet();
@@ -244,6 +366,7 @@ private Q_SLOTS:
     void storedSetIdentifierWins();
     void relatedDataTasksBypassTheScript();
     void vocabularyVariablesAreReadOnly();
+    void keptFieldLookupsSearchEachNameOnce();
 
 private:
     ManualClock m_clock{QDateTime(QDate(2024, 1, 15), QTime(9, 30, 0))};
@@ -686,19 +809,193 @@ void tst_script::randomInputNeverCrashes()
     QVERIFY(evaluated > 0);
 }
 
-void tst_script::nestedFormulasAreParsedOncePerEvaluation()
+// A formula is parsed once for the engine, however often and in however many evaluations it
+// is referred to; every evaluation is still charged for it as for its parse, so that a kept
+// tree changes no outcome. A changed formula is parsed anew.
+void tst_script::formulasAreParsedOnceAndChargedPerEvaluation()
 {
     RecordFixture record;
-    record.catalog.computed(QStringLiteral("Inner"), QStringLiteral("1").append(QStringLiteral("+1").repeated(999)));
+    TestField *inner = record.catalog.computed(QStringLiteral("Inner"), QStringLiteral("1").append(QStringLiteral("+1").repeated(999)));
     record.catalog.computed(QStringLiteral("Outer"), QStringLiteral("nField(\"Inner\")+").repeated(50) + QStringLiteral("0"));
-    const ScriptEvalResult result = record.eval(QStringLiteral("nField(\"Outer\") + nField(\"Outer\")"));
+    const QString expression = QStringLiteral("nField(\"Outer\") + nField(\"Outer\")");
+    ScriptEvalResult result = record.eval(expression);
     QVERIFY2(result.ok, qPrintable(result.description));
     QCOMPARE(valueText(result.value), QStringLiteral("100000"));
     // The expression itself, Outer and Inner: three parses for 102 references.
     QCOMPARE(record.engine.budget()->parses, 3);
-    // The next evaluation starts afresh.
-    QVERIFY(record.eval(QStringLiteral("nField(\"Inner\")")).ok);
-    QCOMPARE(record.engine.budget()->parses, 2);
+    const qint64 stepsLeft = record.engine.budget()->stepsLeft;
+    // The next evaluation starts afresh: charged as the first, without a parse.
+    result = record.eval(expression);
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(record.engine.budget()->parses, 0);
+    QCOMPARE(record.engine.budget()->stepsLeft, stepsLeft);
+    inner->formula = QStringLiteral("2");
+    result = record.eval(expression);
+    QCOMPARE(valueText(result.value), QStringLiteral("200"));
+    QCOMPARE(record.engine.budget()->parses, 1);
+}
+
+// A date literal reads by the date separator: a kept tree is not used once the separator changed.
+void tst_script::keptFormulasFollowTheDateSeparator()
+{
+    RecordFixture record;
+    LocaleValues dotted;
+    dotted.localeDateSeparator = QStringLiteral(".");
+    setLocaleValues(dotted);
+    const QString expression = QStringLiteral("Month(#05.03.2024#)");
+    ScriptEvalResult result = record.eval(expression);
+    QVERIFY2(result.ok, qPrintable(result.description));
+    QCOMPARE(valueText(result.value), QStringLiteral("5"));
+    setLocaleValues(LocaleValues());
+    result = record.eval(expression);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.description, QStringLiteral("Syntax error"));
+    setLocaleValues(dotted);
+    QVERIFY(record.eval(expression).ok);
+    QCOMPARE(record.engine.budget()->parses, 1);
+}
+
+// An engine that evaluates ever new formulas (typed ones, texts built by a formula) keeps a
+// bounded number of trees.
+void tst_script::keptFormulasStayBounded()
+{
+    RecordFixture record;
+    for (int i = 0; i < 3 * ScriptFormulaCache::kMaxFormulas; ++i) {
+        const ScriptEvalResult result = record.eval(QStringLiteral("%1 + 1").arg(i));
+        QVERIFY(result.ok);
+        QCOMPARE(valueText(result.value), QString::number(i + 1));
+        QVERIFY(record.engine.budget()->parsed.count() <= ScriptFormulaCache::kMaxFormulas);
+    }
+    QVERIFY(record.eval(QStringLiteral("1").append(QStringLiteral("+1").repeated(ScriptParser::kMaxLength / 2 - 1))).ok);
+    QVERIFY(record.engine.budget()->parsed.count() <= ScriptFormulaCache::kMaxFormulas);
+}
+
+// Numbers are written from their shortest digits where those are Qt's 15: the texts are those
+// Qt's own writing gives, under both decimal symbols.
+void tst_script::numberTextsAsQtWritesThem()
+{
+    const QList<double> values = sampleDoubles(200000);
+    for (const QString &decimal : {QStringLiteral("."), QStringLiteral(",")}) {
+        LocaleValues locale;
+        locale.localeDecimal = decimal;
+        locale.localeThousands = decimal == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+        setLocaleValues(locale);
+        for (const double v : values) {
+            QCOMPARE(scriptNumberText(v), numberTextAsBefore(v));
+            QCOMPARE(scriptNumberPlainText(v), plainTextAsBefore(v));
+        }
+    }
+}
+
+void tst_script::fieldNumbersReadAsTheirTexts_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<int>("type");
+    for (const QString &decimal : {QStringLiteral("."), QStringLiteral(",")}) {
+        for (const int type : {10, 11, 1, 20})
+            QTest::addRow("decimal symbol %s, field type %d", qPrintable(decimal), type) << decimal << type;
+    }
+}
+
+// nField takes a stored number as it is where its plain text would read back as the same
+// number: every result is the one the text reading gives, bit for bit (signs of zero included),
+// for stored numbers, texts and dates, empty values among them.
+void tst_script::fieldNumbersReadAsTheirTexts()
+{
+    QFETCH(QString, decimal);
+    QFETCH(int, type);
+    LocaleValues locale;
+    locale.localeDecimal = decimal;
+    locale.localeThousands = decimal == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+    setLocaleValues(locale);
+    QStringList texts = {"", "0", "-0", "00", "12.5", "12,5", " 12.50 ", "1,234.5", "1.234,5", "-0.000", "0.1", "3",
+                         "-17", "2147483648", "999999999999999", "1000000000000000", "123456789012345.0078125",
+                         "0.000000000000001", "0.0000000000000001", "1e5", "1.5E-05", "2E+16", "12abc3", "abc",
+                         "-", ".", ",", "5.", ".5", "0.30000000000000004", "9.99999999999999", "100000000000000.5",
+                         "-99999999.9999999", "12.34567890123456789", "20240305", "20240305143000", "2024-03-05",
+                         "   ", "+5", "--5", "5-"};
+    QRandomGenerator random(20250302);
+    for (int i = 0; i < 3000; ++i) {
+        QString text = random.bounded(2) ? QStringLiteral("-") : QString();
+        const int digits = random.bounded(1, 19);
+        for (int d = 0; d < digits; ++d)
+            text += QChar(u'0' + random.bounded(10));
+        if (random.bounded(3))
+            text.insert(random.bounded(int(text.size()) + 1), random.bounded(4) ? decimal : QStringLiteral("."));
+        texts << text;
+    }
+    TestCatalog catalog;
+    TestField *field = catalog.add(QStringLiteral("X"), type);
+    TestDataSet row;
+    row.rowID = 5;
+    ScriptEngine engine;
+    scriptMath math;
+    engine.AddObject(&math);
+    math.keepFieldLookups(true);
+    for (const QString &text : std::as_const(texts)) {
+        row.values = {{field->id, text}};
+        math.Init(0);
+        math.SetDataSourceInfo(&row, nullptr, field);
+        const ScriptEvalResult number = engine.Eval(QStringLiteral("nField(\"X\")"));
+        const ScriptEvalResult shown = engine.Eval(QStringLiteral("sField(\"X\")"));
+        QVERIFY2(number.ok && shown.ok, qPrintable(text));
+        double expected = 0;
+        if (type == 10 || type == 11) {
+            // The stored text read as a number, written in plain digits and read again.
+            const QString plain = plainTextAsBefore(readAsFieldNumber(text));
+            QCOMPARE(shown.value.text(), plain);
+            expected = readAsFieldNumber(plain);
+        } else {
+            expected = readAsFieldNumber(shown.value.text());
+        }
+        QVERIFY2(sameBits(number.value.number(), expected),
+                 qPrintable(text + QStringLiteral(": ") + QString::number(number.value.number(), 'g', 17)
+                            + QStringLiteral(" against ") + QString::number(expected, 'g', 17)));
+    }
+}
+
+void tst_script::computedNumbersReadAsTheirTexts_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::newRow("point") << QStringLiteral(".");
+    QTest::newRow("comma") << QStringLiteral(",");
+}
+
+// The same for the result of a computed field read by nField: Doubles of every kind, whole
+// numbers (Long), truth values and texts.
+void tst_script::computedNumbersReadAsTheirTexts()
+{
+    QFETCH(QString, decimal);
+    LocaleValues locale;
+    locale.localeDecimal = decimal;
+    locale.localeThousands = decimal == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+    setLocaleValues(locale);
+    RecordFixture record;
+    TestField *computed = record.catalog.computed(QStringLiteral("C"), QString());
+    QStringList formulas = {"3 * 4", "-7", "2147483647", "1 = 1", "1 = 2", "\"12.5\"", "\"abc\"", "Empty", "Null",
+                            "nField(\"Price\") / 3", "1 / 3", "2 ^ 60", "1E15 - 1", "1E15", "0.1 + 0.2", "-1E-20 * 3",
+                            "123456789012345 + 0.5", "1 / 0.0000001", "0.000001 / 7"};
+    for (const double v : sampleDoubles(3000)) {
+        if (std::fabs(v) < 1e300 && v == v)
+            formulas << QString::number(v, 'g', 17) + QStringLiteral(" * 1");
+    }
+    for (const QString &formula : std::as_const(formulas)) {
+        computed->formula = formula;
+        const ScriptEvalResult direct = record.eval(formula);
+        const ScriptEvalResult number = record.eval(QStringLiteral("nField(\"C\")"));
+        QVERIFY2(number.ok, qPrintable(formula));
+        QString text;
+        if (direct.ok) {
+            QString error;
+            text = direct.value.type() == ScriptValue::Type::Double ? plainTextAsBefore(direct.value.number())
+                   : scriptToText(direct.value, text, error)       ? text
+                                                                    : QString();
+        }
+        const double expected = readAsFieldNumber(text);
+        QVERIFY2(sameBits(number.value.number(), expected),
+                 qPrintable(formula + QStringLiteral(": ") + QString::number(number.value.number(), 'g', 17)
+                            + QStringLiteral(" against ") + QString::number(expected, 'g', 17)));
+    }
 }
 
 // Formula sets that would run for hours or minutes end with "Expression too complex".
@@ -725,11 +1022,14 @@ void tst_script::budgetBoundsNestedFormulas()
     RecordFixture record;
     record.catalog.computed(QStringLiteral("I"), inner);
     record.catalog.computed(QStringLiteral("M"), middle);
-    const ScriptEvalResult result = record.eval(outer);
-    QVERIFY(!result.ok);
-    QCOMPARE(result.description, QStringLiteral("Expression too complex"));
-    QVERIFY(record.engine.budget()->parses <= 3);
-    QVERIFY(record.engine.budget()->stepsLeft < 0);
+    // Again with the trees kept from the first evaluation: the bound holds as before.
+    for (int run = 0; run < 2; ++run) {
+        const ScriptEvalResult result = record.eval(outer);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.description, QStringLiteral("Expression too complex"));
+        QVERIFY(record.engine.budget()->parses <= 3);
+        QVERIFY(record.engine.budget()->stepsLeft < 0);
+    }
 }
 
 void tst_script::boundsNestingLengthAndSize()
@@ -1068,6 +1368,29 @@ void tst_script::vocabularyVariablesAreReadOnly()
     result = record.eval(QStringLiteral("bErrorFlag = True"));
     QVERIFY(result.ok);  // "=" compares; nothing is assigned
     QVERIFY(!record.math.bErrorFlag);
+}
+
+// While a run keeps its lookups, each field name is searched in its catalog once, nested
+// evaluations included, unknown names too; without, every reference searches again.
+void tst_script::keptFieldLookupsSearchEachNameOnce()
+{
+    RecordFixture record;
+    record.catalog.computed(QStringLiteral("Twice"), QStringLiteral("nField(\"Price\") * 2"));
+    const QString expression = QStringLiteral("sField(\"Name\") & nField(\"Twice\") & nField(\"price\") & sField(\"Nope\")");
+    record.math.keepFieldLookups(true);
+    record.catalog.lookups = 0;
+    for (int i = 0; i < 3; ++i) {
+        const ScriptEvalResult result = record.eval(expression);
+        QVERIFY2(result.ok, qPrintable(result.description));
+        QCOMPARE(valueText(result.value), QStringLiteral("Ann Lee2512.5"));
+        QCOMPARE(record.math.sErrorDesc, QStringLiteral("Field[Nope] unknown"));
+    }
+    QCOMPARE(record.catalog.lookups, 5);
+    record.math.keepFieldLookups(false);
+    record.catalog.lookups = 0;
+    QCOMPARE(valueText(record.eval(expression).value), QStringLiteral("Ann Lee2512.5"));
+    QCOMPARE(valueText(record.eval(expression).value), QStringLiteral("Ann Lee2512.5"));
+    QCOMPARE(record.catalog.lookups, 10);
 }
 
 QV_TEST_MAIN(tst_script)

@@ -29,9 +29,11 @@
 #include "values/numericData.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -157,7 +159,11 @@ private slots:
     void numberParsing();
     void numberForms_data();
     void numberForms();
+    void writtenDecimalsReadAsAnyText_data();
+    void writtenDecimalsReadAsAnyText();
     void doubleValue();
+    void plainDecimalsReadAsTheGeneralReading_data();
+    void plainDecimalsReadAsTheGeneralReading();
     void typingReformatsWithCaret_data();
     void typingReformatsWithCaret();
     void typingOnEnteringFocus();
@@ -751,6 +757,46 @@ void TestValues::numberForms()
     QCOMPARE(other.GetSQLSafeNumericString(text, type), statement);
 }
 
+void TestValues::writtenDecimalsReadAsAnyText_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<int>("type");
+    for (const QString &decimal : {QStringLiteral("."), QStringLiteral(",")}) {
+        for (int type : {10, 11, 16})
+            QTest::addRow("'%s', type %d", qPrintable(decimal), type) << decimal << type;
+    }
+}
+
+// A decimal in the form the statement text writes is taken as it stands; every text, in that
+// form or near it, gives what the general reading gives (a blank before it takes the general
+// reading, which drops blanks first).
+void TestValues::writtenDecimalsReadAsAnyText()
+{
+    QFETCH(QString, decimal);
+    QFETCH(int, type);
+    useLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","),
+              QStringLiteral("DMY"), QStringLiteral("."), false);
+    const QString d = decimal;
+    QStringList texts = {"0", "-0", "-0" + d + "5", "0" + d + "25", "007", "10", "1" + d + "50", "1" + d, d + "5",
+                         "123456789012345", "1234567890123456", "-999999999999999" + d + "999999999999999",
+                         "1" + d + "1234567890123456", "1" + d + "000000000000001", "1,5", "1.5", "1e5", "1" + d + "5e2",
+                         "- 1", "--1", "1-", "", "2147483648", "-2147483649", "9" + d + "0", "1" + d + "2" + d + "3"};
+    QRandomGenerator random(7);
+    const QStringList pieces = {"0", "1", "9", "5", d, "-", "00", "12345", " "};
+    for (int i = 0; i < 2000; ++i) {
+        QString text;
+        const int length = 1 + int(random.bounded(8));
+        for (int j = 0; j < length; ++j)
+            text += pieces.at(int(random.bounded(pieces.size())));
+        texts << text;
+    }
+    for (const QString &text : std::as_const(texts)) {
+        numericData taken, read;
+        QCOMPARE(taken.GetSQLSafeNumericString(text, type), read.GetSQLSafeNumericString(QLatin1Char(' ') + text, type));
+        QCOMPARE(taken.GetSafeDoubleValue(), read.GetSafeDoubleValue());
+    }
+}
+
 void TestValues::doubleValue()
 {
     numericData number;
@@ -766,6 +812,53 @@ void TestValues::doubleValue()
     QCOMPARE(comma.GetSafeDoubleValue(QStringLiteral("-1.234,5")), -1234.5);
     QCOMPARE(comma.GetSafeDoubleValue(QStringLiteral("99999999999999999")), 0.0);
     QVERIFY(comma.bDigitLimitExceeded);
+}
+
+void TestValues::plainDecimalsReadAsTheGeneralReading_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::newRow("point") << QStringLiteral(".");
+    QTest::newRow("comma") << QStringLiteral(",");
+}
+
+// The quick reading of plain decimal texts gives the double GetSafeDoubleValue gives, bit for
+// bit (signs of zero included), under either decimal symbol; any other text is left to it.
+void TestValues::plainDecimalsReadAsTheGeneralReading()
+{
+    QFETCH(QString, decimal);
+    useLocale(decimal, decimal == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral("."), QStringLiteral("DMY"),
+              QStringLiteral("."), false);
+    const QString d = decimal;
+    QStringList plain = {"0", "-0", "00", "0" + d + "0", "-0" + d + "000", "0" + d + "1", "2" + d + "675",
+                         " 12" + d + "50 ", "123456789012345", "999999999999999", "0" + d + "123456789012345",
+                         "123456789012345" + d + "0078125", "100000000000000" + d + "5", "000123" + d + "4500",
+                         "-99999999" + d + "9999999", "0" + d + "000000000000001"};
+    const QStringList general = {"", " ", "-", d, "5" + d, d + "5", "1" + d + "2" + d + "3", "1e5", "+5",
+                                 "1234567890123456", "0" + d + "0000000000000001", "12abc", "1 234"};
+    QRandomGenerator random(20250303);
+    for (int i = 0; i < 20000; ++i) {
+        QString text = random.bounded(2) ? QStringLiteral("-") : QString();
+        for (int k = random.bounded(1, 16); k > 0; --k)
+            text += QChar(u'0' + random.bounded(10));
+        if (random.bounded(3)) {
+            text += d;
+            for (int k = random.bounded(1, 16); k > 0; --k)
+                text += QChar(u'0' + random.bounded(10));
+        }
+        plain << text;
+    }
+    for (const QString &text : std::as_const(plain)) {
+        double quick = 7;
+        QVERIFY2(numericData::ReadPlainDecimal(text, quick), qPrintable(text));
+        const double read = numericData().GetSafeDoubleValue(text);
+        QVERIFY2(std::memcmp(&quick, &read, sizeof quick) == 0,
+                 qPrintable(text + QStringLiteral(": ") + QString::number(quick, 'g', 17)));
+    }
+    for (const QString &text : general) {
+        double quick = 7;
+        QVERIFY2(!numericData::ReadPlainDecimal(text, quick), qPrintable(text));
+        QCOMPARE(quick, 7.0);
+    }
 }
 
 void TestValues::typingReformatsWithCaret_data()

@@ -6,6 +6,7 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
+#include "script/ScriptConvert.h"
 #include "script/ScriptParser.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -18,7 +19,7 @@
 namespace {
 
 enum { typeComputed = 16, opEqual = 1, opNotEqual = 6 };
-enum { taskText = 1, taskDate = 2, taskCount = 4, taskBottom = 7, taskTop = 8 };
+enum { taskText = 1, taskDate = 2, taskCopy = 3, taskCount = 4, taskBottom = 7, taskTop = 8 };
 
 // What a formula reads, as parsed from one text of it.
 struct FormulaReads {
@@ -91,8 +92,10 @@ void walk(const ScriptNode *node, FormulaReads &reads)
                 return true;
             }
             if (a && a->kind == ScriptNode::Kind::Literal) {
-                *out = a->value.text();  // a number names no field
-                return false;
+                // Any other value is taken as the name its text is ("5" for 5), as the call
+                // converts it; Null names nothing.
+                QString error;
+                return scriptToText(a->value, *out, error);
             }
             reads.understood = false;
             return false;
@@ -307,6 +310,46 @@ bool FieldReadRule::restrictToRowsReading(sqlQuery &q, const dbColumn *field)
     if (rows == NoRows || !owner)
         return false;
     q.setWhereCondition(owner, rows == OwnRows ? opEqual : opNotEqual, currentUserID(), 1);
+    return true;
+}
+
+bool FieldReadRule::storedFieldsRead(const QList<dbColumn *> &computed, QList<dbColumn *> *read)
+{
+    read->clear();
+    // The computed fields recalculated give their values from their formulas (or from related
+    // records); a field a formula refers to gives its stored value, a computed one of a formula
+    // its formula's, a copy from a parent record its stored copy.
+    QList<QPair<const dbColumn *, bool>> pending;  // the field, true for one referred to
+    for (const dbColumn *field : computed)
+        pending.append({field, false});
+    QSet<QPair<const dbColumn *, bool>> seen;
+    while (!pending.isEmpty()) {
+        const QPair<const dbColumn *, bool> next = pending.takeLast();
+        const auto [field, referred] = next;
+        if (!field || seen.contains(next))
+            continue;
+        seen.insert(next);
+        if (field->dataType != typeComputed || (referred && field->optMathTask == taskCopy)) {
+            dbColumn *stored = const_cast<dbColumn *>(field);
+            if (referred && !read->contains(stored))
+                read->append(stored);
+            continue;
+        }
+        // Every other task is a formula.
+        if (field->optMathTask >= taskCopy && field->optMathTask <= taskTop)
+            continue;
+        const dbDesObject *placement = field->designObject();
+        const QString formula = placement ? placement->getMathExpression() : QString();
+        if (formula.trimmed().isEmpty())
+            continue;
+        QStringList own;
+        if (!field->parentTable || !expressionReads(formula, &own, nullptr, nullptr))
+            return false;
+        for (const QString &name : std::as_const(own)) {
+            if (const dbColumn *other = field->parentTable->GetColumnObjectFromLocalName(name))
+                pending.append({other, true});
+        }
+    }
     return true;
 }
 

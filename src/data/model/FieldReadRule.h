@@ -58,4 +58,9 @@ public:
     // parsed. For tests; the rule reads it through levels().
     static bool expressionReads(const QString &expression, QStringList *own, QStringList *related,
                                 QStringList *counted);
+    // The fields of the record whose stored values the recalculation of these computed fields
+    // reads, through the computed fields their formulas refer to (a copy from a parent record
+    // by its stored copy); the record's identifier is not listed. False when a formula names a
+    // field through a computed text or cannot be parsed: then it may read any field.
+    static bool storedFieldsRead(const QList<dbColumn *> &computed, QList<dbColumn *> *read);
 };

@@ -12,6 +12,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 const SqlDialect *SqlDialect::forProvider(int provider)
@@ -99,6 +100,47 @@ QString decimalText(double v)
         return wholeText(qint64(v));
     const int magnitude = int(std::floor(std::log10(std::fabs(v))));
     const int decimals = std::clamp(14 - magnitude, 0, 40);
+    // A double whose shortest digits are at most 15, of that magnitude, rounds to them at 15
+    // significant digits (it lies within half a unit of its last place of them, below half a
+    // unit of the fifteenth digit): those digits are the text, without the rounding.
+    if (decimals == 14 - magnitude && magnitude <= 14) {
+        char shortest[32];
+        const auto written = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
+        const char *const end = written.ptr;
+        const char *p = shortest;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        char digits[20];
+        int count = 0;
+        for (; p < end && *p != 'e'; ++p) {
+            if (*p != '.' && count < 20)
+                digits[count++] = *p;
+        }
+        int exponent = 0;
+        bool readExponent = written.ec == std::errc() && p < end
+                            && std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent).ec == std::errc();
+        if (readExponent && count <= 15 && exponent == magnitude) {
+            QString text;
+            text.reserve(count + 20);
+            if (negative)
+                text += QLatin1Char('-');
+            if (exponent < 0) {
+                text += QLatin1Char('0');
+                text += localeValues().localeDecimal;
+                text += QString(-exponent - 1, QLatin1Char('0'));
+                text += QLatin1String(digits, count);
+            } else if (count > exponent + 1) {
+                text += QLatin1String(digits, exponent + 1);
+                text += localeValues().localeDecimal;
+                text += QLatin1String(digits + exponent + 1, count - exponent - 1);
+            } else {
+                readExponent = false;  // whole: the general reading
+            }
+            if (readExponent)
+                return text;
+        }
+    }
     QString text = QString::number(v, 'f', decimals);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))

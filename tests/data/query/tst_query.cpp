@@ -26,6 +26,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -1531,6 +1536,53 @@ private Q_SLOTS:
         locale.localeDecimal = decimal;
         setLocaleValues(locale);
         QCOMPARE(SqlDialect::valueText(value).toString(), text);
+        setLocaleValues(LocaleValues());
+    }
+
+    void decimalTextsOfRandomReals_data()
+    {
+        QTest::addColumn<QString>("decimal");
+        QTest::newRow("point") << QStringLiteral(".");
+        QTest::newRow("comma") << QStringLiteral(",");
+    }
+
+    // A real is written as its 15 significant digits without trailing zeros, under either
+    // decimal symbol; reals of every magnitude and of short and long digits, and random bits.
+    void decimalTextsOfRandomReals()
+    {
+        QFETCH(QString, decimal);
+        LocaleValues locale;
+        locale.localeDecimal = decimal;
+        setLocaleValues(locale);
+        const auto fifteenDigits = [&decimal](double v) {
+            const int magnitude = int(std::floor(std::log10(std::fabs(v))));
+            QString text = QString::number(v, 'f', std::clamp(14 - magnitude, 0, 40));
+            if (text.contains(QLatin1Char('.'))) {
+                while (text.endsWith(QLatin1Char('0')))
+                    text.chop(1);
+                if (text.endsWith(QLatin1Char('.')))
+                    text.chop(1);
+            }
+            return text == QLatin1String("-0") ? QStringLiteral("0") : text.replace(QLatin1Char('.'), decimal);
+        };
+        QRandomGenerator random(11);
+        QList<double> reals = {0.1 + 0.2, 1.0 / 3, 999.9999999999999, 999.999999999999, 0.000999999999999999,
+                               1e-26, 1.5e-27, 123456789012345.6, 12345678901234.5, 99999999999999.99, -0.5, 2.675};
+        for (int i = 0; i < 5000; ++i) {
+            const int digits = 1 + int(random.bounded(17));
+            const double mantissa = double(random.bounded(quint64(1) << 53) % quint64(std::pow(10.0, digits)));
+            reals << mantissa * std::pow(10.0, int(random.bounded(45)) - 30) * (i % 2 ? -1 : 1);
+            quint64 bits = random.generate64();
+            double any = 0;
+            std::memcpy(&any, &bits, sizeof any);
+            if (std::isfinite(any) && std::fabs(any) > 1e-300)
+                reals << any;
+        }
+        for (double v : std::as_const(reals)) {
+            if (v == 0.0 || (std::fabs(v) < 1e15 && v == std::trunc(v)))
+                continue;  // whole numbers are written without that reading
+            QCOMPARE(SqlDialect::valueText(QVariant(v)).toString(), fifteenDigits(v));
+        }
         setLocaleValues(LocaleValues());
     }
 };
