@@ -4,6 +4,7 @@
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/query/SqlDialect.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -296,6 +297,29 @@ QString FormatValueForDisplay(const dbColumn *column, const QString &value, int 
     default:
         return value;
     }
+}
+
+QString FormatValueForDisplay(const dbColumn *column, qint64 stored, int displayLocation, int maxLength,
+                              int &alignment, const NumberFormatSettings &placement, int optDateFormat)
+{
+    const bool ownCatalog = column && !(column->parentTable && column->parentTable->tableType == systemCatalogWithRecords);
+    if (ownCatalog && column->dataType == 10) {
+        TraceProcedure(procFormatValueForDisplay);
+        alignment = alignRight;
+        numericData number;
+        number.InitWhole(10, stored);
+        return number.GetDisplayFormatByDesignObject(placement);
+    }
+    if (ownCatalog && column->dataType == 20) {
+        TraceProcedure(procFormatValueForDisplay);
+        alignment = alignLeft;
+        dateData date;
+        if (!date.SetDateTimeFromDB(stored, 20))
+            return QString();
+        return date.GetFormattedDateTime(displayLocation == locationRecordGrid ? 1 : optDateFormat, 20);
+    }
+    return FormatValueForDisplay(column, SqlDialect::wholeNumberText(stored), displayLocation, maxLength, alignment,
+                                 placement, optDateFormat);
 }
 
 QString FormatValueStandard(const dbColumn *column, const QString &value, int displayLocation,

@@ -22,6 +22,10 @@ class dbColumn;
 QString FormatValueForDisplay(const dbColumn *column, const QString &value, int displayLocation,
                               int maxLength, int &alignment, const NumberFormatSettings &placement,
                               int optDateFormat);
+// The same for a stored value the engine gave as a whole number: whole numbers and dates of a
+// user catalog are formatted from the value itself, any other as its digits.
+QString FormatValueForDisplay(const dbColumn *column, qint64 stored, int displayLocation, int maxLength,
+                              int &alignment, const NumberFormatSettings &placement, int optDateFormat);
 // The same with the placement's default settings.
 QString FormatValueForDisplay(const dbColumn *column, const QString &value, int displayLocation,
                               int maxLength, int &alignment);

@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -194,6 +196,23 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
 
 } // namespace
 
+int WriteDecimalDigits(char16_t *to, int value, int minimumDigits)
+{
+    char16_t reversed[12];
+    int k = 0;
+    auto rest = unsigned(value);
+    do {
+        reversed[k++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    while (k < minimumDigits && k < 12)
+        reversed[k++] = u'0';
+    const int count = k;
+    for (int i = 0; i < count; ++i)
+        to[i] = reversed[count - 1 - i];
+    return count;
+}
+
 QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
                          int hour, int minute, int second)
 {
@@ -225,9 +244,136 @@ QString ApplyLabelDatePattern(const QString &mask, const QDateTime &when)
     return result;
 }
 
+namespace {
+
+// A pattern of day, month and year numbers and literal characters only, taken apart once: a
+// list formats the dates of all its rows with the same few patterns. Its pieces write what
+// applyPattern writes for them; any other pattern is not taken apart (valid is false).
+struct NumericDatePattern {
+    enum class Piece { Literal, Day, TwoDigitDay, Month, TwoDigitMonth, Year, TwoDigitYear, TimeSeparator };
+    struct Part {
+        Piece piece;
+        QString literal;
+    };
+    QString pattern;
+    bool slashes = false;   // every "-" shows as "/" (the literals are written so already)
+    bool valid = false;
+    std::vector<Part> parts;
+
+    void takeApart(const QString &from)
+    {
+        pattern = from;
+        slashes = from.contains(QLatin1Char('/'));
+        parts.clear();
+        valid = false;
+        const auto literal = [this](QChar c) {
+            if (slashes && c == QLatin1Char('-'))
+                c = QLatin1Char('/');
+            if (parts.empty() || parts.back().piece != Piece::Literal)
+                parts.push_back({Piece::Literal, QString()});
+            parts.back().literal += c;
+        };
+        int i = 0;
+        while (i < from.size()) {
+            const QChar raw = from.at(i);
+            const QChar c = lowerLetter(raw);
+            if (c == QLatin1Char('d') || c == QLatin1Char('m')) {
+                const int n = runLength(from, i, c, 4);
+                if (n > 2)
+                    return;   // names
+                const bool day = c == QLatin1Char('d');
+                parts.push_back({n == 1 ? (day ? Piece::Day : Piece::Month)
+                                        : (day ? Piece::TwoDigitDay : Piece::TwoDigitMonth),
+                                 QString()});
+                i += n;
+            } else if (c == QLatin1Char('y')) {
+                const int n = runLength(from, i, c, 4);
+                if (n == 4) {
+                    parts.push_back({Piece::Year, QString()});
+                    i += 4;
+                } else if (n >= 2) {
+                    parts.push_back({Piece::TwoDigitYear, QString()});
+                    i += 2;
+                } else {
+                    literal(raw);
+                    ++i;
+                }
+            } else if (c == QLatin1Char('h') || c == QLatin1Char('n') || c == QLatin1Char('s')
+                       || c == QLatin1Char('w') || (c == QLatin1Char('a') && startsWithAmPm(from, i))
+                       || raw == QLatin1Char('"') || raw == QLatin1Char('\'') || raw == QLatin1Char('\\')) {
+                return;   // times, weeks and quoted text
+            } else if (raw == QLatin1Char(':')) {
+                parts.push_back({Piece::TimeSeparator, QString()});
+                ++i;
+            } else {
+                literal(raw);
+                ++i;
+            }
+        }
+        valid = true;
+    }
+
+    QString apply(int year, int month, int day) const
+    {
+        year = qMax(year, 0);
+        month = qMax(month, 0);
+        day = qMax(day, 0);
+        // Written into one buffer and made a text once.
+        QVarLengthArray<char16_t, 64> out;
+        const auto number = [&out](int value, int minimumDigits) {
+            char16_t digits[12];
+            out.append(digits, WriteDecimalDigits(digits, value, minimumDigits));
+        };
+        const auto text = [&out](const QString &t) {
+            out.append(reinterpret_cast<const char16_t *>(t.constData()), t.size());
+        };
+        for (const Part &part : parts) {
+            switch (part.piece) {
+            case Piece::Literal:
+                text(part.literal);
+                break;
+            case Piece::Day:
+                number(day, 1);
+                break;
+            case Piece::TwoDigitDay:
+                number(day, 2);
+                break;
+            case Piece::Month:
+                number(month, 1);
+                break;
+            case Piece::TwoDigitMonth:
+                number(month, 2);
+                break;
+            case Piece::Year:
+                number(year, 4);
+                break;
+            case Piece::TwoDigitYear:
+                number(year % 100, 2);
+                break;
+            case Piece::TimeSeparator: {
+                QString separator = dateSettings().timeSeparator;
+                if (slashes)
+                    separator.replace(QLatin1Char('-'), QLatin1Char('/'));
+                text(separator);
+                break;
+            }
+            }
+        }
+        return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+    }
+};
+
+} // namespace
+
 QString ApplyDatePatternKeepingSlash(const QString &pattern, int year, int month, int day,
                                      int hour, int minute, int second)
 {
+    // The numeric date patterns of lists, taken apart once for each thread that formats.
+    thread_local NumericDatePattern known;
+    if (known.pattern.isNull() || known.pattern != pattern)
+        known.takeApart(pattern);
+    if (known.valid)
+        return known.apply(year, month, day);
     // The pattern's slashes are formatted as dashes, so that "am/pm" is no marker here, and every
     // dash of the result shows as a slash. Without an "am/pm" a slash is written as it stands,
     // which gives the same text without a copy of the pattern.

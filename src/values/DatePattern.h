@@ -21,6 +21,10 @@ class QDateTime;
 QString ApplyDatePattern(const QString &pattern, int year, int month, int day,
                          int hour = 0, int minute = 0, int second = 0);
 
+// Writes the decimal digits of a value of 0 or more at to, at least minimumDigits of them (zeros
+// before), and gives their number (at most 12).
+int WriteDecimalDigits(char16_t *to, int value, int minimumDigits);
+
 // ApplyDatePattern with the rule of every date display: the pattern is applied with its "/"
 // turned into "-", and when it held a "/", every "-" of the result then shows as "/". So "/"
 // shows as "/" whatever the locale's date separator.

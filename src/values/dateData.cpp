@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 // Trace numbers of the members.
@@ -246,11 +248,68 @@ QString dateData::ConvertDateDMYtoCustomFormat(const QVariant &vDay, const QVari
     return GetFormattedDateTime(reqFormat, 20);
 }
 
+namespace {
+
+// The stored digits of a date or time (nothing but ASCII digits, as the database keeps them)
+// read without copies, left-filled with "0" to the width as the text form is; false for any
+// other text.
+struct StoredDigits {
+    const QString &text;
+    int width = 0;
+    bool take(int fillTo)
+    {
+        if (text.isEmpty())
+            return false;
+        for (const QChar c : text) {
+            if (c.unicode() < u'0' || c.unicode() > u'9')
+                return false;
+        }
+        width = fillTo;
+        return true;
+    }
+    bool anyAboveZero() const
+    {
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char('0'); });
+    }
+    int field(int from, int length) const
+    {
+        const int pad = std::max(0, width - int(text.size()));
+        int value = 0;
+        for (int i = from; i < from + length; ++i)
+            value = value * 10 + (i < pad ? 0 : int(text.at(i - pad).unicode() - u'0'));
+        return value;
+    }
+};
+
+} // namespace
+
 bool dateData::SetDateTimeFromDB(const QString &sDBdateTime, int reqDataType)
 {
     TraceProcedure(procSetFromDB);
     if (reqDataType > 0)
         dtDataType = reqDataType;
+    // Stored digits, which nearly every value is, are read in place.
+    StoredDigits stored{sDBdateTime};
+    if ((dtDataType == 20 || dtDataType == 21 || dtDataType == 22)
+        && stored.take(dtDataType == 20 ? 8 : dtDataType == 21 ? 4 : 14)) {
+        if (dtDataType == 21) {
+            dtHour = stored.field(0, 2);
+            dtMin = stored.field(2, 2);
+            dtSec = 0;
+        } else if (!stored.anyAboveZero()) {
+            SetToUndefined();
+        } else {
+            dtYear = stored.field(0, 4);
+            dtMonth = stored.field(4, 2);
+            dtDay = stored.field(6, 2);
+            if (dtDataType == 22) {
+                dtHour = stored.field(8, 2);
+                dtMin = stored.field(10, 2);
+                dtSec = stored.field(12, 2);
+            }
+        }
+        return isValid(0);
+    }
     const double numeric = LeadingNumber(sDBdateTime);
     const QString text = sDBdateTime.trimmed();
     switch (dtDataType) {
@@ -293,6 +352,24 @@ bool dateData::SetDateTimeFromDB(const QString &sDBdateTime, int reqDataType)
     return isValid(0);
 }
 
+bool dateData::SetDateTimeFromDB(qint64 stored, int reqDataType)
+{
+    if (reqDataType > 0)
+        dtDataType = reqDataType;
+    // A date of at most eight digits is taken apart by its value; any other as its digits.
+    if (dtDataType != 20 || stored > 99999999)
+        return SetDateTimeFromDB(QString::number(stored), 0);
+    TraceProcedure(procSetFromDB);
+    if (stored <= 0) {
+        SetToUndefined();
+    } else {
+        dtYear = int(stored / 10000);
+        dtMonth = int(stored / 100 % 100);
+        dtDay = int(stored % 100);
+    }
+    return isValid(0);
+}
+
 QString dateData::GetDBDateTime(int reqDataType) const
 {
     TraceProcedure(procGetDB);
@@ -305,19 +382,7 @@ QString dateData::GetDBDateTime(int reqDataType) const
     // within its range here (isValid), so none is negative.
     char16_t digits[32];
     int count = 0;
-    const auto put = [&](int value, int width) {
-        char16_t reversed[12];
-        int k = 0;
-        auto rest = unsigned(value);
-        do {
-            reversed[k++] = char16_t(u'0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        while (k < width)
-            reversed[k++] = u'0';
-        while (k > 0)
-            digits[count++] = reversed[--k];
-    };
+    const auto put = [&](int value, int width) { count += WriteDecimalDigits(digits + count, value, width); };
     if (type == 21) {
         put(dtHour, 1);
         put(dtMin, 2);

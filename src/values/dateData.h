@@ -47,6 +47,8 @@ public:
     // Reads the stored digits; a positive reqDataType becomes the own type. True when the
     // result is valid for the own type.
     bool SetDateTimeFromDB(const QString &sDBdateTime, int reqDataType = 0);
+    // The same for stored digits as the engine gives them, a whole number.
+    bool SetDateTimeFromDB(qint64 stored, int reqDataType = 0);
     // The stored digits; "0" when not valid, "" for a type other than 20, 21 and 22.
     QString GetDBDateTime(int reqDataType = 0) const;
     // Display text in format 1 (numeric date, aligned time), 2 (system long date), 3 (user's

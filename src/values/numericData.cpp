@@ -50,6 +50,24 @@ void numericData::Init(int reqDataType, const QString &sInitNumValue)
     LoadLocalNumericData(sInitNumValue.isEmpty() ? QStringLiteral("0") : sInitNumValue);
 }
 
+void numericData::InitWhole(int reqDataType, qint64 value)
+{
+    TraceProcedure(procInit);
+    dataType = reqDataType;
+    bDigitLimitExceeded = false;
+    IsNegative = value < 0;
+    sDecimalPart.clear();
+    char16_t digits[20];
+    int count = 0;
+    quint64 rest = IsNegative ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[19 - count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    sIntegerPart = QString(reinterpret_cast<const QChar *>(digits + 20 - count), count);
+    refuseWhenTooLarge();
+}
+
 void numericData::LoadLocalNumericData(const QString &sInNumData)
 {
     TraceProcedure(procLoad);
@@ -60,6 +78,25 @@ void numericData::LoadLocalNumericData(const QString &sInNumData)
 void numericData::parseText(const QString &rawText)
 {
     bDigitLimitExceeded = false;
+    // A whole number as stored (an optional "-" and digits), which nearly every value is, is
+    // taken in one pass: the digits from the first one that is not a leading zero.
+    if (!m_decimalSymbol.isEmpty() && !isDigit(m_decimalSymbol.at(0)) && m_decimalSymbol.at(0) != QLatin1Char('-')) {
+        const qsizetype start = rawText.startsWith(QLatin1Char('-')) ? 1 : 0;
+        qsizetype firstDigit = -1;
+        bool plain = start < rawText.size();
+        for (qsizetype i = start; plain && i < rawText.size(); ++i) {
+            const QChar c = rawText.at(i);
+            plain = isDigit(c);
+            if (plain && firstDigit < 0 && c != QLatin1Char('0'))
+                firstDigit = i;
+        }
+        if (plain) {
+            IsNegative = start == 1;
+            sDecimalPart.clear();
+            sIntegerPart = firstDigit < 0 ? QStringLiteral("0") : rawText.sliced(firstDigit);
+            return;
+        }
+    }
     // Blanks before the sign do not hide it.
     QString text = rawText.trimmed();
     IsNegative = text.startsWith(QLatin1Char('-'));
@@ -182,14 +219,16 @@ QString numericData::InsertGroupingSymbols(const QString &text, const NumberForm
     TraceProcedure(procGrouping);
     if (!placement.numUseThousandSep)
         return text;
+    // A symbol after each digit that has a multiple of three characters after it.
     QString result;
-    int count = 0;
-    for (int i = text.size() - 1; i >= 0; --i) {
-        ++count;
+    const qsizetype n = text.size();
+    result.reserve(n + (n / 3) * m_groupingSymbol.size());
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
+        result += c;
+        const qsizetype count = n - i;
         if (count >= 4 && (count - 4) % 3 == 0 && isDigit(c))
-            result.prepend(m_groupingSymbol);
-        result.prepend(c);
+            result += m_groupingSymbol;
     }
     return result;
 }
@@ -202,12 +241,15 @@ QString numericData::GetDisplayFormatByDesignObject(const NumberFormatSettings &
         return QString();
     QString number;
     if (dataType == 10) {
-        number = signText() + InsertGroupingSymbols(sIntegerPart, targetDesignObject);
+        number = IsNegative ? signText() + InsertGroupingSymbols(sIntegerPart, targetDesignObject)
+                            : InsertGroupingSymbols(sIntegerPart, targetDesignObject);
     } else if (dataType == 11 || dataType == 16) {
         number = signText() + InsertGroupingSymbols(sIntegerPart, targetDesignObject);
         if (!sDecimalPart.isEmpty())
             number += m_decimalSymbol + sDecimalPart;
     }
+    if (!number.isEmpty() && targetDesignObject.numPreText.isEmpty() && targetDesignObject.numAfterText.isEmpty())
+        return number;
     return targetDesignObject.numPreText + number + targetDesignObject.numAfterText;
 }
 

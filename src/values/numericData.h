@@ -25,6 +25,8 @@ public:
 
     // Sets the data type and reads the text (an empty text counts as "0").
     void Init(int reqDataType, const QString &sInitNumValue);
+    // The same for a whole number as the engine gives it, read as its digits would be.
+    void InitWhole(int reqDataType, qint64 value);
     // Reads locale text into the parts.
     void LoadLocalNumericData(const QString &sInNumData);
     // Display text by the placement's number settings.

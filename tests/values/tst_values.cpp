@@ -1164,6 +1164,10 @@ void TestValues::displayTextByDataType_data()
     QTest::newRow("long lines in report") << 2 << 0 << 0 << 0 << 25 << 0 << 0 << "a\r\nb" << "a\r\nb" << 2;
     QTest::newRow("integer") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "1234" << "1,234 kg" << 3;
     QTest::newRow("integer empty") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "" << "0 kg" << 3;
+    QTest::newRow("integer negative") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "-1234567" << "-1,234,567 kg" << 3;
+    QTest::newRow("integer zero") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "0" << "0 kg" << 3;
+    QTest::newRow("integer lowest") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "-2147483648" << "-2,147,483,648 kg" << 3;
+    QTest::newRow("integer too large") << 10 << 0 << 0 << 0 << 39 << 300 << 0 << "2147483648" << "" << 3;
     QTest::newRow("decimal") << 11 << 0 << 0 << 0 << 25 << 0 << 0 << "-1234.5" << "-1,234.5 kg" << 3;
     QTest::newRow("computed number") << 16 << 0 << 0 << 0 << 39 << 300 << 0 << "12345" << "12,345 kg" << 3;
     QTest::newRow("computed number empty") << 16 << 0 << 0 << 0 << 39 << 300 << 0 << "" << "0 kg" << 3;
@@ -1185,6 +1189,10 @@ void TestValues::displayTextByDataType_data()
     QTest::newRow("date not chosen") << 20 << 0 << 0 << 0 << 25 << 0 << 0 << "20240503" << "03.05.2024" << 2;
     QTest::newRow("date invalid") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "20240230" << "" << 2;
     QTest::newRow("date no value") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "0" << "" << 2;
+    QTest::newRow("date of seven digits") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "9990503" << "" << 2;
+    QTest::newRow("date of nine digits") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "202405031" << "03.05.2024" << 2;
+    QTest::newRow("date negative") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "-20240503" << "" << 2;
+    QTest::newRow("date day alone") << 20 << 0 << 0 << 0 << 39 << 300 << 0 << "5" << "" << 2;
     QTest::newRow("time 930") << 21 << 0 << 0 << 0 << 25 << 0 << 5 << "930" << "09:30:00" << 2;
     QTest::newRow("time 0 is midnight") << 21 << 0 << 0 << 0 << 25 << 0 << 5 << "0" << "00:00:00" << 2;
     QTest::newRow("time -1 no value") << 21 << 0 << 0 << 0 << 25 << 0 << 5 << "-1" << "" << 2;
@@ -1223,6 +1231,18 @@ void TestValues::displayTextByDataType()
     int align = 0;
     QCOMPARE(FormatValueForDisplay(field, value, location, maxLength, align, placement, dateFormat), expected);
     QCOMPARE(align, alignment);
+    // A whole number as the engine gives it shows as its digits do, with or without the
+    // placement's grouping and after-text.
+    bool whole = false;
+    const qint64 stored = value.toLongLong(&whole);
+    if (whole && QString::number(stored) == value) {
+        for (const NumberFormatSettings &settings : {placement, NumberFormatSettings()}) {
+            int fromText = 0, fromNumber = 0;
+            const QString shown = FormatValueForDisplay(field, value, location, maxLength, fromText, settings, dateFormat);
+            QCOMPARE(FormatValueForDisplay(field, stored, location, maxLength, fromNumber, settings, dateFormat), shown);
+            QCOMPARE(fromNumber, fromText);
+        }
+    }
 }
 
 void TestValues::standardTextByDataType_data()

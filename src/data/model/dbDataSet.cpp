@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 #include "data/model/DataSetScriptRow.h"
 #include "data/model/NamedValues.h"
+#include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 
@@ -38,9 +39,10 @@ ScriptDataSet *dbDataSet::scriptDataSet()
 }
 
 void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsMatrix,
-                               const QList<dbColumn *> &clReqSelColumns, bool bReqNamedValues)
+                               const QList<dbColumn *> &clReqSelColumns, bool bReqNamedValues, bool engineValues)
 {
     TraceProcedure(procLoadMatrix);
+    bEngineValues = engineValues;
     dsTable = reqTable;
     dsMatrix = rsMatrix;
     recordCount = rsMatrix.isEmpty() ? 0 : int(rsMatrix.first().size());
@@ -115,7 +117,34 @@ bool dbDataSet::cellText(int position, int targetRowNumber, QString *text, int p
                            .arg(recordCount));
         return false;
     }
-    *text = NullToEmpty(dsMatrix.at(position - 1).at(row - 1));
+    // A page read for a list keeps the engine's own values; they read as the text form of a
+    // result gives them.
+    const QVariant &cell = dsMatrix.at(position - 1).at(row - 1);
+    const bool isText = cell.typeId() == QMetaType::QString;
+    if (isText && !(bEngineValues && cell.isNull()))
+        *text = *static_cast<const QString *>(cell.constData());
+    else
+        *text = NullToEmpty(bEngineValues ? SqlDialect::valueText(cell) : cell);
+    return true;
+}
+
+bool dbDataSet::cellWholeNumber(int position, int targetRowNumber, int *number, int procNo) const
+{
+    const int row = targetRowNumber == 0 ? currentRowIndex : targetRowNumber;
+    if (position >= 1 && position <= dsMatrix.size() && row >= 1 && row <= recordCount
+        && row <= dsMatrix.at(position - 1).size()) {
+        // A whole number the engine gave is taken as it is.
+        const QVariant &cell = dsMatrix.at(position - 1).at(row - 1);
+        if (cell.typeId() == QMetaType::LongLong) {
+            const qlonglong value = *static_cast<const qlonglong *>(cell.constData());
+            *number = value >= -2147483648LL && value <= 2147483647LL ? int(value) : 0;
+            return true;
+        }
+    }
+    QString text;
+    if (!cellText(position, targetRowNumber, &text, procNo))
+        return false;
+    *number = LeadingWholeNumber(text);
     return true;
 }
 
@@ -179,6 +208,34 @@ QString dbDataSet::columnValueAt(int position, int targetRowNumber) const
     return shownValue(position, targetRowNumber, procByID);
 }
 
+int dbDataSet::wholeNumberAt(int position, int targetRowNumber) const
+{
+    int number = 0;
+    if (bKilled || position < 1 || !cellWholeNumber(position, targetRowNumber, &number, procByID))
+        return 0;
+    return number;
+}
+
+bool dbDataSet::engineWholeNumberAt(int position, qint64 *value) const
+{
+    if (!bEngineValues || bKilled || position < 1 || position > dsMatrix.size() || currentRowIndex < 1
+        || currentRowIndex > recordCount || currentRowIndex > dsMatrix.at(position - 1).size())
+        return false;
+    const QVariant &cell = dsMatrix.at(position - 1).at(currentRowIndex - 1);
+    if (cell.typeId() != QMetaType::LongLong)
+        return false;
+    *value = *static_cast<const qlonglong *>(cell.constData());
+    return true;
+}
+
+QString dbDataSet::storedTextAt(int position, int targetRowNumber) const
+{
+    QString text;
+    if (bKilled || position < 1 || !cellText(position, targetRowNumber, &text, procByID))
+        return QString();
+    return text;
+}
+
 QString dbDataSet::columnValueByOrder(int lColOrder, int targetRowNumber)
 {
     TraceProcedure(procByOrder);
@@ -204,10 +261,8 @@ int dbDataSet::currentRowOwnerID(int targetRowNumber)
     TraceProcedure(procRowOwner);
     if (released(procRowOwner) || ownerColumnPos == 0)
         return 0;
-    QString text;
-    if (!cellText(ownerColumnPos, targetRowNumber, &text, procRowOwner))
-        return 0;
-    return LeadingWholeNumber(text);
+    int owner = 0;
+    return cellWholeNumber(ownerColumnPos, targetRowNumber, &owner, procRowOwner) ? owner : 0;
 }
 
 int dbDataSet::currentRowActStatus(int targetRowNumber)

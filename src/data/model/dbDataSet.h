@@ -33,9 +33,11 @@ public:
 
     // Takes the result matrix ([column][row], both from 0) and the selected fields in
     // select-list order, and stands on the first row. A database name or field listed twice
-    // keeps its first position.
+    // keeps its first position. With engineValues the cells are the engine's own values, read
+    // as the text form of a result (SqlDialect::valueText) gives them.
     void LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsMatrix,
-                        const QList<dbColumn *> &clReqSelColumns, bool bReqNamedValues);
+                        const QList<dbColumn *> &clReqSelColumns, bool bReqNamedValues,
+                        bool engineValues = false);
     // The record identifier of the row (its "ID" field).
     int currentRowID(int targetRowNumber = 0);
     // The stored owner of the row; 0 when the set has no owner field.
@@ -56,6 +58,13 @@ public:
     // position up once).
     int positionOfColumnID(int colID) const;
     QString columnValueAt(int position, int targetRowNumber = 0) const;
+    // At such a position: the leading whole number of the stored text (0 when there is none or
+    // it is beyond 32 bits), and the stored text itself, without named values.
+    int wholeNumberAt(int position, int targetRowNumber = 0) const;
+    QString storedTextAt(int position, int targetRowNumber = 0) const;
+    // True when the cell at such a position of the current row is a whole number as the engine
+    // gave it (a page read for a list), which then goes to *value.
+    bool engineWholeNumberAt(int position, qint64 *value) const;
     bool ColumnExists(const dbColumn *checkColumn) const;
     // Releases the field list and the catalog; the rows and the public members stay.
     void Kill();
@@ -67,6 +76,8 @@ private:
     bool released(int procNo) const;
     // The stored text of a cell; false, reported under procNo, outside the result.
     bool cellText(int position, int targetRowNumber, QString *text, int procNo) const;
+    // The leading whole number of that cell's text, as LeadingWholeNumber reads it.
+    bool cellWholeNumber(int position, int targetRowNumber, int *number, int procNo) const;
     // The cell's text with named values applied.
     QString shownValue(int position, int targetRowNumber, int procNo) const;
     // The position of the field of that database name (any case); 0 when it is not in the set.
@@ -86,6 +97,7 @@ private:
     int statusColumnPos = 0;
     bool bNamedValues = false;
     bool bKilled = false;
+    bool bEngineValues = false;
     std::unique_ptr<DataSetScriptRow> m_scriptRow;
 };
 

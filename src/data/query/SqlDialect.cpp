@@ -2,7 +2,6 @@
 
 #include "common/TextHelpers.h"
 
-#include <QRegularExpression>
 
 #include "common/LocaleValues.h"
 #include "data/query/PostgresDialect.h"
@@ -228,10 +227,17 @@ QString SqlDialect::dropOwnTableStatement(const QString &table) const
 
 bool SqlDialect::isPlainName(const QString &name)
 {
-    // A whole-string match: "$" alone would also accept a name ending in a line feed.
-    static const QRegularExpression plain(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,62}")));
-    return plain.match(name).hasMatch();
+    // An ASCII letter or "_", then up to 62 letters, digits or "_": the whole text, read in
+    // place (every statement checks each of its names).
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 QString SqlDialect::ownerTest(const QString &ownerRef, int userID, bool own)

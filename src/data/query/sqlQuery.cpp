@@ -352,6 +352,7 @@ void sqlQuery::HandleSqlError(const QString &sql, const SqlResult &result)
 void sqlQuery::closeResult()
 {
     m_result.reset();
+    m_resultIsEngineValues = false;
     m_resultOpen = false;
     m_resultRow = 0;
 }
@@ -895,9 +896,12 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
            + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }
 
-QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek, bool bound)
+QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek, bool bound,
+                                QString *list)
 {
     m_pageBound.clear();
+    if (list)
+        list->clear();
     if (!targetTable || !m_dialect)
         return QString();
     ResetStatementText();
@@ -909,6 +913,18 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
         BuildBaseFrom(targetTable);
         sSelectText = BuildSelectList(targetTable);
         sWhereText = BuildWhereClause();
+        if (list && m_refusal.isEmpty()) {
+            // The whole list in its own order, as an unpaged select without a seek writes it.
+            m_seek = nullptr;
+            const QStringList items = m_selectItems;
+            sOrderText = BuildOrderByClause(targetTable, false);
+            *list = BuildSelectStatement(targetTable, 0, 0);
+            m_selectItems = items;
+            m_orderExpressions.clear();
+            m_orderKeys.clear();
+            m_keyColumn = -1;
+            m_seek = seek;
+        }
         sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
         // From a known row: only the rows after (or before) it in the order of the keys.
         if (seek && (seek->from == PageSeek::From::AfterRow || seek->from == PageSeek::From::BeforeRow)) {
@@ -1092,9 +1108,15 @@ int sqlQuery::OpenSelect(const QString &sql, bool cached, bool page)
         eofStatus = true;
         return -3;
     }
-    if (page)
+    // A page keeps the engine's values: the cursor over it reads each cell as text when it is
+    // asked for, and the list reads its numbers as they are.
+    m_resultIsEngineValues = page;
+    if (page) {
         TakePageExtras(raw);
-    m_result = asTextResult(std::move(raw));
+        m_result = std::make_shared<const SqlResult>(std::move(raw));
+    } else {
+        m_result = asTextResult(std::move(raw));
+    }
     m_resultOpen = true;
     if (cached)
         QueryResultCache::addResult(sql, m_result);
@@ -1152,7 +1174,7 @@ std::unique_ptr<dbDataSet> sqlQuery::getFullDataSet(int skipCount, int reqCount)
         matrix.reserve(m_result->matrix.size());
         for (const QVariantList &column : m_result->matrix)
             matrix.append(column.mid(skipCount, take));
-        dataSet->LoadDataMatrix(defaultTable, matrix, clColumns, selectNamedValues);
+        dataSet->LoadDataMatrix(defaultTable, matrix, clColumns, selectNamedValues, m_resultIsEngineValues);
     }
     closeResult();
     eofStatus = true;
@@ -1181,7 +1203,7 @@ std::unique_ptr<dbRecord> sqlQuery::sqlGetNextRow()
         if (f->dataType == 61) {
             value = cell.typeId() == QMetaType::QByteArray ? cell : QVariant(QByteArray());
         } else {
-            const QString text = cell.toString();
+            const QString text = m_resultIsEngineValues ? SqlDialect::valueText(cell).toString() : cell.toString();
             value = text;
             const dbTable *owner = f->parentTable ? f->parentTable : table;
             if (f->colDBname == QLatin1String("ID"))

@@ -167,7 +167,13 @@ public:
     // before (the rows after or before it). Its rows come in the list's order whichever way the
     // order was read. Results as sqlSelect; the result cache is not used. A seek from a row of
     // another order (another number of sort keys) is refused (-1).
-    int sqlSelectPage(dbTable *targetTable, const PageSeek &seek);
+    // With list, *list gets the list's select (as selectStatementText writes it), assembled
+    // with the page's own.
+    int sqlSelectPage(dbTable *targetTable, const PageSeek &seek, QString *list = nullptr);
+    // The same for a turn of a list shown before: the page is read only while the list's select
+    // (as selectStatementText writes it) is still listed; otherwise nothing runs and 0 comes
+    // back. *list gets the list's select, which is assembled with the page's own.
+    int sqlSelectPageOfList(dbTable *targetTable, const PageSeek &seek, const QString &listed, QString *list);
     // With bCountWithPage set, a page counted from the start of the list also counts the rows of
     // the whole list in the same scan, for countedRows(), and lies within the list: when the list
     // ends before it, the select gives the list's last page (the rows after its last whole page)
@@ -178,9 +184,12 @@ public:
     // The sort-key values of a row (from 1, in the list's order) of the last page read, the
     // identifier last, as a later PageSeek from that row takes them; empty beyond its rows. They
     // outlive getFullDataSet.
-    QVariantList sortKeysOfRow(int row) const { return m_pageRowKeys.value(row - 1); }
+    QVariantList sortKeysOfRow(int row) const;
     QVariantList firstRowSortKeys() const { return sortKeysOfRow(1); }
-    QVariantList lastRowSortKeys() const { return sortKeysOfRow(int(m_pageRowKeys.size())); }
+    QVariantList lastRowSortKeys() const
+    {
+        return sortKeysOfRow(m_pageKeyColumns.isEmpty() ? 0 : int(m_pageKeyColumns.first().size()));
+    }
     // The select that sqlSelectPage would run, assembled without running it.
     QString pageStatementText(dbTable *targetTable, const PageSeek &seek);
 
@@ -407,9 +416,12 @@ private:
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
     QString BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount);
     // The select of sqlSelect, or with a seek the select of sqlSelectPage; with bound, the
-    // values of the row sought stand as markers and go to m_pageBound.
+    // values of the row sought stand as markers and go to m_pageBound. With list, *list gets the
+    // select of the whole list (selectStatementText's), made from the same parts.
     QString AssembleSelect(dbTable *targetTable, int skipCount, int reqCount, const PageSeek *seek = nullptr,
-                           bool bound = false);
+                           bool bound = false, QString *list = nullptr);
+    // sqlSelectPage up to its run; with listed, it runs only while the list is that one.
+    int SelectPage(dbTable *targetTable, const PageSeek &seek, const QString *listed, QString *list);
     // After a page was read: its rows in the list's order, the sort-key values of its first and
     // last rows and the count it carried taken out of the result's extra columns.
     void TakePageExtras(SqlResult &raw);
@@ -449,6 +461,7 @@ private:
     dbConnection *conTarget = nullptr;
     const SqlDialect *m_dialect = nullptr;
     std::shared_ptr<const SqlResult> m_result;  // the opened result
+    bool m_resultIsEngineValues = false;        // its cells as the engine gave them (a page)
     int m_resultRow = 0;
     bool m_resultOpen = false;
     int reqRowCount = 0;
@@ -483,7 +496,9 @@ private:
     bool m_pageBackwards = false;       // the page assembled last reads the order backwards
     int m_keyColumn = -1;               // result column of the first sort-key value; -1 none
     int m_countColumn = -1;             // result column of the count of the list; -1 none
-    QList<QVariantList> m_pageRowKeys;  // the sort-key values of each row of the last page
+    // The sort-key values of the last page's rows, a list for each key: a turn asks for those
+    // of two rows only.
+    QList<QVariantList> m_pageKeyColumns;
     QVariantList m_pageBound;           // the values of the markers of the page assembled last
     qint64 m_countedRows = -1;
     int aliasCount = 0;

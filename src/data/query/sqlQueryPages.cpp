@@ -85,22 +85,40 @@ QString sqlQuery::pageStatementText(dbTable *targetTable, const PageSeek &seek)
     return m_lastStatement;
 }
 
-int sqlQuery::sqlSelectPage(dbTable *targetTable, const PageSeek &seek)
+int sqlQuery::sqlSelectPage(dbTable *targetTable, const PageSeek &seek, QString *list)
+{
+    return SelectPage(targetTable, seek, nullptr, list);
+}
+
+int sqlQuery::sqlSelectPageOfList(dbTable *targetTable, const PageSeek &seek, const QString &listed, QString *list)
+{
+    return SelectPage(targetTable, seek, &listed, list);
+}
+
+int sqlQuery::SelectPage(dbTable *targetTable, const PageSeek &seek, const QString *listed, QString *list)
 {
     TraceProcedure(procSqlSelectPage);
     defaultTable = targetTable;
     const int take = std::max(1, seek.take);
     reqRowCount = take;
     fetchedRowCount = 0;
-    m_pageRowKeys.clear();
+    m_pageKeyColumns.clear();
     m_countedRows = -1;
     if (!m_dialect)
-        return statusDone;  // no dialect: nothing runs
+        return listed ? 0 : statusDone;  // no dialect: nothing runs (and no list is the one shown)
     if (!targetTable) {
         TraceProcedure(-procSqlSelectPage, 91, __LINE__, QStringLiteral("No catalog for the select"));
         return 0;
     }
-    const QString sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek, true);
+    QString ownList;
+    QString *const listText = listed || list ? (list ? list : &ownList) : nullptr;
+    const QString sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek, true, listText);
+    // Another list than the one the caller shows: nothing runs.
+    if (listed && (listText->isEmpty() || *listText != *listed)) {
+        closeResult();
+        eofStatus = true;
+        return 0;
+    }
     if (ReportRefusal(procSqlSelectPage, __LINE__)) {
         // Refused, never widened: no rows.
         closeResult();
@@ -112,6 +130,17 @@ int sqlQuery::sqlSelectPage(dbTable *targetTable, const PageSeek &seek)
     return OpenSelect(sql, false, true);
 }
 
+QVariantList sqlQuery::sortKeysOfRow(int row) const
+{
+    QVariantList keys;
+    if (m_pageKeyColumns.isEmpty() || row < 1 || row > m_pageKeyColumns.first().size())
+        return keys;
+    keys.reserve(m_pageKeyColumns.size());
+    for (const QVariantList &column : m_pageKeyColumns)
+        keys << column.value(row - 1);
+    return keys;
+}
+
 void sqlQuery::TakePageExtras(SqlResult &raw)
 {
     // A page read backwards comes from the engine last row first.
@@ -120,15 +149,10 @@ void sqlQuery::TakePageExtras(SqlResult &raw)
             std::reverse(column.begin(), column.end());
     }
     const int rows = raw.rowCount();
-    if (m_keyColumn >= 0) {
-        m_pageRowKeys.reserve(rows);
-        for (int row = 0; row < rows; ++row) {
-            QVariantList keys;
-            keys.reserve(m_orderKeys.size());
-            for (int k = 0; k < m_orderKeys.size(); ++k)
-                keys << raw.value(m_keyColumn + k, row);
-            m_pageRowKeys << keys;
-        }
+    if (m_keyColumn >= 0 && rows > 0) {
+        m_pageKeyColumns.reserve(m_orderKeys.size());
+        for (int k = 0; k < m_orderKeys.size(); ++k)
+            m_pageKeyColumns << raw.matrix.value(m_keyColumn + k);
     }
     if (m_countColumn >= 0) {
         // No row: the conditions admit none.

@@ -53,6 +53,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -722,7 +724,9 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     std::unique_ptr<sqlQuery> q = PrepareGridQuery();
     const bool handOver = currentTask == 22 || currentTask == 25 || currentTask == 27;
     const bool cached = targetTable->optUseCachedRecset;
-    const QString listed = handOver || cached ? QString() : q->selectStatementText(targetTable, 0, 0);
+    // The list's select, which a page turn compares: made with the page where one is read.
+    const bool listShown = !handOver && !cached;
+    QString listed;
     const int P = pageSize();
 
     // A search counts the records found in the scan of its page, where the engine can.
@@ -731,7 +735,7 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     qint64 total = -1;
     const ucDataTable *host = GetHostDataTable();
     if (!handOver && !cached && host && host->searchFilterIsActive())
-        fetchFailed = !ReadCountedPage(*q, rows, &total);
+        fetchFailed = !ReadCountedPage(*q, rows, &total, &listed);
     if (total < 0) {
         bool countFailed = false;
         total = q->sqlGetRowCount(targetTable, &countFailed);
@@ -763,18 +767,20 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
             if (!fetchFailed)
                 rows = q->getFullDataSet(int(page.skip), page.take);
         } else {
-            fetchFailed = !FetchPage(*q, GridPaging::seekOf(page, total, P, 0), rows);
+            fetchFailed = !FetchPage(*q, GridPaging::seekOf(page, total, P, 0), rows, &listed);
         }
     }
+    if (listShown && listed.isEmpty())
+        listed = q->selectStatementText(targetTable, 0, 0);
     ShowReadPage(*q, std::move(rows), total, fetchFailed, listed);
 }
 
-bool ucDataGrid::ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total)
+bool ucDataGrid::ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total, QString *list)
 {
     const int P = pageSize();
     statement.bCountWithPage = true;
     const qint64 skip = qint64(std::max(1, currentPage) - 1) * P;
-    const bool read = statement.sqlSelectPage(targetTable, PageSeek{PageSeek::From::Start, {}, skip, P}) == 1;
+    const bool read = statement.sqlSelectPage(targetTable, PageSeek{PageSeek::From::Start, {}, skip, P}, list) == 1;
     statement.bCountWithPage = false;
     *total = read ? statement.countedRows() : -1;
     if (*total >= 0)
@@ -782,9 +788,9 @@ bool ucDataGrid::ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet>
     return read;
 }
 
-bool ucDataGrid::FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows)
+bool ucDataGrid::FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows, QString *list)
 {
-    if (statement.sqlSelectPage(targetTable, seek) != 1)
+    if (statement.sqlSelectPage(targetTable, seek, list) != 1)
         return false;
     rows = statement.getFullDataSet(0, -1);
     return true;
@@ -854,6 +860,12 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
         bool rightAligned = false;   // dates and times stand right whatever the text says
         bool link = false;
         bool markStale = false;
+        // An option list or user field shows few different values: the cells of each stored
+        // value are made once for the page.
+        bool fewValues = false;
+        std::vector<std::pair<QString, RecordGridModel::Cell>> made;
+        // Whole numbers and dates: formatted from the engine's number, without its text.
+        bool wholeValues = false;
     };
     QList<Shown> shown;
     shown.reserve(displayedColumns.size());
@@ -871,26 +883,43 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
         s.rightAligned = shownType >= 20 && shownType <= 22;
         s.link = field->dataType == 40;
         s.markStale = s.computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale;
+        s.fewValues = (field->dataType == 30 || field->dataType == 35) && s.position > 0;
+        s.wholeValues = field->dataType == 10 || field->dataType == 20;
         shown << s;
     }
     // The identifier's position, looked up once (the name otherwise).
     const int idPosition = targetTable->IDColumn ? rows.positionOfColumnID(targetTable->IDColumn->ID) : 0;
     const int me = currentUser().ID;
     for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
-        g->setRowData(row, idPosition > 0 ? LeadingWholeNumber(rows.columnValueAt(idPosition)) : rows.currentRowID());
+        g->setRowData(row, idPosition > 0 ? rows.wholeNumberAt(idPosition) : rows.currentRowID());
         const int owner = rows.currentRowOwnerID();
         for (int j = 0; j < shown.size(); ++j) {
-            const Shown &s = shown.at(j);
+            Shown &s = shown[j];
             // A field the user may not read in this record leaves its cell empty; a computed
             // one is then neither evaluated nor shown from its stored value.
             if (s.read.forOwner(owner == me) <= 0)
                 continue;
-            const QString value = s.computed ? s.field->GetComputedFieldValue(rows, *gridScriptControl, *gridMathObject,
-                                                                              recalcCells)
-                                             : rows.columnValueAt(s.position);
+            QString stored;
+            if (s.fewValues) {
+                stored = rows.storedTextAt(s.position);
+                const auto known = std::find_if(s.made.cbegin(), s.made.cend(),
+                                                [&stored](const auto &m) { return m.first == stored; });
+                if (known != s.made.cend()) {
+                    g->gridModel()->setCell(row, j, known->second);
+                    continue;
+                }
+            }
             int alignment = 2;
             RecordGridModel::Cell cell;
-            cell.text = FormatValueForDisplay(s.field, value, 39, 300, alignment, s.numbers, s.dateFormat);
+            qint64 whole = 0;
+            if (s.wholeValues && rows.engineWholeNumberAt(s.position, &whole)) {
+                cell.text = FormatValueForDisplay(s.field, whole, 39, 300, alignment, s.numbers, s.dateFormat);
+            } else {
+                const QString value = s.computed ? s.field->GetComputedFieldValue(rows, *gridScriptControl,
+                                                                                  *gridMathObject, recalcCells)
+                                                 : rows.columnValueAt(s.position);
+                cell.text = FormatValueForDisplay(s.field, value, 39, 300, alignment, s.numbers, s.dateFormat);
+            }
             // Numbers stand right as the display text tells; dates and times too.
             if (alignment == 3 || s.rightAligned)
                 cell.alignment = 7;
@@ -903,6 +932,8 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
                 staleShown = true;
             }
             g->gridModel()->setCell(row, j, cell);
+            if (s.fewValues && s.made.size() < 32)
+                s.made.emplace_back(stored, cell);
         }
         rows.moveNext();
     }

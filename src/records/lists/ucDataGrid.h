@@ -164,12 +164,14 @@ private:
     // records. A catalog whose run was done is no longer marked; a cancel stops the walk with
     // a hint; a run that could not read the records leaves its catalog marked.
     void RecalculateStaleComputedFields();
-    // Reads the rows of a page of the list; false when the select failed.
-    bool FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows);
+    // Reads the rows of a page of the list; false when the select failed. With list, *list
+    // gets the list's select (selectStatementText's), made with the page's.
+    bool FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows,
+                   QString *list = nullptr);
     // A search's page read with the count of the records found in the same scan: the page shown
     // now, or their last page when they end before it. False when the select failed; *total
-    // stays -1 when the engine could not count in the scan.
-    bool ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total);
+    // stays -1 when the engine could not count in the scan. *list as FetchPage gives it.
+    bool ReadCountedPage(sqlQuery &statement, std::unique_ptr<dbDataSet> &rows, qint64 *total, QString *list);
     // Shows the page read (or, after a failed read, keeps the rows shown and says so) with the
     // pager and the status for the total, and keeps what a page turn of the same list needs.
     void ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> rows, qint64 total, bool fetchFailed,

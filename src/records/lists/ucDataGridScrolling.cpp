@@ -117,10 +117,8 @@ void ucDataGrid::TurnToPage(int page)
     if (!targetTable)
         return;
     std::unique_ptr<sqlQuery> q = PrepareGridQuery();
-    // Another list than the one counted (the search, sort, view or parent record changed),
-    // or one the result cache holds whole: counted and read as a reload does.
-    const QString listed = targetTable->optUseCachedRecset ? QString() : q->selectStatementText(targetTable, 0, 0);
-    if (listed.isEmpty() || listed != m_listed.statement) {
+    // A list the result cache holds whole: counted and read as a reload does.
+    if (targetTable->optUseCachedRecset || m_listed.statement.isEmpty()) {
         currentPage = page;
         ReloadDataGridContent(0, 0);
         return;
@@ -134,8 +132,20 @@ void ucDataGrid::TurnToPage(int page)
         seek.rowKeys = m_listed.lastKeys;
     else if (seek.from == PageSeek::From::BeforeRow)
         seek.rowKeys = m_listed.firstKeys;
+    // The page is read with the list's select, which is made with it: another list than the
+    // one counted (the search, sort, view or parent record changed) is counted and read as a
+    // reload does.
+    QString listed;
+    const int read = q->sqlSelectPageOfList(targetTable, seek, m_listed.statement, &listed);
+    if (listed.isEmpty() || listed != m_listed.statement) {
+        currentPage = page;
+        ReloadDataGridContent(0, 0);
+        return;
+    }
     std::unique_ptr<dbDataSet> rows;
-    const bool failed = !FetchPage(*q, seek, rows);
+    const bool failed = read != 1;
+    if (!failed)
+        rows = q->getFullDataSet(0, -1);
     // The list ran out of rows before the page the count promised: counted and read again.
     if (!failed && target.take > 0 && (!rows || rows->recordCount < 1)) {
         ReloadDataGridContent(0, 0);

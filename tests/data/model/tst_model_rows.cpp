@@ -14,6 +14,7 @@
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
 #include "data/model/dbRecord.h"
+#include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 
@@ -252,6 +253,51 @@ private Q_SLOTS:
         QCOMPARE(trace.count(), 0);
         QCOMPARE(set.currentRowIndex, 1);
         QVERIFY(!set.eofStatus);
+    }
+
+    // A page kept as the engine gave it (whole numbers, a real, nulls, a null text) reads as
+    // the same rows in the text form of a result read: every cell, named or not, the owner
+    // and the whole numbers a list takes as they are.
+    void engineValuesReadAsTheirText()
+    {
+        RowsFixture f;
+        giveOptions(f);
+        const QVariant none;
+        const QList<QVariantList> engine = {
+            {qlonglong(1), qlonglong(2), qlonglong(3)},
+            {QStringLiteral("write"), QString(), 2.5},
+            {qlonglong(1), qlonglong(0), qlonglong(3)},
+            {qlonglong(7), qlonglong(8), qlonglong(4294967303LL)},
+            {qlonglong(1), qlonglong(999), qlonglong(2)},
+            {qlonglong(7), none, qlonglong(99)},
+            {qlonglong(5), qlonglong(-999), none},
+            {qlonglong(7), qlonglong(99), none},
+        };
+        QList<QVariantList> text = engine;
+        for (QVariantList &column : text) {
+            for (QVariant &cell : column)
+                cell = SqlDialect::valueText(cell);
+        }
+        for (const bool named : {false, true}) {
+            dbDataSet fromEngine, fromText;
+            fromEngine.LoadDataMatrix(&f.tasks, engine, matrixFields(f), named, true);
+            fromText.LoadDataMatrix(&f.tasks, text, matrixFields(f), named);
+            for (int row = 1; row <= 3; ++row) {
+                for (int position = 1; position <= int(engine.size()); ++position) {
+                    const QString seen = fromEngine.columnValueAt(position, row);
+                    QCOMPARE(seen, fromText.columnValueAt(position, row));
+                    QCOMPARE(seen.isNull(), fromText.columnValueAt(position, row).isNull());
+                    QCOMPARE(fromEngine.storedTextAt(position, row), fromText.storedTextAt(position, row));
+                    QCOMPARE(fromEngine.wholeNumberAt(position, row), fromText.wholeNumberAt(position, row));
+                }
+                QCOMPARE(fromEngine.currentRowOwnerID(row), fromText.currentRowOwnerID(row));
+            }
+            qint64 whole = 0;
+            QVERIFY(fromEngine.engineWholeNumberAt(1, &whole));
+            QCOMPARE(whole, 1);
+            QVERIFY(!fromEngine.engineWholeNumberAt(2, &whole));
+            QVERIFY(!fromText.engineWholeNumberAt(1, &whole));
+        }
     }
 
     void fieldsInTheSet()

@@ -236,6 +236,8 @@ private Q_SLOTS:
         QTest::newRow("blank") << QStringLiteral("KT x") << false;
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("leading digit") << QStringLiteral("1KT") << false;
+        QTest::newRow("underscore first, digits inside") << QStringLiteral("_k1_2") << true;
+        QTest::newRow("letter outside ASCII") << QStringLiteral("KT_\u00E9") << false;
     }
 
     void plainNamesAreWholeStrings()
