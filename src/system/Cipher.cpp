@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 
 #include <QCryptographicHash>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -60,5 +61,8 @@ QByteArray EncryptText(const QString &text, const QString &passPhrase)
 QString DecryptText(const QByteArray &bytes, const QString &passPhrase)
 {
     TraceProcedure(procDecryptText);
-    return QString::fromUtf8(Rc4Transform(DeriveRc4Key(passPhrase), bytes));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(Rc4Transform(DeriveRc4Key(passPhrase), bytes));
+    // Bytes deciphered under another pass phrase are noise, almost never UTF-8.
+    return utf8.hasError() ? QString() : text;
 }

@@ -20,5 +20,6 @@ QByteArray DeriveRc4Key(const QString &passPhrase);
 
 // Enciphers the text's UTF-8 bytes under the pass phrase.
 QByteArray EncryptText(const QString &text, const QString &passPhrase);
-// Deciphers the bytes under the pass phrase and decodes the result as UTF-8.
+// Deciphers the bytes under the pass phrase and decodes the result as UTF-8; a null text when
+// the result is no UTF-8 text (as under a pass phrase other than the one enciphered with).
 QString DecryptText(const QByteArray &bytes, const QString &passPhrase);

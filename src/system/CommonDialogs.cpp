@@ -31,6 +31,8 @@ QString BrowseForFolder(const QString &startFolder, const QString &title)
     request.kind = PromptKind::FolderChoice;
     request.title = title;
     request.defaultText = PickExistingFolder(1, startFolder);
+    if (request.defaultText.isEmpty())
+        request.defaultText = documentsFolder();
     const PromptAnswer answer = promptInterface().ask(request);
     if (answer.result != ibrOkValue || answer.text.trimmed().isEmpty())
         return QString();
@@ -104,7 +106,10 @@ QString ShowFileDialog(int mode, const QString &filterNames, const QString &filt
     QString folder = startPath.isEmpty() ? QString() : QFileInfo(startPath).path();
     if (folder.isEmpty() || !FolderExists(folder))
         folder = mode == 2 ? env.lastUsedSaveDir : env.lastUsedOpenDir;
-    request.defaultText = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+    // Before any folder was used the choice starts in the documents, not where the program runs.
+    if (folder.isEmpty() || !FolderExists(folder))
+        folder = documentsFolder();
+    request.defaultText = QDir(folder).filePath(fileName);
     const PromptAnswer answer = promptInterface().ask(request);
     QString chosen = answer.result == ibrOkValue ? answer.text.trimmed() : QString();
     if (chosen.isEmpty())

@@ -6,17 +6,18 @@
 // (the windowed program opens the platform's folder and colour dialogs; tests script them).
 
 // Lets the user choose a folder, starting at the given folder when it exists, else at the last
-// used folder. The chosen folder ending with "/", or "" when the user cancelled.
+// used folder, else in the documents folder. The chosen folder ending with "/", or "" when the
+// user cancelled.
 QString BrowseForFolder(const QString &startFolder, const QString &title = QString());
 
 // Lets the user choose a file to open (mode 1) or a path to save to (mode 2). Filter names and
 // their extension lists are joined by "&", the extensions of one entry by ";" ("PDF&Text" and
 // "pdf&txt;log"); missing names or extensions give the single entry "All Files" / "*". The
-// dialog starts in the folder of startPath, else in the last used folder of its kind, with the
-// file name filled in, and remembers the folder chosen. A save into the program folder is
-// refused. A name saved without extension gets the first extension of the chosen filter (none
-// for "*"); when a file of that name exists, the user is asked whether to replace it. The
-// chosen full path, or "" when the user cancelled.
+// dialog starts in the folder of startPath, else in the last used folder of its kind, else in
+// the documents folder, with the file name filled in, and remembers the folder chosen. A save
+// into the program folder is refused. A name saved without extension gets the first extension
+// of the chosen filter (none for "*"); when a file of that name exists, the user is asked
+// whether to replace it. The chosen full path, or "" when the user cancelled.
 QString ShowFileDialog(int mode, const QString &filterNames, const QString &filterExtensions, int filterIndex,
                        const QString &startPath, const QString &fileName);
 

@@ -105,8 +105,12 @@ QString dataRootFolder()
 {
     if (!overriddenDataRoot.isEmpty())
         return withSlash(overriddenDataRoot);
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-           + QStringLiteral("Quorvel/data/");
+    return documentsFolder() + QStringLiteral("Quorvel/data/");
+}
+
+QString documentsFolder()
+{
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 QString commonAppDataFolder()

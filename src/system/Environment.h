@@ -6,6 +6,8 @@
 // The folders the program works in, prepared once at start-up by InitializeEnvironment.
 // Every folder path ends with "/". The program folder is programFolder() of common/PathHelpers.h.
 
+// The user's documents folder (where the file and folder choices start before one was used).
+QString documentsFolder();
 // Documents + "Quorvel/data/": holds db/, bin/, cache/ and backup/.
 QString dataRootFolder();
 // The folder that holds the installation key ("Quorvel/" under the shared application data).

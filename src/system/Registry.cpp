@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 enum : int {
     procGetRegistrySetting = 9411,
@@ -74,6 +76,18 @@ bool isHexText(const QString &text)
     return hex.match(text).hasMatch();
 }
 
+// What deciphered text can be: UTF-8 without control characters and, after its length
+// character (when it has one), at least as many characters as that gives.
+bool isReadablePlainText(const QString &text, bool bLengthPrefixed)
+{
+    if (text.isNull())
+        return false;
+    const QStringView body = bLengthPrefixed && !text.isEmpty() ? QStringView(text).mid(1) : QStringView(text);
+    if (bLengthPrefixed && !text.isEmpty() && text.at(0).unicode() > body.size())
+        return false;
+    return std::none_of(body.begin(), body.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 // Writes the keys with their stored texts in one go: the file is rewritten once.
 int writeSettings(const QList<std::pair<QString, QString>> &keyed)
 {
@@ -107,28 +121,60 @@ QString settingsFilePath()
            + QStringLiteral("/Brasquin/Quorvel.ini");
 }
 
+namespace {
+enum class Deciphered { Plain, NotCipherText, OtherKey };
+
+// The stored text of a protected value deciphered under the pass phrase.
+Deciphered decipherStored(QString &text, const QString &passPhrase, bool bLengthPrefixed)
+{
+    // The cipher text is read whole; cutting it would garble the value.
+    if (!isHexText(text))
+        return Deciphered::NotCipherText;
+    text = DecryptText(QByteArray::fromHex(text.toLatin1()), passPhrase);
+    // A value enciphered under another installation's key deciphers to noise: shown or sent
+    // on, it would be a garbled name.
+    return isReadablePlainText(text, bLengthPrefixed) ? Deciphered::Plain : Deciphered::OtherKey;
+}
+
+QString storedText(const QString &branch, const QString &valueName)
+{
+    return QSettings(settingsFilePath(), QSettings::IniFormat).value(keyOf(branch, valueName)).toString();
+}
+} // namespace
+
 QString GetRegistrySetting(const QString &valueName, const QString &defaultValue,
                            const QString &branch, const QString &passPhrase, bool bLengthPrefixed)
 {
     TraceProcedure(procGetRegistrySetting);
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    QString value = settings.value(keyOf(branch, valueName)).toString();
+    QString value = storedText(branch, valueName);
     if (value.isEmpty())
         return defaultValue;
     if (!passPhrase.isEmpty()) {
-        // The cipher text is read whole; cutting it would garble the value.
-        if (!isHexText(value)) {
+        switch (decipherStored(value, passPhrase, bLengthPrefixed)) {
+        case Deciphered::Plain:
+            break;
+        case Deciphered::NotCipherText:
             TraceProcedure(-procGetRegistrySetting, 1, __LINE__,
                            QStringLiteral("Protected value %1 is not readable").arg(valueName));
             return defaultValue;
+        case Deciphered::OtherKey:
+            TraceProcedure(-procGetRegistrySetting, 2, __LINE__,
+                           QStringLiteral("Protected value %1 was enciphered under another key").arg(valueName));
+            return defaultValue;
         }
-        value = DecryptText(QByteArray::fromHex(value.toLatin1()), passPhrase);
     }
     // A plain value is read whole: a longer folder path that was saved must come back as it
     // was, not cut to the old 254-character buffer.
     if (bLengthPrefixed && !value.isEmpty())
         value = value.mid(1, value.at(0).unicode());
     return value.isEmpty() ? defaultValue : value;
+}
+
+bool IsProtectedValueUnreadable(const QString &valueName, const QString &branch, const QString &passPhrase,
+                                bool bLengthPrefixed)
+{
+    QString value = storedText(branch, valueName);
+    return !value.isEmpty() && decipherStored(value, passPhrase, bLengthPrefixed) != Deciphered::Plain;
 }
 
 int SaveRegistrySetting(const QString &valueName, const QString &value, const QString &branch,

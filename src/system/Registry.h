@@ -11,11 +11,17 @@
 
 // Reads a text value; the default when it is missing or empty. With a pass phrase the stored
 // text is a protected value and is deciphered; with bLengthPrefixed its first character gives
-// the length of the value that follows. A protected value that is not readable cipher text
-// gives the default.
+// the length of the value that follows. A protected value that is not readable cipher text,
+// or that was enciphered under another pass phrase (copied from another installation), gives
+// the default.
 QString GetRegistrySetting(const QString &valueName, const QString &defaultValue = QString(),
                            const QString &branch = QString(), const QString &passPhrase = QString(),
                            bool bLengthPrefixed = false);
+
+// True when the value is stored but does not decipher under the pass phrase (damaged, or
+// enciphered under another installation's key); false when it is missing or readable.
+bool IsProtectedValueUnreadable(const QString &valueName, const QString &branch, const QString &passPhrase,
+                                bool bLengthPrefixed = true);
 
 // Writes a text value, creating the branch. padLength > 0 prefixes the length and pads with
 // random characters; a pass phrase enciphers the value. 1, or -1 when the write failed (also

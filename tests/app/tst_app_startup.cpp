@@ -38,6 +38,7 @@
 #include "mainwindow/ucTaskPanel.h"
 #include "records/lists/ucDataTable.h"
 #include "mainwindow/ucToolBar.h"
+#include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "system/ShellOpener.h"
@@ -199,6 +200,7 @@ private slots:
     void rememberedPasswordThatNoLongerMatches();
     void recoveryOpensTheMaintenanceDialog_data();
     void recoveryOpensTheMaintenanceDialog();
+    void serverLoginCopiedFromAnotherInstallation();
 
     void loopWithScriptedAnswers_data();
     void loopWithScriptedAnswers();
@@ -469,6 +471,45 @@ void TestAppStartup::recoveryOpensTheMaintenanceDialog()
     QVERIFY(shutdownHasRun());
     QVERIFY(!bLoginSucceeded());
     QVERIFY(!QFileInfo::exists(defaultDatabasePath()));
+}
+
+// Connection settings copied from another installation hold the server login enciphered under
+// that installation's key: the failure says to enter them again, and shows neither a garbled
+// name nor the password.
+void TestAppStartup::serverLoginCopiedFromAnotherInstallation()
+{
+    QV_REQUIRE_PG();
+    QV_IN_OWN_PROCESS();
+    GuiPrompt::install();
+    QVERIFY(!prepareDatabase(QStringLiteral("postgres")).isNull());
+    const dbConnection &saved = currentConnection();
+    const QString userName = saved.sRemoteUname, password = saved.sRemotePass;
+    QVERIFY(!userName.isEmpty() && !password.isEmpty());
+    const QString otherPhrase = GetMD5Hex(ProtectedValueSeed() + QStringLiteral(":another installation"), 32);
+    const QString branch = dbConnection::regProfileBranch();
+    QCOMPARE(SaveRegistrySetting(QStringLiteral("RemoteUname"), userName, branch, otherPhrase, 16), 1);
+    QCOMPARE(SaveRegistrySetting(QStringLiteral("RemoteDBPass"), password, branch, otherPhrase, 16), 1);
+
+    QString failureText;
+    drive({
+        {titled(QStringLiteral("Connection Failure")),
+         [&](QWidget *box) {
+             failureText = box->findChild<QLabel *>(QStringLiteral("lblMessage"))->text();
+             snap(box, shotArea, QStringLiteral("copied-server-login"));
+             press(box, "cmdOK");
+         }},
+        {titled(QStringLiteral("Connection Failure")), [](QWidget *box) { press(box, "cmdCustom4"); }},
+    });
+    Main();
+    QVERIFY2(failureText.startsWith(QStringLiteral("Could not connect to database!")), qPrintable(failureText));
+    QVERIFY2(failureText.contains(QStringLiteral("saved by another installation")), qPrintable(failureText));
+    QVERIFY2(failureText.contains(QStringLiteral("Connection Settings")), qPrintable(failureText));
+    QVERIFY(!failureText.contains(password));
+    QVERIFY(!failureText.contains(QChar::ReplacementCharacter));
+    QVERIFY(currentConnection().sRemoteUname.isEmpty());
+    QVERIFY(currentConnection().sRemotePass.isEmpty());
+    QVERIFY(shutdownHasRun());
+    QVERIFY(!bLoginSucceeded());
 }
 
 void TestAppStartup::loopWithScriptedAnswers_data()

@@ -31,8 +31,10 @@
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
+#include "ui/GuiPrompt.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -45,7 +47,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -251,6 +252,51 @@ private slots:
         }
         QCOMPARE(save->text(), QStringLiteral("&Save"));
         QCOMPARE(window->button(dwLockControl)->text(), QStringLiteral("Lock"));
+    }
+
+    // A computed field first in keyboard order: the cursor goes to the first field the user can
+    // type into, when the window opens and after "Record Changed" -> "Proceed && Overwrite".
+    void cursorNeverLandsInAComputedField()
+    {
+        dbColumn *computed = fx().field(P + QStringLiteral(".KC_Budget"));
+        computed->dataType = 16;
+        computed->optMathTask = 0;
+        computed->optMathDataType = 11;
+        computed->designObject()->mathFormula = QStringLiteral("1 + 1");
+        computed->designObject()->optTabNavOrder = 1;
+        frmDataWindow *window = open(1);
+        QVERIFY(window);
+        ucDataWindow *record = window->uctDW();
+        QLineEdit *name = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Name")));
+        QLineEdit *budget = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Budget")));
+        QVERIFY(name && budget && budget->isReadOnly());
+        QCOMPARE(window->focusWidget(), name);
+        QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_first_focus_past_computed"));
+
+        // Another user saved meanwhile; the user overwrites.
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral(" II"));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysModifiedOn = 29991231000000 WHERE ID = 1")}, nullptr));
+        GuiPrompt::install();
+        bool asked = false;
+        QvTest::whenModalShown([](QWidget *box) { return box->windowTitle() == QLatin1String("Record Changed"); },
+                               [&asked](QWidget *box) {
+                                   asked = true;
+                                   QvTest::snap(box, QStringLiteral("mainwindow"), QStringLiteral("datawindow_record_changed"));
+                                   box->findChild<QPushButton *>(QStringLiteral("cmdCustom1"))->click();
+                               },
+                               5000);
+        window->button(dwSaveOnly)->click();
+        QApplication::processEvents();
+        setPromptInterface(nullptr);
+        QVERIFY(asked);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo II"));
+        QCOMPARE(window->focusWidget(), name);
+        // A reload of the form chooses the first focus again: still not the computed field.
+        record->FullReloadDataWindow();
+        QLineEdit *reloadedName = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Name")));
+        QCOMPARE(window->focusWidget(), reloadedName);
+        QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_overwritten_focus"));
     }
 
     // The title: clipped to half the width with "...", then " *" while modified.

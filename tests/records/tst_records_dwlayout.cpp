@@ -515,6 +515,11 @@ private slots:
         QCOMPARE(L::FirstFocusKey({{31, true, true, 1, 4}, {32, true, true, 1, 4}}), 31);
         QCOMPARE(L::FirstFocusKey({{31, true, true, 1, 999}}), 0);
         QCOMPARE(L::FirstFocusKey({{31, true, false, 1, 1}, {32, false, true, 1, 2}}), 0);
+        // A computed field takes no typing: neither the first focus nor the Enter move.
+        const QList<L::FocusItem> computed{{41, true, true, 16, 1}, {42, true, true, 1, 2}, {43, true, true, 16, 3}};
+        QCOMPARE(L::FirstFocusKey(computed), 42);
+        QCOMPARE(L::NextFocus(computed, 42).key, 42);
+        QVERIFY(L::NextFocus(computed, 42).wrapped);
     }
 
     void resizeArrangement()

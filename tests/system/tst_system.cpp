@@ -298,6 +298,10 @@ void TestSystem::protectedValuesRoundTripAsHex()
     QCOMPARE(GetRegistrySetting(QStringLiteral("defaultPass"), QString(), QStringLiteral("Pref"), phrase,
                                 true),
              value);
+    // Another installation's key deciphers the value to noise, which reads as the default.
+    QCOMPARE(GetRegistrySetting(QStringLiteral("defaultPass"), QStringLiteral("dflt"), QStringLiteral("Pref"),
+                                QStringLiteral("another-install-phrase"), true),
+             QStringLiteral("dflt"));
 
     // Stored as upper-case hexadecimal of the length character, the value and the fill.
     const QString stored = storedSettingText(QStringLiteral("defaultPass"));

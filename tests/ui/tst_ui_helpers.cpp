@@ -4,6 +4,7 @@
 #include "common/PathHelpers.h"
 #include "common/FileHelpers.h"
 #include "system/CommonDialogs.h"
+#include "system/Environment.h"
 #include "ui/ListSelection.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -128,7 +131,61 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().first().defaultText, start.path() + QLatin1Char('/'));
         prompts.answer(ibrCancel, QStringLiteral("/ignored"));
         QCOMPARE(BrowseForFolder(QStringLiteral("/no/such/folder")), QString());
-        QCOMPARE(prompts.asked().last().defaultText, PickExistingFolder(1, QString()));
+        const QString lastUsed = PickExistingFolder(1, QString());
+        QCOMPARE(prompts.asked().last().defaultText, lastUsed.isEmpty() ? documentsFolder() : lastUsed);
+    }
+
+    void firstChoiceStartsInTheDocuments_data()
+    {
+        QTest::addColumn<int>("mode");  // 1 open, 2 save, 0 a folder
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("open") << 1 << "file-open-first-folder";
+        QTest::newRow("save") << 2 << "file-save-first-folder";
+        QTest::newRow("folder") << 0 << "folder-first-folder";
+    }
+    // Before any folder was used, the platform's dialog starts in the user's documents, not in
+    // the folder the program was started from; later in the folder last used.
+    void firstChoiceStartsInTheDocuments()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, shot);
+        EnvironmentValues &env = environmentValues();
+        env.lastUsedOpenDir.clear();
+        env.lastUsedSaveDir.clear();
+        QVERIFY(QDir().mkpath(documentsFolder()));
+        QTemporaryDir workingFolder;
+        const QString wasCurrent = QDir::currentPath();
+        QDir::setCurrent(workingFolder.path());
+        GuiPrompt::install();
+        QString shownFolder;
+        auto choose = [&](const QString &shotName) {
+            shownFolder.clear();
+            QvTest::whenModal([&](QDialog *dialog) {
+                auto *files = qobject_cast<QFileDialog *>(dialog);
+                QVERIFY(files);
+                shownFolder = files->directory().absolutePath();
+                QTest::qWait(50);
+                QvTest::snap(dialog, QStringLiteral("ui"), shotName);
+                dialog->reject();
+            });
+            if (mode == 0)
+                BrowseForFolder(QString(), QStringLiteral("Select folder"));
+            else
+                ShowFileDialog(mode, QStringLiteral("Text Files"), QStringLiteral("txt"), 1, QString(), QString());
+        };
+        choose(shot);
+        QCOMPARE(shownFolder, QDir(documentsFolder()).absolutePath());
+        if (mode != 0) {
+            // A folder used once is where the next choice starts.
+            QTemporaryDir used;
+            (mode == 2 ? env.lastUsedSaveDir : env.lastUsedOpenDir) = used.path() + QLatin1Char('/');
+            choose(shot + QStringLiteral("-later"));
+            QCOMPARE(shownFolder, QDir(used.path()).absolutePath());
+        }
+        setPromptInterface(nullptr);
+        QDir::setCurrent(wasCurrent);
+        env.lastUsedOpenDir.clear();
+        env.lastUsedSaveDir.clear();
     }
 
     void fileChoice_data()

@@ -192,6 +192,11 @@ int dbConnection::ConnectDB(bool exclusiveMode)
         setLastErrorText(QStringLiteral("Database folder not writable"));
         return -1;
     }
+    if (dbProvider == 2 && ((m_unreadableUname && sRemoteUname.isEmpty()) || (m_unreadablePass && sRemotePass.isEmpty()))) {
+        setLastErrorText(QStringLiteral("The saved server user name and password cannot be read here: they were saved "
+                                        "by another installation.\nPlease enter them again under Connection Settings."));
+        return -4;
+    }
     closeHandle();
     // A compaction of the file holds the gate closed: the open waits for it, up to a limit.
     RosterGate gate;
@@ -287,6 +292,8 @@ int dbConnection::ReloadSavedConnectionInfo()
     sRemoteDBName = plain("RemoteDBName");
     sRemoteUname = GetRegistrySetting(QStringLiteral("RemoteUname"), QString(), branch, phrase, true);
     sRemotePass = GetSecretSetting(QStringLiteral("RemoteDBPass"), branch);
+    m_unreadableUname = IsProtectedValueUnreadable(QStringLiteral("RemoteUname"), branch, phrase);
+    m_unreadablePass = sRemotePass.isEmpty() && IsProtectedValueUnreadable(QStringLiteral("RemoteDBPass"), branch, phrase);
     return 1;
 }
 

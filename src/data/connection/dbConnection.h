@@ -72,7 +72,9 @@ public:
     int ConnectDB(bool exclusiveMode = false);
     // Closes the connection; 1, or -4. The transaction depth is not touched.
     int DisconnectDB();
-    // Loads the fields from the saved values (and the "/db:" switch); 1, or -4.
+    // Loads the fields from the saved values (and the "/db:" switch); 1, or -4. A server login
+    // name or password saved under another installation's key is left empty, and ConnectDB
+    // then asks for it to be entered again instead of trying the server with it.
     int ReloadSavedConnectionInfo();
     // Saves the values of the current provider only; 1, or -4 when a value could not be
     // written (every value is still tried; lastErrorText() says why).
@@ -239,6 +241,9 @@ private:
     QList<Level> m_levels;
     int m_busyTimeoutMs = 5000;
     int m_compactionWaitMs = 60000;
+    // The saved server login name or password was there but could not be deciphered.
+    bool m_unreadableUname = false;
+    bool m_unreadablePass = false;
     ConnectionRoster m_roster;
     // The prepared statements made on this connection: they let go of the engine's statement
     // when the connection closes.

@@ -230,7 +230,8 @@ public:
         int dataType = 0;
         int tabIndex = 0;
     };
-    // Visible, a tab stop, and not a date or date-time field.
+    // Visible, a tab stop, and not a date or date-time field, nor a computed field (its value
+    // is the program's: nothing can be typed there).
     static bool IsFocusCandidate(const FocusItem &item);
     // The candidate with the lowest tab index below 999 (the first in creation order of equal
     // ones); 0 when there is none.
