@@ -2,12 +2,11 @@
 
 #include "common/MousePointer.h"
 
-#include <array>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-std::array<int, traceRingSize> ring = {};
-int ringSlot = 0;  // the slot the next number goes to
 QString lastError;
 
 constexpr int keptEdge = 8;        // numbers at either end never left out
@@ -21,20 +20,18 @@ TraceReporter &installedReporter()
     return reporter;
 }
 
-void writeRing(int procNo)
-{
-    ring[size_t(ringSlot)] = procNo;
-    ringSlot = (ringSlot + 1) % traceRingSize;
-    ring[size_t(ringSlot)] = 0;
-}
-
 } // namespace
+
+namespace TraceRing {
+int numbers[traceRingSize] = {};
+int nextSlot = 0;
+} // namespace TraceRing
 
 void TraceProcedure(int procNo, int errNo, int lineNo, const QString &description,
                     const QString &statementText)
 {
     if (procNo != 0)
-        writeRing(procNo);
+        TraceRing::write(procNo);
     if (procNo > 0)
         return;
     try {
@@ -66,7 +63,7 @@ std::vector<int> traceRingNumbers()
     std::vector<int> numbers;
     numbers.reserve(traceRingSize);
     for (int i = 0; i < traceRingSize; ++i) {
-        const int value = ring[size_t((ringSlot + 1 + i) % traceRingSize)];
+        const int value = TraceRing::numbers[(TraceRing::nextSlot + 1 + i) % traceRingSize];
         if (value != 0)
             numbers.push_back(value);
     }
@@ -75,8 +72,8 @@ std::vector<int> traceRingNumbers()
 
 void clearTraceRing()
 {
-    ring.fill(0);
-    ringSlot = 0;
+    std::fill(std::begin(TraceRing::numbers), std::end(TraceRing::numbers), 0);
+    TraceRing::nextSlot = 0;
 }
 
 QString BuildStackText(const std::vector<int> &numbers)

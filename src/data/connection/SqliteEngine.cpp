@@ -10,10 +10,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The most rows a prepared statement's columns are made ready for before its next run.
+constexpr int longestReservedRun = 10000;
 
 QList<SqliteEngine::SessionHook> &sessionHooks()
 {
@@ -122,15 +126,22 @@ public:
             for (int c = 0; c < columns; ++c)
                 result.columnNames << QString::fromUtf8(sqlite3_column_name(m_statement, c));
         }
+        // A statement run again mostly gives as many rows as the last time (a page of a list):
+        // its columns are made that long at once instead of growing row by row.
+        for (QVariantList &column : result.matrix)
+            column.reserve(m_rowsLastRun);
+        int rows = 0;
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(m_statement)) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c)
                 result.matrix[c].append(columnValue(m_statement, c));
+            ++rows;
         }
         if (step != SQLITE_DONE) {
             fail(result);
             return;
         }
+        m_rowsLastRun = std::min(rows, longestReservedRun);
         result.ok = true;
         if (columns == 0)
             result.rowsAffected = sqlite3_changes(m_connection);
@@ -211,6 +222,7 @@ private:
     sqlite3_stmt *const m_statement;
     const bool m_returnsNewID;
     std::vector<QByteArray> m_texts;
+    int m_rowsLastRun = 0;
 };
 
 // An INSERT whose text ends in "RETURNING ID": its length without that clause, else -1.
