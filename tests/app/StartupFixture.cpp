@@ -13,6 +13,7 @@
 
 #include "WindowShots.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -243,6 +244,21 @@ std::function<bool(QWidget *)> titled(const QString &title)
 std::function<bool(QWidget *)> loginWindow()
 {
     return [](QWidget *window) { return window->objectName() == QLatin1String("frmLogin"); };
+}
+
+QWidget *waitForShownWindow(const QString &objectName, int timeoutMs)
+{
+    QWidget *found = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == objectName && window->isVisible())
+                    found = window;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
 }
 
 void press(QWidget *window, const char *button)

@@ -77,6 +77,9 @@ void drive(QList<Step> steps);
 // Matches a window by its caption, and the login window.
 std::function<bool(QWidget *)> titled(const QString &title);
 std::function<bool(QWidget *)> loginWindow();
+// Waits, with the program running, for a shown top-level window of that object name (nullptr
+// after the timeout).
+QWidget *waitForShownWindow(const QString &objectName, int timeoutMs = 5000);
 // Clicks the push button of that name in the window (fails the test when there is none).
 void press(QWidget *window, const char *button);
 // Types a user name and a password into the login window.

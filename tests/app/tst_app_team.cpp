@@ -9,6 +9,7 @@
 // The two programs meet through files in a folder they share: Bob's says when he is logged on,
 // the administrator's when the message is sent.
 
+#include "RecordingSoundPlayer.h"
 #include "StartupFixture.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -29,7 +30,6 @@
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "system/Registry.h"
-#include "system/SoundPlayer.h"
 #include "templates/SchemaCreator.h"
 #include "ui/GuiPrompt.h"
 #include "users/CurrentUser.h"
@@ -70,17 +70,6 @@ void snap(QWidget *widget, const QString &name)
 {
     QvTest::snap(widget, QStringLiteral("team"), name);
 }
-
-// The real player needs a sound device, which a test machine has not: this one records.
-class RecordingSound : public SoundPlayer
-{
-public:
-    RecordingSound() { setSoundPlayer(this); }
-    ~RecordingSound() override { setSoundPlayer(nullptr); }
-    void beep() override {}
-    void playWave(const QString &filePath) override { waves << filePath; }
-    QStringList waves;
-};
 
 QString sharedFile(const QString &name)
 {
@@ -242,7 +231,7 @@ void tst_app_team::bobsDay()
 {
     ProgramEnd end;
     GuiPrompt::install();
-    RecordingSound sound;
+    RecordingSoundPlayer sound;
     frmMain *main = logOn(QStringLiteral("bob"), bobPassword);
     QVERIFY(main && main->isVisible());
     QCOMPARE(currentUser().loginName, QStringLiteral("bob"));
@@ -303,7 +292,7 @@ void tst_app_team::administratorsDay()
 {
     ProgramEnd end;
     GuiPrompt::install();
-    RecordingSound sound;
+    RecordingSoundPlayer sound;
     frmMain *main = logOn(QStringLiteral("admin"), QStringLiteral("adminpw"));
     QVERIFY(main && main->isVisible());
     QVERIFY(awaitWord(QStringLiteral("bob-ready")));
@@ -312,16 +301,8 @@ void tst_app_team::administratorsDay()
     auto *messenger = main->findChild<QToolButton *>(QStringLiteral("cmdMessenger"));
     QVERIFY(messenger && messenger->isEnabled());
     messenger->click();
-    QWidget *composer = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&composer] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window->objectName() == QLatin1String("frmMsgSender") && window->isVisible())
-                    composer = window;
-            }
-            return composer != nullptr;
-        }(),
-        5000);
+    QWidget *composer = waitForShownWindow(QStringLiteral("frmMsgSender"));
+    QVERIFY(composer);
     auto *recipient = composer->findChild<QComboBox *>(QStringLiteral("cmbRecipient"));
     QVERIFY(recipient);
     const int bob = recipient->findText(QStringLiteral("Bob Baker"));

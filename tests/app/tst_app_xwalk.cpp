@@ -397,16 +397,8 @@ void walkMessagePopUp(frmMain *main)
     auto *messenger = main->findChild<QToolButton *>(QStringLiteral("cmdMessenger"));
     QVERIFY(messenger && messenger->isVisible());
     XSession::click(XSession::centreOf(messenger));
-    QWidget *composer = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&composer] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window->objectName() == QLatin1String("frmMsgSender") && window->isVisible())
-                    composer = window;
-            }
-            return composer != nullptr;
-        }(),
-        5000);
+    QWidget *composer = waitForShownWindow(QStringLiteral("frmMsgSender"));
+    QVERIFY(composer);
     settle(composer);
     auto *recipient = composer->findChild<QComboBox *>(QStringLiteral("cmbRecipient"));
     QVERIFY(recipient);

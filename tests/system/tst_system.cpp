@@ -3,6 +3,7 @@
 #include "common/LocaleValues.h"
 #include "common/PathHelpers.h"
 #include "PromptResponder.h"
+#include "RecordingSoundPlayer.h"
 #include "TraceReports.h"
 #include "common/ManualClock.h"
 #include "system/Cipher.h"
@@ -44,16 +45,6 @@ public:
         return true;
     }
     QList<QUrl> opened;
-};
-
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    RecordingSoundPlayer() { setSoundPlayer(this); }
-    ~RecordingSoundPlayer() override { setSoundPlayer(nullptr); }
-    void beep() override { played << QStringLiteral("beep"); }
-    void playWave(const QString &filePath) override { played << QFileInfo(filePath).fileName(); }
-    QStringList played;
 };
 
 class ClockScope
