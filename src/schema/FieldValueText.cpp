@@ -306,9 +306,7 @@ QString FormatValueForDisplay(const dbColumn *column, qint64 stored, int display
     if (ownCatalog && column->dataType == 10) {
         TraceProcedure(procFormatValueForDisplay);
         alignment = alignRight;
-        numericData number;
-        number.InitWhole(10, stored);
-        return number.GetDisplayFormatByDesignObject(placement);
+        return numericData::WholeNumberDisplay(stored, placement);
     }
     if (ownCatalog && column->dataType == 20) {
         TraceProcedure(procFormatValueForDisplay);

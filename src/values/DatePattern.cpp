@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -318,14 +319,36 @@ struct NumericDatePattern {
         year = qMax(year, 0);
         month = qMax(month, 0);
         day = qMax(day, 0);
-        // Written into one buffer and made a text once.
-        QVarLengthArray<char16_t, 64> out;
-        const auto number = [&out](int value, int minimumDigits) {
-            char16_t digits[12];
-            out.append(digits, WriteDecimalDigits(digits, value, minimumDigits));
+        QString separator;
+        qsizetype longest = 0;
+        for (const Part &part : parts) {
+            if (part.piece == Piece::Literal) {
+                longest += part.literal.size();
+            } else if (part.piece == Piece::TimeSeparator) {
+                if (separator.isNull()) {
+                    separator = dateSettings().timeSeparator;
+                    if (slashes)
+                        separator.replace(QLatin1Char('-'), QLatin1Char('/'));
+                }
+                longest += separator.size();
+            } else {
+                longest += 12;   // the most digits WriteDecimalDigits writes
+            }
+        }
+        // Written into one buffer of the longest text and made a text once.
+        QVarLengthArray<char16_t, 64> out(longest);
+        char16_t *to = out.data();
+        const auto number = [&to](int value, int minimumDigits) {
+            if (value < 100 && minimumDigits <= 2) {
+                if (value >= 10 || minimumDigits == 2)
+                    *to++ = char16_t(u'0' + value / 10);
+                *to++ = char16_t(u'0' + value % 10);
+            } else {
+                to += WriteDecimalDigits(to, value, minimumDigits);
+            }
         };
-        const auto text = [&out](const QString &t) {
-            out.append(reinterpret_cast<const char16_t *>(t.constData()), t.size());
+        const auto text = [&to](const QString &t) {
+            to = std::copy_n(reinterpret_cast<const char16_t *>(t.constData()), t.size(), to);
         };
         for (const Part &part : parts) {
             switch (part.piece) {
@@ -350,16 +373,12 @@ struct NumericDatePattern {
             case Piece::TwoDigitYear:
                 number(year % 100, 2);
                 break;
-            case Piece::TimeSeparator: {
-                QString separator = dateSettings().timeSeparator;
-                if (slashes)
-                    separator.replace(QLatin1Char('-'), QLatin1Char('/'));
+            case Piece::TimeSeparator:
                 text(separator);
                 break;
             }
-            }
         }
-        return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+        return QString(reinterpret_cast<const QChar *>(out.constData()), to - out.constData());
     }
 };
 

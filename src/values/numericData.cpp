@@ -181,6 +181,44 @@ bool numericData::WholeNumberFits(int dataType, qint64 value)
     return value >= -2147483648LL && value <= 2147483647LL;
 }
 
+QString numericData::WholeNumberDisplay(qint64 value, const NumberFormatSettings &placement)
+{
+    if (!WholeNumberFits(10, value))
+        return QString();
+    const QString &grouping = localeValues().localeThousands;
+    const bool grouped = placement.numUseThousandSep && !grouping.isEmpty();
+    // Ten digits, a sign and a grouping symbol between each three: within the buffer for a
+    // symbol of up to 4 characters.
+    if (grouped && grouping.size() > 4) {
+        numericData number;
+        number.InitWhole(10, value);
+        return number.GetDisplayFormatByDesignObject(placement);
+    }
+    char16_t digits[10];
+    int count = 0;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    char16_t text[1 + 10 + 3 * 4];
+    int n = 0;
+    if (value < 0)
+        text[n++] = u'-';
+    for (int i = count - 1; i >= 0; --i) {
+        text[n++] = digits[i];
+        // A symbol after each digit with a multiple of three digits after it.
+        if (grouped && i > 0 && i % 3 == 0) {
+            for (const QChar c : grouping)
+                text[n++] = c.unicode();
+        }
+    }
+    const QString number(reinterpret_cast<const QChar *>(text), n);
+    if (placement.numPreText.isEmpty() && placement.numAfterText.isEmpty())
+        return number;
+    return placement.numPreText + number + placement.numAfterText;
+}
+
 bool numericData::refuseWhenTooLarge()
 {
     if (bDigitLimitExceeded)

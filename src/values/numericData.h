@@ -71,6 +71,9 @@ public:
     static bool IntegerPartFits(int dataType, QStringView integerPart, bool negative);
     // The same limits for a whole number.
     static bool WholeNumberFits(int dataType, qint64 value);
+    // A whole number as a field placement shows it: GetDisplayFormatByDesignObject of InitWhole
+    // (10, value), written at once (a list formats one for every row).
+    static QString WholeNumberDisplay(qint64 value, const NumberFormatSettings &placement);
 
 private:
     void parseText(const QString &text);

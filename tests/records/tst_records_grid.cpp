@@ -437,6 +437,15 @@ private Q_SLOTS:
         QCOMPARE(g->Row(), 0);
         QCOMPARE(h.grid->rowCount(15), 0);
         QCOMPARE(h.grid->rowCount(16), 0);
+        // Rows added again hold nothing of the rows removed.
+        g->setRows(6);
+        for (int row = 1; row < 6; ++row) {
+            QCOMPARE(g->RowData(row), QVariant());
+            for (int col = 0; col < 2; ++col) {
+                QCOMPARE(g->TextMatrix(row, col), QString());
+                QCOMPARE(g->CellAlignment(row, col), 0);
+            }
+        }
     }
 
     void selectAllRowsShowsTheCount()

@@ -140,6 +140,7 @@ private slots:
     void editPattern_data();
     void editPattern();
     void patternTokens();
+    void numericPatternsAsTheGeneralForm();
     void extractionFromTypedText_data();
     void extractionFromTypedText();
     void shiftByTimeUnits_data();
@@ -374,6 +375,28 @@ void TestValues::patternTokens()
     dateSettings().timeSeparator = QStringLiteral(".");
     QCOMPARE(ApplyDatePattern(QStringLiteral("dd/mm hh:nn"), 2024, 5, 3, 14, 30), QStringLiteral("03/05 14.30"));
     QCOMPARE(storedValue(21, QStringLiteral("905")).GetFormattedDateTime(1), QStringLiteral("  9.05"));
+}
+
+// The day, month and year patterns of lists are written by a form of their own; it gives what
+// the general form gives (with every dash shown as a slash where the pattern has a slash).
+void TestValues::numericPatternsAsTheGeneralForm()
+{
+    dateSettings().timeSeparator = QStringLiteral("-");
+    const QStringList patterns = {"d.m.yyyy", "dd.mm.yyyy", "mm/dd/yyyy", "m/d/yy", "yyyy-mm-dd", "yy-m-d",
+                                  "dd. mm. yyyy.", "d:m:y", "d:m/yy", "d/m-yyyy", "yyyy\u5e74m\u6708d\u65e5"};
+    struct Day {
+        int year, month, day;
+    };
+    const QList<Day> days = {{2024, 5, 3}, {1999, 12, 31}, {5, 1, 9}, {12345, 10, 10}, {0, 0, 0}, {-4, -1, -2}, {2000, 99, 100}};
+    for (const QString &pattern : patterns) {
+        for (const Day &d : days) {
+            QString general = ApplyDatePattern(QString(pattern).replace(QLatin1Char('/'), QLatin1Char('-')),
+                                               std::max(d.year, 0), std::max(d.month, 0), std::max(d.day, 0), 0, 0, 0);
+            if (pattern.contains(QLatin1Char('/')))
+                general.replace(QLatin1Char('-'), QLatin1Char('/'));
+            QCOMPARE(ApplyDatePatternKeepingSlash(pattern, d.year, d.month, d.day), general);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- typed text

@@ -53,6 +53,31 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     }
 }
 
+// The same value made in its place at the end of a result column.
+void appendColumnValue(QVariantList &cells, sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        cells.emplaceBack(qlonglong(sqlite3_column_int64(statement, column)));
+        return;
+    case SQLITE_FLOAT:
+        cells.emplaceBack(sqlite3_column_double(statement, column));
+        return;
+    case SQLITE_NULL:
+        cells.emplaceBack();
+        return;
+    case SQLITE_BLOB:
+        cells.emplaceBack(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                                     sqlite3_column_bytes(statement, column)));
+        return;
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        cells.emplaceBack(text ? storedText(text, sqlite3_column_bytes(statement, column)) : QString());
+        return;
+    }
+    }
+}
+
 // The cells of the row a statement stands on, as the driver would give them.
 class StatementCells : public SqlRow::Cells
 {
@@ -132,9 +157,10 @@ public:
             column.reserve(m_rowsLastRun);
         int rows = 0;
         int step = SQLITE_ROW;
+        QVariantList *const cells = result.matrix.data();
         while ((step = sqlite3_step(m_statement)) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c)
-                result.matrix[c].append(columnValue(m_statement, c));
+                appendColumnValue(cells[c], m_statement, c);
             ++rows;
         }
         if (step != SQLITE_DONE) {

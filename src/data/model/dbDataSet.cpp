@@ -57,6 +57,25 @@ void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsM
     clPosBySpelling.clear();
     clPosByColumnID.clear();
     clPosByColumnNumber.clear();
+    m_positionsMade = false;
+    for (int p = 1; p <= clSelColumns.size(); ++p) {
+        const dbColumn *f = clSelColumns.at(p - 1);
+        // A field listed twice keeps its first position.
+        if (!f || !f->parentTable)
+            continue;
+        if (ownerColumnPos == 0 && f->parentTable->recOwnerColumn == f)
+            ownerColumnPos = p;
+        if (statusColumnPos == 0 && f->parentTable->recStatusColumn == f)
+            statusColumnPos = p;
+    }
+    moveFirst();
+}
+
+void dbDataSet::makePositions() const
+{
+    if (m_positionsMade)
+        return;
+    m_positionsMade = true;
     for (int p = 1; p <= clSelColumns.size(); ++p) {
         const dbColumn *f = clSelColumns.at(p - 1);
         if (!f)
@@ -71,12 +90,7 @@ void dbDataSet::LoadDataMatrix(dbTable *reqTable, const QList<QVariantList> &rsM
         clPosByColumnID.insert(id, p);
         clPosByColumnNumber.insert(f->ID, p);
         sColumnIDList += bracketed(id);
-        if (f->parentTable && f->parentTable->recOwnerColumn == f)
-            ownerColumnPos = p;
-        if (f->parentTable && f->parentTable->recStatusColumn == f)
-            statusColumnPos = p;
     }
-    moveFirst();
 }
 
 void dbDataSet::moveFirst()
@@ -163,6 +177,7 @@ int dbDataSet::positionOfName(const QString &sColDBname)
     const auto asked = clPosBySpelling.constFind(sColDBname);
     if (asked != clPosBySpelling.cend())
         return *asked;
+    makePositions();
     const int position = clPosByDBName.value(sColDBname.toCaseFolded(), 0);
     if (position > 0)
         clPosBySpelling.insert(sColDBname, position);
@@ -189,6 +204,7 @@ QString dbDataSet::columnValueByID(const QVariant &colID, int targetRowNumber)
         return QString();
     // Only a listed field's identifier, or its decimal text, is a key: a text that spans
     // brackets ("12][21") names no field.
+    makePositions();
     const int position = colID.typeId() == QMetaType::Int ? clPosByColumnNumber.value(colID.toInt(), 0)
                                                           : clPosByColumnID.value(colID.toString(), 0);
     if (position < 1)
@@ -198,7 +214,15 @@ QString dbDataSet::columnValueByID(const QVariant &colID, int targetRowNumber)
 
 int dbDataSet::positionOfColumnID(int colID) const
 {
-    return bKilled ? 0 : clPosByColumnNumber.value(colID, 0);
+    if (bKilled)
+        return 0;
+    // The first position of the field; a set lists few.
+    for (int p = 1; p <= clSelColumns.size(); ++p) {
+        const dbColumn *f = clSelColumns.at(p - 1);
+        if (f && f->ID == colID)
+            return p;
+    }
+    return 0;
 }
 
 QString dbDataSet::columnValueAt(int position, int targetRowNumber) const
@@ -241,6 +265,7 @@ QString dbDataSet::columnValueByOrder(int lColOrder, int targetRowNumber)
     TraceProcedure(procByOrder);
     if (released(procByOrder))
         return QString();
+    makePositions();
     if (lColOrder > clPosByColumnID.size())
         return QString();
     if (lColOrder < 1) {
@@ -285,11 +310,14 @@ bool dbDataSet::ColumnExists(const dbColumn *checkColumn) const
         TraceProcedure(-procColumnExists, 91, __LINE__, QStringLiteral("No field given"));
         return false;
     }
+    makePositions();
     return sColumnIDList.contains(bracketed(QString::number(checkColumn->ID)));
 }
 
 void dbDataSet::Kill()
 {
+    // What ColumnExists answers stays.
+    makePositions();
     clSelColumns.clear();
     clPosByDBName.clear();
     clPosBySpelling.clear();

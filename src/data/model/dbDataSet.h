@@ -86,13 +86,17 @@ private:
     dbTable *dsTable = nullptr;
     QList<QVariantList> dsMatrix;
     QList<dbColumn *> clSelColumns;
-    QHash<QString, int> clPosByDBName;   // case-folded name -> position
+    // The positions by name and identifier, made when first asked for (a list's page asks by
+    // identifier only).
+    void makePositions() const;
+    mutable bool m_positionsMade = false;
+    mutable QHash<QString, int> clPosByDBName;   // case-folded name -> position
     // Each spelling asked for -> its position: a loader asks for the same names on every row,
     // and folding the case of each name again costs more than reading the cell.
     QHash<QString, int> clPosBySpelling;
-    QHash<QString, int> clPosByColumnID;
-    QHash<int, int> clPosByColumnNumber;  // the same by the identifier as a number
-    QString sColumnIDList;
+    mutable QHash<QString, int> clPosByColumnID;
+    mutable QHash<int, int> clPosByColumnNumber;  // the same by the identifier as a number
+    mutable QString sColumnIDList;
     int ownerColumnPos = 0;
     int statusColumnPos = 0;
     bool bNamedValues = false;

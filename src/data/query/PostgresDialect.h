@@ -25,6 +25,7 @@ public:
     QString textOf(const QString &ref) const override;
     QString wordDelimited(const QString &textRef) const override;
     QString sortExpression(const QString &target, bool isText) const override;
+    bool sortKeepsValue(bool isText) const override { return !isText; }
     QString orderKey(const QString &target, bool isText, int direction) const override;
     QString indexKey(const QString &column, int storageType) const override;
     bool distinctListsOrderExpressions() const override { return true; }

@@ -121,6 +121,9 @@ public:
     virtual QString distinctHead() const { return QStringLiteral("SELECT DISTINCT "); }
     // The expression a sort key orders by: the target itself, or its case-folded form for text.
     virtual QString sortExpression(const QString &target, bool isText) const = 0;
+    // True when that expression gives the target's own value (it only compares otherwise): a
+    // page then reads the key's value from the target where the select lists it.
+    virtual bool sortKeepsValue(bool isText) const = 0;
     // One ORDER BY key: the sort expression, the direction keyword (1 " ASC", -1 " DESC", other
     // no keyword) and how NULL sorts (always as the lowest value).
     virtual QString orderKey(const QString &target, bool isText, int direction) const = 0;

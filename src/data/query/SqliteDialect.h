@@ -24,6 +24,7 @@ public:
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString wordDelimited(const QString &textRef) const override;
     QString sortExpression(const QString &target, bool isText) const override;
+    bool sortKeepsValue(bool) const override { return true; }
     QString orderKey(const QString &target, bool isText, int direction) const override;
     QString indexKey(const QString &column, int storageType) const override;
     bool distinctListsOrderExpressions() const override { return false; }

@@ -428,8 +428,10 @@ void sqlQuery::ResetStatementText()
     m_fromJoins.clear();
     m_selectItems.clear();
     m_orderExpressions.clear();
+    m_orderValueItems.clear();
     m_orderKeys.clear();
     m_keyColumn = -1;
+    m_keyPositions.clear();
     m_countColumn = -1;
 }
 
@@ -633,7 +635,16 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
         return items.join(QStringLiteral(", "));
     }
 
-    QHash<int, QString> relationAlias;  // select-list position (from 1) -> join alias
+    // The join alias of each relationship field's select-list position (from 1); a list holds
+    // few.
+    QList<std::pair<int, QString>> relationAlias;
+    const auto aliasAt = [&relationAlias](int position) {
+        for (const auto &alias : std::as_const(relationAlias)) {
+            if (alias.first == position)
+                return alias.second;
+        }
+        return QString();
+    };
     QStringList extras;
     for (int i = 0; i < clColumns.size(); ++i) {
         const dbColumn *f = clColumns.at(i);
@@ -646,7 +657,7 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
                                  + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
                              r);
             SetSortTarget(f, item, isTextColumn(f->xRefDisplayColumn));
-            relationAlias.insert(position, r);
+            relationAlias.append({position, r});
             items << item;
         } else if (f->dataType == 30) {
             bool sorted = false;
@@ -681,12 +692,12 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
             int shownAt = 0;
             if (path.size() == 1) {
                 for (int k = 0; k < clColumns.size(); ++k) {
-                    if (clColumns.at(k)->ID == path.first()->ID && relationAlias.contains(k + 1))
+                    if (clColumns.at(k)->ID == path.first()->ID && !aliasAt(k + 1).isEmpty())
                         shownAt = k + 1;
                 }
             }
             if (shownAt > 0) {
-                items << relationAlias.value(shownAt) + QLatin1Char('.') + data->colDBname;
+                items << aliasAt(shownAt) + QLatin1Char('.') + data->colDBname;
             } else {
                 QString base = f->parentTable ? f->parentTable->dbName : QString();
                 for (const dbColumn *p : path) {
@@ -776,6 +787,7 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         keys << m_dialect->orderKey(target, isText, backwards ? -listDirection : direction);
         const QString expression = m_dialect->sortExpression(target, isText);
         m_orderExpressions << expression;
+        m_orderValueItems << (m_dialect->sortKeepsValue(isText) ? target : expression);
         m_orderKeys.append({expression, listDirection, nullable});
     };
     for (const dataStore *key : std::as_const(clSortKeys)) {
@@ -815,13 +827,25 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
     if (!m_dialect)
         return QString();
     const QString head = bDistinctRows ? m_dialect->distinctHead() : QStringLiteral("SELECT ");
-    // A page of sqlSelectPage reads the values of its sort keys after the fields (and the count
-    // of the whole list with a page that counts).
-    QString keyItems;
-    if (m_seek) {
-        for (const KeysetCondition::Key &key : std::as_const(m_orderKeys))
-            keyItems += QStringLiteral(", ") + key.expression;
-    }
+    // A page of sqlSelectPage reads the values of its sort keys: from a field of the same value
+    // the select lists, else after the fields (and the count of the whole list with a page that
+    // counts). Called when the select's items are complete.
+    int keysAdded = 0;
+    const auto keyItems = [&]() {
+        QString added;
+        m_keyColumn = int(m_selectItems.size());
+        m_keyPositions.clear();
+        for (int k = 0; k < m_orderKeys.size(); ++k) {
+            const int listed = int(m_selectItems.indexOf(m_orderValueItems.value(k)));
+            if (listed >= 0) {
+                m_keyPositions << listed;
+            } else {
+                m_keyPositions << m_keyColumn + keysAdded++;
+                added += QStringLiteral(", ") + m_orderKeys.at(k).expression;
+            }
+        }
+        return added;
+    };
     // A page from the start that counts the list picks its identifiers and counts the rows the
     // conditions admit in one scan, the windows over the identifiers and the sort keys only, then
     // reads and joins its own rows. When the list ends before the page, the same scan gives its
@@ -847,9 +871,9 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
                    + QStringLiteral(") AS ks_rows WHERE ks_row > ") + first + QStringLiteral(" AND ks_row <= ") + first
                    + QStringLiteral(" + ") + size;
         }
-        m_keyColumn = int(m_selectItems.size());
-        m_countColumn = m_keyColumn + int(m_orderKeys.size());
-        return QStringLiteral("SELECT ") + sSelectText + keyItems + QStringLiteral(", ks_page.ks_total FROM ")
+        const QString keys = keyItems();
+        m_countColumn = m_keyColumn + keysAdded;
+        return QStringLiteral("SELECT ") + sSelectText + keys + QStringLiteral(", ks_page.ks_total FROM ")
                + EncloseJoinedFrom(sPageFromText) + QStringLiteral(" INNER JOIN (") + page
                + QStringLiteral(") AS ks_page ON ks_page.ID = ") + idRef + QLatin1Char(' ') + sOrderText;
     }
@@ -875,9 +899,8 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
         if (items != idRef)
             page = QStringLiteral("SELECT dummyMaskTableName.ID FROM (") + page
                    + QStringLiteral(") AS dummyMaskTableName");
-        if (m_seek)
-            m_keyColumn = int(m_selectItems.size());
-        return QStringLiteral("SELECT ") + sSelectText + keyItems + QStringLiteral(" FROM ") + sPageFromText
+        const QString keys = m_seek ? keyItems() : QString();
+        return QStringLiteral("SELECT ") + sSelectText + keys + QStringLiteral(" FROM ") + sPageFromText
                + QStringLiteral(" WHERE ") + idRef + QStringLiteral(" IN (") + page + QStringLiteral(") ")
                + sOrderText;
     }
@@ -890,9 +913,8 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
             }
         }
     }
-    if (m_seek)
-        m_keyColumn = int(m_selectItems.size());
-    return head + S + keyItems + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText
+    const QString keys = m_seek ? keyItems() : QString();
+    return head + S + keys + QStringLiteral(" FROM ") + sFromText + QLatin1Char(' ') + sWhereText
            + QLatin1Char(' ') + sOrderText + m_dialect->pageClause(skipCount, reqCount);
 }
 
@@ -921,8 +943,10 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
             *list = BuildSelectStatement(targetTable, 0, 0);
             m_selectItems = items;
             m_orderExpressions.clear();
+            m_orderValueItems.clear();
             m_orderKeys.clear();
             m_keyColumn = -1;
+            m_keyPositions.clear();
             m_seek = seek;
         }
         sOrderText = BuildOrderByClause(targetTable, reqCount != 0);

@@ -490,11 +490,13 @@ private:
     QHash<const dataStore *, bool> m_sortTargetIsText;
     QStringList m_selectItems;          // the items of sSelectText, extras included
     QStringList m_orderExpressions;     // what the ORDER BY keys sort by
+    QStringList m_orderValueItems;      // for each key, a select item of the same value
     // The ORDER BY keys in the list's order (directions as the list reads them), for a seek.
     QList<KeysetCondition::Key> m_orderKeys;
     const PageSeek *m_seek = nullptr;   // the page being assembled by sqlSelectPage
     bool m_pageBackwards = false;       // the page assembled last reads the order backwards
-    int m_keyColumn = -1;               // result column of the first sort-key value; -1 none
+    int m_keyColumn = -1;               // result column of the first value added for the keys; -1 none
+    QList<int> m_keyPositions;          // the result column of each sort key's value
     int m_countColumn = -1;             // result column of the count of the list; -1 none
     // The sort-key values of the last page's rows, a list for each key: a turn asks for those
     // of two rows only.

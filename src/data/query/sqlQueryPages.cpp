@@ -151,8 +151,8 @@ void sqlQuery::TakePageExtras(SqlResult &raw)
     const int rows = raw.rowCount();
     if (m_keyColumn >= 0 && rows > 0) {
         m_pageKeyColumns.reserve(m_orderKeys.size());
-        for (int k = 0; k < m_orderKeys.size(); ++k)
-            m_pageKeyColumns << raw.matrix.value(m_keyColumn + k);
+        for (const int position : std::as_const(m_keyPositions))
+            m_pageKeyColumns << raw.matrix.value(position);
     }
     if (m_countColumn >= 0) {
         // No row: the conditions admit none.

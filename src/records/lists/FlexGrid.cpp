@@ -181,6 +181,11 @@ void FlexGrid::setRows(int rows)
     m_model->setGridRows(std::max(1, rows));
 }
 
+void FlexGrid::setRowsToWrite(int rows)
+{
+    m_model->setGridRowsToWrite(std::max(1, rows));
+}
+
 int FlexGrid::Cols() const
 {
     return m_model->gridCols();

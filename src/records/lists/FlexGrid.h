@@ -25,6 +25,8 @@ public:
 
     int Rows() const;
     void setRows(int rows);
+    // The same, where every cell of the rows added is written next.
+    void setRowsToWrite(int rows);
     int Cols() const;
     void setCols(int cols);
     // The current row: 0 while there is no data row.

@@ -8,6 +8,16 @@ RecordGridModel::RecordGridModel(QObject *parent) : QAbstractTableModel(parent) 
 
 void RecordGridModel::setGridRows(int rows)
 {
+    setRowCount(rows, false);
+}
+
+void RecordGridModel::setGridRowsToWrite(int rows)
+{
+    setRowCount(rows, true);
+}
+
+void RecordGridModel::setRowCount(int rows, bool toWrite)
+{
     const int wanted = std::max(0, rows - 1);
     const int present = int(m_rows.size());
     if (wanted == present)
@@ -15,13 +25,30 @@ void RecordGridModel::setGridRows(int rows)
     const int cols = gridCols();
     if (wanted > present) {
         beginInsertRows(QModelIndex(), present, wanted - 1);
+        m_rows.reserve(wanted);
         for (int r = present; r < wanted; ++r) {
-            m_rows.append(QList<Cell>(cols));
-            m_rowData.append(QVariant());
+            if (m_spareRows.isEmpty()) {
+                m_rows.append(QList<Cell>(cols));
+            } else {
+                m_rows.append(std::move(m_spareRows.last()));
+                m_spareRows.removeLast();
+                QList<Cell> &row = m_rows.last();
+                row.resize(cols);
+                if (!toWrite) {
+                    for (Cell &cell : row)
+                        cell = Cell();
+                }
+            }
         }
+        m_rowData.resize(wanted);
         endInsertRows();
     } else {
         beginRemoveRows(QModelIndex(), wanted, present - 1);
+        // The rows of a page turned away are kept for the next page, which mostly has as many:
+        // their cells are emptied when they are added again, or written over by a whole page.
+        m_spareRows.reserve(m_spareRows.size() + present - wanted);
+        for (int r = wanted; r < present; ++r)
+            m_spareRows.append(std::move(m_rows[r]));
         m_rows.resize(wanted);
         m_rowData.resize(wanted);
         endRemoveRows();
@@ -74,9 +101,14 @@ RecordGridModel::Cell &RecordGridModel::cellRef(int row, int col)
 
 void RecordGridModel::setCell(int row, int col, const Cell &value)
 {
+    setCell(row, col, Cell(value));
+}
+
+void RecordGridModel::setCell(int row, int col, Cell &&value)
+{
     if (col < 0 || col >= gridCols() || row < 0 || row >= gridRows())
         return;
-    cellRef(row, col) = value;
+    (row == 0 ? m_header[col] : m_rows[row - 1][col]) = std::move(value);
     if (m_quiet)
         return;
     if (row == 0) {

@@ -31,6 +31,9 @@ public:
     // Rows including the header row (at least 1); columns (at least 0).
     int gridRows() const { return int(m_rows.size()) + 1; }
     void setGridRows(int rows);
+    // The same, where the caller writes every cell of the rows added (they may still hold the
+    // cells of rows removed before until then).
+    void setGridRowsToWrite(int rows);
     int gridCols() const { return int(m_colData.size()); }
     void setGridCols(int cols);
     // Every cell, row and column datum emptied; the counts stay.
@@ -40,6 +43,7 @@ public:
     Cell &cellRef(int row, int col);
     // Writes the cell and tells the views (unless the grid does not redraw).
     void setCell(int row, int col, const Cell &cell);
+    void setCell(int row, int col, Cell &&cell);
     QVariant rowData(int row) const;
     void setRowData(int row, const QVariant &value);
     QVariant colData(int col) const;
@@ -62,10 +66,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    void setRowCount(int rows, bool toWrite);
     QVariant roleOf(const Cell &cell, int col, int role) const;
 
     QList<Cell> m_header;
     QList<QList<Cell>> m_rows;
+    // Rows removed, ready for rows added again.
+    QList<QList<Cell>> m_spareRows;
     QList<QVariant> m_rowData;
     QList<QVariant> m_colData;
     QList<int> m_colAlignment;

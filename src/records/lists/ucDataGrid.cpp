@@ -844,10 +844,11 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     if (!gridScriptControl || !gridMathObject)
         InitScriptControl(gridScriptControl, gridMathObject);
     bool staleShown = false;
-    // One row for each record of the page, at most a page.
+    // One row for each record of the page, at most a page; every cell of them is written below.
     const int first = g->Rows();
     if (rows.recordCount > 0 && !rows.eofStatus)
-        g->setRows(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
+        g->setRowsToWrite(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
+    RecordGridModel *const cells = g->gridModel();
     // What each shown field needs of every row, taken once for the page: what the user may read
     // of it in his own records and in the others', its display settings and its look.
     struct Shown {
@@ -864,6 +865,8 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
         // value are made once for the page.
         bool fewValues = false;
         std::vector<std::pair<QString, RecordGridModel::Cell>> made;
+        // The same for values the engine gave as whole numbers (identifiers of options and users).
+        std::vector<std::pair<qint64, RecordGridModel::Cell>> madeWhole;
         // Whole numbers and dates: formatted from the engine's number, without its text.
         bool wholeValues = false;
     };
@@ -890,28 +893,43 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     // The identifier's position, looked up once (the name otherwise).
     const int idPosition = targetTable->IDColumn ? rows.positionOfColumnID(targetTable->IDColumn->ID) : 0;
     const int me = currentUser().ID;
-    for (int row = first; row < g->Rows() && !rows.eofStatus; ++row) {
+    const int columns = g->Cols();
+    int row = first;
+    for (; row < g->Rows() && !rows.eofStatus; ++row) {
         g->setRowData(row, idPosition > 0 ? rows.wholeNumberAt(idPosition) : rows.currentRowID());
         const int owner = rows.currentRowOwnerID();
         for (int j = 0; j < shown.size(); ++j) {
             Shown &s = shown[j];
             // A field the user may not read in this record leaves its cell empty; a computed
             // one is then neither evaluated nor shown from its stored value.
-            if (s.read.forOwner(owner == me) <= 0)
+            if (s.read.forOwner(owner == me) <= 0) {
+                cells->setCell(row, j, RecordGridModel::Cell());
                 continue;
+            }
             QString stored;
+            qint64 whole = 0;
+            bool storedWhole = false;
             if (s.fewValues) {
-                stored = rows.storedTextAt(s.position);
-                const auto known = std::find_if(s.made.cbegin(), s.made.cend(),
-                                                [&stored](const auto &m) { return m.first == stored; });
-                if (known != s.made.cend()) {
-                    g->gridModel()->setCell(row, j, known->second);
-                    continue;
+                storedWhole = rows.engineWholeNumberAt(s.position, &whole);
+                if (storedWhole) {
+                    const auto known = std::find_if(s.madeWhole.cbegin(), s.madeWhole.cend(),
+                                                    [whole](const auto &m) { return m.first == whole; });
+                    if (known != s.madeWhole.cend()) {
+                        cells->setCell(row, j, known->second);
+                        continue;
+                    }
+                } else {
+                    stored = rows.storedTextAt(s.position);
+                    const auto known = std::find_if(s.made.cbegin(), s.made.cend(),
+                                                    [&stored](const auto &m) { return m.first == stored; });
+                    if (known != s.made.cend()) {
+                        cells->setCell(row, j, known->second);
+                        continue;
+                    }
                 }
             }
             int alignment = 2;
             RecordGridModel::Cell cell;
-            qint64 whole = 0;
             if (s.wholeValues && rows.engineWholeNumberAt(s.position, &whole)) {
                 cell.text = FormatValueForDisplay(s.field, whole, 39, 300, alignment, s.numbers, s.dateFormat);
             } else {
@@ -931,11 +949,21 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
                 cell.backColor = GridAppearance::staleComputedBackground();
                 staleShown = true;
             }
-            g->gridModel()->setCell(row, j, cell);
-            if (s.fewValues && s.made.size() < 32)
+            if (s.fewValues && storedWhole && s.madeWhole.size() < 32)
+                s.madeWhole.emplace_back(whole, cell);
+            else if (s.fewValues && !storedWhole && s.made.size() < 32)
                 s.made.emplace_back(stored, cell);
+            cells->setCell(row, j, std::move(cell));
         }
+        // The filler column past the fields.
+        for (int j = int(shown.size()); j < columns; ++j)
+            cells->setCell(row, j, RecordGridModel::Cell());
         rows.moveNext();
+    }
+    // Rows the records ran out before (none when the count above holds) stay empty.
+    for (; row < g->Rows(); ++row) {
+        for (int j = 0; j < columns; ++j)
+            cells->setCell(row, j, RecordGridModel::Cell());
     }
     return staleShown;
 }
