@@ -6,6 +6,7 @@
 #include "SqliteStatementLog.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 
 #include "common/OneTimeTip.h"
 #include "common/ProgressTaskRunner.h"
@@ -323,6 +324,66 @@ private Q_SLOTS:
         }
         QCOMPARE(h.grid->pageShown(), 1);
         QCOMPARE(back, expected);
+    }
+
+    void turnWritesOverTheRowsShown_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // A turn writes the next page over the rows of the one shown: it shows from its first row,
+    // that row current and alone selected, and a field the user may read only in his own records
+    // is empty in the others' rows of every page, whatever the rows held before.
+    void turnWritesOverTheRowsShown()
+    {
+        QFETCH(QString, engine);
+        ContactsFixture f;
+        BUILD(f, engine);
+        dbColumn *city = f.field(field("KC_City"));
+        city->authOwner = 2;
+        city->authAnyUser = 0;
+        Hosted<> h(QSize(900, 300));
+        showContacts(h, f);
+        int cityColumn = -1;
+        for (int c = 0; c < h.g->Cols(); ++c) {
+            if (h.g->TextMatrix(0, c) == QLatin1String("City"))
+                cityColumn = c;
+        }
+        QVERIFY(cityColumn >= 0);
+        const auto citiesFollowTheOwners = [&] {
+            for (int r = 1; r < h.g->Rows(); ++r) {
+                const int id = std::abs(h.g->RowData(r).toInt());
+                // Ann (7), the current user, owns the even ones.
+                if (h.g->TextMatrix(r, cityColumn).isEmpty() == (id % 2 == 0))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(citiesFollowTheOwners());
+        auto *next = child<QPushButton>(h.grid, "cmdNextPage");
+        auto *previous = child<QPushButton>(h.grid, "cmdPrevPage");
+        for (QPushButton *turn : {next, next, previous, previous}) {
+            h.g->setTopRow(60);
+            h.g->setRow(5);
+            h.g->setRowSel(8);
+            turn->click();
+            QvTest::snap(&h.form, QStringLiteral("lists"),
+                         QStringLiteral("turn-over-rows-shown-page-%1-%2").arg(h.grid->pageShown()).arg(engine));
+            QVERIFY(citiesFollowTheOwners());
+            QCOMPARE(h.g->TopRow(), 1);
+            QCOMPARE(h.g->Row(), 1);
+            QCOMPARE(h.g->RowSel(), 1);
+            QCOMPARE(h.grid->GetSelectedRecordList(), QList<int>({std::abs(h.g->RowData(1).toInt())}));
+        }
+        QCOMPARE(h.grid->pageShown(), 1);
+        // The last page has fewer rows: none of the rows before stays.
+        child<QPushButton>(h.grid, "cmdLastPage")->click();
+        QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("turn-over-rows-shown-last-page-%1").arg(engine));
+        QCOMPARE(h.g->Rows() - 1, 50);
+        QVERIFY(citiesFollowTheOwners());
+        previous->click();
+        QCOMPARE(h.g->Rows() - 1, 100);
+        QVERIFY(citiesFollowTheOwners());
     }
 
     void turnsKeepTheCountUntilANotice_data()

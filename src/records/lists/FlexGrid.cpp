@@ -186,6 +186,11 @@ void FlexGrid::setRowsToWrite(int rows)
     m_model->setGridRowsToWrite(std::max(1, rows));
 }
 
+void FlexGrid::clearSelectedRows()
+{
+    selectionModel()->clear();
+}
+
 int FlexGrid::Cols() const
 {
     return m_model->gridCols();

@@ -27,6 +27,8 @@ public:
     void setRows(int rows);
     // The same, where every cell of the rows added is written next.
     void setRowsToWrite(int rows);
+    // No row selected and none current, as when every row is removed.
+    void clearSelectedRows();
     int Cols() const;
     void setCols(int cols);
     // The current row: 0 while there is no data row.

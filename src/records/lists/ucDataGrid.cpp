@@ -802,8 +802,8 @@ void ucDataGrid::ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> ro
     const int P = pageSize();
     bool staleShown = false;
     if (!fetchFailed && rows) {
-        RemoveAllRows();
         gridControl->setRedraw(false);
+        ReleaseRowsForPage();
         PushPopMousePointer(13);
         staleShown = FillPage(*rows, P);
         PushPopMousePointer(-1);
@@ -833,6 +833,15 @@ void ucDataGrid::ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> ro
     }
 }
 
+void ucDataGrid::ReleaseRowsForPage()
+{
+    TraceProcedure(procRemoveAllRows);
+    gridControl->clearSelectedRows();
+    gridControl->setTopRow(1);
+    gridControl->setHighLight(0);
+    m_unmarkedColours.clear();
+}
+
 bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
 {
     TraceProcedure(procFillPage);
@@ -844,10 +853,13 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
     if (!gridScriptControl || !gridMathObject)
         InitScriptControl(gridScriptControl, gridMathObject);
     bool staleShown = false;
-    // One row for each record of the page, at most a page; every cell of them is written below.
-    const int first = g->Rows();
-    if (rows.recordCount > 0 && !rows.eofStatus)
-        g->setRowsToWrite(first + std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize));
+    // One row for each record of the page, at most a page, over the rows shown before; every cell
+    // of them is written below.
+    const int first = 1;
+    const int records = rows.recordCount > 0 && !rows.eofStatus
+                            ? std::min(rows.recordCount - rows.currentRowIndex + 1, pageSize)
+                            : 0;
+    g->setRowsToWrite(first + records);
     RecordGridModel *const cells = g->gridModel();
     // What each shown field needs of every row, taken once for the page: what the user may read
     // of it in his own records and in the others', its display settings and its look.

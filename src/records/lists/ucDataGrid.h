@@ -178,6 +178,9 @@ private:
                       const QString &listed);
     // Adds the rows of the page; true when a computed cell was marked as possibly out of date.
     bool FillPage(dbDataSet &rows, int pageSize);
+    // Before a page is written over the rows shown: as RemoveAllRows leaves the grid, but the
+    // rows stay to be written over.
+    void ReleaseRowsForPage();
     void ShowStatusOfPage(qint64 total);
 
     // ---- pager ----------------------------------------------------------------------------------
