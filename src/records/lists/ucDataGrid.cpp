@@ -881,6 +881,9 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
         std::vector<std::pair<qint64, RecordGridModel::Cell>> madeWhole;
         // Whole numbers and dates: formatted from the engine's number, without its text.
         bool wholeValues = false;
+        // Options and users show their names for the stored value; every other field's value is
+        // its stored text.
+        bool named = true;
     };
     QList<Shown> shown;
     shown.reserve(displayedColumns.size());
@@ -900,6 +903,7 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
         s.markStale = s.computed && field->optMathTask >= 4 && field->optMathTask <= 8 && storedMayBeStale;
         s.fewValues = (field->dataType == 30 || field->dataType == 35) && s.position > 0;
         s.wholeValues = field->dataType == 10 || field->dataType == 20;
+        s.named = field->dataType == 30 || field->dataType == 35 || field->dataType == 16;
         shown << s;
     }
     // The identifier's position, looked up once (the name otherwise).
@@ -947,7 +951,8 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
             } else {
                 const QString value = s.computed ? s.field->GetComputedFieldValue(rows, *gridScriptControl,
                                                                                   *gridMathObject, recalcCells)
-                                                 : rows.columnValueAt(s.position);
+                                                 : s.named ? rows.columnValueAt(s.position)
+                                                           : rows.storedTextAt(s.position);
                 cell.text = FormatValueForDisplay(s.field, value, 39, 300, alignment, s.numbers, s.dateFormat);
             }
             // Numbers stand right as the display text tells; dates and times too.
