@@ -53,6 +53,7 @@
 #include "notify/PopUpRules.h"
 #include "records/editors/FieldEditor.h"
 #include "records/lists/FlexGrid.h"
+#include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
 #include "records/windows/DataWindowForms.h"
 #include "records/windows/ucDataWindow.h"
@@ -88,6 +89,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace StartupTest;
@@ -721,6 +723,47 @@ void tst_app_xwalk::localRoad()
              qPrintable(main->statusPanelText()));
     QVERIFY(nextPage->isEnabled());
     shot(QStringLiteral("12-search-left"));
+
+    // Scrolled down the page with the wheel and four rows selected with the keyboard, the next
+    // page still shows from its first row, that row alone selected, going on in the sort; the
+    // previous page comes back the same way.
+    ucDataGrid *pages = list->ucGridObject();
+    const QPoint inTheRows = XSession::centreOf(grid->viewport());
+    for (int notch = 0; notch < 10; ++notch)
+        XSession::click(inTheRows, 5);
+    QTRY_VERIFY2_WITH_TIMEOUT(grid->TopRow() > 10, qPrintable(QString::number(grid->TopRow())), 3000);
+    XSession::click(cellPoint(grid, grid->TopRow() + 1, nameCol));
+    XSession::keys({QStringLiteral("shift+Down"), QStringLiteral("shift+Down"), QStringLiteral("shift+Down")});
+    QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(15), 4, 3000);
+    shot(QStringLiteral("12-turn-1-rows-selected-down-the-page"));
+    const QString lastCityOfPage1 = grid->TextMatrix(grid->Rows() - 1, cityCol);
+    const QList<int> page1 = [grid] {
+        QList<int> ids;
+        for (int row = 1; row < grid->Rows(); ++row)
+            ids << std::abs(grid->RowData(row).toInt());
+        return ids;
+    }();
+    XSession::click(XSession::centreOf(nextPage));
+    QTRY_COMPARE_WITH_TIMEOUT(pages->pageShown(), 2, 5000);
+    QCOMPARE(grid->Rows() - 1, contactCount - 100);
+    QCOMPARE(grid->TopRow(), 1);
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(list->rowCount(15), 1);
+    QVERIFY(grid->TextMatrix(1, cityCol) >= lastCityOfPage1);
+    for (int row = 1; row < grid->Rows(); ++row)
+        QVERIFY(!page1.contains(std::abs(grid->RowData(row).toInt())));
+    QCOMPARE(main->statusPanelText(), QString::number(contactCount) + QStringLiteral(" records found. 50 records shown."));
+    settle(main);
+    shot(QStringLiteral("12-turn-2-next-page"));
+    auto *previousPage = list->findChild<QPushButton *>(QStringLiteral("cmdPrevPage"));
+    XSession::click(XSession::centreOf(previousPage));
+    QTRY_COMPARE_WITH_TIMEOUT(pages->pageShown(), 1, 5000);
+    QCOMPARE(grid->Rows() - 1, 100);
+    QCOMPARE(grid->TopRow(), 1);
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(std::abs(grid->RowData(1).toInt()), page1.first());
+    settle(main);
+    shot(QStringLiteral("12-turn-3-previous-page"));
 
     // A right click on a row opens the list's pop-up menu; Escape closes it.
     XSession::click(cellPoint(grid, 2, nameCol), 3);

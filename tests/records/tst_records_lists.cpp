@@ -342,7 +342,7 @@ private Q_SLOTS:
         dbColumn *city = f.field(field("KC_City"));
         city->authOwner = 2;
         city->authAnyUser = 0;
-        Hosted<> h(QSize(900, 300));
+        Hosted<> h;
         showContacts(h, f);
         int cityColumn = -1;
         for (int c = 0; c < h.g->Cols(); ++c) {

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
-// The program's player plays through the sound device, which a test machine has not, and tells
-// nobody what it played: this one, installed for its lifetime, records what the program asked for.
+// The program's player (MediaSoundPlayer) plays through the sound device, which a test machine
+// has not, and tells nobody what it played: this one, installed through the program's own
+// setSoundPlayer for its lifetime, records what the program asked for. The real player is tested
+// on its own where it can run (tst_system: a missing file traced once).
 class RecordingSoundPlayer : public SoundPlayer
 {
 public:

@@ -845,17 +845,13 @@ void TestSystem::notificationSoundsAreBesideTheProgram_data()
 void TestSystem::notificationSoundsAreBesideTheProgram()
 {
     QFETCH(int, kind);
-    struct PathRecorder : SoundPlayer {
-        QString path;
-        PathRecorder() { setSoundPlayer(this); }
-        ~PathRecorder() override { setSoundPlayer(nullptr); }
-        void beep() override {}
-        void playWave(const QString &filePath) override { path = filePath; }
-    } player;
+    RecordingSoundPlayer player;
     PlayNotificationSound(kind, QVariant());
-    QVERIFY(player.path.startsWith(programFolder() + QStringLiteral("Media/")));
-    QFile file(player.path);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(player.path));
+    QCOMPARE(player.waves.size(), 1);
+    const QString path = player.waves.first();
+    QVERIFY(path.startsWith(programFolder() + QStringLiteral("Media/")));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QByteArray wave = file.readAll();
     QVERIFY(wave.size() > 44);
     const auto word = [&wave](int at) { return quint16(quint8(wave.at(at)) | quint8(wave.at(at + 1)) << 8); };
