@@ -199,6 +199,14 @@ QString applyPattern(const QString &pattern, int year, int month, int day, int h
 
 int WriteDecimalDigits(char16_t *to, int value, int minimumDigits)
 {
+    // Days, months, hours and minutes, which nearly every call writes.
+    if (value >= 0 && value < 100 && minimumDigits <= 2) {
+        const bool two = value >= 10 || minimumDigits == 2;
+        if (two)
+            *to++ = char16_t(u'0' + value / 10);
+        *to = char16_t(u'0' + value % 10);
+        return two ? 2 : 1;
+    }
     char16_t reversed[12];
     int k = 0;
     auto rest = unsigned(value);
@@ -338,15 +346,7 @@ struct NumericDatePattern {
         // Written into one buffer of the longest text and made a text once.
         QVarLengthArray<char16_t, 64> out(longest);
         char16_t *to = out.data();
-        const auto number = [&to](int value, int minimumDigits) {
-            if (value < 100 && minimumDigits <= 2) {
-                if (value >= 10 || minimumDigits == 2)
-                    *to++ = char16_t(u'0' + value / 10);
-                *to++ = char16_t(u'0' + value % 10);
-            } else {
-                to += WriteDecimalDigits(to, value, minimumDigits);
-            }
-        };
+        const auto number = [&to](int value, int minimumDigits) { to += WriteDecimalDigits(to, value, minimumDigits); };
         const auto text = [&to](const QString &t) {
             to = std::copy_n(reinterpret_cast<const char16_t *>(t.constData()), t.size(), to);
         };

@@ -27,6 +27,18 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The decimal digits of the number's magnitude at the end of the buffer; their count.
+int magnitudeDigits(qint64 value, char16_t (&digits)[20])
+{
+    int count = 0;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[19 - count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    return count;
+}
+
 } // namespace
 
 numericData::numericData()
@@ -58,12 +70,7 @@ void numericData::InitWhole(int reqDataType, qint64 value)
     IsNegative = value < 0;
     sDecimalPart.clear();
     char16_t digits[20];
-    int count = 0;
-    quint64 rest = IsNegative ? 0 - quint64(value) : quint64(value);
-    do {
-        digits[19 - count++] = char16_t(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+    const int count = magnitudeDigits(value, digits);
     sIntegerPart = QString(reinterpret_cast<const QChar *>(digits + 20 - count), count);
     refuseWhenTooLarge();
 }
@@ -194,21 +201,17 @@ QString numericData::WholeNumberDisplay(qint64 value, const NumberFormatSettings
         number.InitWhole(10, value);
         return number.GetDisplayFormatByDesignObject(placement);
     }
-    char16_t digits[10];
-    int count = 0;
-    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        digits[count++] = char16_t(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+    char16_t digits[20];
+    const int count = magnitudeDigits(value, digits);
     char16_t text[1 + 10 + 3 * 4];
     int n = 0;
     if (value < 0)
         text[n++] = u'-';
-    for (int i = count - 1; i >= 0; --i) {
-        text[n++] = digits[i];
+    for (int k = 0; k < count; ++k) {
+        text[n++] = digits[20 - count + k];
         // A symbol after each digit with a multiple of three digits after it.
-        if (grouped && i > 0 && i % 3 == 0) {
+        const int after = count - 1 - k;
+        if (grouped && after > 0 && after % 3 == 0) {
             for (const QChar c : grouping)
                 text[n++] = c.unicode();
         }

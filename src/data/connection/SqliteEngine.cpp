@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,49 +34,39 @@ QString storedText(const char *bytes, int size)
     return QString::fromUtf8(bytes, size);
 }
 
-// The value of a result column as the driver gives it; a database null as an invalid QVariant.
-QVariant columnValue(sqlite3_stmt *statement, int column)
+// The value of a result column as the driver gives it, handed to `make` as what a QVariant is
+// made from (nothing for a database null, which is an invalid QVariant).
+template <class Make>
+auto withColumnValue(sqlite3_stmt *statement, int column, Make &&make)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+        return make(qlonglong(sqlite3_column_int64(statement, column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+        return make(sqlite3_column_double(statement, column));
     case SQLITE_NULL:
-        return QVariant();
+        return make();
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                                   sqlite3_column_bytes(statement, column)));
+        return make(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                               sqlite3_column_bytes(statement, column)));
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QVariant(text ? storedText(text, sqlite3_column_bytes(statement, column)) : QString());
+        return make(text ? storedText(text, sqlite3_column_bytes(statement, column)) : QString());
     }
     }
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    return withColumnValue(statement, column,
+                           [](auto &&...value) { return QVariant(std::forward<decltype(value)>(value)...); });
 }
 
 // The same value made in its place at the end of a result column.
 void appendColumnValue(QVariantList &cells, sqlite3_stmt *statement, int column)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        cells.emplaceBack(qlonglong(sqlite3_column_int64(statement, column)));
-        return;
-    case SQLITE_FLOAT:
-        cells.emplaceBack(sqlite3_column_double(statement, column));
-        return;
-    case SQLITE_NULL:
-        cells.emplaceBack();
-        return;
-    case SQLITE_BLOB:
-        cells.emplaceBack(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                                     sqlite3_column_bytes(statement, column)));
-        return;
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        cells.emplaceBack(text ? storedText(text, sqlite3_column_bytes(statement, column)) : QString());
-        return;
-    }
-    }
+    withColumnValue(statement, column,
+                    [&cells](auto &&...value) { cells.emplaceBack(std::forward<decltype(value)>(value)...); });
 }
 
 // The cells of the row a statement stands on, as the driver would give them.

@@ -926,23 +926,19 @@ bool ucDataGrid::FillPage(dbDataSet &rows, int pageSize)
             qint64 whole = 0;
             bool storedWhole = false;
             if (s.fewValues) {
+                // The cell made already for this stored value, if any.
+                const auto madeFor = [&](const auto &made, const auto &value) {
+                    const auto known = std::find_if(made.cbegin(), made.cend(),
+                                                    [&value](const auto &m) { return m.first == value; });
+                    if (known != made.cend())
+                        cells->setCell(row, j, known->second);
+                    return known != made.cend();
+                };
                 storedWhole = rows.engineWholeNumberAt(s.position, &whole);
-                if (storedWhole) {
-                    const auto known = std::find_if(s.madeWhole.cbegin(), s.madeWhole.cend(),
-                                                    [whole](const auto &m) { return m.first == whole; });
-                    if (known != s.madeWhole.cend()) {
-                        cells->setCell(row, j, known->second);
-                        continue;
-                    }
-                } else {
+                if (!storedWhole)
                     stored = rows.storedTextAt(s.position);
-                    const auto known = std::find_if(s.made.cbegin(), s.made.cend(),
-                                                    [&stored](const auto &m) { return m.first == stored; });
-                    if (known != s.made.cend()) {
-                        cells->setCell(row, j, known->second);
-                        continue;
-                    }
-                }
+                if (storedWhole ? madeFor(s.madeWhole, whole) : madeFor(s.made, stored))
+                    continue;
             }
             int alignment = 2;
             RecordGridModel::Cell cell;
