@@ -20,6 +20,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/DesktopNotices.h"
+#include "ui/TrayPresence.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -116,6 +117,8 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     // menu can be reached while working and its balloons are seen.
     if (DesktopNotices::trayAvailable())
         m_sysTray->show();
+    m_trayPresence = new TrayPresence(this);
+    connect(m_trayPresence, &TrayPresence::availabilityChanged, this, &frmMain::trayAvailabilityChanged);
     if (toTray) {
         if (DesktopNotices::trayAvailable())
             setRestingInTray(true);
@@ -338,6 +341,20 @@ void frmMain::MinimizeToTray()
     }
     setRestingInTray(true);
     hide();
+}
+
+void frmMain::trayAvailabilityChanged(bool available)
+{
+    if (m_unloaded)
+        return;
+    if (available) {
+        m_sysTray->show();
+        return;
+    }
+    // A window resting in a tray that is gone could not be reached any more: it comes back,
+    // shown rather than minimised, since without a tray there may be no task bar either.
+    if (m_inTray)
+        Restore(true);
 }
 
 void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode)
