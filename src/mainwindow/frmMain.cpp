@@ -36,6 +36,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -181,6 +182,7 @@ void frmMain::createControls()
     m_tree->setAnimated(false);
     m_tree->setExpandsOnDoubleClick(false);
     m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
     QPalette treeColours = m_tree->palette();
     treeColours.setColor(QPalette::Base, Qt::white);
     m_tree->setPalette(treeColours);
@@ -719,6 +721,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         treeMouseUp(mouse->button(), mouse->position().toPoint());
+    }
+    // Enter on the current node opens it, as a release of the mouse on it does: the arrows
+    // choose a catalog or view, Enter opens it.
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_tree->currentItem()) {
+            OpenTreeNodeObject(m_tree->currentItem());
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -660,6 +660,22 @@ private slots:
         };
         QCOMPARE(round(Qt::NoModifier), (QStringList{"tree", "tabs", "search", "list", "bar", "tree"}));
         QCOMPARE(round(Qt::ShiftModifier), (QStringList{"tree", "bar", "list", "search", "tabs", "tree"}));
+
+        // In the tree the arrows reach another catalog and Enter opens its list.
+        const QString opened = window->tbDataBrowser()->shownCaption(0);
+        QTreeWidgetItem *other = nullptr;
+        for (int i = 0; i < 20 && !other; ++i) {
+            QTest::keyClick(tree, Qt::Key_Down);
+            QTreeWidgetItem *current = window->tviewData()->currentItem();
+            int type = 0;
+            int id = 0;
+            window->GetTVNodeData(current, type, id);
+            if (type == 1 && current->text(0) != opened)
+                other = current;
+        }
+        QVERIFY(other);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(window->tbDataBrowser()->shownCaption(0), other->text(0));
         window->setActivated(false);
     }
 
