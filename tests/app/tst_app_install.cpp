@@ -312,10 +312,10 @@ void tst_app_install::debianPackageHoldsTheInstall()
 
     // It names the libraries the programs link and the database drivers they load.
     const Run depends = run(tool(QStringLiteral("dpkg-deb")), {QStringLiteral("-f"), package, QStringLiteral("Depends")});
-    for (const QString &dependency : {QStringLiteral("libqt6widgets6"), QStringLiteral("libqt6sql6 "),
-                                      QStringLiteral("libqt6sql6-sqlite"), QStringLiteral("libqt6sql6-psql"),
-                                      QStringLiteral("libsodium23"), QStringLiteral("libqt6keychain1")}) {
-        QVERIFY2(depends.output.contains(dependency.trimmed()), qPrintable(depends.output));
+    for (const QString &dependency : {QStringLiteral("libqt6widgets6"), QStringLiteral("libqt6sql6-sqlite"),
+                                      QStringLiteral("libqt6sql6-psql"), QStringLiteral("libsodium23"),
+                                      QStringLiteral("libqt6keychain1")}) {
+        QVERIFY2(depends.output.contains(dependency), qPrintable(depends.output));
     }
 }
 
