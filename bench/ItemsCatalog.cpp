@@ -25,6 +25,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -412,6 +414,29 @@ void GridPage::goTo(int page)
 void GridPage::turn(bool next)
 {
     grid->findChild<QPushButton *>(next ? QStringLiteral("cmdNextPage") : QStringLiteral("cmdPrevPage"))->click();
+}
+
+void GridPage::sortBy(const QString &column)
+{
+    FlexGrid *g = grid->refGridControl;
+    const dbColumn *field = grid->targetTable ? grid->targetTable->GetColumnObjectFromDBName(column) : nullptr;
+    int col = -1;
+    for (int c = 0; field && c < g->Cols(); ++c) {
+        if (g->ColData(c) == field->ID)
+            col = c;
+    }
+    if (col < 0)
+        return;
+    QHeaderView *header = g->horizontalHeader();
+    QWidget *target = header->viewport();
+    const QPointF at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 void GridPage::search(const QString &text)
