@@ -951,11 +951,12 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
         }
         sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
         // From a known row: only the rows after (or before) it in the order of the keys.
-        if (seek && (seek->from == PageSeek::From::AfterRow || seek->from == PageSeek::From::BeforeRow)) {
+        if (seek && seek->fromRow()) {
             QString failure;
             const QString beside = KeysetCondition::build(*m_dialect, m_orderKeys, seek->rowKeys,
-                                                          seek->from == PageSeek::From::AfterRow, &failure,
-                                                          bound ? &m_pageBound : nullptr);
+                                                          seek->from != PageSeek::From::BeforeRow, &failure,
+                                                          bound ? &m_pageBound : nullptr,
+                                                          seek->from == PageSeek::From::AtRow);
             if (beside.isEmpty())
                 RefuseStatement(failure);
             else

@@ -734,7 +734,12 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     bool fetchFailed = false;
     qint64 total = -1;
     const ucDataTable *host = GetHostDataTable();
-    if (!handOver && !cached && host && host->searchFilterIsActive())
+    const bool searched = host && host->searchFilterIsActive();
+    // The page shown read again from its first row.
+    if (!handOver && !cached && ReloadFromFirstRow(*q, searched))
+        return;
+    m_recordsChanged = false;
+    if (!handOver && !cached && searched)
         fetchFailed = !ReadCountedPage(*q, rows, &total, &listed);
     if (total < 0) {
         bool countFailed = false;

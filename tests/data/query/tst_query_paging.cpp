@@ -457,6 +457,54 @@ private Q_SLOTS:
         QCOMPARE(back.ids, expected.mid(2 * size, size));
     }
 
+    void placeOfARowAndThePageFromIt_data()
+    {
+        keysetPagesWalkLikeOffsetPages_data();
+    }
+
+    // The rows before a row of the list, counted by its keys, are its place in the offset
+    // pages, alone or with the whole list in one scan; the page from that row begins with it.
+    // Once the row is gone its keys still tell the place: the page from there begins with the
+    // row after it.
+    void placeOfARowAndThePageFromIt()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, order);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        QVERIFY(addRepeatingCustomers(40));
+        constexpr int size = 4;
+        const QList<int> expected = offsetPages(f, order, size);
+        QVERIFY(expected.size() > 30);
+        for (const int place : {0, 1, 13, int(expected.size()) - 2}) {
+            const Turn row = turn(f, order, {PageSeek::From::Start, {}, place, 1});
+            QCOMPARE(row.ids, QList<int>({expected.at(place)}));
+            qint64 before = -2, total = -2;
+            QCOMPARE(listOf(f, order)->sqlCountRowsBefore(&f.customers, row.first, &before), 1);
+            QCOMPARE(before, qint64(place));
+            before = -2;
+            QCOMPARE(listOf(f, order)->sqlCountRowsBefore(&f.customers, row.first, &before, &total), 1);
+            QCOMPARE(before, qint64(place));
+            QCOMPARE(total, qint64(expected.size()));
+            const Turn page = turn(f, order, {PageSeek::From::AtRow, row.first, 0, size});
+            QCOMPARE(page.ids, expected.mid(place, size));
+            const Turn further = turn(f, order, {PageSeek::From::AtRow, row.first, 2, size});
+            QCOMPARE(further.ids, expected.mid(place + 2, size));
+        }
+        // The row at place 13 is deleted.
+        const Turn gone = turn(f, order, {PageSeek::From::Start, {}, 13, 1});
+        QVERIFY(run(QStringLiteral("DELETE FROM KT_Customers WHERE ID = %1").arg(gone.ids.value(0))).ok);
+        QList<int> left = expected;
+        left.removeAt(13);
+        qint64 before = -2;
+        QCOMPARE(listOf(f, order)->sqlCountRowsBefore(&f.customers, gone.first, &before), 1);
+        QCOMPARE(before, qint64(13));
+        QCOMPARE(turn(f, order, {PageSeek::From::AtRow, gone.first, 0, size}).ids, left.mid(13, size));
+        // A row of another order is refused.
+        QCOMPARE(listOf(f, order + QStringLiteral(", city"))->sqlCountRowsBefore(&f.customers, gone.first, &before), -1);
+        QCOMPARE(before, qint64(-1));
+    }
+
     void rowsChangedBetweenTurns_data()
     {
         TestPg::addEngineRows();
