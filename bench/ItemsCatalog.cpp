@@ -103,8 +103,13 @@ bool buildCatalogs(CatalogBuilder &b)
               && b.relate(f(groups, "KC_Items"), 3, items, f(items, "KC_Group"), f(items, "KC_Name"));
     for (int i = 0; ok && i < 4; ++i)
         ok = b.option(f(items, "KC_Kind"), i + 1, QString::fromLatin1(kinds[i]), i + 1);
-    // The name is on the record form, so that the list's search looks at it.
+    // The name is on the record form, so that the list's search looks at it; it asks for its
+    // index, as the field's own option does.
     ok = ok && b.updatePlacement(f(items, "KC_Name"), {{QStringLiteral("isVisible"), 1}});
+    dbColumn indexed;
+    indexed.dataType = 1;
+    indexed.optUseIndex = true;
+    ok = ok && b.updateRow(2, b.fieldID(f(items, "KC_Name")), {{QStringLiteral("optionSet"), indexed.BuildOptionSet()}});
     ok = ok && b.createPhysicalTables();
     return ok && transaction.commit() == 1;
 }

@@ -499,6 +499,7 @@ private:
     QStringList m_orderValueItems;      // for each key, a select item of the same value
     // The ORDER BY keys in the list's order (directions as the list reads them), for a seek.
     QList<KeysetCondition::Key> m_orderKeys;
+    bool m_orderIndexed = true;         // the first ORDER BY key is one an index serves
     const PageSeek *m_seek = nullptr;   // the page being assembled by sqlSelectPage
     bool m_pageBackwards = false;       // the page assembled last reads the order backwards
     int m_keyColumn = -1;               // result column of the first value added for the keys; -1 none

@@ -653,6 +653,39 @@ private Q_SLOTS:
         QCOMPARE(distinct->countedRows(), qint64(-1));
     }
 
+    void unindexedOrderPicksIdentifiersFirst_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("nameIndexed");
+        QTest::addColumn<bool>("identifiersFirst");
+        QTest::newRow("an indexed name") << "name" << true << false;
+        QTest::newRow("a name without an index") << "name" << false << true;
+        QTest::newRow("an amount") << "amount down, city" << true << true;
+        QTest::newRow("a region's name, through its join") << "region" << true << true;
+        QTest::newRow("the identifier") << "id down" << false << false;
+    }
+
+    // A page from the start or beside a row in an order no index serves picks its identifiers
+    // by the catalog alone and joins only the page's rows; one an index serves reads the index
+    // with its joins. The pages are the offset pages either way.
+    void unindexedOrderPicksIdentifiersFirst()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, nameIndexed);
+        QFETCH(bool, identifiersFirst);
+        QueryFixture f;
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        QVERIFY(addRepeatingCustomers(12));
+        f.cName->optUseIndex = nameIndexed;
+        const QList<int> expected = offsetPages(f, order, 5);
+        const Turn first = turn(f, order, {PageSeek::From::Start, {}, 0, 5});
+        QCOMPARE(first.statement.contains(QStringLiteral(".ID IN (SELECT")), identifiersFirst);
+        QCOMPARE(first.ids, expected.mid(0, 5));
+        const Turn next = turn(f, order, {PageSeek::From::AfterRow, first.last, 0, 5});
+        QCOMPARE(next.statement.contains(QStringLiteral(".ID IN (SELECT")), identifiersFirst);
+        QCOMPARE(next.ids, expected.mid(5, 5));
+    }
+
     void turnReadsTheNameIndex_data()
     {
         TestPg::addEngineRows();
@@ -668,8 +701,10 @@ private Q_SLOTS:
         const bool local = engine == QLatin1String("sqlite");
         if (!local)
             QVERIFY(planByIndexes());
+        // The field asks for its index, as a field whose index the program makes does.
         sqlQuery index;
         QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        f.cName->optUseIndex = true;
         const Turn first = turn(f, QStringLiteral("name"), {PageSeek::From::Start, {}, 0, 5});
         QCOMPARE(first.ids.size(), 5);
         for (const PageSeek &seek : {PageSeek{PageSeek::From::AfterRow, first.last, 0, 5},
