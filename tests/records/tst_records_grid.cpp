@@ -330,6 +330,13 @@ private Q_SLOTS:
         QCOMPARE(p.hBar, QRect(60, 15 + 5595 - 255 - 45, 8970 - 345, 255));
         QCOMPARE(p.vBar, QRect(15 + 8970 - 255 - 30, 60, 255, 5595 - 345));
         QCOMPARE(p.mask, QRect(15 + 8970 - 300, 15 + 5595 - 300, 270, 270));
+        // A page box widened for five digits grows to the left; the buttons stay.
+        in.pageBoxWidth = 1035;
+        p = GridLayout::compute(in);
+        QCOMPARE(p.pageBox, QRect(6070, 15, 1035, 0));
+        QCOMPARE(p.pageLabel.topLeft(), QPoint(5560, 75));
+        QCOMPARE(p.firstPage, QRect(7255, 15, 400, 300));
+        in.pageBoxWidth = 735;
 
         in.placement = 1;
         in.captionHeight = 240;

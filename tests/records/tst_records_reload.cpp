@@ -20,6 +20,9 @@
 #include "ui/ControlEnvironment.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +157,19 @@ class RecordsReloadTest : public QObject
         for (int r = 1; r <= rows->recordCount; ++r)
             ids << rows->currentRowID(r);
         return ids;
+    }
+
+    // The record at that place in the view's order, by name.
+    static QList<int> offsetPageByName(ContactsFixture &f, int skip)
+    {
+        sqlQuery q;
+        q.selFillColumnList(f.field(field("KC_Name")));
+        q.setSortParameter(f.field(field("KC_Name")), 1);
+        q.setSortParameterByName(f.catalog(C), QStringLiteral("ID"), 1);
+        if (q.sqlSelect(f.catalog(C), skip, 1) != 1)
+            return {-1};
+        std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
+        return rows->recordCount == 1 ? QList<int>{rows->currentRowID(1)} : QList<int>{};
     }
 
     static int countOf(ContactsFixture &f, const QString &searched)
@@ -349,6 +365,58 @@ private Q_SLOTS:
                 QVERIFY2(!statement.contains(QLatin1String(" OFFSET ")), qPrintable(statement));
         }
         QCOMPARE(h.ids(), offsetPage(f, QStringLiteral("a"), 100, 20));
+    }
+
+    // ---- the page box --------------------------------------------------------------------
+
+    // A list of 10,003 pages: the box lists each page once and shows the page turned to, its
+    // last page's five digits whole, with the page buttons where they were; a number typed
+    // goes to that page, and a new count lists the new pages.
+    void pageBoxOverManyPages()
+    {
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("sqlite"));
+        QVERIFY(exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9753) "
+                                    "INSERT INTO KT_Contacts (KC_Name, KC_City, KC_Age, KC_Salary, KC_Birthday, KC_Met, "
+                                    "KC_VIP, KC_Category, KC_Company, KC_AgeNext, KC_CallCount, sysStatus, sysOwnerID) "
+                                    "SELECT 'Zed ' || i, 'Oslo', 30, 0, 0, 0, 0, 0, 0, 0, 0, 1, 7 FROM n")));
+        const int saved = globalConfig().maxRecordsPerPage;
+        globalConfig().maxRecordsPerPage = 1;
+        const auto restore = qScopeGuard([saved] { globalConfig().maxRecordsPerPage = saved; });
+        dbTable *contacts = f.catalog(C);
+        Hosted h(contacts);
+        auto *box = h.part<QComboBox>("cmbPages");
+        QCOMPARE(box->count(), 10003);
+        QCOMPARE(box->itemText(0), QStringLiteral("1"));
+        QCOMPARE(box->itemText(10002), QStringLiteral("10003"));
+        h.turn("cmdNextPage");
+        h.turn("cmdNextPage");
+        QCOMPARE(box->currentText(), QStringLiteral("3"));
+        QCOMPARE(box->currentIndex(), 2);
+        h.turn("cmdLastPage");
+        QCOMPARE(h.grid->pageShown(), 10003);
+        QCOMPARE(box->currentText(), QStringLiteral("10003"));
+        QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("page-box-10003"));
+        const QLineEdit *shown = box->lineEdit();
+        QVERIFY2(shown->width() >= shown->fontMetrics().horizontalAdvance(QStringLiteral("10003")) + 4,
+                 qPrintable(QStringLiteral("%1 pixels").arg(shown->width())));
+        auto *bar = h.part<QFrame>("framNavigate");
+        auto *last = h.part<QPushButton>("cmdLastPage");
+        QVERIFY(last->geometry().right() <= bar->width());
+        QVERIFY(box->geometry().right() < h.part<QPushButton>("cmdFirstPage")->x());
+        QVERIFY(h.part<QLabel>("lblPage")->geometry().right() < box->x());
+        // A page typed into the box.
+        box->setEditText(QStringLiteral("9999"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(h.grid->pageShown(), 9999);
+        QCOMPARE(box->currentText(), QStringLiteral("9999"));
+        QCOMPARE(h.ids(), offsetPageByName(f, 9998));
+        // Fewer records: the box lists the pages there are.
+        QVERIFY(exec(QStringLiteral("DELETE FROM KT_Contacts WHERE KC_Name IN ('Zed 1', 'Zed 2')")));
+        QCOMPARE(h.panel->RefreshOnContentChange(contacts), 1);
+        QCOMPARE(box->count(), 10001);
+        QCOMPARE(box->itemText(10000), QStringLiteral("10001"));
+        QCOMPARE(box->currentText(), QStringLiteral("9999"));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class FlexGrid;
+class PageNumberModel;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -268,6 +269,9 @@ private:
     QPushButton *cmdInsertSubRecord = nullptr;
     QLabel *lblPage = nullptr;
     QComboBox *cmbPages = nullptr;
+    PageNumberModel *m_pageNumbers = nullptr;   // the items of cmbPages
+    // Widens the page box for the digits of the last page (never below its designed width).
+    void FitPageBox(int pageCount);
     QPushButton *cmdFirstPage = nullptr;
     QPushButton *cmdPrevPage = nullptr;
     QPushButton *cmdNextPage = nullptr;
