@@ -6,7 +6,8 @@
 // folder (the first logon of the day: the backup at start is due) and then again (a backup of
 // the day exists), for the given number of rounds. Each child times Main from its first line
 // until its window's thread is idle again (a zero timer has come through the event loop) and
-// prints it; the parent prints the best of each and their ratio. The target is within 1.5.
+// leaves it in a file; the parent prints the best of each and their ratio. The target is within
+// 1.5.
 //
 //   bench_first_logon [--records N] [--rounds N]
 //
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,8 +43,15 @@ using BenchSupport::say;
 
 namespace {
 
-// A start of the program on the home folder the parent made; prints "busy <ms>".
-int child()
+// The file in which a start leaves its busy time.
+QString resultFile(const QString &home)
+{
+    return home + QStringLiteral("/busy.txt");
+}
+
+// A start of the program on the home folder the parent made; leaves its busy time in the
+// result file.
+int child(const QString &home)
 {
     QElapsedTimer timer;
     timer.start();
@@ -54,32 +63,36 @@ int child()
         return 1;
     }
     // Idle again: a zero timer comes through the event loop once everything queued before it ran.
+    // The shutdown then runs inside the event loop, as the program's own does, so that the
+    // windows it releases are deleted before the loop ends.
     double busy = 0;
     QTimer::singleShot(0, [&] {
         busy = msSince(timer);
-        QCoreApplication::exit(0);
+        ShutdownApplication();
     });
     QCoreApplication::exec();
-    say(QStringLiteral("busy %1").arg(busy, 0, 'f', 1));
-    ShutdownApplication();
+    QFile result(resultFile(home));
+    if (!result.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    result.write(QByteArray::number(busy, 'f', 1));
     return 0;
 }
 
 // Starts a child on the home folder; its busy time, or -1.
 double runChild(const QString &program, const QString &home)
 {
+    QFile::remove(resultFile(home));
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, {QStringLiteral("--child"), home});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-        say(QStringLiteral("  a start failed: ") + QString::fromUtf8(process.readAll()).trimmed());
+    QFile result(resultFile(home));
+    if (!process.waitForFinished(600000) || process.exitCode() != 0 || !result.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("  a start failed"));
         return -1;
     }
-    for (const QString &line : QString::fromUtf8(process.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("busy ")))
-            return line.mid(5).toDouble();
-    }
-    return -1;
+    bool ok = false;
+    const double busy = result.readAll().toDouble(&ok);
+    return ok ? busy : -1;
 }
 
 // Makes the backup at start due again: no backup of the day, and no due time set.
@@ -109,7 +122,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     if (isChild)
-        return child();
+        return child(QString::fromLocal8Bit(argv[2]));
 
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("records"), QStringLiteral("Number of records."), QStringLiteral("N")});
