@@ -693,6 +693,44 @@ private slots:
         fx.field(pf("KC_Name"))->dupAction = 0;
     }
 
+    void hiddenClientKeepsItsLink_data() { engineRows(); }
+
+    // A client the user may not read: the project's Client editor shows no name, and saving the
+    // project with another change keeps its client as stored.
+    void hiddenClientKeepsItsLink()
+    {
+        QFETCH(QString, engine);
+        DataWindowFixture fx;
+        BUILD(fx, engine);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Clients SET sysOwnerID = 8")}, nullptr));
+        dbTable *clients = fx.catalog(C);
+        clients->authSelectAnyUser = false;
+        for (dbColumn *field : clients->dbColsByID)
+            field->authAnyUser = 0;
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        auto *client = dynamic_cast<ucTextGuided *>(editorOf(*window, fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        QCOMPARE(client->textBox()->text(), QString());
+        QCOMPARE(client->currentValue(), QStringLiteral("1"));
+        QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-hidden-client-%1").arg(engine));
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral(" II"));
+        m_clock.advance(10);
+        PromptResponder user;
+        QCOMPARE(window->SaveRecord(), 1);
+        QCOMPARE(user.asked().size(), 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo II"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Client FROM KT_Projects WHERE ID = 1")), QStringLiteral("1"));
+        // Read again, it still shows no name and keeps the client.
+        window->ReloadDataWindow(0, -1, true);
+        client = dynamic_cast<ucTextGuided *>(editorOf(*window, fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        QCOMPARE(client->textBox()->text(), QString());
+        QCOMPARE(client->currentValue(), QStringLiteral("1"));
+        QVERIFY(!window->isModified());
+    }
+
     void refusedNumberStopsTheSave_data()
     {
         QTest::addColumn<QString>("engine");
