@@ -440,7 +440,9 @@ void tst_editors_text::typedNumbersByLocale()
             QCOMPARE(price->currentValue(), value);
             QVERIFY(price->warningPicture()->isHidden());
         }
+        // The marks spelt out, so that "1.234,5" and "1 234,5" keep pictures of their own.
         QString shot = QString::fromUtf8(QTest::currentDataTag());
+        shot.replace(QLatin1Char('.'), QStringLiteral("p")).replace(QLatin1Char(','), QStringLiteral("c"));
         shot.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
         QvTest::snap(&host, QStringLiteral("records"),
                      QStringLiteral("typed-number-%1%2").arg(shot, pasted ? QStringLiteral("-pasted") : QString()));
