@@ -125,7 +125,7 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
                                                              m_options.autoCreateRelated, relatedID);
             value = relatedID;
         } else {
-            converted = SourceValueRules::ConvertSourceValue(field, text, value);
+            converted = SourceValueRules::ConvertSourceValue(field, text, m_source.GetSourceCellValue(row, column), value);
         }
         if (converted != 1 && !text.trimmed().isEmpty()) {
             // The rows before this one are written before the question, as they would be one
