@@ -148,7 +148,8 @@ QString snapshotSource(const dbConnection &conn, const QString &sSourceDBpath)
             return QString();
         source = conn.getLocalDBfullPath();
     }
-    if (source.contains(programFolder()) || !QFileInfo(source).isFile())
+    // The program's own files (the template databases) are never backed up.
+    if (source.contains(programFolder()) || source.contains(programDataFolder()) || !QFileInfo(source).isFile())
         return QString();
     return source;
 }
