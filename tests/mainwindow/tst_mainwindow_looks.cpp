@@ -148,6 +148,8 @@ class tst_mainwindow_looks : public QObject
         setActiveFormHook([&window] { return window.get(); });
         QApplication::setActiveWindow(window.get());
         window->setActivated(true);
+        window->openDesktopPage();
+        QVERIFY(window->fraDesktopPage()->isVisible());
         check(window.get(), QStringLiteral("desktop"));
 
         window->OpenNewDataTable(projects, 0);
