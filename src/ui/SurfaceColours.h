@@ -15,7 +15,7 @@ class QWidget;
 // another background. Where no colour was chosen, background and text are the desktop
 // palette's pair. Text reads when its contrast with the background (relative luminance, as
 // accessibility guidelines measure it) reaches readableContrast. On a light desktop palette
-// every colour stays what it was designed as.
+// the program's own colours stay as they were designed.
 class SurfaceColours
 {
 public:
