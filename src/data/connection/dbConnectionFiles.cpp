@@ -185,7 +185,10 @@ int dbConnection::writeCopy(QSqlDatabase *open, const QString &source, const QSt
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs, true);
-            error = db.open() ? vacuumInto(db, target, &tables) : db.lastError().text();
+            if (!db.open())
+                error = db.lastError().text();
+            else if (SqliteEngine::completeSession(db, &error))
+                error = vacuumInto(db, target, &tables);
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -209,7 +212,9 @@ QString dbConnection::checkDatabaseCopy(const QString &path, int expectedTables)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         SqliteEngine::openExistingFile(db, path, m_busyTimeoutMs, true);
-        if (db.open()) {
+        // The check reads the indexes in the order of their collations.
+        QString unused;
+        if (db.open() && SqliteEngine::completeSession(db, &unused)) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
                 verdict = q.value(0).toString();
@@ -440,7 +445,7 @@ int dbConnection::CompactDatabase()
         SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs);
         if (!db.open()) {
             holdError = db.lastError().text();
-        } else {
+        } else if (SqliteEngine::completeSession(db, &holdError)) {
             QSqlQuery q(db);
             for (const char *statement : {"SELECT COUNT(*) FROM sqlite_master", "PRAGMA locking_mode=EXCLUSIVE",
                                           "BEGIN EXCLUSIVE", "COMMIT"}) {
