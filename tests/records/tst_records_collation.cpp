@@ -3,6 +3,7 @@
 // the name's index serving the pages.
 
 #include "PeopleFixture.h"
+#include "PdfText.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
@@ -33,7 +34,6 @@
 
 #include <QHeaderView>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,14 +69,6 @@ QStringList reversed(QStringList names)
 {
     std::reverse(names.begin(), names.end());
     return names;
-}
-
-QString pdfText(const QString &file)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // The names a printed list shows, in the order of its lines.
@@ -217,7 +209,7 @@ class RecordsCollationTest : public QObject
         preview.PrintRequestedData(otPrinter);
         if (preview.cRetPrintResult() != 1)
             return {QStringLiteral("<not printed>")};
-        return printedNames(pdfText(preview.lastWrittenFile()));
+        return printedNames(QvTest::pdfText(preview.lastWrittenFile()));
     }
 
 private Q_SLOTS:
