@@ -8,12 +8,12 @@
 #include "RecordListHost.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 
 #include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
-#include "common/LocaleValues.h"
 #include "common/OneTimeTip.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
@@ -33,7 +33,6 @@
 #include "ui/printing/frmPrintPreview.h"
 
 #include <QHeaderView>
-#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,11 +232,7 @@ private Q_SLOTS:
         resetOneTimeTipState();
     }
 
-    void cleanup()
-    {
-        currentConnection().DisconnectDB();
-        setLocaleValues(LocaleValues());
-    }
+    void cleanup() { currentConnection().DisconnectDB(); }
 
     void listSortsByTheLanguage_data()
     {
@@ -262,7 +257,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         if (engine == QLatin1String("postgres"))
             QV_REQUIRE_PG();
-        setLocaleValues(ReadLocaleValues(QLocale(locale)));
+        const UserLocale user(locale);
         PeopleFixture f;
         QVERIFY(f.build(engine, m_dataRoot));
         QVERIFY(storeNames(f));

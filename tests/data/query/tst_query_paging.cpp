@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "TestConnection.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 
 #include "common/LocaleValues.h"
 #include "common/MousePointer.h"
@@ -14,11 +15,10 @@
 #include "data/query/sqlQuery.h"
 
 #include <QDir>
-#include <QLocale>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 
 // How sorted pages of large catalogs stay fast and sort as the user's language does: text sort
 // keys and text indexes agree on each engine, indexes built under other rules are rebuilt once,
@@ -123,11 +123,8 @@ class QueryPagingTest : public QObject
     // The local collation of a locale's language.
     static QString localCollationOf(const QString &locale)
     {
-        const LocaleValues before = localeValues();
-        setLocaleValues(ReadLocaleValues(QLocale(locale)));
-        const QString name = TextCollation::localName();
-        setLocaleValues(before);
-        return name;
+        const UserLocale user(locale);
+        return TextCollation::localName();
     }
 
     // The customers are these names alone, stored in this order.
@@ -395,7 +392,7 @@ private Q_SLOTS:
     void languageChangedBetweenRuns()
     {
         QueryFixture f;
-        setLocaleValues(ReadLocaleValues(QLocale(QStringLiteral("tr_TR"))));
+        auto user = std::make_unique<UserLocale>(QStringLiteral("tr_TR"));
         OPEN_ENGINE(QStringLiteral("sqlite"), f);
         sqlQuery index;
         QCOMPARE(index.sqlCreateIndex(f.cName), 1);
@@ -405,7 +402,8 @@ private Q_SLOTS:
         QCOMPARE(first.sqlRebuildTextIndexes(), 1);
         QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), turkish);
 
-        setLocaleValues(ReadLocaleValues(QLocale(QStringLiteral("de_DE"))));
+        user.reset();
+        user = std::make_unique<UserLocale>(QStringLiteral("de_DE"));
         // Until the rebuild the index keeps its order (its collation stays known) and is written.
         QVERIFY(storeCustomers({QStringLiteral("Irmak"), QStringLiteral("ılık")}));
         QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -418,7 +416,6 @@ private Q_SLOTS:
         QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 0);
         QCOMPARE(sortedNames(f), QStringList({QStringLiteral("Irmak"), QStringLiteral("ılık")}));
         QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        setLocaleValues(LocaleValues());
     }
 
     // A rebuild that fails rolls back and keeps the old index; the page is still right, and the
@@ -542,8 +539,7 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         QFETCH(QString, locale);
         QFETCH(QStringList, expected);
-        setLocaleValues(ReadLocaleValues(QLocale(locale)));
-        const auto restore = qScopeGuard([] { setLocaleValues(LocaleValues()); });
+        const UserLocale user(locale);
         QueryFixture f;
         OPEN_ENGINE(engine, f);
         QStringList stored = expected;
