@@ -20,6 +20,10 @@ public:
     // The server's collation with Turkish casing ("tr-x-icu"), as the last session prepared
     // found it; empty when the server has none.
     static QString turkishCollation();
+    // The server's ICU collation that texts sort by in the user's language
+    // (TextCollation::serverName of the collations the last session prepared found); empty
+    // when the server has no ICU collation.
+    static QString sortCollation();
     // The driver decodes texts with a conversion that drops a leading byte-order mark: it is
     // put back from the raw bytes of the result.
     void completeTexts(const QSqlQuery &q, SqlResult &result) const override;

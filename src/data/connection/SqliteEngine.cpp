@@ -1,5 +1,6 @@
 #include "data/connection/SqliteEngine.h"
 
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 
 #include <QScopeGuard>
@@ -381,6 +382,18 @@ bool SqliteEngine::prepareSession(QSqlDatabase &db, QString *error) const
         return false;
     }
     q.finish();  // no statement may be active while functions are registered
+    return completeSession(db, error);
+}
+
+bool SqliteEngine::completeSession(QSqlDatabase &db, QString *error)
+{
+    sqlite3 *connection = fileHandle(db);
+    if (!connection) {
+        *error = QStringLiteral("The database driver gives no SQLite handle");
+        return false;
+    }
+    if (!TextCollation::install(connection, error))
+        return false;
     for (SessionHook hook : sessionHooks()) {
         if (!hook(db, error))
             return false;

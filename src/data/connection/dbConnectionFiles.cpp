@@ -356,7 +356,7 @@ int dbConnection::CompactDatabase()
         SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs);
         if (!db.open()) {
             holdError = db.lastError().text();
-        } else {
+        } else if (SqliteEngine::completeSession(db, &holdError)) {
             QSqlQuery q(db);
             for (const char *statement : {"SELECT COUNT(*) FROM sqlite_master", "PRAGMA locking_mode=EXCLUSIVE",
                                           "BEGIN EXCLUSIVE", "COMMIT"}) {

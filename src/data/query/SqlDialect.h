@@ -11,9 +11,9 @@
 //
 // Text is compared and sorted without regard to case on both engines. On the local database
 // file comparisons and LIKE go through the collation QVNOCASE and the like() function
-// registered on every connection (Unicode folding), while text sort keys and text indexes use
-// the built-in NOCASE, so that an index serves a sorted page; on the server through lower() and
-// ILIKE, text indexes being on lower() in the order of the sort keys.
+// registered on every connection (Unicode folding); on the server through lower() and ILIKE.
+// Text sorts by the rules of the user's language (TextCollation) on both engines, and text
+// indexes carry the same order, so that an index serves a sorted page and a page turn.
 class SqlDialect
 {
 public:
@@ -82,6 +82,11 @@ public:
     virtual QString tableCountStatement(const QString &table) const = 0;
     // The select listing the names of the indexes of the open database, one a row.
     virtual QString indexNamesStatement() const = 0;
+    // The select listing the single-key, not unique indexes of text columns (those the program
+    // names IX_<table>_<column> among them): the index, its table, its column and 1 where the
+    // index is kept as it is, 0 where it is to be built again in the order text sorts by now;
+    // "" where no index is ever built again.
+    virtual QString textIndexesStatement() const = 0;
     // The statement that drops one of those tables.
     virtual QString dropOwnTableStatement(const QString &table) const;
     // After rows were written with their own identifiers: the statement that sets the table's

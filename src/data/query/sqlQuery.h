@@ -307,12 +307,14 @@ public:
     int sqlCreateIndex(dbColumn *targetColumn, bool ifMissing = false);
     int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType,
                              bool ifMissing = false);
-    // Local database file, once per connection: every index IX_<table>_<column> of a text field
-    // whose key does not sort as text sort keys do (made before they sorted by NOCASE) is
-    // dropped and made again, all in one transaction under the busy pointer; with nothing to do
-    // it only reads. 1 done or nothing to do (also on the server and on later calls); -3 a
-    // statement failed: rolled back and traced, the old indexes kept (right order, slower), and
-    // the next connection tries again.
+    // Once per connection: every index IX_<table>_<column> of a text field that was built under
+    // other rules than text sorts by now (SqlDialect::textIndexesStatement: on the local file
+    // any other rules, made before texts sorted by the language or under another language; on
+    // the server only those made before, under the database's own collation) is dropped and
+    // made again, all in one transaction under the busy pointer; with nothing to do it only
+    // reads. 1 done or nothing to do (also on later calls); -3 a statement failed: rolled back
+    // and traced, the old indexes kept (right order, slower), and the next connection tries
+    // again.
     int sqlRebuildTextIndexes();
     // DROP INDEX IX_<table>_<column>; 1 done, -1 failed (not reported).
     int sqlDropIndex(dbColumn *targetColumn);

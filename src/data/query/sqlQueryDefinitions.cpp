@@ -165,33 +165,19 @@ QList<QPointer<QSqlDriver>> &textIndexesChecked()
     return drivers;
 }
 
-// Every single-column index of the local database file with the collation of its key, the
-// declared type of its column, its definition and the number of its key columns.
-const char textIndexListing[] =
-    "SELECT m.name, m.tbl_name, x.name, x.coll, t.type, m.sql, "
-    "(SELECT COUNT(*) FROM pragma_index_xinfo(m.name) AS k WHERE k.key=1) "
-    "FROM sqlite_master AS m JOIN pragma_index_xinfo(m.name) AS x ON x.key=1 "
-    "JOIN pragma_table_info(m.tbl_name) AS t ON t.name=x.name WHERE m.type='index'";
-
 struct TextIndex {
     QString name, table, column;
 };
 
-// The indexes of text fields that the program made (IX_<table>_<column>, not unique, one key)
-// whose key sorts otherwise than text sort keys do.
+// The indexes of text fields that the program made (IX_<table>_<column>) which the listing of
+// the dialect's textIndexesStatement() does not keep.
 QList<TextIndex> indexesToRebuild(const SqlResult &listing)
 {
     QList<TextIndex> found;
     for (int row = 0; row < listing.rowCount(); ++row) {
         TextIndex index{listing.value(0, row).toString(), listing.value(1, row).toString(),
                         listing.value(2, row).toString()};
-        const QString collation = listing.value(3, row).toString();
-        const QString type = listing.value(4, row).toString();
-        const QString definition = listing.value(5, row).toString().simplified();
-        const int keys = listing.value(6, row).toInt();
-        if (keys != 1 || collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0
-            || type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) != 0
-            || !definition.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
+        if (listing.value(3, row).toInt() != 0)
             continue;
         if (!SqlDialect::isPlainName(index.name) || !SqlDialect::isPlainName(index.table)
             || !SqlDialect::isPlainName(index.column)
@@ -207,7 +193,7 @@ QList<TextIndex> indexesToRebuild(const SqlResult &listing)
 int sqlQuery::sqlRebuildTextIndexes()
 {
     TraceProcedure(procSqlRebuildTextIndexes);
-    if (!m_dialect || m_dialect->provider() != 1 || !conTarget || !conTarget->isAlive())
+    if (!m_dialect || !conTarget || !conTarget->isAlive())
         return statusDone;
     QList<QPointer<QSqlDriver>> &checked = textIndexesChecked();
     checked.removeAll(QPointer<QSqlDriver>());
@@ -218,10 +204,13 @@ int sqlQuery::sqlRebuildTextIndexes()
     // the right order more slowly, and the next connection tries again.
     checked.append(driver);
 
+    const QString listingStatement = m_dialect->textIndexesStatement();
+    if (listingStatement.isEmpty())
+        return statusDone;
     const bool quiet = bDisableErrorReporting;
     bDisableErrorReporting = true;
     SqlResult listing;
-    const bool listed = runStatement(QString::fromLatin1(textIndexListing), &listing);
+    const bool listed = runStatement(listingStatement, &listing);
     bDisableErrorReporting = quiet;
     if (!listed) {
         TraceProcedure(-procSqlRebuildTextIndexes, 3, __LINE__, listing.errorText);

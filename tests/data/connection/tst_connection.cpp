@@ -16,6 +16,7 @@
 #include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/TransactionScope.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "schema/dbColumn.h"
@@ -1011,6 +1012,31 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("tst-snap"));
+    }
+
+    // A file whose index sorts in the user's language is copied, checked and compacted: the
+    // copy and its check know the program's collations.
+    void snapshotAndCompactionKeepALanguageIndex()
+    {
+        dbConnection conn;
+        openLocal(conn, QStringLiteral("language.ksdb"));
+        QVERIFY(conn.Execute(QStringLiteral("CREATE INDEX ix_t_v ON t (v COLLATE %1)").arg(TextCollation::localName())).ok);
+        QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id, v) VALUES (1, 'Zoë'), (2, 'Ärger'), (3, 'apfel')")).ok);
+        ManualClock clock(QDateTime(QDate(2024, 3, 2), QTime(10, 20, 30)));
+        setClock(&clock);
+        QString source;
+        const int result = conn.CreateDatabaseBackup(source);
+        setClock(nullptr);
+        QCOMPARE(result, 1);
+        QVERIFY(QFileInfo::exists(dbBackupFolder() + QStringLiteral("language_20240302102030.bak")));
+        QCOMPARE(conn.CompactDatabase(), 1);
+        QCOMPARE(conn.Execute(QStringLiteral("PRAGMA integrity_check")).value(0, 0).toString(), QStringLiteral("ok"));
+        const SqlResult sorted =
+            conn.Execute(QStringLiteral("SELECT id FROM t ORDER BY v COLLATE %1").arg(TextCollation::localName()));
+        QCOMPARE(sorted.rowCount(), 3);
+        QCOMPARE(sorted.value(0, 0).toInt(), 3);
+        QCOMPARE(sorted.value(0, 1).toInt(), 2);
+        conn.DisconnectDB();
     }
 
     void snapshotNeedsALocalFileOutsideTheProgramFolder_data()
