@@ -175,6 +175,16 @@ QString PostgresDialect::indexNamesStatement() const
     return QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
 }
 
+QString PostgresDialect::indexKeysStatement() const
+{
+    return QStringLiteral("SELECT ic.relname, t.relname, a.attname, k.n - 1 FROM pg_index i "
+                          "JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
+                          "JOIN pg_namespace s ON s.oid = t.relnamespace "
+                          "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n) "
+                          "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                          "WHERE s.nspname = current_schema()");
+}
+
 QString PostgresDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) LIKE 'ks\\_sys%'");

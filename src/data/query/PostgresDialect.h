@@ -16,6 +16,7 @@ public:
     QString systemTableCountStatement() const override;
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
+    QString indexKeysStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;
