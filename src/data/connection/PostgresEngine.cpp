@@ -1,5 +1,6 @@
 #include "data/connection/PostgresEngine.h"
 
+#include "data/connection/PostgresDirectStatement.h"
 #include "data/connection/dbConnection.h"
 
 #include <QSqlError>
@@ -140,4 +141,10 @@ void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
 std::unique_ptr<SqlRow::Cells> PostgresEngine::driverCells(const QSqlQuery &q, int columns) const
 {
     return std::make_unique<CompletedCells>(q, columns);
+}
+
+bool PostgresEngine::runWithBinaryValues(QSqlDatabase &db, const QString &sql, const QVariantList &boundValues,
+                                         SqlResult *result) const
+{
+    return PostgresDirectStatement::run(db, sql, boundValues, *result);
 }
