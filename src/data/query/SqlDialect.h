@@ -91,8 +91,9 @@ public:
     // The select listing the names of the indexes of the open database, one a row.
     virtual QString indexNamesStatement() const = 0;
     // The select listing the keys of the indexes of the open database, one key a row: the
-    // index's name, its table, the key's column and the key's place (0 the first). A key that
-    // is an expression, not a column, is not listed on the server. Names in any letter case.
+    // index's name, its table, the key's column and the key's place (0 the first). On the
+    // server a first key that is an expression of columns (the lower case of a text) is listed
+    // as those columns in the first place. Names in any letter case.
     virtual QString indexKeysStatement() const = 0;
     // The statement that drops one of those tables.
     virtual QString dropOwnTableStatement(const QString &table) const;
