@@ -147,6 +147,8 @@ void RecalcRun::preparePage(sqlQuery &page) const
 {
     page.bShowHourGlassOnQuery = false;
     page.selectNamedValues = true;
+    // The stored results are every user's: a formula reads every related title.
+    page.bTitlesOfEveryRecord = true;
     if (m_readKnown) {
         page.selFillColumnList(m_catalog.IDColumn);
         for (dbColumn *field : std::as_const(m_read))
