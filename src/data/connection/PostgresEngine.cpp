@@ -2,6 +2,7 @@
 
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/TextCollation.h"
+#include "data/connection/PostgresDirectStatement.h"
 #include "data/connection/dbConnection.h"
 
 #include <QMutex>
@@ -174,4 +175,10 @@ void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
 std::unique_ptr<SqlRow::Cells> PostgresEngine::driverCells(const QSqlQuery &q, int columns) const
 {
     return std::make_unique<CompletedCells>(q, columns);
+}
+
+bool PostgresEngine::runWithBinaryValues(QSqlDatabase &db, const QString &sql, const QVariantList &boundValues,
+                                         SqlResult *result) const
+{
+    return PostgresDirectStatement::run(db, sql, boundValues, *result);
 }

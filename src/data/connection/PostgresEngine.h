@@ -28,6 +28,9 @@ public:
     // put back from the raw bytes of the result.
     void completeTexts(const QSqlQuery &q, SqlResult &result) const override;
     std::unique_ptr<SqlRow::Cells> driverCells(const QSqlQuery &q, int columns) const override;
+    // Through the client library session the driver holds (PostgresDirectStatement).
+    bool runWithBinaryValues(QSqlDatabase &db, const QString &sql, const QVariantList &boundValues,
+                             SqlResult *result) const override;
     // The server ends a transaction whose COMMIT fails.
     bool failedCommitEndsTransaction() const override { return true; }
 

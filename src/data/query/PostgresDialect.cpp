@@ -207,6 +207,26 @@ QString PostgresDialect::textIndexesStatement() const
                           "AND a.atttypid IN (25, 1043) AND i.relname = 'ix_' || t.relname || '_' || a.attname");
 }
 
+QString PostgresDialect::indexKeysStatement() const
+{
+    // The keys that are columns, by their place; an index whose first key is an expression (the
+    // lower case of a text) by the columns the expression reads, in the first place.
+    return QStringLiteral("SELECT ic.relname, t.relname, a.attname, k.n - 1 FROM pg_index i "
+                          "JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
+                          "JOIN pg_namespace s ON s.oid = t.relnamespace "
+                          "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n) "
+                          "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                          "WHERE s.nspname = current_schema() "
+                          "UNION ALL "
+                          "SELECT ic.relname, t.relname, a.attname, 0 FROM pg_index i "
+                          "JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
+                          "JOIN pg_namespace s ON s.oid = t.relnamespace "
+                          "JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = i.indexrelid "
+                          "AND d.refclassid = 'pg_class'::regclass AND d.refobjid = i.indrelid AND d.refobjsubid > 0 "
+                          "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = d.refobjsubid "
+                          "WHERE s.nspname = current_schema() AND i.indkey[0] = 0");
+}
+
 QString PostgresDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema() AND lower(tablename) LIKE 'ks\\_sys%'");

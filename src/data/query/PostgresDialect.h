@@ -18,6 +18,7 @@ public:
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
     QString textIndexesStatement() const override;
+    QString indexKeysStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;

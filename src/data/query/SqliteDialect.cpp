@@ -360,6 +360,12 @@ QString SqliteDialect::textIndexesStatement() const
         .arg(textLiteral(TextCollation::localName()));
 }
 
+QString SqliteDialect::indexKeysStatement() const
+{
+    return QStringLiteral("SELECT m.name, m.tbl_name, k.name, k.seqno FROM sqlite_master AS m "
+                          "JOIN pragma_index_info(m.name) AS k WHERE m.type='index'");
+}
+
 QString SqliteDialect::systemTableCountStatement() const
 {
     return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name) LIKE 'ks\\_sys%' ESCAPE '\\'");

@@ -22,6 +22,7 @@ public:
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
     QString textIndexesStatement() const override;
+    QString indexKeysStatement() const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString wordDelimited(const QString &textRef) const override;

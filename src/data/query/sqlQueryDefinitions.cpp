@@ -16,6 +16,7 @@
 #include "values/DateTimeText.h"
 #include "values/numericData.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -255,9 +256,63 @@ int sqlQuery::sqlDropIndex(dbColumn *targetColumn)
         return -1;
     if (!m_dialect || !conTarget)
         return 1;
-    const QString sql = QStringLiteral("DROP INDEX ") + SqlDialect::indexName(table, targetColumn->colDBname);
-    m_lastStatement = sql;
-    return conTarget->Execute(sql, false).ok ? 1 : -1;
+    const QString column = targetColumn->colDBname;
+    QStringList names{SqlDialect::indexName(table, column)};
+    QStringList found;
+    const bool quiet = bDisableErrorReporting;
+    bDisableErrorReporting = true;
+    const bool listed = sqlIndexesOnColumn(table, column, true, &found);
+    bDisableErrorReporting = quiet;
+    if (!listed)
+        found.clear();
+    bool present = false;
+    for (const QString &name : std::as_const(found)) {
+        present = present || name.compare(names.first(), Qt::CaseInsensitive) == 0;
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    // Without a listing the index goes by its name alone, as before.
+    if (listed && !present)
+        names.removeFirst();
+    if (names.isEmpty())
+        return -1;
+    int result = 1;
+    for (const QString &name : std::as_const(names)) {
+        const QString sql = QStringLiteral("DROP INDEX ") + name;
+        m_lastStatement = sql;
+        if (!conTarget->Execute(sql, false).ok)
+            result = -1;
+    }
+    return result;
+}
+
+bool sqlQuery::sqlIndexesOnColumn(const QString &table, const QString &column, bool onlyKey, QStringList *names)
+{
+    if (!m_dialect || !conTarget)
+        return false;
+    SqlResult keys;
+    if (!runStatement(m_dialect->indexKeysStatement(), &keys))
+        return false;
+    // Each index's keys: whether one is the column, and how many it has.
+    QHash<QString, QPair<bool, int>> indexes;
+    QStringList order;
+    for (int row = 0; row < keys.rowCount(); ++row) {
+        if (keys.value(1, row).toString().compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = keys.value(0, row).toString();
+        if (!indexes.contains(name))
+            order << name;
+        QPair<bool, int> &index = indexes[name];
+        ++index.second;
+        if (keys.value(2, row).toString().compare(column, Qt::CaseInsensitive) == 0)
+            index.first = true;
+    }
+    for (const QString &name : std::as_const(order)) {
+        const QPair<bool, int> &index = indexes.value(name);
+        if (index.first && (!onlyKey || index.second == 1) && SqlDialect::isPlainName(name))
+            names->append(name);
+    }
+    return true;
 }
 
 int sqlQuery::sqlDropColumn(dbColumn *targetColumn)
@@ -277,7 +332,15 @@ int sqlQuery::sqlDropColumnByName(const QString &targetTableName, const QString 
         return -1;
     if (!m_dialect)
         return 1;
-    return RunWriteStatements(m_dialect->dropColumnStatements(targetTableName, targetColumName));
+    // The local engine refuses to drop a column an index still names, whatever the index's
+    // name: every such index goes first.
+    QStringList statements;
+    QStringList naming;
+    if (sqlIndexesOnColumn(targetTableName, targetColumName, false, &naming)) {
+        for (const QString &index : std::as_const(naming))
+            statements << QStringLiteral("DROP INDEX IF EXISTS ") + index;
+    }
+    return RunWriteStatements(statements + m_dialect->dropColumnStatements(targetTableName, targetColumName));
 }
 
 int sqlQuery::sqlDropTable(dbTable *targetTable)

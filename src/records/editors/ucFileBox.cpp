@@ -313,11 +313,16 @@ void ucFileBox::ShowUploadState()
         setLabelColour(progressOrange);
         m_shown = Shown::Transfer;
         break;
-    case 8:
+    case 8: {
         setLabelCaption(QStringLiteral("Upload Failed!"));
         setLabelColour(failedRed);
+        // Why, where this computer knows it.
+        const QString reason = m_currentFile->uploadFailureReason();
+        if (!reason.isEmpty())
+            lblFileData->setToolTip(QStringLiteral("Upload Failed: ") + reason);
         m_shown = Shown::Transfer;
         break;
+    }
     default:
         m_shown = Shown::Transfer;
         break;
@@ -528,6 +533,8 @@ int ucFileBox::storeNewFile(const std::shared_ptr<dbFile> &file)
         status = file->storeOnLocalStorage(5, this, false);
         break;
     case 3:
+        if (!dbFile::FitsDatabase(file->originalFullPath))
+            return -1;
         status = file->storeOnDB(5, this, field->optSaveLowResImage);
         break;
     default:

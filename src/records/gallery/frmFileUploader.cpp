@@ -314,6 +314,8 @@ int frmFileUploader::UploadSingleFile(const QString &path)
         status = file->storeOnLocalStorage(currentTask, box, false);
         break;
     case 3:
+        if (!dbFile::FitsDatabase(path))
+            return -1;
         file->storeMode = 3;
         status = file->storeOnDB(currentTask, box, chcSaveLowRes->isChecked());
         break;
@@ -347,6 +349,8 @@ int frmFileUploader::ReplaceStoredFile(const QString &path)
         status = replaceFile->storeOnLocalStorage(6, nullptr, false);
         break;
     case 3:
+        if (!dbFile::FitsDatabase(path))
+            return -1;
         replaceFile->storeMode = 3;
         status = replaceFile->storeOnDB(6, targetFileBox, chcSaveLowRes->isChecked());
         break;
