@@ -153,8 +153,11 @@ void frmLogin::firstActivation()
     }
     m_cmbUname->setEditText(RememberedUserName(builtInAdminLoginName()));
     if (env.RememberPass) {
-        TryLoginWith(RememberedPassword());
-        return;
+        // A keyring that stays locked gives no password to try: the user types it.
+        if (const std::optional<QString> remembered = RememberedPassword()) {
+            TryLoginWith(*remembered);
+            return;
+        }
     }
     if (isEnabled())
         m_txtPass->setFocus();

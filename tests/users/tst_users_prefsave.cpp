@@ -12,6 +12,7 @@
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "system/RunAtLogon.h"
+#include "system/SecretStore.h"
 #include "ui/frmSysOptionsGlobal.h"
 #include "users/CurrentUser.h"
 #include "users/PreferenceRules.h"
@@ -249,6 +250,42 @@ private Q_SLOTS:
         QCOMPARE(prefValue(QStringLiteral("defaultUser")), QString());
         QCOMPARE(prefValue(QStringLiteral("defaultPass")), QString());
         QCOMPARE(store.valueOf(QStringLiteral("run")), QString());
+    }
+
+    // A forgotten password leaves the keyring through the one guard of every keyring call: a
+    // keyring that stays locked is asked once in the run (each question could wait for it), and
+    // the user is told once that its copy stays.
+    void forgottenPasswordLeavesTheKeyringThroughItsGuard()
+    {
+        struct LockedKeyring : SecretService {
+            int removals = 0;
+            Result read(const QString &, QString *) override { return Locked; }
+            Result write(const QString &, const QString &) override { return Locked; }
+            Result remove(const QString &) override
+            {
+                ++removals;
+                return Locked;
+            }
+        } keyring;
+        setSecretService(&keyring);
+        QVERIFY(f.openAs(false));
+        SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("0"));
+        SavePrefSetting(QStringLiteral("defaultPass"), QStringLiteral("ABCDEF"));
+        InitializeEnvironment();
+        PromptResponder responder;
+        responder.answer(ibrOk);
+        for (int save = 0; save < 2; ++save) {
+            RecordingStore store;
+            frmSysOptionsGlobal dialog;
+            dialog.setPreferenceStore(&store);
+            dialog.controls().cmdSaveAndExit->click();
+            QCOMPARE(store.keys().last(), QStringLiteral("pref defaultPass"));
+        }
+        QCOMPARE(keyring.removals, 1);
+        QCOMPARE(prefValue(QStringLiteral("defaultPass")), QString());
+        QCOMPARE(responder.asked().size(), 1);
+        QCOMPARE(responder.asked().constFirst().title, QStringLiteral("Keyring Locked"));
+        setSecretService(nullptr);
     }
 
     void rememberedPasswordIsKeptWhileRemembered()
