@@ -10,6 +10,7 @@
 #include "system/Environment.h"
 #include "system/ShellServices.h"
 #include "templates/SystemSchema.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/UserLookup.h"
@@ -51,7 +52,7 @@ QRect twips(int left, int top, int width, int height)
 
 QLabel *addLabel(QWidget *form, const char *name, const QString &text, const QRect &place)
 {
-    auto *label = new QLabel(text, form);
+    auto *label = ShownText::newLabel(text, form);
     label->setObjectName(QLatin1String(name));
     label->setFont(arial(9, true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -77,7 +78,7 @@ frmLogin::frmLogin(QWidget *owner)
     setWindowTitle(QStringLiteral("Login"));
     setFixedSize(TwipsToPixels(formWidth), TwipsToPixels(formHeight));
 
-    m_lblFormHeader = new QLabel(QStringLiteral("USER LOGIN"), this);
+    m_lblFormHeader = ShownText::newLabel(QStringLiteral("USER LOGIN"), this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     m_lblFormHeader->setFont(arial(11.25, true));
     m_lblFormHeader->setAlignment(Qt::AlignCenter);

@@ -5,6 +5,7 @@
 #include "data/model/dbDatabase.h"
 #include "mainwindow/ucToolBar.h"
 #include "system/ShellServices.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
@@ -70,7 +71,7 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
     m_container->setWidget(m_canvas);
     m_container->viewport()->installEventFilter(this);
 
-    m_shadow = new QLabel(m_canvas);
+    m_shadow = ShownText::newLabel(m_canvas);
     m_shadow->setObjectName(QStringLiteral("lblShadow"));
     m_shadow->setAutoFillBackground(true);
     QPalette shadow = m_shadow->palette();
@@ -83,7 +84,7 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
                               .arg(ColourFromNumber(cardColour).name()));
     m_card->hide();
 
-    m_title = new QLabel(QStringLiteral("Quorvel"), m_card);
+    m_title = ShownText::newLabel(QStringLiteral("Quorvel"), m_card);
     m_title->setObjectName(QStringLiteral("lblIntroNoAccess"));
     QFont titleFont(QStringLiteral("Georgia"));
     titleFont.setStyleHint(QFont::Serif);

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/WindowHooks.h"
 #include "ui/WindowsColour.h"
 
@@ -37,7 +38,7 @@ ucLinkLabel::ucLinkLabel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucLinkLabel"));
-    m_lblText = new QLabel(QStringLiteral("Label1"), this);
+    m_lblText = ShownText::newLabel(QStringLiteral("Label1"), this);
     m_lblText->setObjectName(QStringLiteral("lblText"));
     m_lblText->setMouseTracking(true);
     m_lblText->setAutoFillBackground(true);

@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -71,11 +72,11 @@ ucQuickTip::ucQuickTip(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     resize(toPixels(m_collapsedWidth), toPixels(m_collapsedHeight));
 
-    m_imgInfo = new QLabel(this);
+    m_imgInfo = ShownText::newLabel(this);
     m_imgInfo->setObjectName(QStringLiteral("imgInfo"));
     m_imgInfo->setScaledContents(true);
     m_imgInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_lblTitle = new QLabel(QStringLiteral("Quick Tip"), this);
+    m_lblTitle = ShownText::newLabel(QStringLiteral("Quick Tip"), this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
     m_lblTitle->setFont(arialFont(9, true));
     m_lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -16,6 +16,7 @@
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -112,9 +113,8 @@ frmDBFilterSettings::~frmDBFilterSettings() = default;
 
 void frmDBFilterSettings::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
     QFont header(QStringLiteral("Arial"));
     header.setPointSizeF(11.25);
     header.setBold(true);
