@@ -48,6 +48,19 @@ const char *const completedSlot = SLOT(Completed(bool, QDBusVariant));
 const QString noObject = QStringLiteral("/");
 const QStringList walletNames = {QStringLiteral("org.kde.kwalletd5"), QStringLiteral("org.kde.kwalletd6")};
 
+// What the run learnt of the keyring.
+struct RunState {
+    bool silent = false;          // a call got no answer in time
+    bool promptDeclined = false;  // its unlock prompt was declined or could not be shown
+    int answerLimitMs = KeychainService::answerTimeoutMs;
+};
+
+RunState &run()
+{
+    static RunState state;
+    return state;
+}
+
 using StringMap = QMap<QString, QString>;
 using PathList = QList<QDBusObjectPath>;
 
@@ -65,12 +78,13 @@ void registerTypes()
 }
 
 // A call on the session bus through the guard: its reply, or an invalid message when none came
-// in time.
-QDBusMessage call(const QDBusMessage &message, int limitMs = KeychainService::answerTimeoutMs)
+// in time (and the keyring is silent from then on).
+QDBusMessage call(const QDBusMessage &message)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!bus.isConnected() || run().silent)
         return QDBusMessage();
+    const int limitMs = run().answerLimitMs;
     registerTypes();
     auto reply = std::make_shared<QDBusMessage>();
     const bool inTime = KeychainService::WaitForKeyring(
@@ -84,6 +98,8 @@ QDBusMessage call(const QDBusMessage &message, int limitMs = KeychainService::an
                              });
         },
         limitMs);
+    if (!inTime)
+        run().silent = true;
     return inTime ? *reply : QDBusMessage();
 }
 
@@ -167,7 +183,7 @@ Lock runPrompt(const QString &prompt)
             };
             QDBusMessage show = secretsCall(prompt, promptInterface, QStringLiteral("Prompt"));
             show << QString();
-            auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(show, KeychainService::answerTimeoutMs), &watch);
+            auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(show, run().answerLimitMs), &watch);
             QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &watch,
                              [done](QDBusPendingCallWatcher *finished) {
                                  // A prompt that cannot be shown ends here.
@@ -179,16 +195,21 @@ Lock runPrompt(const QString &prompt)
         KeychainService::promptTimeoutMs);
     watch.onCompleted = nullptr;
     bus.disconnect(secretsName, prompt, promptInterface, completedSignal, &watch, completedSlot);
-    if (!ended) {
+    if (!ended)
         call(secretsCall(prompt, promptInterface, QStringLiteral("Dismiss")));
+    if (!ended || *dismissed) {
+        run().promptDeclined = true;
         return Lock::Locked;
     }
-    return *dismissed ? Lock::Locked : Lock::Open;
+    return Lock::Open;
 }
 
-// Asks the Secret Service to unlock the objects, through its own prompt when it shows one.
+// Asks the Secret Service to unlock the objects, through its own prompt when it shows one; once
+// the user declined it, not again in the run.
 Lock unlock(const QStringList &paths)
 {
+    if (run().promptDeclined)
+        return Lock::Locked;
     PathList objects;
     for (const QString &path : paths)
         objects << QDBusObjectPath(path);
@@ -283,6 +304,10 @@ SecretService::Result runJob(QKeychain::Job *job, QString *value = nullptr)
         delete job;
         return SecretService::Unavailable;
     }
+    if (run().silent) {
+        delete job;
+        return SecretService::Locked;
+    }
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     struct Outcome {
@@ -300,15 +325,29 @@ SecretService::Result runJob(QKeychain::Job *job, QString *value = nullptr)
             });
             job->start();
         },
-        KeychainService::answerTimeoutMs);
-    if (!inTime)
+        run().answerLimitMs);
+    if (!inTime) {
+        run().silent = true;
         return SecretService::Locked;
+    }
     if (value && outcome->error == QKeychain::NoError)
         *value = outcome->value;
     return resultOf(outcome->error);
 }
 
 } // namespace
+
+void KeychainService::NewRun()
+{
+    const int limit = run().answerLimitMs;
+    run() = RunState();
+    run().answerLimitMs = limit;
+}
+
+void KeychainService::setAnswerTimeout(int ms)
+{
+    run().answerLimitMs = ms > 0 ? ms : answerTimeoutMs;
+}
 
 bool KeychainService::WaitForKeyring(const std::function<void(const std::function<void()> &answered)> &start,
                                      int limitMs)
@@ -332,6 +371,8 @@ bool KeychainService::WaitForKeyring(const std::function<void(const std::functio
 
 SecretService::Result KeychainService::read(const QString &key, QString *value)
 {
+    if (run().silent)
+        return Locked;
     const Keyring keyring = desktopKeyring();
     if (keyring == Keyring::None)
         return Unavailable;
@@ -345,6 +386,8 @@ SecretService::Result KeychainService::read(const QString &key, QString *value)
 
 SecretService::Result KeychainService::write(const QString &key, const QString &value)
 {
+    if (run().silent)
+        return Locked;
     const Keyring keyring = desktopKeyring();
     if (keyring == Keyring::None)
         return Unavailable;
@@ -359,6 +402,8 @@ SecretService::Result KeychainService::write(const QString &key, const QString &
 
 SecretService::Result KeychainService::remove(const QString &key)
 {
+    if (run().silent)
+        return Locked;
     const Keyring keyring = desktopKeyring();
     if (keyring == Keyring::None)
         return Unavailable;

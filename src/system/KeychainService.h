@@ -16,12 +16,19 @@ class QString;
 // Every call to the keyring waits through one guard: at most answerTimeoutMs for an answer, and
 // promptTimeoutMs while the keyring's own prompt waits for the user; the user's input to the
 // program's windows is held back meanwhile. A keyring that does not answer in time counts as
-// locked.
+// locked for the rest of the run, and nothing waits for it again; a prompt that was declined or
+// could not be shown is not shown again in the run (what needs it answers Locked at once), while
+// what needs no unlocking (a removal where the keyring holds no copy) still goes.
 class KeychainService : public SecretService
 {
 public:
     static constexpr int answerTimeoutMs = 5000;
     static constexpr int promptTimeoutMs = 120000;
+
+    // A new run: the keyring is waited for and may show its prompt again.
+    static void NewRun();
+    // How long a call waits for an answer: answerTimeoutMs, unless a test sets a shorter time.
+    static void setAnswerTimeout(int ms);
 
     Result read(const QString &key, QString *value) override;
     Result write(const QString &key, const QString &value) override;

@@ -6,7 +6,6 @@
 #include "system/Registry.h"
 
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -22,17 +21,16 @@ SecretService *&installedService()
 
 bool lastInService = false;
 bool lastLocked = false;
-// The answer that stands for the rest of the run once the service gave it.
-std::optional<SecretService::Result> standingAnswer;
+// Set once the service answered that the desktop has no keyring: it is not asked again in the run.
+bool noKeyring = false;
 bool toldLocked = false;
 
 SecretService::Result ask(const std::function<SecretService::Result(SecretService &)> &call)
 {
-    if (standingAnswer)
-        return *standingAnswer;
+    if (noKeyring)
+        return SecretService::Unavailable;
     const SecretService::Result result = call(secretService());
-    if (result == SecretService::Unavailable || result == SecretService::Locked)
-        standingAnswer = result;
+    noKeyring = result == SecretService::Unavailable;
     return result;
 }
 
@@ -67,8 +65,9 @@ SecretService &secretService()
 void setSecretService(SecretService *service)
 {
     installedService() = service;
-    standingAnswer.reset();
+    noKeyring = false;
     toldLocked = false;
+    KeychainService::NewRun();
 }
 
 bool lastSecretInSecretService()

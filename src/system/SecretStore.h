@@ -32,8 +32,9 @@ SecretService &secretService();
 // Installs a service (not owned); nullptr restores the desktop's.
 void setSecretService(SecretService *service);
 
-// Once the service answered Unavailable or Locked it is not asked again in the run (each question
-// could wait for it or show its prompt again), until another service is installed.
+// Once the service answered Unavailable (no keyring) it is not asked again in the run, until
+// another service is installed; installing one starts a new run of the desktop's keyring too
+// (KeychainService::NewRun).
 
 // The secret under the branch and value name: from the secret service, else, where there is
 // none, the settings file's protected value (stored with its length); the default when neither

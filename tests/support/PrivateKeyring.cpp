@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 const QString secretsName = QStringLiteral("org.freedesktop.secrets");
@@ -100,15 +103,27 @@ PrivateKeyring::~PrivateKeyring()
     m_daemon.waitForFinished(3000);
 }
 
+QString PrivateKeyring::startBus()
+{
+    if (m_busStarted)
+        return QString();
+    if (const QString reason = m_bus.start(PrivateSessionBus::OnDemand::Nothing); !reason.isEmpty())
+        return reason;
+    m_busStarted = true;
+    registerTypes();
+    return QString();
+}
+
 QString PrivateKeyring::start()
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
     if (program.isEmpty())
         return QStringLiteral("No gnome-keyring-daemon on this machine");
-    if (const QString reason = m_bus.start(PrivateSessionBus::OnDemand::Nothing); !reason.isEmpty())
+    if (const QString reason = startBus(); !reason.isEmpty())
         return reason;
-    registerTypes();
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that crashes leaves no keyring behind.
+    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(program, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                              QStringLiteral("--components=secrets")});
     if (!m_daemon.waitForStarted(5000))

@@ -18,8 +18,11 @@ public:
     PrivateKeyring(const PrivateKeyring &) = delete;
     PrivateKeyring &operator=(const PrivateKeyring &) = delete;
 
+    // The private session bus alone, for a test that stands in for the keyring first; "" or why
+    // there is none.
+    QString startBus();
     // "" once the login keyring is unlocked and is the default one; otherwise why there is none
-    // (the test then skips).
+    // (the test then skips). The bus is started first when it is not yet.
     QString start();
     // Locks the login keyring, as a session whose keyring was never unlocked; true once locked.
     bool lock();
@@ -35,5 +38,6 @@ private:
     bool loginLocked() const;
 
     PrivateSessionBus m_bus;
+    bool m_busStarted = false;
     QProcess m_daemon;
 };

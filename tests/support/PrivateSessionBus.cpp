@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 PrivateSessionBus::~PrivateSessionBus()
 {
     if (m_bus.state() == QProcess::NotRunning)
@@ -40,6 +43,8 @@ QString PrivateSessionBus::start(OnDemand onDemand)
         file.close();
         arguments = {QStringLiteral("--config-file=") + config};
     }
+    // A test that crashes leaves no bus behind.
+    m_bus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_bus.start(program, arguments + QStringList{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_bus.waitForStarted(5000))
         return QStringLiteral("dbus-daemon did not start");

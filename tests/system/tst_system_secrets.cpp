@@ -5,7 +5,11 @@
 #include "common/AppRunning.h"
 #include "data/connection/dbConnection.h"
 #include "system/Registry.h"
+#include "system/KeychainService.h"
 #include "system/SecretStore.h"
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
 
 #include <QSettings>
 
@@ -59,6 +63,19 @@ struct MemoryService : SecretService {
             return Unavailable;
         kept.remove(key);
         return Done;
+    }
+};
+
+// A keyring on the session bus that takes every call and never answers.
+class SilentKeyring : public QDBusVirtualObject
+{
+public:
+    int calls = 0;
+    QString introspect(const QString &) const override { return QString(); }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override
+    {
+        ++calls;
+        return true;
     }
 };
 
@@ -152,6 +169,41 @@ private slots:
         QCOMPARE(none.calls, 1);
     }
 
+    // A keyring that does not answer is waited for once in the run: it counts as a locked one
+    // (the secret is neither read nor put in the settings file, the user is told once), and no
+    // later question of the run waits for it again.
+    void silentKeyringIsWaitedForOnce()
+    {
+        if (const QString missing = m_keyring.startBus(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        // The stand-in answers on a connection of its own, gone with the test.
+        struct StandIn {
+            SilentKeyring keyring;
+            QDBusConnection bus = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                                QStringLiteral("silent-keyring"));
+            ~StandIn()
+            {
+                QDBusConnection::disconnectFromBus(QStringLiteral("silent-keyring"));
+                KeychainService::setAnswerTimeout(0);
+            }
+        } standIn;
+        QVERIFY(standIn.bus.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &standIn.keyring,
+                                                  QDBusConnection::SubPath));
+        QVERIFY(standIn.bus.registerService(QStringLiteral("org.freedesktop.secrets")));
+        KeychainService::setAnswerTimeout(300);
+        setSecretService(nullptr);
+        PromptResponder responder;
+        responder.answer(ibrOk);
+        QCOMPARE(GetSecretSetting(pass, pref, QStringLiteral("none")), QStringLiteral("none"));
+        QVERIFY(lastSecretLocked());
+        QCOMPARE(standIn.keyring.calls, 1);
+        QCOMPARE(SaveSecretSetting(pass, QStringLiteral("typed"), pref, 32), -1);
+        QCOMPARE(SaveSecretSetting(pass, QString(), pref, 32), -1);
+        QCOMPARE(standIn.keyring.calls, 1);
+        QCOMPARE(settingsKeys(), QStringList());
+        QCOMPARE(responder.asked().size(), 1);
+    }
+
     // The desktop's keyring, open: it keeps the secret, the settings file holds none, and a
     // removal leaves no copy.
     void openKeyringKeepsTheSecret()
@@ -196,6 +248,8 @@ private slots:
         QCOMPARE(SaveSecretSetting(QStringLiteral("RemoteDBPass"), QStringLiteral("server secret"),
                                    dbConnection::regProfileBranch(), 16),
                  -1);
+        // What needs no unlocking still goes: the keyring holds no copy of this one to remove.
+        QCOMPARE(SaveSecretSetting(QStringLiteral("RemoteDBPass"), QString(), dbConnection::regProfileBranch(), 16), 1);
         QCOMPARE(settingsKeys(), QStringList());
         QCOMPARE(responder.asked().size(), 1);
         QCOMPARE(responder.asked().constFirst().title, QStringLiteral("Keyring Locked"));

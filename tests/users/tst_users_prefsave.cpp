@@ -252,20 +252,15 @@ private Q_SLOTS:
         QCOMPARE(store.valueOf(QStringLiteral("run")), QString());
     }
 
-    // A forgotten password leaves the keyring through the one guard of every keyring call: a
-    // keyring that stays locked is asked once in the run (each question could wait for it), and
-    // the user is told once that its copy stays.
-    void forgottenPasswordLeavesTheKeyringThroughItsGuard()
+    // A forgotten password leaves the keyring as every secret does, through the secret store and
+    // the keyring's guard: a keyring that stays locked keeps its copy, and the user is told so
+    // once in the run.
+    void forgottenPasswordLeavesTheKeyringThroughTheSecretStore()
     {
         struct LockedKeyring : SecretService {
-            int removals = 0;
             Result read(const QString &, QString *) override { return Locked; }
             Result write(const QString &, const QString &) override { return Locked; }
-            Result remove(const QString &) override
-            {
-                ++removals;
-                return Locked;
-            }
+            Result remove(const QString &) override { return Locked; }
         } keyring;
         setSecretService(&keyring);
         QVERIFY(f.openAs(false));
@@ -281,7 +276,6 @@ private Q_SLOTS:
             dialog.controls().cmdSaveAndExit->click();
             QCOMPARE(store.keys().last(), QStringLiteral("pref defaultPass"));
         }
-        QCOMPARE(keyring.removals, 1);
         QCOMPARE(prefValue(QStringLiteral("defaultPass")), QString());
         QCOMPARE(responder.asked().size(), 1);
         QCOMPARE(responder.asked().constFirst().title, QStringLiteral("Keyring Locked"));
