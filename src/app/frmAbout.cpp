@@ -5,6 +5,7 @@
 #include "common/GlobalConstants.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "common/qvApplication.h"
 #include "system/Registry.h"
@@ -163,9 +164,8 @@ frmAbout::~frmAbout() = default;
 
 QLabel *frmAbout::addLabel(const QString &name, const QString &text)
 {
-    auto *label = new QLabel(text, this);
+    auto *label = ShownText::newLabel(text, this);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -22,6 +22,7 @@
 #include "ui/DesktopNotices.h"
 #include "ui/TrayPresence.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/SurfaceColours.h"
@@ -218,7 +219,7 @@ void frmMain::createControls()
     m_taskPanel = new ucTaskPanel(m_toolBar, m_desktopPage);
     m_taskPanel->hide();
 
-    m_dwIcon = new QLabel(m_central);
+    m_dwIcon = ShownText::newLabel(m_central);
     m_dwIcon->setObjectName(QStringLiteral("picDWicon"));
     m_dwIcon->setFixedSize(TwipsToPixels(720), TwipsToPixels(720));
     m_dwIcon->hide();
@@ -231,7 +232,7 @@ void frmMain::createControls()
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("stsBar"));
-    m_statusPanel1 = new QLabel(m_statusBar);
+    m_statusPanel1 = ShownText::newLabel(m_statusBar);
     m_statusPanel1->setObjectName(QStringLiteral("stsPanel1"));
     m_statusBar->addWidget(m_statusPanel1, 1);
     setStatusBar(m_statusBar);
@@ -356,8 +357,9 @@ void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text
 {
     if (m_unloaded)
         return;
-    // Without a tray the desktop's notification service tells the user.
-    if (!DesktopNotices::trayAvailable() || !m_sysTray->isVisible()) {
+    // Without a tray the desktop's notification service tells the user; so it does where the
+    // tray would hand the balloon to that service unescaped.
+    if (!DesktopNotices::trayAvailable() || !m_sysTray->isVisible() || DesktopNotices::trayBalloonsAreNotices()) {
         DesktopNotices::sendNotice(title, text, iconCode, timeOut * 1000);
         return;
     }

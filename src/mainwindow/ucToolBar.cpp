@@ -18,6 +18,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -154,7 +155,7 @@ void ucToolBar::createButtons()
         m_tags[i] = design.caption;
         m_topTwips[i] = ToolbarLayout::shownTop;
         created->setText(design.caption);
-        created->setToolTip(design.toolTip);
+        created->setToolTip(ShownText::toolTip(design.toolTip));
         setIconByKey(created, design.iconKey);
         m_buttons[i] = created;
     }
@@ -397,7 +398,7 @@ void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool 
             continue;
         m_tags[i] = set.caption;
         if (target->toolTip() != set.toolTip)
-            target->setToolTip(set.toolTip);
+            target->setToolTip(ShownText::toolTip(set.toolTip));
         if (set.iconKey != m_permissions.buttons[i].iconKey || target->icon().isNull())
             setIconByKey(target, set.iconKey);
     }

@@ -6,6 +6,7 @@
 #include "CatalogBuilder.h"
 #include "EditorTestHost.h"
 #include "PromptResponder.h"
+#include "ShownTextCheck.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
@@ -277,6 +278,41 @@ private slots:
         load(0);
         m_host->expand(empty, 6000, std::nullopt);
         QCOMPARE(empty->fileLabel()->text(), QStringLiteral("New File"));
+    }
+
+    void namesFromDataShowAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("image") << QvTest::imageMarkup(m_source + QStringLiteral("dot.png"));
+        QTest::newRow("link") << QvTest::linkMarkup();
+        QTest::newRow("bold") << QvTest::boldMarkup();
+        QTest::newRow("table") << QvTest::megabyteTable();
+    }
+
+    // A stored file's name is data (another workstation named it): holding markup, it shows as
+    // typed in the box's caption, cut to its room, and in full in the tool tip.
+    void namesFromDataShowAsTyped()
+    {
+        QFETCH(QString, name);
+        const QString path = m_source + QStringLiteral("scan.txt");
+        QVERIFY(FilesFixture::writeFile(path, QByteArray(2048, 'x')));
+        QVERIFY(FilesFixture::writePicture(m_source + QStringLiteral("dot.png"), 16, 16));
+        const int fileID = storedLink(path);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fOrigFileName = '%1' WHERE ID = %2")
+                                         .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''")))
+                                         .arg(fileID)},
+                                    nullptr));
+        ucFileBox *box = newBox(2);
+        load(fileID);
+        QString caption = QvTest::shownText(box->fileLabel());
+        QVERIFY(caption.endsWith(QLatin1String("..")));
+        while (caption.endsWith(QLatin1Char('.')))
+            caption.chop(1);
+        QVERIFY2(!caption.isEmpty() && name.startsWith(caption), qPrintable(caption.left(200)));
+        QCOMPARE(QvTest::shownToolTip(box->fileLabel()->toolTip()),
+                 QStringLiteral("%1 (%2)").arg(name, FormatFileSize(2048)));
+        QCOMPARE(QvTest::labelsShowingMarkup(m_host.get()), QStringList());
+        snap(QStringLiteral("filebox-markup-name-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
     }
 
     // ---- clicks --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
@@ -34,7 +35,7 @@ FieldEditor::FieldEditor(QWidget *parent)
     : QWidget(parent)
 {
     TraceProcedure(procCreate);
-    lblCaption = new QLabel(QStringLiteral("lblCaption"), this);
+    lblCaption = ShownText::newLabel(QStringLiteral("lblCaption"), this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
 }
 

@@ -14,6 +14,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/SurfaceColours.h"
@@ -112,7 +113,7 @@ ucTextGuided::ucTextGuided(QWidget *parent)
     cmdNewXrecord->hide();
     connect(cmdNewXrecord, &QPushButton::clicked, this, &ucTextGuided::cmdNewXrecord_Click);
 
-    imgWarning = new QLabel(this);
+    imgWarning = ShownText::newLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setAlignment(Qt::AlignCenter);
     placeTwips(imgWarning, 0, 0, warningSize, warningSize);
@@ -233,14 +234,15 @@ void ucTextGuided::initializeItemView(int initAcsRight, int reqDispLoc, dbColumn
         if (displayLoc == locationForm) {
             cmdNewXrecord->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("subdocument"))));
             const dbTable *referenced = targetColumn->xRefTable;
-            cmdNewXrecord->setToolTip(QStringLiteral("New ") + (referenced ? referenced->getItemName() : QString()));
+            cmdNewXrecord->setToolTip(
+                ShownText::toolTip(QStringLiteral("New ") + (referenced ? referenced->getItemName() : QString())));
             m_newRecordAllowed = referenced && referenced->tableType == 1 && referenced->authCreateAnyUser;
             cmdNewXrecord->setVisible(m_newRecordAllowed);
         }
         m_guideMode = guideRecords;
         SetLinkState(0);
     }
-    imgWarning->setToolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0));
+    imgWarning->setToolTip(ShownText::toolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0)));
     if (targetColumn && targetColumn->optUseGuide)
         m_guideMode = guideValues;
     if (holdsValue)

@@ -23,6 +23,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "values/DisplayText.h"
 
@@ -107,7 +108,7 @@ ucTextSimple::ucTextSimple(QWidget *parent)
     setObjectName(QStringLiteral("ucTextSimple"));
     txtSimpleText = new SimpleTextBox(this);
     placeTwips(txtSimpleText, 0, 0, 1935, designedTextHeight);
-    imgWarning = new QLabel(this);
+    imgWarning = ShownText::newLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setAlignment(Qt::AlignCenter);
     placeTwips(imgWarning, 2000, 0, warningSize, warningSize);
@@ -242,7 +243,7 @@ void ucTextSimple::initializeItemView(int initAcsRight, int reqDispLoc)
         m_valueType = targetColumn ? targetColumn->dataType : 0;
         lblCaption->hide();
         txtSimpleText->setRightAligned(m_valueType == 10 || m_valueType == 11 || m_valueType == 16);
-        imgWarning->setToolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0));
+        imgWarning->setToolTip(ShownText::toolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0)));
         ApplyUserDataFont(txtSimpleText, 4, 0);
     }
     layoutTextBox();
@@ -813,7 +814,7 @@ void ucTextSimple::lockValueControl(bool locked)
 
 void ucTextSimple::showWarning(const QString &tooltip)
 {
-    imgWarning->setToolTip(tooltip);
+    imgWarning->setToolTip(ShownText::toolTip(tooltip));
     imgWarning->show();
 }
 

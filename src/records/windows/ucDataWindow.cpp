@@ -31,6 +31,7 @@
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucCommandButton.h"
 #include "users/CurrentUser.h"
@@ -141,13 +142,13 @@ ucDataWindow::~ucDataWindow()
 
 void ucDataWindow::createControls()
 {
-    lblTopHeader1 = new QLabel(this);
+    lblTopHeader1 = ShownText::newLabel(this);
     lblTopHeader1->setObjectName(QStringLiteral("lblTopHeader1"));
-    picArrow = new QLabel(this);
+    picArrow = ShownText::newLabel(this);
     picArrow->setObjectName(QStringLiteral("picArrow"));
     picArrow->setAlignment(Qt::AlignCenter);
     picArrow->hide();
-    lblTopHeader2 = new QLabel(this);
+    lblTopHeader2 = ShownText::newLabel(this);
     lblTopHeader2->setObjectName(QStringLiteral("lblTopHeader2"));
     lblTopHeader2->hide();
 
