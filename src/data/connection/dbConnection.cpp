@@ -47,8 +47,6 @@ enum : int {
     procReconnect = 4116
 };
 
-// How often the database error dialog offers Retry for one failing transaction step.
-constexpr int maxTransactionRetries = 3;
 const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
 
 QString withSlash(QString path)
@@ -608,7 +606,8 @@ void dbConnection::Rollback()
 bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
 {
     const bool committing = outermost && sql == QLatin1String("COMMIT");
-    for (int retries = 0;; ++retries) {
+    // The user may answer Retry as often as he likes: the work of the transaction waits meanwhile.
+    for (;;) {
         QString error;
         if (execControl(sql, &error))
             return true;
@@ -618,7 +617,7 @@ bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
         // commit: a second COMMIT would only find no transaction and pass for success.
         const bool ended = committing && m_engine && m_engine->failedCommitEndsTransaction();
         bool retry = false;
-        if (!ended && retries < maxTransactionRetries)
+        if (!ended)
             retry = ShowDatabaseErrorDialog(error);
         if (!retry) {
             // The step failed for good, or the program is ending: leave no transaction behind.
