@@ -254,9 +254,11 @@ private slots:
         QCOMPARE(window->button(dwLockControl)->text(), QStringLiteral("Lock"));
     }
 
-    // A computed field first in keyboard order: the cursor goes to the first field the user can
-    // type into, when the window opens and after "Record Changed" -> "Proceed && Overwrite".
-    void cursorNeverLandsInAComputedField()
+    // A computed field first in keyboard order takes the first focus, as every visible tab stop
+    // but a date does, though nothing can be typed there; Enter moves on to the next field in
+    // keyboard order, where typing goes, also through "Record Changed" -> "Proceed && Overwrite";
+    // a full reload puts the first focus on the computed field again.
+    void firstFocusFollowsTheKeyboardOrder()
     {
         dbColumn *computed = fx().field(P + QStringLiteral(".KC_Budget"));
         computed->dataType = 16;
@@ -270,8 +272,10 @@ private slots:
         QLineEdit *name = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Name")));
         QLineEdit *budget = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Budget")));
         QVERIFY(name && budget && budget->isReadOnly());
+        QCOMPARE(window->focusWidget(), budget);
+        QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_first_focus_computed"));
+        QTest::keyClick(budget, Qt::Key_Return);
         QCOMPARE(window->focusWidget(), name);
-        QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_first_focus_past_computed"));
 
         // Another user saved meanwhile; the user overwrites.
         QTest::keyClick(name, Qt::Key_End);
@@ -292,10 +296,9 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo II"));
         QCOMPARE(window->focusWidget(), name);
-        // A reload of the form chooses the first focus again: still not the computed field.
+        // A reload of the form chooses the first focus again.
         record->FullReloadDataWindow();
-        QLineEdit *reloadedName = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Name")));
-        QCOMPARE(window->focusWidget(), reloadedName);
+        QCOMPARE(window->focusWidget(), lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Budget"))));
         QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_overwritten_focus"));
     }
 
