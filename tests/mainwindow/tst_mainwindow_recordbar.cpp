@@ -685,6 +685,29 @@ private slots:
 
     // ---- on a record tab of the SQLite database ----------------------------------------------
 
+    // The tab strip takes the focus when the browser is resized, and only then: typing in a
+    // record tab, which marks the tab modified and refreshes the bar, leaves the focus in the
+    // field; a resize of the main window gives it to the strip.
+    void tabStripTakesTheFocusWhenResized()
+    {
+        QVERIFY(prepare());
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        QTest::qWait(100);  // a growing window has been laid out
+        QLineEdit *name = lineOf(record, fieldID("KT_Projects.KC_Name"));
+        QVERIFY(name);
+        typeInto(name, QStringLiteral(" and more"));
+        QVERIFY(record->isModified());
+        bar()->RefreshToolbarPermissions();
+        m_main->ArrangeMainWindow();
+        QTest::qWait(100);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTabBar *strip = m_main->tbDataBrowser()->TabControl();
+        m_main->resize(m_main->width() + 60, m_main->height() + 40);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(strip));
+        snap(record, QStringLiteral("strip-focus-after-resize"));
+    }
+
     // The bar on a record tab: the activity and protection captions, tooltips and icons and their
     // Data menu mirrors, Remove Protection by the record's state, the save buttons of a modified
     // record (the state buttons then off, keeping their captions), and the grid buttons of a
