@@ -494,6 +494,58 @@ private Q_SLOTS:
         due->optRemEnabled = false;
         due->optRemActiveByDefault = false;
     }
+
+    // A record whose title and reminder date change in one save pops up at the new time with
+    // its new title, although its reminder had read and kept the old one.
+    void resavedRecordPopsUpWithItsNewTitle()
+    {
+        QVERIFY(openDatabase(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("qv_tst_notify_titles")));
+        const int annID = addUser(QStringLiteral("ann"));
+        currentDatabase().ReloadAllUsers(false);
+        setCurrentUser(GetUserByID(annID, false));
+        QVERIFY(addUserCatalogs());
+        dbColumn *due = nullptr;
+        for (dbColumn *column : allColumnsByID()) {
+            if (column->colDBname == QLatin1String("KC_Due"))
+                due = column;
+        }
+        QVERIFY(due && due->parentTable && due->parentTable->primaryColumn);
+        QCOMPARE(due->parentTable->primaryColumn->colDBname, QStringLiteral("KC_Title"));
+        // Ann may read the tasks and their titles.
+        due->parentTable->authSelectAnyUser = due->parentTable->authSelectOwner = true;
+        due->parentTable->primaryColumn->authAnyUser = due->parentTable->primaryColumn->authOwner = 2;
+        due->optRemEnabled = true;
+        due->optRemActiveByDefault = true;
+        due->optRemBeforeVal = 0;
+        due->optRemBeforeUnit = 3;
+        due->optRemHeaderType = 4;
+        QVERIFY(run(QStringLiteral("INSERT INTO KT_Tasks (KC_Title) VALUES ('Call the bank')")).ok);
+        const int recordID = one(QStringLiteral("SELECT MAX(ID) FROM KT_Tasks")).toInt();
+
+        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 10)));
+        setClock(&clock);
+        ReadyWindows windows;
+        startupSettings().EnableScheduledTasks = true;
+        currentDatabase().ReloadUserAlarms(false);
+        FieldReminderUpdate::UpdateFieldReminders({{due, QStringLiteral("20240315100000")}}, recordID);
+        QCOMPARE(userAlarmsByID().Count(), 1);
+        // The reminder list, or an earlier pop-up, has read the title.
+        QCOMPARE(userAlarmsByID().items().first()->alrRecordHeader(), QStringLiteral("Call the bank"));
+
+        // One save: the title and the date.
+        QVERIFY(run(QStringLiteral("UPDATE KT_Tasks SET KC_Title = 'Call the insurer' WHERE ID = %1").arg(recordID)).ok);
+        FieldReminderUpdate::UpdateFieldReminders({{due, QStringLiteral("20240315110000")}}, recordID);
+        clock.setNow(QDateTime(QDate(2024, 3, 15), QTime(11, 0, 1)));
+        reminderTick();
+        QCOMPARE(MsgPopUpRegistry::instance().popUps().size(), 1);
+        QPointer<frmMsgPopUp> popUp = MsgPopUpRegistry::instance().popUps().first();
+        QTRY_VERIFY_WITH_TIMEOUT(popUp->cmdAlrDismiss()->isVisible(), 2000);
+        QCOMPARE(popUp->imText, QStringLiteral("Call the insurer"));
+        QvTest::snap(popUp, area, QStringLiteral("reminder-new-title"));
+        due->optRemEnabled = false;
+        due->optRemActiveByDefault = false;
+        due->optRemHeaderType = 0;
+    }
 };
 
 QV_TEST_MAIN(tst_notify_popups)
