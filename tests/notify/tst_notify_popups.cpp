@@ -20,6 +20,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "mainwindow/MsgPopUpRegistry.h"
+#include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgPopUp.h"
 #include "mainwindow/ucTabControl.h"
@@ -32,13 +33,17 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "ui/DialogRegistry.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -493,6 +498,58 @@ private Q_SLOTS:
         QVERIFY(MsgPopUpRegistry::instance().popUps().isEmpty());
         due->optRemEnabled = false;
         due->optRemActiveByDefault = false;
+    }
+
+    // A reminder made in the real settings dialog for the coming minute pops up on the first
+    // reminder tick at or after its time, within two seconds, while the one-second timer ticks
+    // on: not before it, and not a tick later.
+    void reminderPopsUpWithinATickOfItsTime()
+    {
+        QVERIFY(openDatabase(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("qv_tst_notify_timing")));
+        const int annID = addUser(QStringLiteral("ann"));
+        currentDatabase().ReloadAllUsers(false);
+        setCurrentUser(GetUserByID(annID, false));
+        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(15, 40, 37)));
+        setClock(&clock);
+        ReadyWindows windows;
+        startupSettings().EnableScheduledTasks = true;
+        currentDatabase().ReloadUserAlarms(false);
+        auto alarm = std::make_shared<dbAlarm>();
+        alarm->alrIsCustom = true;
+        alarm->alrStatus = 1;
+        alarm->alrUserID = annID;
+        alarm->alrEventDateTime = QStringLiteral("20240315160000");
+        alarm->alrBeforeVal = 15;
+        alarm->alrBeforeUnit = 3;
+        QvTest::whenModal([](QDialog *dialog) {
+            auto *settings = qobject_cast<frmDBAlarmSettings *>(dialog);
+            QVERIFY(settings);
+            settings->cmbEventAt()->setEditText(QStringLiteral("15:42"));
+            settings->txtRemBeforeVal()->setText(QStringLiteral("0"));
+            settings->txtRemMessage()->setPlainText(QStringLiteral("Call back"));
+            settings->cmdSave()->click();
+        });
+        QVERIFY(DialogRegistry::open(QStringLiteral("frmDBAlarmSettings"), nullptr, {{QStringLiteral("targetAlarm"), alarm}})
+                    .opened);
+        QCOMPARE(one(QStringLiteral("SELECT alrFireTime FROM KS_sysAlarms WHERE ID=%1").arg(alarm->ID)),
+                 QStringLiteral("20240315154200"));
+        // The one-second timer from now on: the counter as it stands.
+        setGlobalTickCounter(0);
+        QDateTime shownAt;
+        for (int second = 0; second < 150 && !shownAt.isValid(); ++second) {
+            clock.setNow(clock.now().addSecs(1));
+            GlobalTick(1);
+            if (!MsgPopUpRegistry::instance().popUps().isEmpty())
+                shownAt = clock.now();
+        }
+        const QDateTime due(QDate(2024, 3, 15), QTime(15, 42));
+        QVERIFY(shownAt.isValid());
+        QVERIFY2(shownAt >= due && shownAt.secsTo(due) > -2, qPrintable(shownAt.toString()));
+        frmMsgPopUp *popUp = MsgPopUpRegistry::instance().popUps().first();
+        QCOMPARE(popUp->imID, alarm->ID);
+        QTRY_VERIFY_WITH_TIMEOUT(popUp->cmdAlrDismiss()->isVisible(), 2000);
+        QCOMPARE(popUp->lblFormHeader()->text(), QStringLiteral("Reminder - Now"));
+        QvTest::snap(popUp, area, QStringLiteral("reminder-on-time"));
     }
 
     // A record whose title and reminder date change in one save pops up at the new time with
