@@ -1,5 +1,6 @@
 // Draws the program's own pictures: the 16- and 32-pixel icons of the two icon stores and the
-// About window's logo and background, as PNG files under the given folder (16/, 32/, about/).
+// About window's logo and background, and the program's icon for the desktop, as PNG files under
+// the given folder (16/, 32/, about/, hicolor/).
 // The files are kept in the source tree; run this after changing a drawing:
 //
 //     cmake --build build --target qv-draw-icons && build/bin/qv-draw-icons resources/icons
@@ -1062,6 +1063,13 @@ int main(int argc, char *argv[])
     for (const Icon &icon : largeIcons())
         ok &= save(render(32, icon.draw), root.filePath(QStringLiteral("32/%1.png").arg(QLatin1String(icon.name))));
     ok &= save(render(64, logo), root.filePath(QStringLiteral("about/logo.png")));
+    // The program's icon in the desktop's icon theme, at the sizes of its hicolor folders;
+    // hicolor/scalable/apps/ holds the same drawing as SVG, written by hand.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        root.mkpath(folder);
+        ok &= save(render(size, logo), root.filePath(folder + QStringLiteral("/example.brasquin.Quorvel.png")));
+    }
     ok &= save(aboutBackground(), root.filePath(QStringLiteral("about/background.png")));
     return ok ? 0 : 1;
 }

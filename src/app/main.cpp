@@ -23,6 +23,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Brasquin"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
+    // The desktop entry the windows belong to (a Wayland session matches them by it; on X11 the
+    // entry's StartupWMClass names the window class, the application name "Quorvel").
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.brasquin.Quorvel"));
     // The main window may rest in the tray with no window shown; the shutdown ends the loop.
     QApplication::setQuitOnLastWindowClosed(false);
     MarkProgramStart();

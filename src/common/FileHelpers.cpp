@@ -171,7 +171,7 @@ int copyFile(const QString &source, const QString &target, QString &message,
 {
     const QString from = NormalizePath(source);
     if (!FileExists(from)) {
-        message = QStringLiteral("File not found");
+        message = QStringLiteral("File not found: ") + from;
         return -1;
     }
     QFile in(from);

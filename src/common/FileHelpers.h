@@ -24,8 +24,8 @@ int DeleteFile(const QString &path);
 // Renames or moves a file or folder; -1 when the source is missing or the target exists.
 int RenamePath(const QString &oldPath, const QString &newPath);
 // Copies the source over the target through a temporary file in the target's folder, so that
-// a failed copy leaves an existing target as it was. -1 with "File not found" for a missing
-// source, -1 with the error's description for a failed copy.
+// a failed copy leaves an existing target as it was. -1 with "File not found: " and the path
+// for a missing source, -1 with the error's description for a failed copy.
 int CopyFileChecked(const QString &source, const QString &target, QString &message);
 // The same, the copy written with exactly these permissions (an earlier target's are not kept).
 int CopyFileChecked(const QString &source, const QString &target, QString &message,

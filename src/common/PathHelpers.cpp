@@ -1,6 +1,14 @@
 #include "common/PathHelpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+// The share folder of an installation as seen from its bin/ folder (the build sets it from the
+// install folders).
+#ifndef QV_DATA_FROM_BIN
+#define QV_DATA_FROM_BIN "../share/quorvel"
+#endif
 
 namespace {
 
@@ -89,9 +97,22 @@ QString programFolder()
     return AddTrailingBackslash(QCoreApplication::applicationDirPath());
 }
 
+QString programDataFolder()
+{
+    const QString program = programFolder();
+    const QString installed = QDir::cleanPath(program + QStringLiteral(QV_DATA_FROM_BIN));
+    if (QFileInfo(installed).isDir() && !QFileInfo(program + QStringLiteral("dbtemplates")).isDir())
+        return AddTrailingBackslash(installed);
+    return program;
+}
+
 QString PathInProgramFolder(const QString &pathOrName)
 {
     if (pathOrName.contains(QLatin1Char('/')))
         return NormalizePath(pathOrName);
-    return AddTrailingBackslash(programFolder()) + pathOrName;
+    const QString beside = programFolder() + pathOrName;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString shared = programDataFolder() + pathOrName;
+    return QFileInfo::exists(shared) ? shared : beside;
 }

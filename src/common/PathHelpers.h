@@ -24,7 +24,13 @@ int GetFileKind(const QString &path);
 QString NormalizePath(const QString &path);
 // The part after the last "/" or "\" of a path that may come from a Windows client.
 QString WindowsPathLastPart(const QString &path);
-// The program folder (beside the executable: startup.ini, dbtemplates, Media), ending with "/".
+// The program folder: the folder of the executable (where Vespo lies beside it), ending with "/".
 QString programFolder();
-// A name without any separator is taken in the program folder.
+// The folder of the program's own files (dbtemplates/, Media/), ending with "/": the program
+// folder in a build folder; in an installed prefix, whose bin/ holds no such files, the share
+// folder of the installation (<prefix>/share/quorvel/). Both are only read: whatever the
+// program writes goes to the user's own folders.
+QString programDataFolder();
+// A name without any separator is a file of the program: beside the program when it is there,
+// else in the program's data folder when it is there, else beside the program.
 QString PathInProgramFolder(const QString &pathOrName);

@@ -20,6 +20,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/DesktopNotices.h"
+#include "ui/TrayPresence.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -35,6 +36,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,6 +119,8 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     // menu can be reached while working and its balloons are seen.
     if (DesktopNotices::trayAvailable())
         m_sysTray->show();
+    m_trayPresence = new TrayPresence(this);
+    connect(m_trayPresence, &TrayPresence::availabilityChanged, this, &frmMain::trayAvailabilityChanged);
     if (toTray) {
         if (DesktopNotices::trayAvailable())
             setRestingInTray(true);
@@ -179,6 +183,7 @@ void frmMain::createControls()
     m_tree->setAnimated(false);
     m_tree->setExpandsOnDoubleClick(false);
     m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
     QPalette treeColours = m_tree->palette();
     treeColours.setColor(QPalette::Base, Qt::white);
     m_tree->setPalette(treeColours);
@@ -339,6 +344,20 @@ void frmMain::MinimizeToTray()
     }
     setRestingInTray(true);
     hide();
+}
+
+void frmMain::trayAvailabilityChanged(bool available)
+{
+    if (m_unloaded)
+        return;
+    if (available) {
+        m_sysTray->show();
+        return;
+    }
+    // A window resting in a tray that is gone could not be reached any more: it comes back,
+    // shown rather than minimised, since without a tray there may be no task bar either.
+    if (m_inTray)
+        Restore(true);
 }
 
 void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text, int iconCode)
@@ -727,6 +746,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         treeMouseUp(mouse->button(), mouse->position().toPoint());
+    }
+    // Enter on the current node opens it, as a release of the mouse on it does: the arrows
+    // choose a catalog or view, Enter opens it.
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_tree->currentItem()) {
+            OpenTreeNodeObject(m_tree->currentItem());
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

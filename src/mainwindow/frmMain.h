@@ -30,6 +30,7 @@ class ucDataTable;
 class ucTabControl;
 class ucTaskPanel;
 class ucToolBar;
+class TrayPresence;
 
 // The program's one top-level window: the command bar at the top, the catalog tree on the
 // left, the splitter bar, the data browser (tabs of the desktop page, record lists and record
@@ -76,6 +77,10 @@ public:
     static void setLoginWindowHook(std::function<void()> hook);
     // Sends the window to the notification area (minimises it where there is none).
     void MinimizeToTray();
+    // The desktop's tray went away or came (TrayPresence): a window resting in a tray that went
+    // away is brought back (without a login); a tray that came gets the icon.
+    void trayAvailabilityChanged(bool available);
+    TrayPresence *trayPresence() const { return m_trayPresence; }
     // The tray icon's balloon (time-out in seconds); iconCode 1 information, 2 warning, 3
     // critical, else none; where there is no tray, a notice of the desktop's notification
     // service. Shown whether the window is shown or rests in the tray. The window is the
@@ -298,6 +303,7 @@ private:
     BarcodeScan m_barcodeScan;
 
     QSystemTrayIcon *m_sysTray = nullptr;
+    TrayPresence *m_trayPresence = nullptr;
     ddeServer *m_notifyServer = nullptr;
     QMap<int, ucDataTable *> m_lists;
     QMap<int, dataWindowInterface *> m_windows;

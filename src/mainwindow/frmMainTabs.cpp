@@ -345,7 +345,9 @@ void frmMain::OpenNewDataWindow(dbTable *targetTable, int targetRowID, int reqTa
         QWidget *formWidget = form->formWidget();
         // A modal record window blocks the program's other windows (the active form among them).
         formWidget->setWindowModality(bReqModalWindow ? Qt::ApplicationModal : Qt::NonModal);
-        formWidget->show();
+        // A new record window comes to the front with the keyboard, also when it is opened from
+        // a reminder's pop-up over other programs' windows.
+        BringWindowToFront(formWidget);
         if (bReqModalWindow)
             WaitUntilHidden(formWidget);
         return;

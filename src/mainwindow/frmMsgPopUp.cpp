@@ -776,7 +776,9 @@ void frmMsgPopUp::ReplyClick()
     composer->sPrevMsgText = imText;
     composer->sPrevMsgDate = imDateTime;
     Unload();
-    composer->show();
+    // In front and with the keyboard, also over other programs' windows while the main window
+    // is minimised: the desktop would otherwise open it behind them.
+    BringWindowToFront(composer);
 }
 
 // ---- closing --------------------------------------------------------------------------------

@@ -146,6 +146,8 @@ void ucTabControl::AddTab(const QString &tabName, QWidget *tabObject, int tabID,
         close->setIconSize(QSize(10, 10));
         close->setFixedSize(16, 16);
         close->setToolTip(tr("Close"));
+        // As the strip's own close buttons: clicked, never a stop of Tab between the panes.
+        close->setFocusPolicy(Qt::NoFocus);
         connect(close, &QToolButton::clicked, this, &ucTabControl::closeButtonClicked);
         close->installEventFilter(this);
         m_strip->setTabButton(index, QTabBar::RightSide, close);

@@ -128,7 +128,7 @@ QString ShowFileDialog(int mode, const QString &filterNames, const QString &filt
         chosen = extended;
     }
     const QString chosenFolder = QFileInfo(chosen).absolutePath();
-    if (mode == 2 && QDir(chosenFolder) == QDir(programFolder()))
+    if (mode == 2 && (QDir(chosenFolder) == QDir(programFolder()) || QDir(chosenFolder) == QDir(programDataFolder())))
         return QString();
     (mode == 2 ? env.lastUsedSaveDir : env.lastUsedOpenDir) = AddTrailingBackslash(chosenFolder);
     return chosen;

@@ -2,12 +2,10 @@
 
 #include "common/LocaleValues.h"
 #include "common/MessageBox.h"
-#include "common/PathHelpers.h"
 #include "common/Trace.h"
 #include "system/IniFile.h"
 #include "system/Registry.h"
 #include "system/RunAtLogon.h"
-#include "system/ShellServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,11 +81,17 @@ void readPreferences(EnvironmentValues &values)
 
     const QString startAtLogon = GetPrefSetting(QStringLiteral("StartWithWindows"), QStringLiteral("-1")).trimmed();
     if (startAtLogon == QLatin1String("-1")) {
-        SetRunAtLogon(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath(),
-                      QStringLiteral("/tray"));
+        // The first start writes the entry and keeps the choice it made, so that it is written
+        // once: an entry the user then removes with the desktop's session settings stays away.
+        if (SetRunAtLogon(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath(),
+                          QStringLiteral("/tray"))
+            == 1)
+            SavePrefSetting(QStringLiteral("StartWithWindows"), QStringLiteral("1"));
         values.StartWithWindows = true;
     } else {
-        values.StartWithWindows = startAtLogon != QLatin1String("0");
+        // Off once the desktop's session settings removed or switched off the entry: the
+        // preferences show it so, and their next save does not bring it back.
+        values.StartWithWindows = startAtLogon != QLatin1String("0") && IsRunAtLogonActive(QStringLiteral("Quorvel"));
     }
 
     values.lastUsedOpenDir = GetPrefSetting(QStringLiteral("lastUsedOpenDir"));
@@ -123,6 +127,11 @@ QString userAppDataFolder()
 {
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
            + QStringLiteral("Quorvel/");
+}
+
+QString importFolder()
+{
+    return documentsFolder() + QStringLiteral("Quorvel/import/");
 }
 
 QString tempFolderPath()
@@ -200,11 +209,9 @@ void InitializeEnvironment()
     CreateOwnerFolder(commonAppDataFolder());
     CreateOwnerFolder(userAppDataFolder());
     EnsureTempFolder();
-    // The program's own folders, where the program folder is the user's to write.
-    if (IsFolderWritable(programFolder())) {
-        QDir().mkpath(programFolder() + QStringLiteral("dbtemplates"));
-        QDir().mkpath(programFolder() + QStringLiteral("import"));
-    }
+    // The program folder is only read (an installed one is not the user's to write): the
+    // files to import are kept in the user's own folder.
+    QDir().mkpath(importFolder());
 
     LocaleValues locale = ReadLocaleValues(QLocale::system());
     bool ok = false;

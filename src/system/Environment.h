@@ -14,6 +14,8 @@ QString dataRootFolder();
 QString commonAppDataFolder();
 // "Quorvel/" under the user's application data: the SQL error log.
 QString userAppDataFolder();
+// Documents + "Quorvel/import/": where the files to import are kept (made at start-up).
+QString importFolder();
 // A private temporary folder of the user (mode 0700).
 QString tempFolderPath();
 // The desktop folder.
@@ -72,7 +74,8 @@ EnvironmentValues &environmentValues();
 // the folders and the data folder tree, the locale values (with the startup.ini
 // [application] LocalCharSet override), the screen work area (when a GUI application runs),
 // and the "Pref" values; "StartWithWindows" never set writes the autostart entry "Quorvel"
-// (the program with "/tray") and counts as on.
+// (the program with "/tray"), stores "1" once it is written, and counts as on; a stored value
+// other than "0" counts as on only while the entry is there and not switched off.
 void InitializeEnvironment();
 
 // Brings the settings of older program versions to the current layout and records the running

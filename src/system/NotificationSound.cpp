@@ -32,7 +32,7 @@ void PlayNotificationSound(int kind, const QVariant &optionalArgument)
             player->beep();
     } else if (kind == nsNotify || kind == nsDing) {
         if (soundLevel == 0 || soundLevel == 1)
-            player->playWave(programFolder() + QStringLiteral("Media/")
+            player->playWave(programDataFolder() + QStringLiteral("Media/")
                              + (kind == nsNotify ? QStringLiteral("notify.wav") : QStringLiteral("ding.wav")));
     }
 }

@@ -74,6 +74,32 @@ QString runAtLogonEntryPath(const QString &valueName)
            + QStringLiteral("/autostart/") + valueName + QStringLiteral(".desktop");
 }
 
+bool IsRunAtLogonActive(const QString &valueName)
+{
+    if (!isPlainName(valueName))
+        return false;
+    QFile file(runAtLogonEntryPath(valueName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inEntry || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if ((key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            || (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
+            return false;
+    }
+    return true;
+}
+
 QString DesktopEntryExecValue(const QStringList &programAndArguments)
 {
     QStringList parts;

@@ -11,6 +11,11 @@
 // or removed, or the name is not a plain file name.
 int SetRunAtLogon(const QString &valueName, const QString &command, const QString &arguments);
 
+// True when the entry of that name is there and the desktop runs it: not removed, and neither
+// hidden ("Hidden=true") nor switched off ("X-GNOME-Autostart-enabled=false") by the desktop's
+// session settings.
+bool IsRunAtLogonActive(const QString &valueName);
+
 // The path of the autostart entry of that name.
 QString runAtLogonEntryPath(const QString &valueName);
 

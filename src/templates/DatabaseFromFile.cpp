@@ -82,7 +82,7 @@ int CreateDatabaseFromTemplate()
 {
     TraceProcedure(procCreateDatabaseFromTemplate);
     const qvApplication &app = currentApplication();
-    const QString source = programFolder() + QStringLiteral("dbtemplates/") + app.sTplName() + databaseExtension;
+    const QString source = programDataFolder() + QStringLiteral("dbtemplates/") + app.sTplName() + databaseExtension;
     const QString dataRoot = dataRootFolder();
     const QString fileName = app.sDBname() + databaseExtension;
     const QString target = dataRoot + QStringLiteral("db/") + fileName;

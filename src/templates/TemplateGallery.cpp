@@ -29,7 +29,7 @@ bool offeredVersion(const QString &version)
 
 QString TemplateGallery::templatesFolder()
 {
-    return programFolder() + QStringLiteral("dbtemplates/");
+    return programDataFolder() + QStringLiteral("dbtemplates/");
 }
 
 QList<TemplateGallery::Entry> TemplateGallery::ListAvailableTemplates(const QString &folder)

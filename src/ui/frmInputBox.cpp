@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -524,6 +525,22 @@ void frmInputBox::buttonPressed(int code)
         return;
     }
     QDialog::done(QDialog::Accepted);
+}
+
+void frmInputBox::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button that has the focus, as Space does; elsewhere (a text box, a
+    // list, the check box) it presses the default button, when the dialog has one.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmInputBox::reject()

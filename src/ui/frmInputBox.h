@@ -125,6 +125,10 @@ public:
 
     void reject() override;
 
+protected:
+    // Enter presses the focused button, else the default button.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void resetLayout();
     void prepareFrame(const QString &title);

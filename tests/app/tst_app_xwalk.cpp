@@ -68,6 +68,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
@@ -486,10 +487,15 @@ void tst_app_xwalk::localRoad()
              settle(box);
              clickButton(box, "cmdOK");
          }},
+        // By keyboard: two Tabs from "Connection Settings" reach "Create New Database", and
+        // Enter presses the button that has the focus.
         {titled(QStringLiteral("Connection Failure")),
          [](QWidget *box) {
              settle(box);
-             clickButton(box, "cmdCustom3");
+             XSession::keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+             QCOMPARE(QApplication::focusWidget(), box->findChild<QWidget *>(QStringLiteral("cmdCustom3")));
+             shot(QStringLiteral("03b-recovery-question-by-keyboard"));
+             XSession::keys({QStringLiteral("Return")});
          }},
         {titled(QStringLiteral("Info")),
          [](QWidget *box) {
@@ -657,6 +663,23 @@ void tst_app_xwalk::localRoad()
     const int nameID = builder.fieldID(QStringLiteral("KT_Contacts.KC_Name"));
     const int cityID = builder.fieldID(QStringLiteral("KT_Contacts.KC_City"));
     main->ReloadTreeView();
+
+    // By keyboard alone: Tab reaches the tree, the arrows a second catalog, Enter opens it.
+    QTreeWidget *keyTree = main->tviewData();
+    // The keyboard goes to the main window again once the designers closed (without a window
+    // manager nobody hands it back).
+    main->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(main->isActiveWindow() && QApplication::focusWidget(), 3000);
+    for (int i = 0; i < 60 && QApplication::focusWidget() != keyTree; ++i)
+        XSession::keys({QStringLiteral("Tab")});
+    QCOMPARE(QApplication::focusWidget(), keyTree);
+    for (int i = 0; i < 12 && (!keyTree->currentItem() || keyTree->currentItem()->text(0) != QLatin1String("Contacts")); ++i)
+        XSession::keys({QStringLiteral("Down")});
+    QVERIFY(keyTree->currentItem() && keyTree->currentItem()->text(0) == QLatin1String("Contacts"));
+    XSession::keys({QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(currentCaption(), QStringLiteral("Contacts"), 5000);
+    settle(main);
+    shot(QStringLiteral("07h-second-catalog-by-keyboard"));
 
     // The catalog opened from the tree.
     QTreeWidget *tree = main->tviewData();
@@ -1190,8 +1213,11 @@ void tst_app_xwalk::desktopRoad()
                 printShown = shownWithin(dialog);
                 printOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
                 // What the dialog leaves of the record window is still in sight: nothing came
-                // between them.
-                recordStayed = shownBeside(separate, dialog->frameGeometry());
+                // between them. A loaded machine's window manager may take a moment to restack.
+                QElapsedTimer waited;
+                waited.start();
+                while (!(recordStayed = shownBeside(separate, dialog->frameGeometry())) && waited.elapsed() < 3000)
+                    QTest::qWait(100);
                 shot(QStringLiteral("35-print-settings-over-record-window"));
                 clickButton(dialog, "cmdCancel");
             }}});

@@ -1082,7 +1082,7 @@ void tst_common::copyKeepsTheOldTargetWhenTheCopyFails()
     QString message;
 
     QCOMPARE(CopyFileChecked(dir.filePath(QStringLiteral("missing")), target, message), -1);
-    QCOMPARE(message, QStringLiteral("File not found"));
+    QCOMPARE(message, QStringLiteral("File not found: ") + dir.filePath(QStringLiteral("missing")));
 
     // A source that opens but cannot be read: the copy fails half-way.
     message.clear();

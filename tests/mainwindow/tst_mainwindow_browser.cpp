@@ -43,6 +43,7 @@
 #include "users/dbUser.h"
 #include "values/DateSettings.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -655,6 +656,77 @@ private slots:
         window->setActivated(false);
         QCOMPARE(window->tviewData()->topLevelItemCount(), 0);
         QCOMPARE(window->tbDataBrowser()->tabCount(), 0);
+    }
+
+    // ---- keys ----------------------------------------------------------------------------------
+
+    void tabReachesEveryPaneInLayoutOrder()
+    {
+        ContactsFixture &f = contacts();
+        Q_UNUSED(f);
+        auto window = shownWindow(1300 * 15, 700 * 15);
+        window->setActivated(true);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *list = qobject_cast<ucDataTable *>(window->tbDataBrowser()->GetTabDataObject(0));
+        QVERIFY(list && list->isVisible());
+        QWidget *tree = window->tviewData();
+        QWidget *strip = window->tbDataBrowser()->TabControl();
+        QWidget *search = list->findChild<QWidget *>(QStringLiteral("txtSearch"));
+        QWidget *grid = list->findChild<QWidget *>(QStringLiteral("uctDataGrid"));
+        QWidget *bar = window->uctToolBar();
+        QVERIFY(search && search->isVisible());
+        // The pane a control belongs to; controls of none count as the window's other parts.
+        const auto pane = [&](QWidget *w) -> QString {
+            if (!w)
+                return QStringLiteral("none");
+            if (w == tree || tree->isAncestorOf(w))
+                return QStringLiteral("tree");
+            if (w == strip || strip->isAncestorOf(w))
+                return QStringLiteral("tabs");
+            if (w == search)
+                return QStringLiteral("search");
+            if (grid->isAncestorOf(w))
+                return QStringLiteral("list");
+            if (bar->isAncestorOf(w))
+                return QStringLiteral("bar");
+            return QStringLiteral("other");
+        };
+        // The panes one Tab (or Shift+Tab) after the other, from the tree round to it again,
+        // each pane once however many of its controls the key passes.
+        const auto round = [&](Qt::KeyboardModifiers modifiers) {
+            tree->setFocus(Qt::OtherFocusReason);
+            QStringList panes{pane(QApplication::focusWidget())};
+            for (int i = 0; i < 100; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+                const QString now = pane(QApplication::focusWidget());
+                if (now == QLatin1String("tree"))
+                    break;
+                if (now != panes.last() && now != QLatin1String("other"))
+                    panes << now;
+            }
+            panes << pane(QApplication::focusWidget());
+            return panes;
+        };
+        QCOMPARE(round(Qt::NoModifier), (QStringList{"tree", "tabs", "search", "list", "bar", "tree"}));
+        QCOMPARE(round(Qt::ShiftModifier), (QStringList{"tree", "bar", "list", "search", "tabs", "tree"}));
+
+        // In the tree the arrows reach another catalog and Enter opens its list.
+        const QString opened = window->tbDataBrowser()->shownCaption(0);
+        QTreeWidgetItem *other = nullptr;
+        for (int i = 0; i < 20 && !other; ++i) {
+            QTest::keyClick(tree, Qt::Key_Down);
+            QTreeWidgetItem *current = window->tviewData()->currentItem();
+            int type = 0;
+            int id = 0;
+            window->GetTVNodeData(current, type, id);
+            if (type == 1 && current->text(0) != opened)
+                other = current;
+        }
+        QVERIFY(other);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(window->tbDataBrowser()->shownCaption(0), other->text(0));
+        window->setActivated(false);
     }
 
     // ---- tabs --------------------------------------------------------------------------------

@@ -174,6 +174,8 @@ private slots:
     void dataFolderTreeIsOwnerOnly();
     void initializeEnvironmentReadsPreferences();
     void migrateWritesCurrentVersion();
+    void autostartEntryIsWrittenOnce_data();
+    void autostartEntryIsWrittenOnce();
     void autostartExecIsQuoted_data();
     void autostartExecIsQuoted();
     void autostartEntryIsWrittenAndRemoved();
@@ -561,9 +563,54 @@ void TestSystem::initializeEnvironmentReadsPreferences()
     InitializeEnvironment();
     QVERIFY(!environmentValues().StartWithWindows);
     QVERIFY(!QFile::exists(runAtLogonEntryPath(QStringLiteral("Quorvel"))));
+    // Any other stored text counts as on while the entry is there.
+    SetRunAtLogon(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath(), QStringLiteral("/tray"));
     SavePrefSetting(QStringLiteral("StartWithWindows"), QStringLiteral("yes"));
     InitializeEnvironment();
     QVERIFY(environmentValues().StartWithWindows);
+}
+
+void TestSystem::autostartEntryIsWrittenOnce_data()
+{
+    QTest::addColumn<QString>("userChange");
+    QTest::newRow("removed") << "";
+    QTest::newRow("hidden") << "Hidden=true\n";
+    QTest::newRow("switched off") << "X-GNOME-Autostart-enabled=false\n";
+}
+
+void TestSystem::autostartEntryIsWrittenOnce()
+{
+    QFETCH(QString, userChange);
+    const QString path = runAtLogonEntryPath(QStringLiteral("Quorvel"));
+    QFile::remove(path);
+    SavePrefSetting(QStringLiteral("StartWithWindows"), QString());
+
+    // The first start writes the entry for this program in the tray, and keeps the choice.
+    InitializeEnvironment();
+    QVERIFY(environmentValues().StartWithWindows);
+    QCOMPARE(GetPrefSetting(QStringLiteral("StartWithWindows")), QStringLiteral("1"));
+    const QString written = QString::fromUtf8(readFile(path));
+    QVERIFY2(written.contains(QStringLiteral("\nExec=")
+                              + DesktopEntryExecValue({QCoreApplication::applicationFilePath(), QStringLiteral("/tray")})
+                              + QLatin1Char('\n')),
+             qPrintable(written));
+
+    // The user takes it out with the desktop's session settings: the next starts leave it so,
+    // and the preference reads as off.
+    if (userChange.isEmpty()) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QFile entry(path);
+        QVERIFY(entry.open(QIODevice::Append));
+        entry.write(userChange.toUtf8());
+    }
+    const QByteArray changed = readFile(path);
+    for (int start = 0; start < 2; ++start) {
+        InitializeEnvironment();
+        QVERIFY(!environmentValues().StartWithWindows);
+        QCOMPARE(QFile::exists(path), !userChange.isEmpty());
+        QCOMPARE(readFile(path), changed);
+    }
 }
 
 void TestSystem::migrateWritesCurrentVersion()

@@ -221,8 +221,8 @@ void PrefDialogFixture::init()
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     settings.remove(QStringLiteral("Pref"));
     settings.sync();
-    QFile::remove(runAtLogonEntryPath(QStringLiteral("Quorvel")));
-    // Set, so that the start-up preparation writes no autostart entry of its own.
+    // As a first start leaves them: the autostart entry written and the choice stored.
+    SetRunAtLogon(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath(), QStringLiteral("/tray"));
     SavePrefSetting(QStringLiteral("StartWithWindows"), QStringLiteral("1"));
     InitializeEnvironment();
     DateSettings dates = dateSettings();

@@ -274,7 +274,8 @@ int dbConnection::CreateDatabaseBackup(QString &sSourceDBpath)
             return 0;
         sSourceDBpath = getLocalDBfullPath();
     }
-    if (sSourceDBpath.contains(programFolder()))
+    // The program's own files (the template databases) are never backed up.
+    if (sSourceDBpath.contains(programFolder()) || sSourceDBpath.contains(programDataFolder()))
         return 0;
     if (!QFileInfo(sSourceDBpath).isFile())
         return 0;

@@ -5,7 +5,6 @@
 
 #include "common/AnsiCodec.h"
 #include "common/MessageBox.h"
-#include "common/PathHelpers.h"
 #include "common/PromptInterface.h"
 #include "common/StatusCode.h"
 #include "common/TextHelpers.h"
@@ -19,6 +18,7 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/CommonDialogs.h"
+#include "system/Environment.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -472,7 +472,7 @@ void frmDBColumnProperties::cmdImportOptions_Click()
 {
     TraceProcedure(procImportOptions);
     const QString path = ShowFileDialog(1, QStringLiteral("Text Files&All Files"), QStringLiteral("txt&*"), 1,
-                                        programFolder() + QStringLiteral("import/"), QString());
+                                        importFolder(), QString());
     if (path.isEmpty())
         return;
     QFile file(path);

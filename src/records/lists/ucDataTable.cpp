@@ -168,6 +168,14 @@ void ucDataTable::createControls()
     placeTwips(cmdSearchSave, 8070, 750, 330, 315);
     moveTwips(lblSelectView, 8430, 240);
     placeTwips(cmbSelectView, 8940, 180, 1275, 345);
+    // Tab follows the layout: the tool boxes above the grid come before the grid's controls.
+    QWidget *before = cmbSelectView;
+    for (QWidget *control : uctDataGrid->findChildren<QWidget *>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->window() == window()) {
+            setTabOrder(before, control);
+            before = control;
+        }
+    }
 
     connect(cmdSearchAdv, &QPushButton::clicked, this, [this] { RunListSearch(false); });
     connect(cmdSearchCancel, &QPushButton::clicked, this, [this] { clearSearch(); });

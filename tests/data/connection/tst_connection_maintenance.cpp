@@ -612,7 +612,10 @@ private slots:
             responder.answer(ibrOk);
             QCOMPARE(CreateDatabaseFromTemplate(), -1);
             QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("File System Error")});
-            QCOMPARE(responder.asked().constFirst().message, QStringLiteral("Could not create new database!\r\n\r\nFile not found"));
+            // The message names the file that is missing.
+            QCOMPARE(responder.asked().constFirst().message,
+                     QStringLiteral("Could not create new database!\r\n\r\nFile not found: ") + programFolder()
+                         + QStringLiteral("dbtemplates/tplnorbempty.ksdb"));
             QVERIFY(!bOpenTemplateGallery());
             QCOMPARE(connectionValue("Provider"), QString());
             return;
