@@ -151,10 +151,8 @@ frmAbout::frmAbout(QWidget *owner)
     connect(m_cmdHelpCenterLink, &QPushButton::clicked, this,
             [this] { openWebServicePage(this, QStringLiteral("helpcenter"), false); });
 
-    // The links lead nowhere while their address is not set.
-    const bool webService = !WebServiceBase().isEmpty();
-    for (QPushButton *button : {m_cmdHelpCenterLink, m_cmdVideoLink, m_cmdContact})
-        button->setEnabled(webService);
+    // The web-service links stay enabled: without an address set, a click tells the user why
+    // nothing opens.
     m_lblHomePageLink->setEnabled(!homePage.isEmpty());
 
     arrange();

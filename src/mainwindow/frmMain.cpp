@@ -41,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSessionManager>
@@ -629,6 +630,26 @@ void frmMain::DragDraggerOver(QWidget *panel, int xTwips)
     placeTwips(m_dragger, left, area.top(), 75, area.height());
 }
 
+frmMain::DraggerDrop frmMain::draggerDropAt(const QPoint &global) const
+{
+    const QPoint inWindow = mapFromGlobal(global);
+    if (!rect().contains(inWindow))
+        return DraggerDrop::None;
+    // The bar follows the pointer: what lies under it decides.
+    m_dragger->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget *under = childAt(inWindow);
+    m_dragger->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    for (QWidget *w = under; w && w != this; w = w->parentWidget()) {
+        if (w == m_browser->TabControl())
+            return DraggerDrop::LayoutOnly;
+        if (w == m_treePanel || w == m_toolBar || w == m_statusBar || w == menuBar())
+            return DraggerDrop::None;
+    }
+    // A list, a record window, the desktop page or its task panel, or the window's own
+    // background.
+    return DraggerDrop::SetsWidth;
+}
+
 void frmMain::DropDragger(int barLeft)
 {
     TraceProcedure(procDrop);
@@ -692,16 +713,20 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease:
             if (m_dragging) {
                 const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-                QWidget *under = m_central->childAt(m_central->mapFromGlobal(global));
-                bool onStrip = false;
-                for (QWidget *w = under; w; w = w->parentWidget())
-                    onStrip = onStrip || w == m_browser->TabControl();
                 m_dragger->setMinimumWidth(0);
                 m_dragger->setMaximumWidth(QWIDGETSIZE_MAX);
-                if (onStrip)
-                    DropDraggerOnTabStrip();
-                else
+                switch (draggerDropAt(global)) {
+                case DraggerDrop::SetsWidth:
                     DropDragger(toTwips(m_dragger->x()));
+                    break;
+                case DraggerDrop::LayoutOnly:
+                    DropDraggerOnTabStrip();
+                    break;
+                case DraggerDrop::None:
+                    // The bar stays where it was dragged until the next layout.
+                    m_dragging = false;
+                    break;
+                }
             }
             return true;
         case QEvent::MouseButtonDblClick:

@@ -82,7 +82,6 @@ ToolbarPermissions::Catalog catalogOf(const dbTable *table)
     catalog.authExportAnyUser = table->authExportAnyUser;
     catalog.authExportOwner = table->authExportOwner;
     catalog.optAllowActivity = table->optAllowActivity;
-    catalog.optAllowProtection = table->optAllowProtection;
     catalog.itemName = table->getItemName(false);
     catalog.itemNameCaption = table->getItemName(true);
     return catalog;
@@ -441,7 +440,7 @@ void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool 
         main->mnuSecurity()->menuAction()->setVisible(m.securityShown);
 
     // Records that open in separate windows bring their own save, activity and protection
-    // buttons: the bar's stand off it, unless the active object is a record in a tab.
+    // buttons: the bar's stand off it.
     for (ToolbarButton recordButton : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew, tbActControl, tbLockControl})
         m_topTwips[recordButton] = result.recordButtonsOnBar ? m_topTwips[tbReload] : ToolbarLayout::parkedTop;
     m_topTwips[tbMessenger] = m_topTwips[tbReload];

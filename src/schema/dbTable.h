@@ -228,9 +228,9 @@ public:
     // meanwhile. A select that fails leaves the clipboard as it was.
     void CopyRecordsToClipboard(dataStore &dsData);
     // The text CopyRecordsToClipboard puts on the clipboard. A field the user may not read on
-    // any user's records is left out of the header and the rows; one he may not read on the
+    // other users' records is left out of the header and the rows; one he may not read on the
     // row owner's record gives an empty cell; computed fields are recalculated; a relationship
-    // shown as a list gives the titles of the linked records he may read, joined by "; ". Separators
+    // shown as a list has no value in the row and gives an empty cell. Separators
     // follow the fields' positions in the list, whether a field was written or not. ok is
     // false, and the text empty, when the select failed.
     QString BuildRecordsCopyText(dataStore &dsData, bool *ok);

@@ -49,8 +49,6 @@ enum : int {
     procReconnect = 4116
 };
 
-// How often the database error dialog offers Retry for one failing transaction step.
-constexpr int maxTransactionRetries = 3;
 const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
 
 QString withSlash(QString path)
@@ -662,7 +660,8 @@ void dbConnection::Rollback()
 bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
 {
     const bool committing = outermost && sql == QLatin1String("COMMIT");
-    for (int retries = 0;; ++retries) {
+    // The user may answer Retry as often as he likes: the work of the transaction waits meanwhile.
+    for (;;) {
         QString error;
         if (execControl(sql, &error))
             return true;
@@ -672,7 +671,7 @@ bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
         // commit: a second COMMIT would only find no transaction and pass for success.
         const bool ended = committing && m_engine && m_engine->failedCommitEndsTransaction();
         bool retry = false;
-        if (!ended && retries < maxTransactionRetries)
+        if (!ended)
             retry = ShowDatabaseErrorDialog(error);
         if (!retry) {
             // The step failed for good, or the program is ending: leave no transaction behind.

@@ -84,8 +84,8 @@ public:
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
     // savepoints, so Rollback undoes exactly its own level. A refused commit or roll back shows
-    // the "Database Error" dialog (Retry / Terminate Application), at most three times for one
-    // step; without a user the answer is Terminate Application. A failed outermost COMMIT on an
+    // the "Database Error" dialog (Retry / Terminate Application) as often as the user answers
+    // Retry; without a user the answer is Terminate Application. A failed outermost COMMIT on an
     // engine that ends the transaction with it (the server) is reported at once, without Retry.
     // CommitTrans is false when no level was open or the commit failed in the end (the reason
     // in lastErrorText(), as for a BeginTrans that opened no level). Code that opens a level for

@@ -299,6 +299,11 @@ void frmFileGallery::loadForm()
         cmdExit->setText(QStringLiteral("&Cancel"));
     LoadGalleryPrefs();
     TileSizeChanged();
+    // The window is not shown yet, so no resize has placed the gallery: the first page is laid
+    // out for the window's size as it opens, not for a gallery of no width.
+    if (layout())
+        layout()->activate();
+    layoutWindow();
     FillGalleryPage(false);
     RefreshGalleryScroller();
     RefreshPageInfo(false);

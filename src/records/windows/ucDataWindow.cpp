@@ -109,22 +109,27 @@ ucDataWindow::ucDataWindow(QWidget *parent) : QWidget(parent)
     TraceProcedure(procCreate);
     setObjectName(QStringLiteral("ucDataWindow"));
     createControls();
-    // Which editor or list of the form has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    // An editor or list of the form receives the focus whenever the focus comes into it from
+    // outside it, also from another part of the form or from another window; a move between
+    // the parts of one editor is none.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (!now || !isAncestorOf(now))
             return;
+        const auto receives = [old, now](QWidget *w) {
+            return (w == now || w->isAncestorOf(now)) && !(old && (w == old || w->isAncestorOf(old)));
+        };
         runDataWindowStep(procFocusMoved, [&] {
             for (RecordFormItem *item : clPanelItems) {
                 QWidget *w = item->formWidget();
                 if (w == now || w->isAncestorOf(now)) {
-                    if (m_activeObject != item)
+                    if (receives(w))
                         editorGotFocus(item);
                     return;
                 }
             }
             for (ucDataTable *list : std::as_const(uctRelatedList)) {
                 if (list == now || list->isAncestorOf(now)) {
-                    if (m_activeObject != list)
+                    if (receives(list))
                         editorGotFocus(list);
                     return;
                 }

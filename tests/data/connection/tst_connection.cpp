@@ -5,6 +5,7 @@
 #include "TestPg.h"
 #include "PromptResponder.h"
 #include "RosterHolder.h"
+#include "WindowShots.h"
 
 #include "common/CommandLine.h"
 #include "common/ManualClock.h"
@@ -23,8 +24,10 @@
 #include "schema/dbTable.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "ui/GuiPrompt.h"
 
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 
 #include <fcntl.h>
@@ -64,6 +67,11 @@ QStringList filesIn(const QString &folder)
 }
 
 // A user who, when asked, first lets another connection end its read, then answers.
+bool titledDatabaseError(QWidget *box)
+{
+    return box->windowTitle() == QLatin1String("Database Error");
+}
+
 class ReleasingResponder : public PromptResponder
 {
 public:
@@ -865,6 +873,51 @@ private Q_SLOTS:
         QCOMPARE(shutdownCalled, shutdown);
         QCOMPARE(writer.lTransactionDepth(), 0);
         QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), committed ? 1 : 0);
+    }
+
+    // The real "Database Error" window offers Retry as often as the user takes it: a commit
+    // refused three times more is tried a fourth time from the fourth window and goes through
+    // once the other connection lets go; nothing is lost and the program goes on.
+    void refusedCommitOffersRetryAsOftenAsTaken()
+    {
+        dbConnection writer, reader;
+        openWriterAndReader(writer, reader, QStringLiteral("busy-retries.ksdb"));
+        bool shutdownCalled = false;
+        setShutdownHook([&] { shutdownCalled = true; });
+        GuiPrompt::install();
+        int shown = 0;
+        QStringList buttons;
+        std::function<void(QWidget *)> answer = [&](QWidget *box) {
+            ++shown;
+            buttons.clear();
+            for (const QPushButton *button : box->findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    buttons << button->text();
+            }
+            if (shown == 4) {
+                QvTest::snap(box, QStringLiteral("connection"), QStringLiteral("database-error-fourth-retry"));
+                reader.Execute(QStringLiteral("COMMIT"));
+            } else {
+                QvTest::whenModalShown(titledDatabaseError, answer, 10000);
+            }
+            box->findChild<QPushButton *>(QStringLiteral("cmdCustom1"))->click();
+        };
+        QvTest::whenModalShown(titledDatabaseError, answer, 10000);
+
+        writer.BeginTrans();
+        QVERIFY(writer.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("BEGIN")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).ok);  // holds a read lock
+        const bool committed = writer.CommitTrans();
+        setPromptInterface(nullptr);
+        setShutdownHook(nullptr);
+
+        QCOMPARE(shown, 4);
+        QVERIFY(buttons.contains(QStringLiteral("Retry")) && buttons.contains(QStringLiteral("Terminate Application")));
+        QVERIFY(committed);
+        QVERIFY(!shutdownCalled);
+        QCOMPARE(writer.lTransactionDepth(), 0);
+        QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), 1);
     }
 
     // ---- snapshots ---------------------------------------------------------------------
