@@ -98,9 +98,15 @@ QDBusMessage call(const QDBusMessage &message)
                              });
         },
         limitMs);
-    if (!inTime)
+    // The bus's own time limit ends the call with "no reply" at about the time the guard's does:
+    // either way the keyring did not answer.
+    const bool noReply = inTime && reply->type() == QDBusMessage::ErrorMessage
+                         && reply->errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+    if (!inTime || noReply) {
         run().silent = true;
-    return inTime ? *reply : QDBusMessage();
+        return QDBusMessage();
+    }
+    return *reply;
 }
 
 bool answered(const QDBusMessage &reply)
