@@ -1,5 +1,7 @@
 #include "records/editors/FieldEditor.h"
 
+#include "common/MessageBox.h"
+#include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/model/dbDataSet.h"
 #include "schema/ModelCaches.h"
@@ -216,4 +218,18 @@ void FieldEditor::maskToShownParts(std::initializer_list<QWidget *> parts)
     }
     if (!region.isEmpty())
         setMask(region);
+}
+
+void FieldEditor::tellTextCut(int maxLength)
+{
+    // After the edit that cut the text has ended: the message waits in a loop of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this, maxLength] {
+            ShowMessageBox(QStringLiteral("The field \"%1\" takes at most %2 characters: the pasted text was cut to fit.")
+                               .arg(targetColumn ? targetColumn->colLocalName : QString())
+                               .arg(maxLength),
+                           1, 0, QStringLiteral("Text Too Long"), ibrOk);
+        },
+        Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 #include "records/editors/ucTextGuided.h"
 
+#include "records/editors/LineLengthGuard.h"
+
 #include "common/Clock.h"
 #include "common/NumberHelpers.h"
 #include "common/TextMeasure.h"
@@ -29,6 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -89,6 +93,13 @@ ucTextGuided::ucTextGuided(QWidget *parent)
     txtSmallText->setMouseTracking(true);
     txtSmallText->installEventFilter(this);
     placeTwips(txtSmallText, 1200, 60, 1935, textHeight);
+    // A Small Text field takes what the simple editor takes (initializeItemView), a paste cut to
+    // it with a notice.
+    m_lengthGuard = new LineLengthGuard(txtSmallText, std::numeric_limits<int>::max());
+    connect(m_lengthGuard, &LineLengthGuard::cut, this, [this] {
+        if (bLoaded)
+            tellTextCut(m_lengthGuard->maxLength());
+    });
     connect(txtSmallText, &QLineEdit::textChanged, this, &ucTextGuided::textChanged);
 
     lstGuide = new QListWidget(this);
@@ -225,6 +236,7 @@ void ucTextGuided::initializeItemView(int initAcsRight, int reqDispLoc, dbColumn
     }
 
     const int type = targetColumn ? targetColumn->dataType : 0;
+    m_lengthGuard->setMaxLength(type == typeSmallText ? EditorLimits::smallText : std::numeric_limits<int>::max());
     const bool holdsValue = type == typeSmallText || type == typeInteger || type == typeDecimal || type == typeRelationship;
     if (holdsValue && displayLoc == locationForm) {
         placeTwips(txtSmallText, captionWidth(), 15, qMax<double>(placementControlWidth(), smallestText), textHeight);
@@ -387,7 +399,7 @@ void ucTextGuided::CheckModified()
 
 void ucTextGuided::textChanged()
 {
-    if (!bLoaded)
+    if (!bLoaded || m_lengthGuard->trimming())
         return;
     TraceProcedure(procChange);
     if (!isWritable()) {

@@ -67,8 +67,8 @@ constexpr double statsBoxHeight = 315;
 constexpr double smallestTextSize = 150;
 constexpr double warningSize = 240;
 constexpr double warningGap = 75;
-constexpr int textMaxLength = 255;
-constexpr int longTextMaxLength = 65535;
+constexpr int textMaxLength = EditorLimits::smallText;
+constexpr int longTextMaxLength = EditorLimits::longText;
 // A click this soon after the focus came keeps the selection the focus made.
 constexpr double focusClickSeconds = 0.3;
 
@@ -489,16 +489,7 @@ void ucTextSimple::SetText(const QString &sReqText)
 
 void ucTextSimple::tellPasteCut()
 {
-    // After the edit that cut the text has ended: the message waits in a loop of its own.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            ShowMessageBox(QStringLiteral("The field \"%1\" takes at most %2 characters: the pasted text was cut to fit.")
-                               .arg(targetColumn ? targetColumn->colLocalName : QString())
-                               .arg(txtSimpleText->maxLength()),
-                           1, 0, QStringLiteral("Text Too Long"), ibrOk);
-        },
-        Qt::QueuedConnection);
+    tellTextCut(txtSimpleText->maxLength());
 }
 
 void ucTextSimple::textChanged()
