@@ -8,6 +8,11 @@ class QSqlDatabase;
 // through the like() function, both registered on every connection and never declared in the
 // schema, so that the file stays readable by other SQLite tools. Text sorts and text indexes
 // use the built-in NOCASE (case folded for A to Z only), which an index can carry.
+//
+// A catalog's search index is a full-text table of the engine's own (FTS5 with its trigram
+// tokenizer) named after the table with "_search", one row per record holding its text
+// columns, kept by three triggers on the table: so a record written by any tool, the sqlite3
+// shell too, is indexed as it is written.
 class SqliteDialect : public SqlDialect
 {
 public:
@@ -32,6 +37,14 @@ public:
                            bool distinctRows) const override;
     QString sumStatement(const QString &R, const QString &F, const QString &W,
                          bool numericField) const override;
+    bool servesSearchPieces(const QStringList &pieces) const override;
+    QString searchNarrowing(const QString &table, const QList<SearchArm> &arms,
+                            const QString &otherArms) const override;
+    QString textColumnsStatement() const override;
+    QString searchCoverageStatement() const override;
+    QStringList searchIndexStatements(const QString &table, const QStringList &columns,
+                                      const QStringList &coveredNow, bool filled) const override;
+    QStringList dropSearchIndexStatements(const QString &table) const override;
 
     // Registers the collation QVNOCASE, like() with two and three arguments and isnumeric() on
     // an open SQLite connection. False with a reason when the driver gives no handle.
