@@ -10,7 +10,6 @@
 #include "data/query/sqlQuery.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportTargetRules.h"
-#include "exchange/ReadableRecordLookup.h"
 #include "exchange/RecordKeyLookup.h"
 #include "exchange/SourceValueRules.h"
 #include "schema/dbColumn.h"
@@ -126,7 +125,7 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
                                                              m_options.autoCreateRelated, relatedID);
             value = relatedID;
         } else {
-            converted = SourceValueRules::ConvertSourceValue(field, text, value);
+            converted = SourceValueRules::ConvertSourceValue(field, text, m_source.GetSourceCellValue(row, column), value);
         }
         if (converted != 1 && !text.trimmed().isEmpty()) {
             // The rows before this one are written before the question, as they would be one
@@ -146,8 +145,10 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
         }
         const bool writable = currentDatabase().checkColumnAccessRight(field, owner) == writeLevel;
         if (converted == 1 && writable) {
+            // A field that refuses duplicates refuses a value any other record holds, readable
+            // or not, as the record form does; the report names only the field.
             if (field->dupAction == refusesDuplicates && !value.toString().isEmpty()
-                && ReadableRecordLookup::ValueHeldElsewhere(m_table, field, value, targetID)) {
+                && m_table->rowExistsByColumnValue(field, value, targetID)) {
                 m_report.addSkippedRow(line, ImportReport::Reason::DuplicateValue, field->colLocalName);
                 return RowSkipped;
             }

@@ -245,7 +245,8 @@ public:
     // also the records "All records" prints: by the export right (GetImportExportRight, 7)
     // 1 the user's own, 2 the other users', 3 all, 0 none; a record of no owner passes 1 to 3,
     // and so does every record of a catalog without an owner field (the rule the export applies
-    // to each row).
+    // to each row); of the Message Box and the System Reminders only the user's own rows
+    // (FieldReadRule::restrictToUsersOwnRows).
     void LimitToExportableRecords(sqlQuery &query) const;
     // The number of those records; 0 when the count fails.
     int GetExportableRowCount();

@@ -147,6 +147,8 @@ int dbTable::ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progres
             sqlQuery page;
             page.bShowHourGlassOnQuery = false;
             page.selectNamedValues = true;
+            // The stored results are every user's: a formula reads every related title.
+            page.bTitlesOfEveryRecord = true;
             if (readKnown) {
                 page.selFillColumnList(IDColumn);
                 for (dbColumn *field : std::as_const(read))

@@ -67,6 +67,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
@@ -1182,8 +1183,11 @@ void tst_app_xwalk::desktopRoad()
                 printShown = shownWithin(dialog);
                 printOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
                 // What the dialog leaves of the record window is still in sight: nothing came
-                // between them.
-                recordStayed = shownBeside(separate, dialog->frameGeometry());
+                // between them. A loaded machine's window manager may take a moment to restack.
+                QElapsedTimer waited;
+                waited.start();
+                while (!(recordStayed = shownBeside(separate, dialog->frameGeometry())) && waited.elapsed() < 3000)
+                    QTest::qWait(100);
                 shot(QStringLiteral("35-print-settings-over-record-window"));
                 clickButton(dialog, "cmdCancel");
             }}});

@@ -603,8 +603,9 @@ private slots:
         QVERIFY(firm->isModified);
     }
 
-    // Loads: a referenced record without a display text is none; a default record the user may
-    // not list keeps its text, red, and is dropped with a stateChange.
+    // Loads: a referenced record without a display text is none; a default record whose title
+    // the user may not read shows no text and is dropped; a stored link whose title he may not
+    // read shows none either and stays as it is while he types no text of his own.
     void loadsResolveTheirRecord()
     {
         GuideFixture fx;
@@ -632,15 +633,40 @@ private slots:
 
         fx.field(QStringLiteral("Firms.Name"))->authAnyUser = 0;
         firm->LoadDefaultValue(7);
-        QCOMPARE(firm->textBox()->text(), QStringLiteral("Stark"));
+        QCOMPARE(firm->textBox()->text(), QString());
         QCOMPARE(firm->currentValue(), QStringLiteral("0"));
-        QCOMPARE(firm->linkState(), 1);
-        QCOMPARE(firm->textColour(), red);
-        QVERIFY(firm->textUnderlined());
-        QVERIFY(firm->isModified);
-        QCOMPARE(states.size(), 1);
+        QCOMPARE(firm->currentValue(true), QString());
+        QVERIFY(!firm->isModified);
+        QCOMPARE(states.size(), 0);
         QCOMPARE(changes.size(), 0);
-        QCOMPARE(firm->currentValue(true), QStringLiteral("Stark"));
+
+        // Deal 1 linked to Stark: no text, the link kept; a text typed and taken away keeps it,
+        // a firm chosen replaces it.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Deals SET KC_Firm = 7 WHERE ID = 1")}, nullptr));
+        auto starkDisp = fx.dealRow(1, true);
+        auto starkOrig = fx.dealRow(1, false);
+        host.loadExisting(*starkDisp, *starkOrig);
+        QCOMPARE(firm->textBox()->text(), QString());
+        QCOMPARE(firm->currentValue(), QStringLiteral("7"));
+        QCOMPARE(firm->linkState(), 0);
+        QVERIFY(!firm->isModified);
+        m_clock.advance(1);
+        show(host);
+        focus(firm);
+        type(firm, QStringLiteral("Ac"));
+        firm->timerDelay_Timer();
+        type(firm, QString());
+        firm->timerDelay_Timer();
+        leave(firm);
+        QCOMPARE(firm->textBox()->text(), QString());
+        QCOMPARE(firm->currentValue(), QStringLiteral("7"));
+        QVERIFY(!firm->isModified);
+        focus(firm);
+        type(firm, QStringLiteral("Initech"));
+        firm->timerDelay_Timer();
+        leave(firm);
+        QCOMPARE(firm->currentValue(), QStringLiteral("4"));
+        QVERIFY(firm->isModified);
     }
 
     // A read-only picker keeps its record: no guide, typing undone.

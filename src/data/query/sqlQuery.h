@@ -61,6 +61,11 @@ public:
     // The conditions of the view's filter items hold only in records where the current user may
     // read the fields they compare (as setReadableWhereCondition).
     bool bFilterOnReadableValues = false;
+    // A relationship field's named value (its related record's title) is selected from every
+    // related record; by default only where the user may read the title
+    // (FieldReadRule::readableTitles), else it is empty. For the system's own computations whose
+    // results are stored for every user, never for what a user is shown.
+    bool bTitlesOfEveryRecord = false;
     // The hourglass is on the mouse pointer while a select, a row count or a write runs.
     bool bShowHourGlassOnQuery = true;
     // A failed statement is logged but not reported.
@@ -96,6 +101,9 @@ public:
     // condition is false in the other records, and in every record when he may read the field
     // in none.
     void setReadableWhereCondition(dbColumn *targetColumn, int compType, const QVariant &compItem, int logicParam);
+    // A condition that the field equals one of the values (the first when it is the only one),
+    // kept whole in its group: in the AND group it reads (f = v1 OR f = v2 ...).
+    void setWhereConditionOneOf(dbColumn *targetColumn, const QVariantList &values, int logicParam = 1);
     // The same by database name; the catalog must be given and hold the field.
     void setWhereConditionByName(dbTable *parentTable, const QString &targetColumnName, int compType,
                                  const QVariant &compObject, int logicParam);
@@ -455,6 +463,9 @@ private:
     // The condition text held to the records where the user may read the field; the field's
     // catalog read under alias (its own name when empty).
     QString readableOnly(const QString &text, const dbColumn *column, const QString &alias) const;
+    // The select item of a relationship field's title read under the related catalog's alias:
+    // empty where the user may not read the title (unless bTitlesOfEveryRecord).
+    QString readableTitle(const QString &item, const dbColumn *relationship, const QString &alias) const;
     bool isTextColumn(const dbColumn *column) const;
 
     bool bDistinctRows = false;

@@ -57,7 +57,7 @@ public:
     QLabel *labelObject() const override;
     // 45 for every editor but the check box.
     double FieldMenuButtonPosY() const override { return 45; }
-    // The value control of the option and text editors; nullptr for the others.
+    // The value control of the option, text and date editors; nullptr for the others.
     virtual QWidget *dataControl() const { return nullptr; }
     // True while the editor shows a value its field cannot store (a number too large for its
     // type): the save refuses it instead of writing another value.

@@ -40,9 +40,16 @@ void SimpleTextBox::build(bool multiLine)
     } else {
         m_line = new QLineEdit(this);
         m_line->setObjectName(QStringLiteral("txtSimpleText"));
-        m_line->setMaxLength(m_maxLength);
-        m_line->setText(keep);
-        connect(m_line, &QLineEdit::textChanged, this, [this] { emit textChanged(); });
+        m_line->setText(keep.left(m_maxLength));
+        m_lineText = m_line->text();
+        connect(m_line, &QLineEdit::textChanged, this, [this] {
+            if (m_trimming)
+                return;
+            if (m_line->text().size() > m_maxLength)
+                cutLineEdit();
+            m_lineText = m_line->text();
+            emit textChanged();
+        });
     }
     QWidget *edit = editWidget();
     edit->setMouseTracking(true);
@@ -80,7 +87,7 @@ void SimpleTextBox::setText(const QString &text)
     if (text == this->text())
         return;
     if (m_line)
-        m_line->setText(text);
+        m_line->setText(text.left(m_maxLength));
     else if (m_plain)
         m_plain->setPlainText(text.left(m_maxLength));
 }
@@ -88,15 +95,38 @@ void SimpleTextBox::setText(const QString &text)
 void SimpleTextBox::setMaxLength(int length)
 {
     m_maxLength = length;
-    if (m_line)
-        m_line->setMaxLength(length);
-    else
+    if (m_line && m_line->text().size() > length)
+        m_line->setText(m_line->text().left(length));
+    else if (m_plain)
         enforceMaxLength();
+}
+
+void SimpleTextBox::cutLineEdit()
+{
+    // What the edit put in: the new text less what it kept of the old text before and after.
+    const QString now = m_line->text();
+    const QString &before = m_lineText;
+    const qsizetype shorter = qMin(now.size(), before.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && now.at(prefix) == before.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && now.at(now.size() - 1 - suffix) == before.at(before.size() - 1 - suffix))
+        ++suffix;
+    const qsizetype inserted = now.size() - prefix - suffix;
+    const qsizetype kept = qBound<qsizetype>(0, m_maxLength - prefix - suffix, inserted);
+    m_trimming = true;
+    m_line->setText((now.left(prefix + kept) + now.right(suffix)).left(m_maxLength));
+    m_line->setCursorPosition(int(qMin<qsizetype>(prefix + kept, m_maxLength)));
+    m_trimming = false;
+    if (inserted > 1)
+        emit pasteCut();
 }
 
 void SimpleTextBox::enforceMaxLength()
 {
-    if (!m_plain || m_trimming || m_plain->document()->characterCount() - 1 <= m_maxLength)
+    const int excess = m_plain && !m_trimming ? m_plain->document()->characterCount() - 1 - m_maxLength : 0;
+    if (excess <= 0)
         return;
     // Text typed or pasted beyond the limit is not taken; the caret stays where it was.
     m_trimming = true;
@@ -108,6 +138,8 @@ void SimpleTextBox::enforceMaxLength()
     m_plain->setTextCursor(cursor);
     m_trimming = false;
     emit textChanged();
+    if (excess > 1)
+        emit pasteCut();
 }
 
 int SimpleTextBox::selStart() const

@@ -183,6 +183,16 @@ QString ucDateBox::currentValue(bool getTextValue) const
     return dateValue.GetDBDateTime(fieldType());
 }
 
+bool ucDateBox::valueRefused() const
+{
+    return !dateValue.isUndefined() && !dateValue.isValid(fieldType());
+}
+
+QWidget *ucDateBox::dataControl() const
+{
+    return txtDateData;
+}
+
 double ucDateBox::FieldMenuButtonPosX() const
 {
     const QWidget *part = cmdAlarmConfig->isHidden() ? static_cast<const QWidget *>(txtDateData) : cmdAlarmConfig;

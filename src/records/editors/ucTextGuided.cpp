@@ -4,6 +4,7 @@
 #include "common/NumberHelpers.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "records/lists/RecordListController.h"
@@ -150,7 +151,23 @@ QString ucTextGuided::currentValue(bool getTextValue) const
     TraceProcedure(procCurrentValue);
     if (getTextValue || !isRelationship())
         return txtSmallText->text().trimmed();
-    return QString::number(xrefID);
+    return QString::number(linkedRecordID());
+}
+
+int ucTextGuided::linkedRecordID() const
+{
+    // A link whose title the user may not read stays while he enters no text of his own.
+    if (xrefID == 0 && hiddenXrefID > 0 && txtSmallText->text().trimmed().isEmpty())
+        return hiddenXrefID;
+    return xrefID;
+}
+
+QString ucTextGuided::readableTitleOf(int referencedID) const
+{
+    if (referencedID <= 0 || FieldReadRule::titleHidden(targetColumn, referencedID))
+        return QString();
+    sqlQuery q;
+    return q.sqlSelectSingleColumnByID(targetColumn->xRefTable, targetColumn->xRefDisplayColumn, referencedID);
 }
 
 double ucTextGuided::FieldMenuButtonPosX() const
@@ -271,11 +288,16 @@ bool ucTextGuided::showSavedValue(dbDataSet &qDataSetDisp, dbDataSet &qDataSetOr
     loadedText = qDataSetDisp.columnValueByID(targetColumn->ID);
     txtSmallText->setText(loadedText);
     recordID = qDataSetDisp.currentRowID();
+    hiddenXrefID = 0;
     if (isRelationship()) {
-        // A referenced record without a display text counts as none.
-        loadedXrefID = loadedText.isEmpty() ? 0 : LeadingWholeNumber(qDataSetOrig.columnValueByID(targetColumn->ID));
+        // A referenced record without a display text counts as none; one whose title the user
+        // may not read shows no text and stays linked as it is.
+        const int stored = LeadingWholeNumber(qDataSetOrig.columnValueByID(targetColumn->ID));
+        if (loadedText.isEmpty() && FieldReadRule::titleHidden(targetColumn, stored))
+            hiddenXrefID = stored;
+        loadedXrefID = loadedText.isEmpty() ? hiddenXrefID : stored;
         xrefID = loadedXrefID;
-        SetLinkState(xrefID > 0 ? 3 : 0);
+        SetLinkState(xrefID > 0 && hiddenXrefID == 0 ? 3 : 0);
     } else {
         SetLinkState(0);
     }
@@ -294,6 +316,7 @@ bool ucTextGuided::showDefaultValue(const QVariant &vIniVal, QString &failure)
     loadedText.clear();
     xrefID = 0;
     loadedXrefID = 0;
+    hiddenXrefID = 0;
     SetLinkState(0);
     const int type = targetColumn->dataType;
     if (type == typeSmallText || type == typeInteger || type == typeDecimal) {
@@ -303,8 +326,7 @@ bool ucTextGuided::showDefaultValue(const QVariant &vIniVal, QString &failure)
     if (type == typeRelationship) {
         const int parentID = LeadingWholeNumber(vIniVal.toString());
         if (designObject && designObject->displayLocation == locationForm && parentID > 0) {
-            sqlQuery q;
-            loadedText = q.sqlSelectSingleColumnByID(targetColumn->xRefTable, targetColumn->xRefDisplayColumn, parentID);
+            loadedText = readableTitleOf(parentID);
             if (!loadedText.isEmpty()) {
                 txtSmallText->setText(loadedText);
                 xrefID = parentID;
@@ -323,9 +345,7 @@ void ucTextGuided::LoadRequestedXrefData(int targetRecordID)
     TraceProcedure(procLoadRequested);
     if (!isRelationship() || targetRecordID <= 0)
         return;
-    sqlQuery q;
-    const QString text = q.sqlSelectSingleColumnByID(targetColumn->xRefTable, targetColumn->xRefDisplayColumn,
-                                                     targetRecordID);
+    const QString text = readableTitleOf(targetRecordID);
     if (text.isEmpty())
         return;
     xrefID = targetRecordID;
@@ -359,7 +379,7 @@ void ucTextGuided::SetText(const QString &sReqText)
 void ucTextGuided::CheckModified()
 {
     TraceProcedure(procCheckModified);
-    const bool modified = isRelationship() ? xrefID != loadedXrefID : txtSmallText->text().trimmed() != loadedText;
+    const bool modified = isRelationship() ? linkedRecordID() != loadedXrefID : txtSmallText->text().trimmed() != loadedText;
     takeModifiedFlag(modified);
 }
 

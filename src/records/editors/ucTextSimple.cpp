@@ -1,6 +1,8 @@
 #include "records/editors/ucTextSimple.h"
 
 #include "common/Clock.h"
+#include "common/MessageBox.h"
+#include "common/PromptInterface.h"
 #include "common/TextHelpers.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
@@ -117,6 +119,7 @@ ucTextSimple::ucTextSimple(QWidget *parent)
             m_handCursor = QCursor(hand, 0, 0);
     }
     connect(txtSimpleText, &SimpleTextBox::textChanged, this, &ucTextSimple::textChanged);
+    connect(txtSimpleText, &SimpleTextBox::pasteCut, this, &ucTextSimple::tellPasteCut);
     txtSimpleText->editWidget()->installEventFilter(this);
     txtSimpleText->mouseWidget()->installEventFilter(this);
 }
@@ -323,7 +326,7 @@ void ucTextSimple::loadNumber()
     if (loadedValue.isEmpty())
         loadedValue = QStringLiteral("0");
     numValue.Init(m_valueType, loadedValue);
-    m_numberRefused = numValue.bDigitLimitExceeded;
+    m_numberRefused = numValue.isRefused();
     m_loadedRefused = m_numberRefused;
     // A number the type cannot hold is shown as it stands, never cut.
     txtSimpleText->setText(m_numberRefused ? loadedValue : numValue.GetDisplayFormatByDesignObject(numberFormat()));
@@ -476,8 +479,25 @@ void ucTextSimple::SetText(const QString &sReqText)
 {
     TraceProcedure(procSetText);
     m_userTextChange = true;
+    numValue.TypedFrom(0);
     txtSimpleText->setText(sReqText);
     m_userTextChange = false;
+    if (sReqText.size() > txtSimpleText->maxLength())
+        tellPasteCut();
+}
+
+void ucTextSimple::tellPasteCut()
+{
+    // After the edit that cut the text has ended: the message waits in a loop of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ShowMessageBox(QStringLiteral("The field \"%1\" takes at most %2 characters: the pasted text was cut to fit.")
+                               .arg(targetColumn ? targetColumn->colLocalName : QString())
+                               .arg(txtSimpleText->maxLength()),
+                           1, 0, QStringLiteral("Text Too Long"), ibrOk);
+        },
+        Qt::QueuedConnection);
 }
 
 void ucTextSimple::textChanged()
@@ -504,9 +524,10 @@ void ucTextSimple::reformatTypedNumber()
     }
     txtSimpleText->setSelection(caret, 0);
 
-    numericData probe;
-    probe.Init(m_valueType, text);
-    if (probe.bDigitLimitExceeded) {
+    // The reading the reformatting made: refused marks, or digits the type cannot hold.
+    const bool refused = numValue.bMarksRefused
+                         || !numericData::IntegerPartFits(m_valueType, numValue.sIntegerPart, numValue.IsNegative);
+    if (refused) {
         m_numberRefused = true;
         SetTextColor(EditorColours::red);
         showWarning(MathFieldText::invalidNumberText());
@@ -637,6 +658,8 @@ bool ucTextSimple::keyPressed(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Escape)
         return true;
+    if (event->matches(QKeySequence::Paste) && isNumberField())
+        numValue.TypedFrom(txtSimpleText->selStart());
     if (!isMaskField())
         return false;
     const int code = maskKeyCode(event);

@@ -90,6 +90,20 @@ QMap<QString, CaseBuilder> selectCases()
         q.setSortParameter(f.cRegion, 1);
         return Setup{&f.customers};
     };
+    cases[QStringLiteral("relationship title not readable")] = [](sqlQuery &q, QueryFixture &f) {
+        f.rName->authAnyUser = 0;  // regions have no owner: read in none
+        q.selectNamedValues = true;
+        q.selFillColumnList(f.cName);
+        q.selFillColumnList(f.cRegion);
+        q.setSortParameter(f.cRegion, 1);
+        return Setup{&f.customers};
+    };
+    cases[QStringLiteral("one of several values")] = [](sqlQuery &q, QueryFixture &f) {
+        q.selFillColumnList(f.cName);
+        q.setWhereConditionOneOf(f.cAmount, {7, 0});
+        q.setWhereCondition(f.cID, 1, 2, 2);
+        return Setup{&f.customers};
+    };
     cases[QStringLiteral("option list sort key")] = [](sqlQuery &q, QueryFixture &f) {
         q.selectNamedValues = true;
         q.selFillColumnList(f.cName);
@@ -277,6 +291,12 @@ private Q_SLOTS:
         QTest::newRow("sqlite relationship display field") << 1 << QStringLiteral("relationship display field")
             << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
+        QTest::newRow("sqlite relationship title not readable") << 1 << QStringLiteral("relationship title not readable")
+            << QStringLiteral("SELECT CASE WHEN 1=0 THEN ks_xMask1.KC_RName END, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY CASE WHEN 1=0 THEN ks_xMask1.KC_RName END COLLATE NOCASE ASC")
+            << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
+        QTest::newRow("sqlite one of several values") << 1 << QStringLiteral("one of several values")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE ((KT_Customers.KC_Amount=7 OR KT_Customers.KC_Amount=0)) AND (KT_Customers.ID=2) ")
+            << QStringLiteral("SELECT COUNT(*) FROM KT_Customers WHERE ((KT_Customers.KC_Amount=7 OR KT_Customers.KC_Amount=0)) AND (KT_Customers.ID=2)");
         QTest::newRow("postgres and only") << 2 << QStringLiteral("and only")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (lower(KT_Customers.KC_City)=lower('o''slo') AND KT_Customers.KC_Amount>=3) ")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers WHERE (lower(KT_Customers.KC_City)=lower('o''slo') AND KT_Customers.KC_Amount>=3)) AS dummyMaskTableName");
