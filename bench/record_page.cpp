@@ -144,14 +144,15 @@ public:
     // the relationship column.
     // The counted first page of the records whose name holds the word, read through the
     // engine's trigram index of the name: its count and its page.
-    virtual QByteArray searchWhere() const = 0;
-    virtual std::string searchValue(const std::string &word) const = 0;
+    // The word is written into the statement: a bound pattern would keep the server from
+    // planning with the index.
+    virtual QByteArray searchWhere(const std::string &word) const = 0;
     PageRead searched(const std::string &word)
     {
         PageRead r;
-        const QByteArray where = searchWhere();
-        r.count = count(9, "SELECT COUNT(*) FROM KT_Items T WHERE " + where, {searchValue(word)});
-        r.ids = run(10, select() + "WHERE " + where + " ORDER BY " + order(false) + " LIMIT 100", {searchValue(word)}).ids;
+        const QByteArray where = searchWhere(word);
+        r.count = count(9, "SELECT COUNT(*) FROM KT_Items T WHERE " + where, {});
+        r.ids = run(10, select() + "WHERE " + where + " ORDER BY " + order(false) + " LIMIT 100", {}).ids;
         return r;
     }
     PageRead related(int group)
@@ -177,11 +178,11 @@ public:
         sqlite3_close(m_db);
     }
     QByteArray nameKey() const override { return "T.KC_Name COLLATE NOCASE"; }
-    QByteArray searchWhere() const override
+    QByteArray searchWhere(const std::string &word) const override
     {
-        return "T.ID IN (SELECT rowid FROM KT_Items_search WHERE KT_Items_search MATCH $1)";
+        return "T.ID IN (SELECT rowid FROM KT_Items_search WHERE KT_Items_search MATCH '\"" + QByteArray::fromStdString(word)
+               + "\"')";
     }
-    std::string searchValue(const std::string &word) const override { return '"' + word + '"'; }
     QByteArray order(bool reversed) const override
     {
         return reversed ? "T.KC_Name COLLATE NOCASE DESC, T.ID DESC" : "T.KC_Name COLLATE NOCASE ASC, T.ID ASC";
@@ -244,8 +245,10 @@ public:
     explicit PostgresReader(const ServerParams &p) { m_pg = PQconnectdb(p.libpqConnection(serverDatabase).constData()); }
     ~PostgresReader() override { PQfinish(m_pg); }
     QByteArray nameKey() const override { return "lower(T.KC_Name)"; }
-    QByteArray searchWhere() const override { return "T.KC_Name ILIKE $1"; }
-    std::string searchValue(const std::string &word) const override { return '%' + word + '%'; }
+    QByteArray searchWhere(const std::string &word) const override
+    {
+        return "T.KC_Name ILIKE '%" + QByteArray::fromStdString(word) + "%'";
+    }
     QByteArray order(bool reversed) const override
     {
         return reversed ? "lower(T.KC_Name) DESC NULLS LAST, T.ID DESC NULLS LAST"

@@ -41,7 +41,7 @@ public:
     QString searchNarrowing(const QString &table, const QList<SearchArm> &arms,
                             const QString &otherArms) const override;
     QString searchIndexPrerequisite() const override;
-    QString textColumnsStatement() const override;
+    QString textColumnsStatement(const QString &table) const override;
     QString searchCoverageStatement() const override;
     QStringList searchIndexStatements(const QString &table, const QStringList &columns,
                                       const QStringList &coveredNow, bool filled) const override;

@@ -100,10 +100,13 @@ QString PostgresDialect::searchIndexPrerequisite() const
                           "CREATE EXTENSION pg_trgm; END IF; END $$");
 }
 
-QString PostgresDialect::textColumnsStatement() const
+QString PostgresDialect::textColumnsStatement(const QString &table) const
 {
-    return QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "
-                          "current_schema() AND data_type IN ('text', 'character varying')");
+    QString sql = QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "
+                                 "current_schema() AND data_type IN ('text', 'character varying')");
+    if (!table.isEmpty())
+        sql += QStringLiteral(" AND table_name = ") + textLiteral(table.toLower());
+    return sql;
 }
 
 QString PostgresDialect::searchCoverageStatement() const

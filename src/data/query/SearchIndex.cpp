@@ -75,7 +75,8 @@ bool readCoverage(const SqlDialect &dialect, dbConnection &conn, Coverage &cover
 QStringList piecesOf(const dataStore &condition)
 {
     const dbColumn *field = condition.condColumn;
-    if (!field || condition.condCompColumn || !field->parentTable)
+    // A condition of one of several values holds for values other than the first.
+    if (!field || condition.condCompColumn || !condition.condOrValues.isEmpty() || !field->parentTable)
         return {};
     const int type = field->actualDataType();
     const int storage = field->dbDataType();
@@ -175,7 +176,9 @@ int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const 
         for (int row = 0; row < catalogs.rowCount(); ++row)
             wanted << catalogs.value(0, row).toString();
     }
-    const SqlResult textColumns = conn.Execute(dialect->textColumnsStatement(), false);
+    // One table's columns are read by themselves: a catalog of many fields made one by one.
+    const SqlResult textColumns =
+        conn.Execute(dialect->textColumnsStatement(tables.size() == 1 ? tables.first() : QString()), false);
     if (!textColumns.ok || !readCoverage(*dialect, conn, coverage)) {
         TraceProcedure(-procReconcile, 3, __LINE__, QStringLiteral("The text columns or search indexes cannot be read"));
         return statusDatabaseError;

@@ -176,8 +176,9 @@ public:
                                     const QString &otherArms) const = 0;
     // The statement the engine needs once before any search index ("" when none).
     virtual QString searchIndexPrerequisite() const { return QString(); }
-    // The select of every table's text columns: the table's name, the column's name.
-    virtual QString textColumnsStatement() const = 0;
+    // The select of the text columns of a table (of every table when table is empty): the
+    // table's name, the column's name.
+    virtual QString textColumnsStatement(const QString &table) const = 0;
     // The select of what the search indexes cover: the table's name, its covered columns
     // separated by ",". Names as the engine keeps them (the server in lower case).
     virtual QString searchCoverageStatement() const = 0;

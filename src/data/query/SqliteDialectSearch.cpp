@@ -66,8 +66,11 @@ QString SqliteDialect::searchNarrowing(const QString &table, const QList<SearchA
     return table + QStringLiteral(".ID IN (") + candidates + QLatin1Char(')');
 }
 
-QString SqliteDialect::textColumnsStatement() const
+QString SqliteDialect::textColumnsStatement(const QString &table) const
 {
+    if (!table.isEmpty())
+        return QStringLiteral("SELECT %1, name FROM pragma_table_info(%1) WHERE upper(type)='TEXT'")
+            .arg(textLiteral(table));
     return QStringLiteral("SELECT m.name, c.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS c "
                           "WHERE m.type='table' AND upper(c.type)='TEXT'");
 }

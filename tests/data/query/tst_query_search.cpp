@@ -1,5 +1,6 @@
 #include "CatalogBuilder.h"
 #include "EmptyDatabase.h"
+#include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
 
@@ -332,6 +333,40 @@ private slots:
         QCOMPARE(SearchIndex::coveredColumns(conn, N).size(), 2);
         QVERIFY(conn.Execute(QStringLiteral("UPDATE KT_Notes SET KC_Extra = 'Kelvin ABC' WHERE ID = 7"), false).ok);
         compareWithScan("after field changes");
+    }
+
+    // A server that refuses the trigram extension to the user's role: no index, refused once
+    // for the connection, and the search is written as without an index.
+    void refusedExtensionLeavesTheScan()
+    {
+        QV_REQUIRE_PG();
+        QString error;
+        TestPg::Params p = TestPg::freshDatabase(QStringLiteral("qv_search_plain"), &error);
+        QVERIFY2(!p.database.isEmpty(), qPrintable(error));
+        dbConnection admin;
+        TestConnection::pointAtServer(admin, p);
+        QCOMPARE(admin.ConnectDB(), 1);
+        for (const char *statement : {"DROP ROLE IF EXISTS qv_search_plain_role",
+                                      "CREATE ROLE qv_search_plain_role LOGIN PASSWORD 'plain-secret'",
+                                      "REVOKE CREATE ON DATABASE qv_search_plain FROM PUBLIC",
+                                      "GRANT CONNECT ON DATABASE qv_search_plain TO qv_search_plain_role",
+                                      "GRANT USAGE, CREATE ON SCHEMA public TO qv_search_plain_role"})
+            QVERIFY2(admin.Execute(QString::fromLatin1(statement), false).ok, statement);
+        admin.DisconnectDB();
+        dbConnection plain;
+        p.user = QStringLiteral("qv_search_plain_role");
+        p.password = QStringLiteral("plain-secret");
+        TestConnection::pointAtServer(plain, p);
+        QCOMPARE(plain.ConnectDB(), 1);
+        QVERIFY(plain.Execute(QStringLiteral("CREATE TABLE KT_Plain (ID INTEGER, KC_Name TEXT)"), false).ok);
+        QCOMPARE(SearchIndex::reconcile(plain, {QStringLiteral("KT_Plain")}), -1);
+        QCOMPARE(SearchIndex::reconcile(plain, {QStringLiteral("KT_Plain")}), -1);
+        QVERIFY(SearchIndex::coveredColumns(plain, QStringLiteral("KT_Plain")).isEmpty());
+        QCOMPARE(plain.Execute(QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'"), false)
+                     .value(0, 0)
+                     .toInt(),
+                 0);
+        plain.DisconnectDB();
     }
 
     // The words the local index asks for: every form of a letter the engine folds apart from
