@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QSqlDriver>
 
 namespace {
@@ -183,11 +184,23 @@ int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const 
         TraceProcedure(-procReconcile, 3, __LINE__, QStringLiteral("The text columns or search indexes cannot be read"));
         return statusDatabaseError;
     }
+    // Computed fields are left out: their values are written again by every recalculation and
+    // stored by an import after the record, and a search of one reads the records.
+    QSet<QString> computed;
+    const SqlResult computedFields =
+        conn.Execute(QStringLiteral("SELECT t.tableDBName, c.colDBname FROM KS_sysColumns c INNER JOIN KS_sysTables t "
+                                    "ON t.ID = c.parentTableID WHERE c.dataType = 16"),
+                     false);
+    for (int row = 0; row < computedFields.rowCount(); ++row)
+        computed.insert(folded(computedFields.value(0, row).toString() + QLatin1Char('.')
+                               + computedFields.value(1, row).toString()));
     QHash<QString, QStringList> columnsOf;
     for (int row = 0; row < textColumns.rowCount(); ++row) {
+        const QString table = textColumns.value(0, row).toString();
         const QString column = textColumns.value(1, row).toString();
-        if (SqlDialect::isPlainName(column) && folded(column) != folded(leavingColumn))
-            columnsOf[folded(textColumns.value(0, row).toString())] << column;
+        if (SqlDialect::isPlainName(column) && folded(column) != folded(leavingColumn)
+            && !computed.contains(folded(table + QLatin1Char('.') + column)))
+            columnsOf[folded(table)] << column;
     }
 
     int result = statusDone;

@@ -25,7 +25,8 @@ public:
     static QString narrowing(const SqlDialect &dialect, dbConnection &conn, const QList<const dataStore *> &arms,
                              const QStringList &armTexts);
 
-    // Makes the search index of each table cover its text columns, less leavingColumn (a column
+    // Makes the search index of each table cover its text columns but those of computed fields,
+    // less leavingColumn (a column
     // about to be dropped); with no tables, of every catalog of the database. With filled, the
     // columns not covered yet are empty in every record (a column just added), so the values
     // already indexed stay. 1 done (also when there is nothing to do), -1 when the server

@@ -111,13 +111,18 @@ QStringList SqliteDialect::searchIndexStatements(const QString &table, const QSt
     const QString write = QStringLiteral("INSERT OR REPLACE INTO ") + index + QStringLiteral("(rowid, words) VALUES (new.ID, ")
                           + indexedText(columns, QStringLiteral("new.")) + QStringLiteral("); END");
     const QString remove = QStringLiteral("DELETE FROM ") + index + QStringLiteral(" WHERE rowid = old.ID; ");
+    // A write that sets the text columns to what they hold (a save of other fields, the stored
+    // values of computed fields) leaves the index as it is.
+    QStringList changed;
+    for (const QString &column : columns)
+        changed << QStringLiteral("old.") + column + QStringLiteral(" IS NOT new.") + column;
     statements << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "ai") + QStringLiteral(" AFTER INSERT ON ")
                       + table + QStringLiteral(" BEGIN ") + write
                << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "ad") + QStringLiteral(" AFTER DELETE ON ")
                       + table + QStringLiteral(" BEGIN ") + remove + QStringLiteral("END")
                << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "au") + QStringLiteral(" AFTER UPDATE OF ")
-                      + columns.join(QStringLiteral(", ")) + QStringLiteral(" ON ") + table + QStringLiteral(" BEGIN ")
-                      + write;
+                      + columns.join(QStringLiteral(", ")) + QStringLiteral(" ON ") + table + QStringLiteral(" WHEN ")
+                      + changed.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN ") + write;
     return statements;
 }
 
