@@ -86,6 +86,24 @@ bool backupOfTheDayExists(qint64 now)
     return !DirFirstMatch(dbBackupFolder() + dayPrefix + QStringLiteral("*.bak")).isEmpty();
 }
 
+// The end of the backup at start, on the user-interface thread: the schedule moves on after a
+// snapshot of the database file it was taken of.
+void backupAtStartDone(int result, qint64 now, const QString &database)
+{
+    if (result != 1) {
+        showCopyFailed();
+        return;
+    }
+    dbConnection &conn = currentConnection();
+    if (!conn.isAlive() || conn.dbProvider != 1 || conn.getLocalDBfullPath() != database)
+        return;
+    GlobalConfig &g = globalConfig();
+    g.dbAutoBackupNextTime = shifted(nowNumber(), hoursAfterBackupAtStart, unitHours);
+    g.dbAutoBackupLastTime = now;
+    writeNumber(keyLastTime, g.dbAutoBackupLastTime);
+    writeNumber(keyNextTime, g.dbAutoBackupNextTime);
+}
+
 void backUpAtStart()
 {
     GlobalConfig &g = globalConfig();
@@ -99,18 +117,15 @@ void backUpAtStart()
         showFolderMissing();
         return;
     }
-    conn.DisconnectDB();
-    if (conn.CreateDatabaseBackup() != 1) {
+    // The copy and its check are read through a connection of their own on a thread of their
+    // own: the database stays connected and the user works meanwhile.
+    const QString database = conn.getLocalDBfullPath();
+    const int started = conn.StartDatabaseBackup([now, database](int result) {
+        if (!TracedRun(procRunBackupAtStart, [&] { backupAtStartDone(result, now, database); }))
+            showCopyFailed();
+    });
+    if (started != 1)
         showCopyFailed();
-        if (!conn.isAlive())
-            conn.ConnectDB(false);
-        return;
-    }
-    g.dbAutoBackupNextTime = shifted(nowNumber(), hoursAfterBackupAtStart, unitHours);
-    g.dbAutoBackupLastTime = now;
-    conn.ConnectDB(false);
-    writeNumber(keyLastTime, g.dbAutoBackupLastTime);
-    writeNumber(keyNextTime, g.dbAutoBackupNextTime);
 }
 
 // A failed periodic backup keeps the duty and is tried again in 30 minutes; the database is

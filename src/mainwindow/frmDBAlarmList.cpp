@@ -11,6 +11,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "ui/DialogRegistry.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "values/DateSettings.h"
@@ -69,9 +70,7 @@ frmDBAlarmList::frmDBAlarmList(QWidget *owner)
     m_lblFormHeader = new QLabel(QStringLiteral("Reminders"), this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     m_lblFormHeader->setFont(arial(12, true));
-    QPalette header = m_lblFormHeader->palette();
-    header.setColor(QPalette::WindowText, QColor(202, 64, 16));
-    m_lblFormHeader->setPalette(header);
+    SurfaceColours::paintText(m_lblFormHeader, QColor(202, 64, 16));
     m_lblFormHeader->adjustSize();
     m_lblFormHeader->move(TwipsToPixels(210), TwipsToPixels(390));
     auto *status = new QLabel(QStringLiteral("Status:"), this);

@@ -10,6 +10,7 @@
 #include "records/editors/LockableComboBox.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -85,9 +86,7 @@ frmDBAlarmSettings::frmDBAlarmSettings(QWidget *owner)
     m_lblFormHeader = new QLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     m_lblFormHeader->setFont(arial(12, true));
-    QPalette header = m_lblFormHeader->palette();
-    header.setColor(QPalette::WindowText, ColourFromNumber(14499599));
-    m_lblFormHeader->setPalette(header);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(14499599));
     m_lblFormHeader->move(TwipsToPixels(240), TwipsToPixels(150));
     m_imgTopInfo = new QLabel(this);
     m_imgTopInfo->setObjectName(QStringLiteral("imgTopInfo"));

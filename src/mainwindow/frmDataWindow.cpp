@@ -19,6 +19,7 @@
 #include "schema/dbTable.h"
 #include "system/Environment.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -308,9 +309,7 @@ void frmDataWindow::RefreshToolbarAppearance()
         const DataWindowToolbarRules::Placement place =
             DataWindowToolbarRules::layout(m_bar, widthTwips(), captionWidths);
         m_size = place.size;
-        QPalette fill = m_fill->palette();
-        fill.setColor(QPalette::Window, QColor(236, 233, 216));
-        m_fill->setPalette(fill);
+        SurfaceColours::plainFill(QColor(236, 233, 216)).paint(m_fill);
         for (int i = 0; i < dwButtonCount; ++i) {
             QToolButton *button = m_buttons[size_t(i)];
             const int w = place.width[size_t(i)];

@@ -24,6 +24,7 @@
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/UserPreferencesHook.h"
@@ -130,12 +131,10 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
 
     setPreferencesAppliedHook([this](const dbUser &user) {
         controlEnvironment().prefMouseSensQuickTips = user.prefMouseSensQuickTips;
-        QPalette background = palette();
-        background.setColor(QPalette::Window, ColourFromNumber(user.prefBackColorMainWindow));
-        setPalette(background);
-        QPalette tree = m_tree->palette();
-        tree.setColor(QPalette::Base, ColourFromNumber(user.prefBackColorCatalogTree));
-        m_tree->setPalette(tree);
+        SurfaceColours::userColour(user.prefBackColorMainWindow).paint(this);
+        // The tree's white is the program's, not the user's: a dark desktop gives its own.
+        SurfaceColours::plainFill(ColourFromNumber(user.prefBackColorCatalogTree), QPalette::Base)
+            .paint(m_tree, {QPalette::Base});
         ApplyUserDataFont(m_browser->TabControl(), 3, 0);
     });
     setPopupCommandHooks({[this](int code) { executePopupCommand(code); },
@@ -183,9 +182,7 @@ void frmMain::createControls()
     m_tree->setExpandsOnDoubleClick(false);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
-    QPalette treeColours = m_tree->palette();
-    treeColours.setColor(QPalette::Base, Qt::white);
-    m_tree->setPalette(treeColours);
+    SurfaceColours::plainFill(Qt::white, QPalette::Base).paint(m_tree, {QPalette::Base});
     // Only the root and the catalogs are folders: a view's node can be expanded too (the tree's
     // "expand all" key does it) and keeps its view picture.
     const auto isFolder = [this](const QTreeWidgetItem *item) {
@@ -216,9 +213,7 @@ void frmMain::createControls()
     m_desktopPage->setObjectName(QStringLiteral("fraDesktopPage"));
     m_desktopPage->setFrameShape(QFrame::NoFrame);
     m_desktopPage->setAutoFillBackground(true);
-    QPalette page = m_desktopPage->palette();
-    page.setColor(QPalette::Window, ColourFromNumber(12310244));
-    m_desktopPage->setPalette(page);
+    SurfaceColours::userColour(dbUser::defaultDataPanelColour).paint(m_desktopPage);
     m_desktopPage->hide();
     m_taskPanel = new ucTaskPanel(m_toolBar, m_desktopPage);
     m_taskPanel->hide();
@@ -275,9 +270,7 @@ void frmMain::setActivated(bool activated)
 {
     TraceProcedure(procSetActivated);
     if (activated) {
-        QPalette page = m_desktopPage->palette();
-        page.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataPanel));
-        m_desktopPage->setPalette(page);
+        SurfaceColours::userColour(currentUser().prefBackColorDataPanel).paint(m_desktopPage);
         ReloadTreeView();
         OpenDefaultCatalog();
         m_taskPanel->show();

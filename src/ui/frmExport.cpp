@@ -16,6 +16,7 @@
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
 #include "ui/WindowHelpers.h"
@@ -92,9 +93,7 @@ void frmExport::buildWindow()
     QFont headerFont(QStringLiteral("Arial"), 12);
     headerFont.setBold(true);
     lblFormHeader->setFont(headerFont);
-    QPalette headerPalette = lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(lblFormHeader, ColourFromNumber(headerColour));
     auto *headerRow = new QHBoxLayout;
     headerRow->addWidget(lblFormHeader, 1);
     headerRow->addSpacing(TwipsToPixels(500));

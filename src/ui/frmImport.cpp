@@ -23,6 +23,7 @@
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -116,9 +117,7 @@ void frmImport::buildWindow()
     QFont headerFont(QStringLiteral("Arial"), 12);
     headerFont.setBold(true);
     lblFormHeader->setFont(headerFont);
-    QPalette headerPalette = lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(lblFormHeader, ColourFromNumber(headerColour));
     headerRow->addWidget(lblFormHeader, 1);
     headerRow->addSpacing(TwipsToPixels(500));
     layout->addLayout(headerRow);

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowHooks.h"
 #include "ui/WindowsColour.h"
 
@@ -26,9 +27,7 @@ void applyLook(QLabel *label, bool hover)
     QFont font = label->font();
     font.setUnderline(hover);
     label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, hover ? ColourFromNumber(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
-    label->setPalette(pal);
+    SurfaceColours::paintText(label, hover ? ColourFromNumber(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
 }
 
 } // namespace
@@ -146,5 +145,6 @@ void ucLinkLabel::resizeEvent(QResizeEvent *event)
         QPalette pal = m_lblText->palette();
         pal.setColor(QPalette::Window, window()->palette().color(QPalette::Window));
         m_lblText->setPalette(pal);
+        applyLook(m_lblText, isHoverLook());
     }
 }

@@ -189,6 +189,13 @@ class TestAppPeriodic : public QObject
         return true;
     }
 
+    // The backup at start, waited for: its copy is written on a thread of its own.
+    static void backUpAtStart()
+    {
+        RunBackupAtStart();
+        currentConnection().FinishDatabaseBackup();
+    }
+
     static QStringList backups()
     {
         return QDir(dbBackupFolder()).entryList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name);
@@ -546,7 +553,7 @@ private slots:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.close();
         m_clock.setNow(at(QStringLiteral("20241215180000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups().size(), 1);
         QCOMPARE(stored(QStringLiteral("dbAutoBackupLastTime")), QStringLiteral("0"));
         QVERIFY(user.asked().isEmpty());
@@ -558,7 +565,7 @@ private slots:
         QVERIFY(freshDatabase());
         PromptResponder user;
         m_clock.setNow(at(QStringLiteral("20241215080000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups(), QStringList({backupName(QStringLiteral("20241215080000"))}));
         QVERIFY(currentConnection().isAlive());
         QCOMPARE(globalConfig().dbAutoBackupLastTime, Q_INT64_C(20241215080000));
@@ -568,14 +575,34 @@ private slots:
 
         // Past the due time, but the same day.
         m_clock.setNow(at(QStringLiteral("20241215210000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups().size(), 1);
 
         // The first start of the next day.
         m_clock.setNow(at(QStringLiteral("20241216071500")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups().size(), 2);
         QCOMPARE(stored(QStringLiteral("dbAutoBackupNextTime")), QStringLiteral("20241216191500"));
+        QVERIFY(user.asked().isEmpty());
+        verifyBackupsIntact();
+    }
+
+    void backupAtStartLeavesTheDatabaseInUse()
+    {
+        QVERIFY(freshDatabase());
+        PromptResponder user;
+        m_clock.setNow(at(QStringLiteral("20241215080000")));
+        RunBackupAtStart();
+        // The copy is written meanwhile: the database stays connected and is read and written.
+        QVERIFY(currentConnection().databaseBackupPending());
+        QVERIFY(currentConnection().isAlive());
+        currentDatabase().WriteGlobalPrefToDB(QStringLiteral("periodicProbe"), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("periodicProbe")), QStringLiteral("1"));
+        // Its end comes through the event loop, with the schedule written.
+        QTRY_VERIFY(!currentConnection().databaseBackupPending());
+        QCOMPARE(backups(), QStringList({backupName(QStringLiteral("20241215080000"))}));
+        QCOMPARE(stored(QStringLiteral("dbAutoBackupLastTime")), QStringLiteral("20241215080000"));
+        QCOMPARE(stored(QStringLiteral("dbAutoBackupNextTime")), QStringLiteral("20241215200000"));
         QVERIFY(user.asked().isEmpty());
         verifyBackupsIntact();
     }
@@ -586,7 +613,7 @@ private slots:
         PromptResponder user;
         QDir(backupFolder()).removeRecursively();
         m_clock.setNow(at(QStringLiteral("20241215080000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(user.asked().size(), 1);
         QCOMPARE(user.asked().at(0).title, QStringLiteral("Warning"));
         QCOMPARE(user.asked().at(0).message,
@@ -608,7 +635,7 @@ private slots:
         m_clock.setNow(at(QStringLiteral("20241215080000")));
         // Folders in the way of the backup's names: the copy cannot be written.
         QVERIFY(blockSnapshotNames(QStringLiteral("20241215080000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(user.asked().size(), 1);
         QVERIFY(user.asked().at(0).message.startsWith(
             QStringLiteral("Could not create automatic database backup!\n\n")));

@@ -923,6 +923,8 @@ void TestAppStartup::secondStartRestoresTheFirstWindow()
     QVERIFY(main && main->isActivated());
     main->showMinimized();
     QCOMPARE(main->restoreCount(), 0);
+    // The backup after the login is written meanwhile: its file is there before the listing.
+    currentConnection().FinishDatabaseBackup();
     const QString home = QvTest::homeFolder();
     const QStringList before = listing(home + QStringLiteral("/Documents")) + listing(home + QStringLiteral("/.config"))
                                + listing(home + QStringLiteral("/.local/share"));

@@ -19,6 +19,8 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
 #include "ui/WindowsColour.h"
 
 #include <QDir>
@@ -135,6 +137,9 @@ private slots:
         // Records of the docs may be protected and discarded.
         m_field->parentTable->optAllowProtection = true;
         m_field->parentTable->optAllowActivity = true;
+        // The boxes lie on the input colour a user has from the start (the link colours are
+        // made readable on the colour they lie on).
+        currentUser().prefBackColorDataInput = dbUser::systemButtonFaceColour;
     }
 
     void cleanup()

@@ -1,5 +1,7 @@
 #include "data/connection/dbConnection.h"
 
+#include "data/connection/BackgroundSnapshot.h"
+
 #include "common/CommandLine.h"
 #include "data/connection/BoundStatement.h"
 #include "common/PathHelpers.h"
@@ -550,7 +552,7 @@ void dbConnection::BeginTrans(TransactionKind kind)
         setLastErrorText(error);
         TraceProcedure(-procBeginTrans, 2, __LINE__, error);
     }
-    m_levels.append(Level{saved, {}});
+    m_levels.append(Level{saved, {}, {}});
 }
 
 bool dbConnection::CommitTrans()
@@ -563,8 +565,11 @@ bool dbConnection::CommitTrans()
     const int level = int(m_levels.size());
     Level closing = m_levels.takeLast();
     if (level == 1) {
-        if (!runTransactionStep(QStringLiteral("COMMIT"), true))
-            return false;  // rolled back in the end: the waiting work is dropped with it
+        if (!runTransactionStep(QStringLiteral("COMMIT"), true)) {
+            // Rolled back in the end: the waiting work is dropped with it.
+            runRollbackTasks(closing);
+            return false;
+        }
         // The level is gone, so a task that writes again runs in a transaction of its own.
         for (const std::function<void()> &task : std::as_const(closing.afterCommit))
             task();
@@ -573,6 +578,7 @@ bool dbConnection::CommitTrans()
     // The level's changes now belong to the level below, whether or not its savepoint could be
     // released, and so do the tasks that wait for them.
     m_levels.last().afterCommit.append(closing.afterCommit);
+    m_levels.last().afterRollback.append(closing.afterRollback);
     if (closing.savepoint)
         return runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
     return true;
@@ -588,6 +594,18 @@ void dbConnection::RunAfterCommit(std::function<void()> task)
         m_levels.last().afterCommit.append(std::move(task));
 }
 
+void dbConnection::RunAfterRollback(std::function<void()> task)
+{
+    if (task && !m_levels.isEmpty())
+        m_levels.last().afterRollback.append(std::move(task));
+}
+
+void dbConnection::runRollbackTasks(const Level &undone)
+{
+    for (auto task = undone.afterRollback.crbegin(); task != undone.afterRollback.crend(); ++task)
+        (*task)();
+}
+
 void dbConnection::Rollback()
 {
     TraceProcedure(procRollback);
@@ -596,13 +614,14 @@ void dbConnection::Rollback()
     if (dbProvider != 1 && dbProvider != 2)
         return;
     const int level = int(m_levels.size());
-    const bool hasSavepoint = m_levels.takeLast().savepoint;
+    const Level undone = m_levels.takeLast();
     if (level == 1) {
         runTransactionStep(QStringLiteral("ROLLBACK"), true);
-    } else if (hasSavepoint) {
+    } else if (undone.savepoint) {
         if (runTransactionStep(QStringLiteral("ROLLBACK TO SAVEPOINT qv_level_%1").arg(level), false))
             runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
     }
+    runRollbackTasks(undone);
 }
 
 bool dbConnection::runTransactionStep(const QString &sql, bool outermost)

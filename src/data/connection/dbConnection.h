@@ -11,7 +11,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
+class BackgroundSnapshot;
 class BoundStatement;
 class ConnectionEngine;
 class ProgressReporter;
@@ -102,6 +104,11 @@ public:
     // waiting tasks run once, in the order they came. An outermost rollback, or a commit that
     // ends in one, drops them all.
     void RunAfterCommit(std::function<void()> task);
+    // Runs a task when the changes of the current level are undone: when the level, or one
+    // below it, is rolled back, or the outermost COMMIT ends in a rollback (the tasks of a level
+    // run last one first). Dropped once the outermost level has committed; outside a
+    // transaction there is nothing to undo and the task is dropped at once.
+    void RunAfterRollback(std::function<void()> task);
 
     // Writes a snapshot "<base>_<yyyymmddhhnnss>.bak" of a local database file into the backup
     // folder and prunes the folder. The snapshot is written as "<name>.<process>.part", checked
@@ -112,6 +119,17 @@ public:
     // failed, 0 nothing done. Members of dbConnectionFiles.cpp, as the compaction.
     int CreateDatabaseBackup(QString &sSourceDBpath);
     int CreateDatabaseBackup();
+    // The same snapshot of the current local database, written on a thread of its own while the
+    // program goes on: 1 when the copy was started, 0 when nothing is to be done (as
+    // CreateDatabaseBackup's 0; `done` is not called). `done` then runs once on this thread with
+    // 1 (written) or -1 (failed, the reason in lastErrorText()), after the folder was pruned:
+    // from the event loop, or from FinishDatabaseBackup. A snapshot still being written is
+    // finished first.
+    int StartDatabaseBackup(std::function<void(int)> done);
+    // Waits for the snapshot StartDatabaseBackup started and runs its `done`; nothing when
+    // none is pending.
+    void FinishDatabaseBackup();
+    bool databaseBackupPending() const;
     // Prunes the snapshots in the backup folder (thinning out, or older than N days) and
     // removes the ".part" files, and their journals, that a snapshot left when its process ended.
     void CleanupOldBackupFiles();
@@ -219,8 +237,6 @@ private:
     // A snapshot of the database (through `open`, or of the file sourcePath) under the first
     // free snapshot name from now on. 1, or -1 with the reason in lastErrorText().
     int takeSnapshot(QSqlDatabase *open, const QString &sourcePath);
-    // "" when the copy passes the integrity check and holds expectedTables tables; else why not.
-    QString checkDatabaseCopy(const QString &path, int expectedTables);
     // "<base>.compacting" in the database folder: a compaction is between its previous copy and
     // its clean-up.
     QString compactionMarkerPath() const;
@@ -231,13 +247,17 @@ private:
     void closeHandle();
 
     const ConnectionEngine *m_engine = nullptr;  // set while open
+    std::unique_ptr<BackgroundSnapshot> m_backgroundSnapshot;
     QString m_connName;
     // One open transaction level: whether it holds a savepoint, and the tasks waiting for its
     // changes to be committed.
     struct Level {
         bool savepoint = false;
         QList<std::function<void()>> afterCommit;
+        QList<std::function<void()>> afterRollback;
     };
+    // Runs the rollback tasks of a level that was undone.
+    static void runRollbackTasks(const Level &undone);
     QList<Level> m_levels;
     int m_busyTimeoutMs = 5000;
     int m_compactionWaitMs = 60000;

@@ -42,8 +42,9 @@ public:
     // ---- definitions ----------------------------------------------------------------------
     // The engine's column type of a field's storage data type ("" for an unknown code).
     virtual QString columnType(int dataType) const = 0;
-    // CREATE TABLE with only its automatically numbered 32-bit key ID.
-    virtual QString createTableStatement(const QString &table) const = 0;
+    // CREATE TABLE with its automatically numbered 32-bit key ID, followed by the columns given
+    // (each "<name> <columnDefinition>").
+    virtual QString createTableStatement(const QString &table, const QStringList &columns) const = 0;
     // What follows the column name when a column is added: the type, a plain default ('' for
     // text, 0 for numbers, none for binary data) and NOT NULL (binary data stays nullable);
     // "" for an unknown data type.

@@ -308,11 +308,14 @@ QString SqliteDialect::wordDelimited(const QString &textRef) const
     return QStringLiteral("(' ' || ") + text + QStringLiteral(" || ' ')");
 }
 
-QString SqliteDialect::createTableStatement(const QString &table) const
+QString SqliteDialect::createTableStatement(const QString &table, const QStringList &columns) const
 {
+    QString columnList;
+    for (const QString &column : columns)
+        columnList += QStringLiteral(", ") + column;
     // Only INTEGER PRIMARY KEY makes the key the row identifier; AUTOINCREMENT never reuses one.
-    return QStringLiteral("CREATE TABLE ") + table
-           + QStringLiteral(" ( ID INTEGER CONSTRAINT pk_ID PRIMARY KEY AUTOINCREMENT )");
+    return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" ( ID INTEGER CONSTRAINT pk_ID PRIMARY KEY AUTOINCREMENT")
+           + columnList + QStringLiteral(" )");
 }
 
 QStringList SqliteDialect::dropColumnStatements(const QString &table, const QString &column) const

@@ -18,7 +18,7 @@ class SqliteDialect : public SqlDialect
 public:
     int provider() const override { return 1; }
     QString columnType(int dataType) const override;
-    QString createTableStatement(const QString &table) const override;
+    QString createTableStatement(const QString &table, const QStringList &columns) const override;
     QStringList dropColumnStatements(const QString &table, const QString &column) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString binaryLength(const QString &ref) const override;

@@ -9,6 +9,7 @@
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/SchemaBatch.h"
 #include "data/query/SearchIndex.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
@@ -70,7 +71,11 @@ int sqlQuery::sqlCreateTable(const QString &tableDBName)
         return -1;
     if (!m_dialect)
         return 1;
-    return RunDefinition(m_dialect->createTableStatement(tableDBName));
+    if (SchemaBatch *batch = SchemaBatch::openOn(conTarget)) {
+        batch->addTable(tableDBName, m_dialect);
+        return 1;
+    }
+    return RunDefinition(m_dialect->createTableStatement(tableDBName, {}));
 }
 
 int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &colDBname, int columnDataType,
@@ -103,6 +108,14 @@ int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &col
                            QStringLiteral("The default \"%1\" does not fit the field %2").arg(defaultValue, colDBname));
             return -1;
         }
+    }
+    // A table still waiting in the schema batch holds no rows: the column joins its definition.
+    SchemaBatch *batch = SchemaBatch::openOn(conTarget);
+    if (batch && batch->holdsTable(targetTableName)) {
+        batch->addColumn(targetTableName, colDBname, colDBname + QLatin1Char(' ') + definition);
+        if (bCreateIndex)
+            return sqlCreateIndexByName(targetTableName, colDBname, columnDataType) == 1 ? 1 : -3;
+        return 1;
     }
     int result = RunDefinition(QStringLiteral("ALTER TABLE ") + targetTableName + QStringLiteral(" ADD ") + colDBname
                                + QLatin1Char(' ') + definition);
@@ -140,6 +153,11 @@ int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &s
     if (!m_dialect || !conTarget)
         return 1;
     const QString sql = m_dialect->createIndexStatement(sTableDBName, sColumDBName, storageType, ifMissing);
+    SchemaBatch *batch = SchemaBatch::openOn(conTarget);
+    if (batch && batch->holdsTable(sTableDBName)) {
+        batch->addIndex(sTableDBName, sColumDBName, sql);
+        return 1;
+    }
     m_lastStatement = sql;
     return conTarget->Execute(sql, false).ok ? 1 : -1;
 }

@@ -394,7 +394,13 @@ QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
     QList<dbColumn *> columns;
     if (!targetTable)
         return columns;
-    QSet<QString> seen;
+    // A statement names a few columns: they are compared with those taken so far in place.
+    const auto taken = [&columns](const QString &name) {
+        const QStringView wanted = QStringView(name).trimmed();
+        return std::any_of(columns.cbegin(), columns.cend(), [wanted](const dbColumn *column) {
+            return QStringView(column->colDBname).trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+    };
     for (dbColumn *column : clColumns) {
         if (!column)
             continue;
@@ -402,11 +408,8 @@ QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
         const bool ownField = targetTable->dbColsByID.value(QString::number(column->ID)) == column;
         if (!ownField && !targetTable->GetColumnObjectFromDBName(column->colDBname))
             continue;
-        const QString key = column->colDBname.trimmed().toCaseFolded();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        columns.append(column);
+        if (!taken(column->colDBname))
+            columns.append(column);
     }
     return columns;
 }

@@ -13,6 +13,7 @@
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -171,9 +172,7 @@ void frmDBColumnList::loadDialog()
         QStringLiteral("Field Configuration"),
         QStringLiteral("Create/Modify various fields to store each different types of information for the selected catalog."),
         300, 2, 0, false, QStringLiteral("columnlist"), m_cmdHelp);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(ColumnListRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(ColumnListRules::HeaderColour));
     AddQuickTipButton(this, m_cmdHelp, true);
     ApplyControlToolTips(this);
     const dbTable *table = targetTable();

@@ -17,6 +17,7 @@
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -168,9 +169,7 @@ void frmDBMenuList::loadDialog()
     TraceProcedure(procLoad);
     const dbTable *table = targetTable();
     m_lblFormHeader->setText(MenuListRules::HeaderText(table ? table->getTitleName(false) : QString()));
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(MenuListRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(MenuListRules::HeaderColour));
     m_lblFormHeader->adjustSize();
     button(QStringLiteral("cmdMoveUp"))->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("uparrow3"))));
     button(QStringLiteral("cmdMoveDown"))->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("downarrow3"))));

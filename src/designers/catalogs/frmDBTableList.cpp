@@ -13,6 +13,7 @@
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -230,9 +231,7 @@ void frmDBTableList::loadDialog()
     m_cmdMoveDown->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("downarrow2"))));
     AddQuickTipButton(this, m_cmdHelp, true);
     ApplyControlToolTips(this);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(CatalogListRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(CatalogListRules::HeaderColour));
     m_lblFormHeader->setText(CatalogListRules::HeaderText(false));
     m_lblFormHeader->adjustSize();
     FillCatalogList();

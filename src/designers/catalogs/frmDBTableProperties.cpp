@@ -11,6 +11,7 @@
 #include "system/ShellServices.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -214,9 +215,7 @@ void frmDBTableProperties::buildControls()
 void frmDBTableProperties::loadDialog()
 {
     TraceProcedure(procLoad);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(CatalogPropertiesRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(CatalogPropertiesRules::HeaderColour));
     AddQuickTipButton(this, m_cmdHelp, false);
     m_fraExtProperties->setFrameShape(QFrame::NoFrame);
 

@@ -25,9 +25,15 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, co
 }
 
 RoundedBox::RoundedBox(QWidget *parent, qint64 fillColour, qint64 borderColour)
-    : QWidget(parent), m_fill(fillColour), m_border(borderColour)
+    : QWidget(parent), m_fill(SurfaceColours::plainFill(ColourFromNumber(fillColour), QPalette::ToolTipBase)),
+      m_border(borderColour)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RoundedBox::colourText(QLabel *label) const
+{
+    m_fill.paint(label);
 }
 
 void RoundedBox::paintEvent(QPaintEvent *)
@@ -35,7 +41,7 @@ void RoundedBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(ColourFromNumber(m_border));
-    painter.setBrush(ColourFromNumber(m_fill));
+    painter.setBrush(m_fill.background);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

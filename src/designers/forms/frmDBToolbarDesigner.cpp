@@ -10,6 +10,7 @@
 #include "schema/dbTable.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -89,9 +90,7 @@ frmDBToolbarDesigner::frmDBToolbarDesigner(dbTable *table, QWidget *owner) : QDi
     headerFont.setPointSize(12);
     headerFont.setBold(true);
     m_lblFormHeader->setFont(headerFont);
-    QPalette headerPalette = m_lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText, ColourFromNumber(1065162));
-    m_lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(1065162));
     at(m_lblFormHeader, 180, 120, 8600, 360);
     m_lblFormHeader->setText(QStringLiteral("Toolbar Items for Catalog \"%1\"")
                                  .arg(targetTable ? targetTable->getTitleName(false) : QString()));

@@ -16,6 +16,7 @@
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -100,10 +101,8 @@ frmDBFilterSettings::frmDBFilterSettings(dbView *view, QWidget *owner)
     // A label shows an ampersand as it stands.
     const QString name = targetView ? targetView->getTitleName(false) : QString();
     m_lblFormHeader->setText(QStringLiteral("Filter Settings for View \"%1\"").arg(name));
-    QPalette headerPalette = m_lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText,
-                           ColourFromNumber(targetView && targetView->vwType == 0 ? sharedColour : personalColour));
-    m_lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(m_lblFormHeader,
+                              ColourFromNumber(targetView && targetView->vwType == 0 ? sharedColour : personalColour));
     m_lblFormHeader->adjustSize();
     ConnectQuickTip(this, m_cmdHelp, m_quickTip);
 }

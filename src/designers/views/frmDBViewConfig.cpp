@@ -12,6 +12,7 @@
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -258,10 +259,7 @@ void frmDBViewConfig::openDialog()
         m_txtViewName->setText(GetViewByID(modifyViewID, true)->vwName);
         break;
     }
-    QPalette headerPalette = m_lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText,
-                           ColourFromNumber(currentTask == 8 || currentTask == 9 ? sharedColour : personalColour));
-    m_lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(currentTask == 8 || currentTask == 9 ? sharedColour : personalColour));
     SetTaskCaptions();
     FillAvailableColumns();
     if (modifyViewID > 0)

@@ -16,6 +16,7 @@
 #include "ui/ImageStore.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -206,9 +207,7 @@ void frmDBViewList::openDialog()
                            m_cmdHelp);
     ApplyControlToolTips(this);
     AddQuickTipButton(this, m_cmdHelp, true);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(mayPublic ? headerPublicColour : headerPrivateColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(mayPublic ? headerPublicColour : headerPrivateColour));
     RefreshViewList();
 }
 

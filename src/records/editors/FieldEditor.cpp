@@ -6,6 +6,7 @@
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "ui/TwipsConversion.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -196,19 +197,13 @@ void FieldEditor::moveTwips(QWidget *part, double left, double top)
 
 void FieldEditor::giveInputBackground(QWidget *part)
 {
-    QPalette pal = part->palette();
-    pal.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataInput));
-    part->setPalette(pal);
+    SurfaceColours::userColour(currentUser().prefBackColorDataInput).paint(part);
     part->setAutoFillBackground(true);
 }
 
 void FieldEditor::setPaletteColour(QWidget *part, QPalette::ColorRole role, qint64 colour)
 {
-    QPalette pal = part->palette();
-    const QColor c = ColourFromNumber(colour);
-    pal.setColor(QPalette::Active, role, c);
-    pal.setColor(QPalette::Inactive, role, c);
-    part->setPalette(pal);
+    SurfaceColours::paintText(part, ColourFromNumber(colour), role);
 }
 
 void FieldEditor::maskToShownParts(std::initializer_list<QWidget *> parts)

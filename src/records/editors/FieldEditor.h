@@ -137,8 +137,9 @@ protected:
     void maskToShownParts(std::initializer_list<QWidget *> parts);
     // The user's input background (backColorDataInput) behind a part.
     static void giveInputBackground(QWidget *part);
-    // A colour number (red in the low byte) for a palette role of the active and inactive
-    // states; the disabled look stays the style's.
+    // A colour number (red in the low byte) for a text role of the active and inactive states,
+    // made readable on the part's background (black: the palette's text); the disabled look
+    // stays the style's.
     static void setPaletteColour(QWidget *part, QPalette::ColorRole role, qint64 colour);
 
     QLabel *lblCaption = nullptr;

@@ -1,6 +1,6 @@
 #include "records/editors/SimpleTextBox.h"
 
-#include "ui/WindowsColour.h"
+#include "ui/SurfaceColours.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -245,12 +245,7 @@ void SimpleTextBox::unsetTextCursor()
 void SimpleTextBox::applyLook()
 {
     QWidget *edit = editWidget();
-    QPalette pal = edit->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::Text, ColourFromNumber(m_textColour));
-        pal.setColor(group, QPalette::Base, ColourFromNumber(m_backColour));
-    }
-    edit->setPalette(pal);
+    SurfaceColours::paintEditBox(edit, m_backColour, m_textColour);
     // Only the underline is the box's own: the rest of the font comes from the editor.
     QFont underline;
     underline.setUnderline(m_underline);

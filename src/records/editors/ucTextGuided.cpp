@@ -16,7 +16,7 @@
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
-#include "ui/WindowsColour.h"
+#include "ui/SurfaceColours.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -528,10 +528,7 @@ void ucTextGuided::cmdNewXrecord_Click()
 void ucTextGuided::setTextColour(qint64 colour)
 {
     m_textColour = colour;
-    QPalette pal = txtSmallText->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::Text, ColourFromNumber(colour));
-    txtSmallText->setPalette(pal);
+    SurfaceColours::paintEditBox(txtSmallText, m_backColour, m_textColour);
 }
 
 void ucTextGuided::setUnderline(bool underline)
@@ -544,11 +541,9 @@ void ucTextGuided::setUnderline(bool underline)
 void ucTextGuided::paintAccessState(int state)
 {
     TraceProcedure(procSetAccessState);
-    QPalette pal = txtSmallText->palette();
     auto back = [&](qint64 colour) {
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::Base, ColourFromNumber(colour));
-        txtSmallText->setPalette(pal);
+        m_backColour = colour;
+        SurfaceColours::paintEditBox(txtSmallText, m_backColour, m_textColour);
     };
     switch (state) {
     case rasDeactivated:
@@ -573,7 +568,6 @@ void ucTextGuided::paintAccessState(int state)
     case rasDiscarded:
         txtSmallText->setEnabled(true);
         setTextColour(EditorColours::grey);
-        pal = txtSmallText->palette();
         back(EditorColours::lightGrey);
         m_styleCode = 2;
         m_styleFlag = false;

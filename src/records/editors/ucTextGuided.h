@@ -143,6 +143,7 @@ private:
     double createdAt = 0;
     int m_linkState = 0;
     qint64 m_textColour = 0;
+    qint64 m_backColour = 16777215;
     int m_styleCode = 3;
     bool m_styleFlag = false;
     QCursor m_linkCursor;

@@ -34,6 +34,7 @@
 #include "script/ScriptEngine.h"
 #include "script/scriptMath.h"
 #include "ui/ControlEnvironment.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowHooks.h"
@@ -417,14 +418,20 @@ void ucDataGrid::setActivityState(int newActState)
     m_activityState = newActState;
     gridControl->setEnabled(true);
     lblCaption->setEnabled(look.captionEnabled);
-    QPalette caption = lblCaption->palette();
-    caption.setColor(QPalette::WindowText, look.captionText);
-    caption.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-    lblCaption->setPalette(caption);
+    paintCaptionText();
     framNavigate->setEnabled(look.navigateEnabled);
     gridControl->setForeColorFixed(look.headerText);
     gridControl->setBackColorFixed(look.headerBackground);
     gridControl->setBackColorSel(look.selectionBackground);
+}
+
+void ucDataGrid::paintCaptionText()
+{
+    const GridAppearance::State look = GridAppearance::forActivityState(m_activityState);
+    SurfaceColours::paintText(lblCaption, look.captionText);
+    QPalette caption = lblCaption->palette();
+    caption.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    lblCaption->setPalette(caption);
 }
 
 void ucDataGrid::Kill()
@@ -552,7 +559,10 @@ void ucDataGrid::LayoutControls()
     in.captionHeight = twipsOf(lblCaption->height());
     in.navigateHeight = navigateHeight;
     in.pageBoxWidth = twipsOf(cmbPages->width());
+    lblPage->adjustSize();
     in.pageLabelWidth = twipsOf(lblPage->width());
+    in.pageLabelHeight = twipsOf(lblPage->height());
+    in.pageBoxHeight = twipsOf(cmbPages->height());
     in.hBarHeight = barThickness;
     in.vBarWidth = barThickness;
     in.currentGrid = QRect(twipsOf(gridControl->x()), twipsOf(gridControl->y()), gridControl->Width(),

@@ -19,9 +19,9 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
-#include "ui/WindowsColour.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -73,20 +73,18 @@ void ucDataGrid::initializeItemView(int acsRight, int dispLoc, dbView *targetVie
     ApplyUserDataFont(cmdNewSubRecord, 3, -1);
     ApplyUserDataFont(cmdInsertSubRecord, 3, -1);
 
-    const QColor inputBack = ColourFromNumber(currentUser().prefBackColorDataInput);
-    QPalette caption = lblCaption->palette();
-    caption.setColor(QPalette::Window, inputBack);
-    lblCaption->setPalette(caption);
+    const qint64 inputBack = currentUser().prefBackColorDataInput;
+    SurfaceColours::userColour(inputBack).paint(lblCaption);
+    paintCaptionText();
 
     place(cmdShowPopupMenu, QRect(0, 0, actionButtonSize, actionButtonSize));
     cmdShowPopupMenu->setIcon(imgIconStore16px().image(QStringLiteral("dtmenu")));
 
     const int viewID = targetView ? targetView->ID : 0;
-    auto setBack = [this](const QColor &color) {
+    auto setBack = [this](qint64 colour) {
+        const SurfaceColours look = SurfaceColours::userColour(colour);
         for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(framNavigate)}) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::Window, color);
-            w->setPalette(pal);
+            look.paint(w);
             w->setAutoFillBackground(true);
         }
     };
@@ -129,7 +127,7 @@ void ucDataGrid::initializeItemView(int acsRight, int dispLoc, dbView *targetVie
         SetupGridColumns(viewID);
         RefreshHorizontalScroll();
         RefreshVerticalScroll();
-        setBack(ColourFromNumber(currentUser().prefBackColorDataPanel));
+        setBack(currentUser().prefBackColorDataPanel);
         gridControl->show();
         framNavigate->show();
         cmdNewSubRecord->hide();

@@ -23,6 +23,7 @@
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -125,10 +126,8 @@ void ucDataTable::createControls()
     txtSearch = inFrame(new QLineEdit(fraToolBoxes), "txtSearch");
     txtSearch->setFrame(true);
     txtSearch->setPlaceholderText(QStringLiteral("Search"));
-    QPalette searchPalette = txtSearch->palette();
-    searchPalette.setColor(QPalette::PlaceholderText, ColourFromNumber(placeholderGrey));
-    searchPalette.setColor(QPalette::Text, ColourFromNumber(0));
-    txtSearch->setPalette(searchPalette);
+    SurfaceColours::paintText(txtSearch, ColourFromNumber(placeholderGrey), QPalette::PlaceholderText);
+    SurfaceColours::paintText(txtSearch, ColourFromNumber(0), QPalette::Text);
     txtSearch->installEventFilter(this);
     cmdSearchMode = inFrame(new QPushButton(fraToolBoxes), "cmdSearchMode");
     cmdSearchMode->setCheckable(true);
@@ -191,9 +190,8 @@ void ucDataTable::createControls()
         headerFont.setBold(true);
         headerFont.setPointSize(13);
         lblTopHeader->setFont(headerFont);
-        QPalette headerPalette = lblTopHeader->palette();
-        headerPalette.setColor(QPalette::WindowText, ColourFromNumber(headerBlue));
-        lblTopHeader->setPalette(headerPalette);
+        SurfaceColours::paintText(lblTopHeader, ColourFromNumber(headerBlue));
+        m_headerColourSet = true;
         // The panel's own controls; the grid gives its parts their tooltips itself.
         ApplyControlToolTips(fraToolBoxes);
     } else {
@@ -232,12 +230,15 @@ QRectF ucDataTable::twips(const QWidget *part) const
 void ucDataTable::setBackground(QWidget *part, qint64 colour)
 {
     // A button's face takes the colour; the other controls of the frame keep their own faces.
-    QPalette palette = part->palette();
-    palette.setColor(QPalette::Window, ColourFromNumber(colour));
+    const SurfaceColours look = SurfaceColours::userColour(colour);
     if (qobject_cast<QPushButton *>(part))
-        palette.setColor(QPalette::Button, ColourFromNumber(colour));
-    part->setPalette(palette);
+        look.paint(part, {QPalette::Window, QPalette::Button});
+    else
+        look.paint(part);
     part->setAutoFillBackground(true);
+    // The title reads on the panel's colour.
+    if (part == this && m_headerColourSet)
+        SurfaceColours::paintText(lblTopHeader, ColourFromNumber(headerBlue));
 }
 
 qint64 ucDataTable::panelColour() const

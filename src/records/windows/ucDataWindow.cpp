@@ -30,6 +30,7 @@
 #include "schema/dbTable.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucCommandButton.h"
 #include "users/CurrentUser.h"
@@ -74,20 +75,11 @@ constexpr double menuFrameTop = 850;
 // Record titles are cut to this many characters.
 constexpr int titleLength = 150;
 
+// A user's colour behind a part and the buttons on it, with the text that reads on it.
 void setBackColour(QWidget *widget, qint64 colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColourFromNumber(colour));
-    palette.setColor(QPalette::Button, ColourFromNumber(colour));
-    widget->setPalette(palette);
+    SurfaceColours::userColour(colour).paint(widget, {QPalette::Window, QPalette::Button});
     widget->setAutoFillBackground(true);
-}
-
-void setForeColour(QWidget *widget, qint64 colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(colour));
-    widget->setPalette(palette);
 }
 
 // A single-line label shows the text as typed: line breaks become blanks, "&" stays one "&".
@@ -272,8 +264,8 @@ void ucDataWindow::InitializeDataWindow(dbTable *reqTable, int reqTask, int reqR
         tabFont.setBold(true);
         cmdTabButton->setFont(tabFont);
 
-        setForeColour(lblTopHeader1, headerColour);
-        setForeColour(lblTopHeader2, headerColour);
+        SurfaceColours::paintText(lblTopHeader1, ColourFromNumber(headerColour));
+        SurfaceColours::paintText(lblTopHeader2, ColourFromNumber(headerColour));
         lblTopHeader1->adjustSize();
         lblTopHeader2->setFixedHeight(lblTopHeader1->height());
 

@@ -24,6 +24,7 @@
 #include "schema/dbTable.h"
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/ucCommandButton.h"
 
 #include <QFrame>
@@ -53,6 +54,21 @@ dataWindowLayout::EditorInput editorInput(RecordFormItem *item)
     if (!placement || !field)
         return {};
     return dataWindowLayout::EditorInputFor(*placement, *field);
+}
+
+// A caption lies over its editor's place, which the editor may fill with the input colour:
+// its text reads on what shows through it there, else on the page.
+void colourCaption(QLabel *label, const QWidget *editor)
+{
+    const bool overEditor = editor && editor->autoFillBackground() && editor->parentWidget() == label->parentWidget()
+                            && editor->geometry().contains(label->geometry().center());
+    const QWidget *under = overEditor ? editor : label->parentWidget();
+    if (!under)
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, under->palette().color(QPalette::Window));
+    label->setPalette(palette);
+    SurfaceColours::paintText(label, Qt::black);
 }
 
 } // namespace
@@ -210,9 +226,11 @@ void ucDataWindow::PlaceFieldEditors()
         lFormContentHeight = placed.contentHeight;
         for (int i = 0; i < items.size(); ++i) {
             placeTwips(items.at(i)->formWidget(), placed.rects.at(i));
-            if (QLabel *label = lblColumnName.value(inputs.at(i).key))
+            if (QLabel *label = lblColumnName.value(inputs.at(i).key)) {
                 placeTwips(label, QRectF(placed.captions.at(i),
                                          QSizeF(labelWidths.at(i), dataWindowLayout::toTwips(label->height()))));
+                colourCaption(label, items.at(i)->formWidget());
+            }
         }
         for (const dataWindowLayout::ExpandCall &call : placed.calls) {
             RecordFormItem *item = panelItem(call.key);

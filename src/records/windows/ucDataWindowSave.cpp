@@ -19,6 +19,7 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -57,11 +58,8 @@ void guarded(int procNo, Work &&work)
 
 void setForeColour(QLabel *label, int colour)
 {
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(colour));
-    label->setPalette(palette);
+    if (label)
+        SurfaceColours::paintText(label, ColourFromNumber(colour));
 }
 
 // The field editors of a record window as the save cycle reads them: the editors of
@@ -203,9 +201,7 @@ void ucDataWindow::RefreshRecStateIcon()
             icon->show();
         }
         icon->setAutoFillBackground(true);
-        QPalette palette = icon->palette();
-        palette.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataPanel));
-        icon->setPalette(palette);
+        SurfaceColours::userColour(currentUser().prefBackColorDataPanel).paint(icon);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/printing/ReportDialogLayout.h"
 
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 
 #include <QPalette>
@@ -13,9 +14,7 @@ QLabel *header(QWidget *parent, const QString &text, int left, int top, int widt
     font.setPointSize(12);
     font.setBold(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    label->setPalette(palette);
+    SurfaceColours::paintText(label, ColourFromNumber(headerColour));
     return label;
 }
 

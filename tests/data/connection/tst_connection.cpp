@@ -675,6 +675,60 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().size(), 0);
     }
 
+    // Steps as above; u<n> queues rollback task n.
+    void undoTasksRunWithTheirLevelsRollback_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("ran");   // the rollback tasks run, in order
+        const QList<std::tuple<const char *, const char *, const char *>> cases = {
+            {"outside a transaction nothing can be undone", "u1 1", ""},
+            {"a committed transaction runs none", "B u1 B u2 C C", ""},
+            {"an inner rollback runs only its level's, last first", "B u1 B u2 u3 R C", "3 2"},
+            {"an outer rollback runs the committed inner level's too", "B u1 B u2 C R", "2 1"},
+            {"three levels, the middle rolled back with the inner one", "B u1 B u2 B u3 C R C", "3 2"},
+        };
+        for (bool server : {false, true}) {
+            for (const auto &[name, steps, ran] : cases) {
+                QTest::newRow(qPrintable(QString::fromLatin1(server ? "server: " : "local: ") + QString::fromLatin1(name)))
+                    << server << QString::fromLatin1(steps) << QString::fromLatin1(ran);
+            }
+        }
+    }
+
+    void undoTasksRunWithTheirLevelsRollback()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, steps);
+        QFETCH(QString, ran);
+        dbConnection conn;
+        dbConnection observer;
+        if (server)
+            QV_REQUIRE_PG();
+        QVERIFY(openWithObserver(server, conn, observer, QStringLiteral("after-rollback.ksdb")));
+        PromptResponder prompts;
+        QStringList runs;
+        for (const QString &step : steps.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("B"))
+                conn.BeginTrans();
+            else if (step == QLatin1String("C"))
+                conn.CommitTrans();
+            else if (step == QLatin1String("R"))
+                conn.Rollback();
+            else if (step.startsWith(QLatin1Char('u')))
+                conn.RunAfterRollback([&runs, n = step.mid(1)] { runs << n; });
+            else
+                QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id) VALUES (%1)").arg(step)).ok);
+        }
+        QCOMPARE(conn.lTransactionDepth(), 0);
+        QCOMPARE(runs.join(QLatin1Char(' ')), ran);
+        // Nothing stays queued for a later transaction.
+        conn.BeginTrans();
+        conn.Rollback();
+        QCOMPARE(runs.join(QLatin1Char(' ')), ran);
+        QCOMPARE(prompts.asked().size(), 0);
+    }
+
     void tasksAreDroppedWhenTheCommitEndsInARollback()
     {
         dbConnection writer, reader;
@@ -682,9 +736,10 @@ private Q_SLOTS:
         setShutdownHook([] {});
         PromptResponder prompts;
         prompts.answer(8);  // Terminate Application
-        int runs = 0;
+        int runs = 0, undone = 0;
         writer.BeginTrans();
         writer.RunAfterCommit([&] { ++runs; });
+        writer.RunAfterRollback([&] { ++undone; });
         QVERIFY(writer.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
         QVERIFY(reader.Execute(QStringLiteral("BEGIN")).ok);
         QVERIFY(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).ok);  // holds a read lock
@@ -694,9 +749,11 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(writer.lTransactionDepth(), 0);
         QCOMPARE(runs, 0);
+        QCOMPARE(undone, 1);
         writer.BeginTrans();
         writer.CommitTrans();
         QCOMPARE(runs, 0);
+        QCOMPARE(undone, 1);
     }
 
     void failedServerStatementDoesNotSpoilTheTransaction()
