@@ -11,6 +11,7 @@
 #include "system/ShellServices.h"
 #include "templates/SystemSchema.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/UserLookup.h"
@@ -54,7 +55,7 @@ QRect twips(int left, int top, int width, int height)
 
 QLabel *addLabel(QWidget *form, const char *name, const QString &text, const QRect &place)
 {
-    auto *label = new QLabel(text, form);
+    auto *label = ShownText::newLabel(text, form);
     label->setObjectName(QLatin1String(name));
     label->setFont(arial(9, true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -80,7 +81,7 @@ frmLogin::frmLogin(QWidget *owner)
     setWindowTitle(QStringLiteral("Login"));
     setFixedSize(TwipsToPixels(formWidth), TwipsToPixels(formHeight));
 
-    m_lblFormHeader = new QLabel(QStringLiteral("USER LOGIN"), this);
+    m_lblFormHeader = ShownText::newLabel(QStringLiteral("USER LOGIN"), this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     m_lblFormHeader->setFont(arial(11.25, true));
     m_lblFormHeader->setAlignment(Qt::AlignCenter);
@@ -170,8 +171,11 @@ void frmLogin::firstActivation()
     }
     m_cmbUname->setEditText(RememberedUserName(builtInAdminLoginName()));
     if (env.RememberPass) {
-        TryLoginWith(RememberedPassword());
-        return;
+        // A keyring that stays locked gives no password to try: the user types it.
+        if (const std::optional<QString> remembered = RememberedPassword()) {
+            TryLoginWith(*remembered);
+            return;
+        }
     }
     if (isEnabled())
         m_txtPass->setFocus();

@@ -22,6 +22,7 @@
 #include "ui/DesktopNotices.h"
 #include "ui/TrayPresence.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/SurfaceColours.h"
@@ -40,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSessionManager>
@@ -218,7 +220,7 @@ void frmMain::createControls()
     m_taskPanel = new ucTaskPanel(m_toolBar, m_desktopPage);
     m_taskPanel->hide();
 
-    m_dwIcon = new QLabel(m_central);
+    m_dwIcon = ShownText::newLabel(m_central);
     m_dwIcon->setObjectName(QStringLiteral("picDWicon"));
     m_dwIcon->setFixedSize(TwipsToPixels(720), TwipsToPixels(720));
     m_dwIcon->hide();
@@ -231,7 +233,7 @@ void frmMain::createControls()
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("stsBar"));
-    m_statusPanel1 = new QLabel(m_statusBar);
+    m_statusPanel1 = ShownText::newLabel(m_statusBar);
     m_statusPanel1->setObjectName(QStringLiteral("stsPanel1"));
     m_statusBar->addWidget(m_statusPanel1, 1);
     setStatusBar(m_statusBar);
@@ -356,8 +358,9 @@ void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text
 {
     if (m_unloaded)
         return;
-    // Without a tray the desktop's notification service tells the user.
-    if (!DesktopNotices::trayAvailable() || !m_sysTray->isVisible()) {
+    // Without a tray the desktop's notification service tells the user; so it does where the
+    // tray would hand the balloon to that service unescaped.
+    if (!DesktopNotices::trayAvailable() || !m_sysTray->isVisible() || DesktopNotices::trayBalloonsAreNotices()) {
         DesktopNotices::sendNotice(title, text, iconCode, timeOut * 1000);
         return;
     }
@@ -627,6 +630,26 @@ void frmMain::DragDraggerOver(QWidget *panel, int xTwips)
     placeTwips(m_dragger, left, area.top(), 75, area.height());
 }
 
+frmMain::DraggerDrop frmMain::draggerDropAt(const QPoint &global) const
+{
+    const QPoint inWindow = mapFromGlobal(global);
+    if (!rect().contains(inWindow))
+        return DraggerDrop::None;
+    // The bar follows the pointer: what lies under it decides.
+    m_dragger->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget *under = childAt(inWindow);
+    m_dragger->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    for (QWidget *w = under; w && w != this; w = w->parentWidget()) {
+        if (w == m_browser->TabControl())
+            return DraggerDrop::LayoutOnly;
+        if (w == m_treePanel || w == m_toolBar || w == m_statusBar || w == menuBar())
+            return DraggerDrop::None;
+    }
+    // A list, a record window, the desktop page or its task panel, or the window's own
+    // background.
+    return DraggerDrop::SetsWidth;
+}
+
 void frmMain::DropDragger(int barLeft)
 {
     TraceProcedure(procDrop);
@@ -690,16 +713,20 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease:
             if (m_dragging) {
                 const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-                QWidget *under = m_central->childAt(m_central->mapFromGlobal(global));
-                bool onStrip = false;
-                for (QWidget *w = under; w; w = w->parentWidget())
-                    onStrip = onStrip || w == m_browser->TabControl();
                 m_dragger->setMinimumWidth(0);
                 m_dragger->setMaximumWidth(QWIDGETSIZE_MAX);
-                if (onStrip)
-                    DropDraggerOnTabStrip();
-                else
+                switch (draggerDropAt(global)) {
+                case DraggerDrop::SetsWidth:
                     DropDragger(toTwips(m_dragger->x()));
+                    break;
+                case DraggerDrop::LayoutOnly:
+                    DropDraggerOnTabStrip();
+                    break;
+                case DraggerDrop::None:
+                    // The bar stays where it was dragged until the next layout.
+                    m_dragging = false;
+                    break;
+                }
             }
             return true;
         case QEvent::MouseButtonDblClick:

@@ -11,6 +11,7 @@
 #include "notify/MessageRows.h"
 #include "system/ShellServices.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -55,7 +56,7 @@ QFont arial(double points, bool bold)
 
 QLabel *addLabel(QWidget *form, const char *name, const QString &text, int left, int top)
 {
-    auto *label = new QLabel(text, form);
+    auto *label = ShownText::newLabel(text, form);
     label->setObjectName(QLatin1String(name));
     label->adjustSize();
     label->move(TwipsToPixels(left), TwipsToPixels(top));

@@ -376,6 +376,10 @@ void ucTabControl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     PlaceTabObject(m_strip->currentIndex());
+    // Only a change of size comes here: an editor being typed in keeps the focus while nothing
+    // resizes the browser.
+    if (bAppRunning() && m_main && m_main->isEnabled() && IsFormInForeground(m_main))
+        m_strip->setFocus(Qt::OtherFocusReason);
 }
 
 bool ucTabControl::eventFilter(QObject *watched, QEvent *event)

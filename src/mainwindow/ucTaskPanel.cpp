@@ -6,6 +6,7 @@
 #include "mainwindow/ucToolBar.h"
 #include "system/ShellServices.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
@@ -74,7 +75,7 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
     m_container->setWidget(m_canvas);
     m_container->viewport()->installEventFilter(this);
 
-    m_shadow = new QLabel(m_canvas);
+    m_shadow = ShownText::newLabel(m_canvas);
     m_shadow->setObjectName(QStringLiteral("lblShadow"));
     m_shadow->setAutoFillBackground(true);
     QPalette shadow = m_shadow->palette();
@@ -85,7 +86,7 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
     m_card->setObjectName(QStringLiteral("fraHelpLinks"));
     m_card->hide();
 
-    m_title = new QLabel(QStringLiteral("Quorvel"), m_card);
+    m_title = ShownText::newLabel(QStringLiteral("Quorvel"), m_card);
     m_title->setObjectName(QStringLiteral("lblIntroNoAccess"));
     QFont titleFont(QStringLiteral("Georgia"));
     titleFont.setStyleHint(QFont::Serif);

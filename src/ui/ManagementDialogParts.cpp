@@ -2,6 +2,7 @@
 
 #include "common/NumberHelpers.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -69,7 +70,7 @@ private:
 
 QLabel *CreateFormHeader(QWidget *form, const QString &text, int pointSize)
 {
-    auto *header = new QLabel(text, form);
+    auto *header = ShownText::newLabel(text, form);
     header->setObjectName(QStringLiteral("lblFormHeader"));
     QFont font = header->font();
     font.setBold(true);

@@ -6,6 +6,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/ucQuickTip.h"
 
 #include <QAbstractButton>
@@ -114,16 +115,15 @@ void ApplyControlToolTips(QWidget *form)
     controls.prepend(form);
     for (QWidget *control : std::as_const(controls)) {
         const QString tip = control->toolTip();
-        if (tip.isEmpty() || tip.contains(QLatin1String("<br>")))
+        // A tool tip that is markup already (the program's own, or one of a text from data) is
+        // kept as it is.
+        if (tip.isEmpty() || tip.contains(QLatin1String("<br>")) || ShownText::isMarkup(tip))
             continue;
         const double width = qMax(3000.0, 400.0 * std::sqrt(double(tip.size())));
         const QStringList lines = WrapText(tip, width, QToolTip::font(), 1);
         if (lines.size() < 2)
             continue;
-        QStringList shown;
-        for (const QString &line : lines)
-            shown << line.toHtmlEscaped();
-        control->setToolTip(shown.join(QLatin1String("<br>")));
+        control->setToolTip(ShownText::toolTipLines(lines));
     }
 }
 

@@ -32,7 +32,7 @@ void PropagateMouseMoveOutside(QWidget *form);
 // Gives every control of the form (the form included) that has a tooltip the program's tooltip
 // look (a pale yellow balloon) and breaks a long tooltip into lines joined by "<br>", about
 // 400 x the square root of its length twips wide and at least 3000; a tooltip that already
-// holds "<br>" is kept as written.
+// holds "<br>", or is markup otherwise, is kept as written.
 void ApplyControlToolTips(QWidget *form);
 
 // Centres the window (its frame) in the desktop work area, never above or left of it, after

@@ -24,6 +24,7 @@
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -651,7 +652,7 @@ void frmSysOptionsGlobal::SetBackupFolderLabel(const QString &path)
         ClipTextToWidth(path, c.lblBackupFolder->width() * screenTwipsPerPixel, c.lblBackupFolder->font(),
                         QStringLiteral(".."), 1);
     c.lblBackupFolder->setText(caption);
-    c.lblBackupFolder->setToolTip(caption == path ? QString() : path);
+    c.lblBackupFolder->setToolTip(ShownText::toolTip(caption == path ? QString() : path));
     c.lblBackupFolder->setProperty("Tag", path);
 }
 

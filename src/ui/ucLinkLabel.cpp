@@ -4,6 +4,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/WindowHooks.h"
 #include "ui/WindowsColour.h"
 
@@ -36,7 +37,7 @@ ucLinkLabel::ucLinkLabel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucLinkLabel"));
-    m_lblText = new QLabel(QStringLiteral("Label1"), this);
+    m_lblText = ShownText::newLabel(QStringLiteral("Label1"), this);
     m_lblText->setObjectName(QStringLiteral("lblText"));
     m_lblText->setMouseTracking(true);
     m_lblText->setAutoFillBackground(true);

@@ -5,6 +5,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -72,11 +73,11 @@ ucQuickTip::ucQuickTip(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     resize(toPixels(m_collapsedWidth), toPixels(m_collapsedHeight));
 
-    m_imgInfo = new QLabel(this);
+    m_imgInfo = ShownText::newLabel(this);
     m_imgInfo->setObjectName(QStringLiteral("imgInfo"));
     m_imgInfo->setScaledContents(true);
     m_imgInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_lblTitle = new QLabel(QStringLiteral("Quick Tip"), this);
+    m_lblTitle = ShownText::newLabel(QStringLiteral("Quick Tip"), this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
     m_lblTitle->setFont(arialFont(9, true));
     m_lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);

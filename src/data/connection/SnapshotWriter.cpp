@@ -120,7 +120,10 @@ int SnapshotWriter::writeCopy(QSqlDatabase *open, const QString &source, const Q
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs, true);
-            error = db.open() ? vacuumInto(db, target, &tables) : db.lastError().text();
+            if (!db.open())
+                error = db.lastError().text();
+            else if (SqliteEngine::completeSession(db, &error))
+                error = vacuumInto(db, target, &tables);
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -140,7 +143,9 @@ QString SnapshotWriter::checkCopy(const QString &path, int expectedTables)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         SqliteEngine::openExistingFile(db, path, m_busyTimeoutMs, true);
-        if (db.open()) {
+        // The check reads the indexes in the order of their collations.
+        QString unused;
+        if (db.open() && SqliteEngine::completeSession(db, &unused)) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
                 verdict = q.value(0).toString();

@@ -49,8 +49,6 @@ enum : int {
     procReconnect = 4116
 };
 
-// How often the database error dialog offers Retry for one failing transaction step.
-constexpr int maxTransactionRetries = 3;
 const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
 
 QString withSlash(QString path)
@@ -358,8 +356,20 @@ void dbConnection::endStatementGuard(bool guarded, const SqlResult &result)
     }
 }
 
+bool dbConnection::runBinaryOnce(const QString &sql, const QVariantList &boundValues, bool binaryResult,
+                                 SqlResult &result)
+{
+    bool bytes = binaryResult;
+    for (const QVariant &value : boundValues)
+        bytes = bytes || value.typeId() == QMetaType::QByteArray;
+    if (!bytes)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+    return m_engine->runWithBinaryValues(db, sql, boundValues, &result);
+}
+
 SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow,
-                                int *rowsHandedOut)
+                                int *rowsHandedOut, bool binaryResult)
 {
     SqlResult result;
     if (!isAlive()) {
@@ -371,6 +381,12 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
     bool guarded = false;
     if (!beginStatementGuard(&guarded, result))
         return result;
+    if (!eachRow && runBinaryOnce(sql, boundValues, binaryResult, result)) {
+        endStatementGuard(guarded, result);
+        if (!result.ok && !result.connectionLost && m_levels.isEmpty())
+            result.connectionLost = probeConnectionLost();
+        return result;
+    }
     // A streamed select is read through the engine's own interface where it has one; not under
     // a statement savepoint, where a failure would leave the transaction to the driver's rerun.
     const bool readDirectly = eachRow && boundValues.isEmpty() && !guarded
@@ -433,12 +449,14 @@ SqlResult dbConnection::runBoundOnce(BoundStatement &statement, const QVariantLi
     bool guarded = false;
     if (!beginStatementGuard(&guarded, result))
         return result;
-    if (!statement.m_prepared) {
-        QSqlDatabase db = QSqlDatabase::database(m_connName, false);
-        statement.m_prepared = m_engine->prepare(db, statement.m_sql, result);
+    if (!runBinaryOnce(statement.m_sql, boundValues, false, result)) {
+        if (!statement.m_prepared) {
+            QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+            statement.m_prepared = m_engine->prepare(db, statement.m_sql, result);
+        }
+        if (statement.m_prepared)
+            statement.m_prepared->run(boundValues, result);
     }
-    if (statement.m_prepared)
-        statement.m_prepared->run(boundValues, result);
     endStatementGuard(guarded, result);
     if (!result.ok && !result.connectionLost && m_levels.isEmpty())
         result.connectionLost = probeConnectionLost();
@@ -490,6 +508,21 @@ SqlResult dbConnection::Execute(const QString &sql, const QVariantList &boundVal
         && (dbProvider == 1 || dbProvider == 2)) {
         if (Reconnect())
             result = runOnce(sql, boundValues);
+    }
+    if (!result.ok)
+        reportStatementFailure(result, sql);
+    return result;
+}
+
+SqlResult dbConnection::ExecuteBinaryResult(const QString &sql, const QVariantList &boundValues, bool allowReconnect)
+{
+    TraceProcedure(procExecute);
+    SqlResult result = runOnce(sql, boundValues, nullptr, nullptr, true);
+    // As Execute: only a lost connection outside a transaction is repaired.
+    if (!result.ok && result.connectionLost && allowReconnect && m_levels.isEmpty()
+        && (dbProvider == 1 || dbProvider == 2)) {
+        if (Reconnect())
+            result = runOnce(sql, boundValues, nullptr, nullptr, true);
     }
     if (!result.ok)
         reportStatementFailure(result, sql);
@@ -627,7 +660,8 @@ void dbConnection::Rollback()
 bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
 {
     const bool committing = outermost && sql == QLatin1String("COMMIT");
-    for (int retries = 0;; ++retries) {
+    // The user may answer Retry as often as he likes: the work of the transaction waits meanwhile.
+    for (;;) {
         QString error;
         if (execControl(sql, &error))
             return true;
@@ -637,7 +671,7 @@ bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
         // commit: a second COMMIT would only find no transaction and pass for success.
         const bool ended = committing && m_engine && m_engine->failedCommitEndsTransaction();
         bool retry = false;
-        if (!ended && retries < maxTransactionRetries)
+        if (!ended)
             retry = ShowDatabaseErrorDialog(error);
         if (!retry) {
             // The step failed for good, or the program is ending: leave no transaction behind.

@@ -84,8 +84,8 @@ public:
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
     // savepoints, so Rollback undoes exactly its own level. A refused commit or roll back shows
-    // the "Database Error" dialog (Retry / Terminate Application), at most three times for one
-    // step; without a user the answer is Terminate Application. A failed outermost COMMIT on an
+    // the "Database Error" dialog (Retry / Terminate Application) as often as the user answers
+    // Retry; without a user the answer is Terminate Application. A failed outermost COMMIT on an
     // engine that ends the transaction with it (the server) is reported at once, without Retry.
     // CommitTrans is false when no level was open or the commit failed in the end (the reason
     // in lastErrorText(), as for a BeginTrans that opened no level). Code that opens a level for
@@ -138,8 +138,8 @@ public:
     // and the file is held exclusively; the compacted copy is built and checked beside it and
     // takes its place in one rename. While the swap is under way the previous file is kept as
     // "<base>.bak" beside the marker "<base>.compacting"; both go once the swap is done. 1 done;
-    // -1 refused (a transaction is open, another connection has the file) or failed (the
-    // database is unchanged).
+    // -1 refused (a transaction is open, another connection has the file, the connection is
+    // not to a local file) or failed (the database is unchanged).
     int CompactDatabase();
     // How long ConnectDB of a local file waits while another process compacts it (default 60 s).
     int compactionWaitMs() const { return m_compactionWaitMs; }
@@ -153,8 +153,13 @@ public:
     SqlResult Execute(const QString &sql, bool allowReconnect = true);
     // The same with values bound to the statement's "?" markers in order (binary contents that
     // are no literal text); the same reconnect, savepoint and log rules. Bound values are never
-    // logged: the log holds the statement text with its markers.
+    // logged: the log holds the statement text with its markers. Bytes (QByteArray) reach the
+    // server as binary parameters of its own interface, never inside a statement's text.
     SqlResult Execute(const QString &sql, const QVariantList &boundValues, bool allowReconnect = true);
+    // The same for a select that reads contents (Binary Data): on the server its result comes
+    // in binary form, bytes as bytes, never as the text of a result (which the server would
+    // write at twice their size); a column of a type that form is not read for fails it.
+    SqlResult ExecuteBinaryResult(const QString &sql, const QVariantList &boundValues, bool allowReconnect = true);
     // The same for a statement prepared once (BoundStatement, made on this connection) and run
     // again with each call's values: the engine parses its text at the first run on the open
     // connection only. The same reconnect (the statement is prepared again on the new
@@ -216,7 +221,11 @@ private:
     // Runs the statement once; with eachRow the rows of a select go to it as they are read
     // (their number added to *rowsHandedOut) instead of into the result.
     SqlResult runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow = nullptr,
-                      int *rowsHandedOut = nullptr);
+                      int *rowsHandedOut = nullptr, bool binaryResult = false);
+    // Runs the statement through the engine's binary path when it needs it (a binary result
+    // asked for, or bytes among the values) and the engine has one; false when the driver is
+    // to run it.
+    bool runBinaryOnce(const QString &sql, const QVariantList &boundValues, bool binaryResult, SqlResult &result);
     // Runs the prepared statement once, preparing it first where it is not.
     SqlResult runBoundOnce(BoundStatement &statement, const QVariantList &boundValues);
     // Inside a transaction on an engine that needs it, the savepoint a single statement runs

@@ -290,6 +290,12 @@ int dbConnection::CompactDatabase()
         setLastErrorText(QStringLiteral("Compact failed: a transaction is open"));
         return -1;
     }
+    // A server database has no file here: the local file named in the settings is not the one
+    // in use, and the server connection stays as it is.
+    if (dbProvider != 1) {
+        setLastErrorText(QStringLiteral("Compact failed: the database in use is no local database file"));
+        return -1;
+    }
     const QString inUse = QStringLiteral("Compact failed: the database is in use by another connection");
     // From here to the swap no other process opens the database: it waits at the gate.
     RosterGate gate;
@@ -356,7 +362,7 @@ int dbConnection::CompactDatabase()
         SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs);
         if (!db.open()) {
             holdError = db.lastError().text();
-        } else {
+        } else if (SqliteEngine::completeSession(db, &holdError)) {
             QSqlQuery q(db);
             for (const char *statement : {"SELECT COUNT(*) FROM sqlite_master", "PRAGMA locking_mode=EXCLUSIVE",
                                           "BEGIN EXCLUSIVE", "COMMIT"}) {

@@ -39,6 +39,15 @@ QString cased(const QString &text)
     return QLatin1Char('(') + text + QStringLiteral(") COLLATE \"") + collation + QLatin1Char('"');
 }
 
+// A text expression under the server's ICU collation of the user's language, where it has one.
+QString sortCased(const QString &text)
+{
+    const QString collation = PostgresEngine::sortCollation();
+    if (collation.isEmpty())
+        return text;
+    return QLatin1Char('(') + text + QStringLiteral(") COLLATE \"") + collation + QLatin1Char('"');
+}
+
 } // namespace
 
 QString PostgresDialect::textCompare(const QString &ref, const QString &op, const QString &other) const
@@ -55,7 +64,10 @@ QString PostgresDialect::likeTest(const QString &ref, const QString &patternLite
 
 QString PostgresDialect::sortExpression(const QString &target, bool isText) const
 {
-    return isText ? QStringLiteral("lower(") + cased(target) + QLatin1Char(')') : target;
+    // The lower-cased text in the order of the language: its case ignored, its accents beside
+    // the base letters. lower() folds by the rules of that collation (Turkish casing under the
+    // Turkish one).
+    return isText ? QStringLiteral("lower(") + sortCased(target) + QLatin1Char(')') : target;
 }
 
 QString PostgresDialect::orderKey(const QString &target, bool isText, int direction) const
@@ -175,6 +187,44 @@ QString PostgresDialect::changeColumnTypeStatement(const QString &table, const Q
 QString PostgresDialect::indexNamesStatement() const
 {
     return QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
+}
+
+QString PostgresDialect::textIndexesStatement() const
+{
+    // A team may sort in several languages: an index under an ICU collation serves those of its
+    // language and is kept; only one made before texts sorted by the language (under the
+    // database's own collation) is built again. Without an ICU collation the indexes already
+    // sort as the keys do.
+    if (PostgresEngine::sortCollation().isEmpty())
+        return QString();
+    return QStringLiteral("SELECT i.relname, t.relname, a.attname, CASE WHEN k.collprovider = 'i' THEN 1 ELSE 0 END "
+                          "FROM pg_index AS x JOIN pg_class AS i ON i.oid = x.indexrelid "
+                          "JOIN pg_class AS t ON t.oid = x.indrelid "
+                          "JOIN pg_namespace AS n ON n.oid = t.relnamespace "
+                          "JOIN pg_attribute AS a ON a.attrelid = t.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                          "LEFT JOIN pg_collation AS k ON k.oid = x.indcollation[0] "
+                          "WHERE n.nspname = current_schema() AND x.indnatts = 1 AND NOT x.indisunique "
+                          "AND a.atttypid IN (25, 1043) AND i.relname = 'ix_' || t.relname || '_' || a.attname");
+}
+
+QString PostgresDialect::indexKeysStatement() const
+{
+    // The keys that are columns, by their place; an index whose first key is an expression (the
+    // lower case of a text) by the columns the expression reads, in the first place.
+    return QStringLiteral("SELECT ic.relname, t.relname, a.attname, k.n - 1 FROM pg_index i "
+                          "JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
+                          "JOIN pg_namespace s ON s.oid = t.relnamespace "
+                          "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, n) "
+                          "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                          "WHERE s.nspname = current_schema() "
+                          "UNION ALL "
+                          "SELECT ic.relname, t.relname, a.attname, 0 FROM pg_index i "
+                          "JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid "
+                          "JOIN pg_namespace s ON s.oid = t.relnamespace "
+                          "JOIN pg_depend d ON d.classid = 'pg_class'::regclass AND d.objid = i.indexrelid "
+                          "AND d.refclassid = 'pg_class'::regclass AND d.refobjid = i.indrelid AND d.refobjsubid > 0 "
+                          "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = d.refobjsubid "
+                          "WHERE s.nspname = current_schema() AND i.indkey[0] = 0");
 }
 
 QString PostgresDialect::systemTableCountStatement() const

@@ -2,8 +2,9 @@
 
 #include "data/query/SqlDialect.h"
 
-// The server database (PostgreSQL): lower() and ILIKE for text, NULLS FIRST / NULLS LAST to
-// sort NULL as the lowest value, and DISTINCT selects that list their ORDER BY expressions.
+// The server database (PostgreSQL): lower() and ILIKE for text, text sorted as lower() under the
+// server's ICU collation of the user's language, NULLS FIRST / NULLS LAST to sort NULL as the
+// lowest value, and DISTINCT selects that list their ORDER BY expressions.
 //
 // A catalog's search index is a GIN index of trigrams (pg_trgm) on each text column, named
 // IX_<table>_<column>_trgm, which the server keeps in step with every write itself.
@@ -19,6 +20,8 @@ public:
     QString systemTableCountStatement() const override;
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
+    QString textIndexesStatement() const override;
+    QString indexKeysStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;

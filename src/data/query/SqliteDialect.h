@@ -6,13 +6,14 @@ class QSqlDatabase;
 
 // The local database file (SQLite). Text compares under the collation QVNOCASE and matches LIKE
 // through the like() function, both registered on every connection and never declared in the
-// schema, so that the file stays readable by other SQLite tools. Text sorts and text indexes
-// use the built-in NOCASE (case folded for A to Z only), which an index can carry.
+// schema. Text sorts and text indexes use the collation of the user's language
+// (TextCollation::localName()), which an index carries: other SQLite tools read such a file but
+// cannot write to a catalog whose text field has an index.
 //
 // A catalog's search index is a full-text table of the engine's own (FTS5 with its trigram
 // tokenizer) named after the table with "_search", one row per record holding its text
-// columns, kept by three triggers on the table: so a record written by any tool, the sqlite3
-// shell too, is indexed as it is written.
+// columns, kept by three triggers on the table: so a record written by any tool that may write
+// it, the sqlite3 shell too, is indexed as it is written.
 class SqliteDialect : public SqlDialect
 {
 public:
@@ -25,6 +26,8 @@ public:
     QString systemTableCountStatement() const override;
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
+    QString textIndexesStatement() const override;
+    QString indexKeysStatement() const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString wordDelimited(const QString &textRef) const override;

@@ -14,6 +14,7 @@
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -117,7 +118,7 @@ void frmDBColumnList::buildControls()
     m_chcShowSystemCols = new QCheckBox(QStringLiteral("Show system fields"), this);
     m_chcShowSystemCols->setObjectName(QStringLiteral("chcShowSystemCols"));
     m_chcShowSystemCols->setGeometry(TwipsToPixels(QRect(300, 4800, 2535, 255)));
-    m_lblColCount = new QLabel(this);
+    m_lblColCount = ShownText::newLabel(this);
     m_lblColCount->setObjectName(QStringLiteral("lblColCount"));
     m_lblColCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblColCount->setGeometry(TwipsToPixels(QRect(4440, 4830, 2085, 240)));

@@ -18,6 +18,7 @@
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -59,7 +60,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->move(TwipsToPixels(left), TwipsToPixels(top));
     label->adjustSize();
@@ -247,7 +248,8 @@ void frmDBMenuList::RefreshMenuButtons()
         if (QPushButton *b = button(it.key()))
             b->setEnabled(it.value());
     }
-    m_lstSourceObjects->setToolTip(sourceSelected ? m_lstSourceObjects->selectedItems().first()->text() : QString());
+    m_lstSourceObjects->setToolTip(
+        ShownText::toolTip(sourceSelected ? m_lstSourceObjects->selectedItems().first()->text() : QString()));
 }
 
 dbMenu *frmDBMenuList::selectedMenu() const

@@ -12,6 +12,7 @@
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -54,7 +55,7 @@ constexpr int tipTops[] = {1050, 2280, 3660, 4080, 4890};
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &twips, bool rightAligned)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(TwipsToPixels(twips));
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -126,9 +127,8 @@ ucQuickTip *frmDBTableProperties::quickTip(int index) const
 
 void frmDBTableProperties::buildControls()
 {
-    m_lblFormHeader = new QLabel(QStringLiteral("Properties of Catalog"), this);
+    m_lblFormHeader = ShownText::newLabel(QStringLiteral("Properties of Catalog"), this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
     QFont header(QStringLiteral("Arial"));
     header.setPointSizeF(11.25);
     header.setBold(true);

@@ -1,5 +1,6 @@
 #include "designers/fields/ColumnPropertiesControls.h"
 
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 
 #include <QPainter>
@@ -18,9 +19,9 @@ void fillRows(QComboBox *list, const QList<std::pair<QString, int>> &rows)
 
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
 {
-    auto *label = place<QLabel>(parent, name, twips);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(caption);
+    auto *label = ShownText::newLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(TwipsToPixels(twips));
     return label;
 }
 

@@ -269,7 +269,7 @@ void frmDBColumnProperties::buildOptionFrame()
                                     "new record"));
     placeCaptioned<QPushButton>(frame, "cmdSaveOptionSettings", QStringLiteral("Save Option"),
                                 QRect(8500, 2000, 1800, buttonHeight));
-    place<QLabel>(frame, "imgOptionListWarning", QRect(7050, 2780, 240, 240));
+    placeLabel(frame, "imgOptionListWarning", QString(), QRect(7050, 2780, 240, 240));
     QLabel *warning = placeLabel(frame, "lblOptionListWarning", QStringLiteral("Warning"), QRect(7400, 2700, 4550, 750));
     warning->setWordWrap(true);
     SurfaceColours::paintText(warning, ColourFromNumber(warningColour));
@@ -294,7 +294,7 @@ void frmDBColumnProperties::buildFileFrame()
                                  QRect(200, 680, 5000, checkHeight));
     placeCaptioned<QRadioButton>(save, "rdStorageMethod3", QStringLiteral("Copy to remote database"),
                                  QRect(200, 1030, 5000, checkHeight));
-    place<QLabel>(save, "imgFileWarning", QRect(200, 1450, 240, 240));
+    placeLabel(save, "imgFileWarning", QString(), QRect(200, 1450, 240, 240));
     QLabel *warning = placeLabel(save, "lblFileWarning", QStringLiteral("Warning"), QRect(550, 1380, 7200, 950));
     warning->setWordWrap(true);
     placeCaptioned<QCheckBox>(frame, "chcSaveLowRes",
@@ -351,7 +351,7 @@ void frmDBColumnProperties::buildHelpFrame()
 {
     QWidget *frame = placePlain(this, "fraHelp", QRect(5500, 800, 12750 - 6000, 1800));
     // The picture stands left of the description box, which begins 435 twips into the frame.
-    place<QLabel>(frame, "imgHelp", QRect(15, 200, 390, 390))->setScaledContents(true);
+    placeLabel(frame, "imgHelp", QString(), QRect(15, 200, 390, 390))->setScaledContents(true);
     auto *box = new RoundedBox(frame, helpBoxFill, helpBoxBorder);
     m_shpBG3 = box;
     m_shpBG3->setObjectName(QStringLiteral("shpBG3"));

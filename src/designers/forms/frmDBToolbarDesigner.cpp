@@ -11,6 +11,7 @@
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -63,7 +64,7 @@ frmDBToolbarDesigner::frmDBToolbarDesigner(dbTable *table, QWidget *owner) : QDi
         w->setGeometry(TwipsToPixels(QRect(left, top, width, height)));
     };
     auto label = [&at](QWidget *parent, const QString &text, int left, int top, int width) {
-        auto *l = new QLabel(text, parent);
+        auto *l = ShownText::newLabel(text, parent);
         at(l, left, top, width, 255);
         return l;
     };
@@ -85,7 +86,7 @@ frmDBToolbarDesigner::frmDBToolbarDesigner(dbTable *table, QWidget *owner) : QDi
         return c;
     };
 
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     QFont headerFont(QStringLiteral("Arial"));
     headerFont.setPointSize(12);
     headerFont.setBold(true);

@@ -17,6 +17,7 @@
 #include "system/ShellServices.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -111,9 +112,8 @@ frmDBFilterSettings::~frmDBFilterSettings() = default;
 
 void frmDBFilterSettings::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
     QFont header(QStringLiteral("Arial"));
     header.setPointSizeF(11.25);
     header.setBold(true);

@@ -17,6 +17,7 @@
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -186,10 +187,10 @@ void frmDBViewList::openDialog()
         if (mayPublic) {
             m_chcInheritViews->setChecked(menu->optInheritViews);
             const dbTable *source = menu->SourceTable();
-            m_chcInheritViews->setToolTip(
+            m_chcInheritViews->setToolTip(ShownText::toolTip(
                 QStringLiteral("If checked, view selection box of this menu will also display existing views of the "
                                "catalog \"%1\"")
-                    .arg(source ? source->localTitleName : QString()));
+                    .arg(source ? source->localTitleName : QString())));
             m_chcInheritViews->show();
             height = designHeight;
         }

@@ -1,10 +1,13 @@
 #include "records/editors/FieldEditor.h"
 
+#include "common/MessageBox.h"
+#include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/model/dbDataSet.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
@@ -34,7 +37,7 @@ FieldEditor::FieldEditor(QWidget *parent)
     : QWidget(parent)
 {
     TraceProcedure(procCreate);
-    lblCaption = new QLabel(QStringLiteral("lblCaption"), this);
+    lblCaption = ShownText::newLabel(QStringLiteral("lblCaption"), this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
 }
 
@@ -215,4 +218,18 @@ void FieldEditor::maskToShownParts(std::initializer_list<QWidget *> parts)
     }
     if (!region.isEmpty())
         setMask(region);
+}
+
+void FieldEditor::tellTextCut(int maxLength)
+{
+    // After the edit that cut the text has ended: the message waits in a loop of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this, maxLength] {
+            ShowMessageBox(QStringLiteral("The field \"%1\" takes at most %2 characters: the pasted text was cut to fit.")
+                               .arg(targetColumn ? targetColumn->colLocalName : QString())
+                               .arg(maxLength),
+                           1, 0, QStringLiteral("Text Too Long"), ibrOk);
+        },
+        Qt::QueuedConnection);
 }

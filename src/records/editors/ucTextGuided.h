@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LineLengthGuard;
 class QKeyEvent;
 class QLineEdit;
 class QListWidget;
@@ -120,6 +121,7 @@ private:
     QString separator() const;
 
     QLineEdit *txtSmallText = nullptr;
+    LineLengthGuard *m_lengthGuard = nullptr;   // of txtSmallText
     QListWidget *lstGuide = nullptr;
     QTimer *timerDelay = nullptr;
     QPushButton *cmdNewXrecord = nullptr;

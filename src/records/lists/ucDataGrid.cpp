@@ -35,6 +35,7 @@
 #include "script/scriptMath.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowHooks.h"
@@ -176,7 +177,7 @@ void ucDataGrid::createControls()
     gridControl = new FlexGrid(this);
     gridControl->setObjectName(QStringLiteral("gridControl"));
 
-    lblCaption = new QLabel(this);
+    lblCaption = ShownText::newLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lblCaption->setAutoFillBackground(true);
     lblCaption->hide();
@@ -190,7 +191,7 @@ void ucDataGrid::createControls()
     cmdNewSubRecord->hide();
     cmdInsertSubRecord = makeButton(framNavigate, "cmdInsertSubRecord");
     cmdInsertSubRecord->hide();
-    lblPage = new QLabel(QStringLiteral("Page:"), framNavigate);
+    lblPage = ShownText::newLabel(QStringLiteral("Page:"), framNavigate);
     lblPage->setObjectName(QStringLiteral("lblPage"));
     lblPage->adjustSize();
     cmbPages = new QComboBox(framNavigate);
@@ -221,10 +222,10 @@ void ucDataGrid::createControls()
     picDragger = new QFrame(this);
     picDragger->setObjectName(QStringLiteral("picDragger"));
     picDragger->hide();
-    picDragger200 = new QLabel(this);
+    picDragger200 = ShownText::newLabel(this);
     picDragger200->setObjectName(QStringLiteral("picDragger200"));
     picDragger200->hide();
-    lblFontInfo = new QLabel(this);
+    lblFontInfo = ShownText::newLabel(this);
     lblFontInfo->setObjectName(QStringLiteral("lblFontInfo"));
     lblFontInfo->hide();
 

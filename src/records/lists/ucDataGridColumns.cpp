@@ -19,6 +19,8 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
+#include "ui/ShownText.h"
+#include "ui/WindowsColour.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/SurfaceColours.h"
@@ -149,16 +151,19 @@ void ucDataGrid::PlaceSubRecordButtons()
     const int width = int(std::lround(GetTextWidth(caption, cmdNewSubRecord->font(), 1))) + 600;
     place(cmdNewSubRecord, QRect(450, 0, width, actionButtonSize));
     if (RecordListWindow *window = FindDataWindowOfGrid(this)) {
-        cmdNewSubRecord->setToolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for ") + window->shortTitle());
+        cmdNewSubRecord->setToolTip(
+            ShownText::toolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for ") + window->shortTitle()));
     } else {
         const dbTable *parentCatalog = targetMenu ? GetTableByID(targetMenu->parentTableID, false) : nullptr;
-        cmdNewSubRecord->setToolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for this ")
-                                    + (parentCatalog ? parentCatalog->localName : QString()));
+        cmdNewSubRecord->setToolTip(ShownText::toolTip(QStringLiteral("Create new ") + item
+                                                       + QStringLiteral(" for this ")
+                                                       + (parentCatalog ? parentCatalog->localName : QString())));
     }
     cmdInsertSubRecord->setIcon(imgIconStore16px().image(QStringLiteral("saved-document")));
     cmdInsertSubRecord->setText(QString());
     place(cmdInsertSubRecord, QRect(450 + width + 100, 0, actionButtonSize, actionButtonSize));
-    cmdInsertSubRecord->setToolTip(QStringLiteral("Insert an existing ") + item + QStringLiteral(" into this list"));
+    cmdInsertSubRecord->setToolTip(
+        ShownText::toolTip(QStringLiteral("Insert an existing ") + item + QStringLiteral(" into this list")));
 }
 
 void ucDataGrid::SetupGridColumns(int viewID)

@@ -21,6 +21,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/SurfaceColours.h"
@@ -99,9 +100,8 @@ void ucDataTable::createControls()
     uctDataGrid = new ucDataGrid(this);
     uctDataGrid->setObjectName(QStringLiteral("uctDataGrid"));
 
-    lblTopHeader = new QLabel(this);
+    lblTopHeader = ShownText::newLabel(this);
     lblTopHeader->setObjectName(QStringLiteral("lblTopHeader"));
-    lblTopHeader->setTextFormat(Qt::PlainText);
 
     fraToolBoxes = new QFrame(this);
     fraToolBoxes->setObjectName(QStringLiteral("fraToolBoxes"));
@@ -140,7 +140,7 @@ void ucDataTable::createControls()
     cmdSearchAdv->setText(QStringLiteral("Search"));
     cmdSearchSave = inFrame(new QPushButton(fraToolBoxes), "cmdSearchSave");
     cmdSearchSave->setToolTip(QStringLiteral("Save current search settings as default"));
-    lblSelectView = inFrame(new QLabel(QStringLiteral("View:"), fraToolBoxes), "lblSelectView");
+    lblSelectView = inFrame(ShownText::newLabel(QStringLiteral("View:"), fraToolBoxes), "lblSelectView");
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPointSizeF(9);
     lblSelectView->setFont(labelFont);

@@ -25,6 +25,7 @@
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/ucCommandButton.h"
 
 #include <QFrame>
@@ -182,7 +183,7 @@ void ucDataWindow::CreateFieldEditor(dbDesObject *placement)
         connectEditorEvents(item);
 
         if (!lblColumnName.contains(field->ID)) {
-            auto *label = new QLabel(field->getTitleName(false) + QLatin1Char(':'), page);
+            auto *label = ShownText::newLabel(field->getTitleName(false) + QLatin1Char(':'), page);
             label->setObjectName(QStringLiteral("lblColumnName_%1").arg(field->ID));
             ApplyUserDataFont(label, 4, 0);
             label->setAttribute(Qt::WA_TranslucentBackground);

@@ -20,6 +20,7 @@
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -193,7 +194,7 @@ void ucDataWindow::RefreshRecStateIcon()
         QString key, tooltip;
         if (RecordStateRules::statePicture(m_actStatus, &key, &tooltip)) {
             icon->setPixmap(imgIconStore32px().image(key));
-            icon->setToolTip(tooltip);
+            icon->setToolTip(ShownText::toolTip(tooltip));
         }
         // In the main window the picture belongs to the record window of the current tab.
         if (!m_host->isMainWindow() || qobject_cast<ucDataWindow *>(m_host->GetTabDataObject())) {

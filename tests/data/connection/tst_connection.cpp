@@ -5,6 +5,7 @@
 #include "TestPg.h"
 #include "PromptResponder.h"
 #include "RosterHolder.h"
+#include "WindowShots.h"
 
 #include "common/CommandLine.h"
 #include "common/ManualClock.h"
@@ -16,14 +17,17 @@
 #include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/TransactionScope.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "ui/GuiPrompt.h"
 
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 
 #include <fcntl.h>
@@ -63,6 +67,11 @@ QStringList filesIn(const QString &folder)
 }
 
 // A user who, when asked, first lets another connection end its read, then answers.
+bool titledDatabaseError(QWidget *box)
+{
+    return box->windowTitle() == QLatin1String("Database Error");
+}
+
 class ReleasingResponder : public PromptResponder
 {
 public:
@@ -866,6 +875,51 @@ private Q_SLOTS:
         QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), committed ? 1 : 0);
     }
 
+    // The real "Database Error" window offers Retry as often as the user takes it: a commit
+    // refused three times more is tried a fourth time from the fourth window and goes through
+    // once the other connection lets go; nothing is lost and the program goes on.
+    void refusedCommitOffersRetryAsOftenAsTaken()
+    {
+        dbConnection writer, reader;
+        openWriterAndReader(writer, reader, QStringLiteral("busy-retries.ksdb"));
+        bool shutdownCalled = false;
+        setShutdownHook([&] { shutdownCalled = true; });
+        GuiPrompt::install();
+        int shown = 0;
+        QStringList buttons;
+        std::function<void(QWidget *)> answer = [&](QWidget *box) {
+            ++shown;
+            buttons.clear();
+            for (const QPushButton *button : box->findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    buttons << button->text();
+            }
+            if (shown == 4) {
+                QvTest::snap(box, QStringLiteral("connection"), QStringLiteral("database-error-fourth-retry"));
+                reader.Execute(QStringLiteral("COMMIT"));
+            } else {
+                QvTest::whenModalShown(titledDatabaseError, answer, 10000);
+            }
+            box->findChild<QPushButton *>(QStringLiteral("cmdCustom1"))->click();
+        };
+        QvTest::whenModalShown(titledDatabaseError, answer, 10000);
+
+        writer.BeginTrans();
+        QVERIFY(writer.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("BEGIN")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).ok);  // holds a read lock
+        const bool committed = writer.CommitTrans();
+        setPromptInterface(nullptr);
+        setShutdownHook(nullptr);
+
+        QCOMPARE(shown, 4);
+        QVERIFY(buttons.contains(QStringLiteral("Retry")) && buttons.contains(QStringLiteral("Terminate Application")));
+        QVERIFY(committed);
+        QVERIFY(!shutdownCalled);
+        QCOMPARE(writer.lTransactionDepth(), 0);
+        QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), 1);
+    }
+
     // ---- snapshots ---------------------------------------------------------------------
 
     void pruningThinsOutAndDeletes_data()
@@ -1011,6 +1065,31 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("tst-snap"));
+    }
+
+    // A file whose index sorts in the user's language is copied, checked and compacted: the
+    // copy and its check know the program's collations.
+    void snapshotAndCompactionKeepALanguageIndex()
+    {
+        dbConnection conn;
+        openLocal(conn, QStringLiteral("language.ksdb"));
+        QVERIFY(conn.Execute(QStringLiteral("CREATE INDEX ix_t_v ON t (v COLLATE %1)").arg(TextCollation::localName())).ok);
+        QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id, v) VALUES (1, 'Zoë'), (2, 'Ärger'), (3, 'apfel')")).ok);
+        ManualClock clock(QDateTime(QDate(2024, 3, 2), QTime(10, 20, 30)));
+        setClock(&clock);
+        QString source;
+        const int result = conn.CreateDatabaseBackup(source);
+        setClock(nullptr);
+        QCOMPARE(result, 1);
+        QVERIFY(QFileInfo::exists(dbBackupFolder() + QStringLiteral("language_20240302102030.bak")));
+        QCOMPARE(conn.CompactDatabase(), 1);
+        QCOMPARE(conn.Execute(QStringLiteral("PRAGMA integrity_check")).value(0, 0).toString(), QStringLiteral("ok"));
+        const SqlResult sorted =
+            conn.Execute(QStringLiteral("SELECT id FROM t ORDER BY v COLLATE %1").arg(TextCollation::localName()));
+        QCOMPARE(sorted.rowCount(), 3);
+        QCOMPARE(sorted.value(0, 0).toInt(), 3);
+        QCOMPARE(sorted.value(0, 1).toInt(), 2);
+        conn.DisconnectDB();
     }
 
     void snapshotNeedsALocalFileOutsideTheProgramFolder_data()
