@@ -104,6 +104,15 @@ PageRead DirectReader::searchedByQuantity(const std::string &text, bool descendi
     return r;
 }
 
+PageRead DirectReader::searched(const std::string &word)
+{
+    PageRead r;
+    const QByteArray where = searchWhere(word);
+    r.count = count(15, "SELECT COUNT(*) FROM KT_Items T WHERE " + where, {});
+    r.ids = run(16, select() + "WHERE " + where + " ORDER BY " + order(false) + " LIMIT 100", {}).ids;
+    return r;
+}
+
 bool DirectReader::setDay(int id, int day)
 {
     return change(14, "UPDATE KT_Items SET KC_Day = $1 WHERE ID = $2", {std::to_string(day), std::to_string(id)});

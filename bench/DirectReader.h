@@ -30,6 +30,10 @@ public:
     virtual QByteArray quantityOrder(bool descending) const = 0;
     // The name contains the text, whatever its case.
     virtual QByteArray nameContains() const = 0;
+    // The records whose name holds the word, found through the engine's trigram index of the
+    // name. The word is written into the statement: a bound pattern would keep the server from
+    // planning with the index.
+    virtual QByteArray searchWhere(const std::string &word) const = 0;
     virtual Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) = 0;
     virtual qint64 count(int key, const QByteArray &sql, const std::vector<std::string> &values) = 0;
     // A statement that changes rows; false when it fails.
@@ -56,6 +60,9 @@ public:
     // with their count, in one statement: the identifiers and the count from one scan, then the
     // page's rows.
     ItemsCatalog::PageRead searchedByQuantity(const std::string &text, bool descending);
+    // The counted first page of the records whose name holds the word, read through the
+    // engine's trigram index of the name: its count and its page.
+    ItemsCatalog::PageRead searched(const std::string &word);
     // Sets an item's date.
     bool setDay(int id, int day);
 };

@@ -1,5 +1,7 @@
 #include "PostgresReader.h"
 
+#include "data/connection/PostgresEngine.h"
+
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -63,4 +65,10 @@ PGresult *PostgresReader::execute(int key, const QByteArray &sql, const std::vec
     for (const std::string &v : values)
         params.push_back(v.c_str());
     return PQexecPrepared(m_pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
+}
+
+QByteArray PostgresReader::nameKey() const
+{
+    const QString collation = PostgresEngine::sortCollation();
+    return collation.isEmpty() ? QByteArray("lower(T.KC_Name)") : "lower((T.KC_Name) COLLATE \"" + collation.toLatin1() + "\")";
 }

@@ -17,16 +17,20 @@ public:
     PostgresReader(const PostgresReader &) = delete;
     PostgresReader &operator=(const PostgresReader &) = delete;
 
-    QByteArray nameKey() const override { return "lower(T.KC_Name)"; }
+    // The lower-cased name under the server's collation of the language, as its index has it.
+    QByteArray nameKey() const override;
     QByteArray order(bool reversed) const override
     {
-        return reversed ? "lower(T.KC_Name) DESC NULLS LAST, T.ID DESC NULLS LAST"
-                        : "lower(T.KC_Name) ASC NULLS FIRST, T.ID ASC NULLS FIRST";
+        return nameKey() + (reversed ? " DESC NULLS LAST, T.ID DESC NULLS LAST" : " ASC NULLS FIRST, T.ID ASC NULLS FIRST");
     }
     QByteArray quantityOrder(bool descending) const override
     {
-        return descending ? "T.KC_Qty DESC NULLS LAST, lower(T.KC_Name) ASC NULLS FIRST, T.ID ASC NULLS FIRST"
-                          : "T.KC_Qty ASC NULLS FIRST, lower(T.KC_Name) ASC NULLS FIRST, T.ID ASC NULLS FIRST";
+        return (descending ? "T.KC_Qty DESC NULLS LAST, " : "T.KC_Qty ASC NULLS FIRST, ") + nameKey()
+               + " ASC NULLS FIRST, T.ID ASC NULLS FIRST";
+    }
+    QByteArray searchWhere(const std::string &word) const override
+    {
+        return "T.KC_Name ILIKE '%" + QByteArray::fromStdString(word) + "%'";
     }
     QByteArray nameContains() const override { return "KC_Name ILIKE $1"; }
     Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override;

@@ -1,5 +1,7 @@
 #include "SqliteReader.h"
 
+#include "data/connection/TextCollation.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -10,6 +12,18 @@ SqliteReader::SqliteReader(const QString &path)
 {
     sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(m_db, 5000);
+    TextCollation::install(m_db, nullptr);
+}
+
+QByteArray SqliteReader::nameKey() const
+{
+    return "T.KC_Name COLLATE " + TextCollation::localName().toLatin1();
+}
+
+QByteArray SqliteReader::searchWhere(const std::string &word) const
+{
+    return "T.ID IN (SELECT rowid FROM KT_Items_search WHERE KT_Items_search MATCH '\"" + QByteArray::fromStdString(word)
+           + "\"')";
 }
 
 SqliteReader::~SqliteReader()

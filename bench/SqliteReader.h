@@ -20,16 +20,14 @@ public:
     SqliteReader(const SqliteReader &) = delete;
     SqliteReader &operator=(const SqliteReader &) = delete;
 
-    QByteArray nameKey() const override { return "T.KC_Name COLLATE NOCASE"; }
-    QByteArray order(bool reversed) const override
-    {
-        return reversed ? "T.KC_Name COLLATE NOCASE DESC, T.ID DESC" : "T.KC_Name COLLATE NOCASE ASC, T.ID ASC";
-    }
+    // The name sorts by the collation of the language, which its index declares.
+    QByteArray nameKey() const override;
+    QByteArray order(bool reversed) const override { return nameKey() + (reversed ? " DESC, T.ID DESC" : " ASC, T.ID ASC"); }
     QByteArray quantityOrder(bool descending) const override
     {
-        return descending ? "T.KC_Qty DESC, T.KC_Name COLLATE NOCASE ASC, T.ID ASC"
-                          : "T.KC_Qty ASC, T.KC_Name COLLATE NOCASE ASC, T.ID ASC";
+        return (descending ? "T.KC_Qty DESC, " : "T.KC_Qty ASC, ") + nameKey() + " ASC, T.ID ASC";
     }
+    QByteArray searchWhere(const std::string &word) const override;
     QByteArray nameContains() const override { return "KC_Name LIKE $1"; }
     Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override;
     qint64 count(int key, const QByteArray &sql, const std::vector<std::string> &values) override;

@@ -22,7 +22,11 @@
 //     cycle, the window's reading of the record and the list's reload on the notice) against
 //     the UPDATE and the counted page of the search in one statement (target within 2);
 //   - the related list of one group (about 1,000 of the items) in a sub-list, against the
-//     indexed count and page of its records (target within 2x).
+//     indexed count and page of its records (target within 2x);
+//   - the quick search of a word of three letters, the counted first page, against the count
+//     and page read through the engine's trigram index (target within 2x), and the same search
+//     after the index is dropped, as the program searched before it had one (target: the
+//     indexed search at least 5 times faster).
 // Medians of the runs and their ratio are printed.
 //
 // Memory: the listing runs again in a process of its own, on this catalog and on an empty one
@@ -44,7 +48,10 @@
 #include "PostgresReader.h"
 #include "SqliteReader.h"
 
+#include "data/connection/PostgresEngine.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/SearchIndex.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -359,6 +366,58 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
                         [&] { list.grid->ReloadDataGridContent(); }, [&] { direct.related(group); },
                         compare(viaGrid, direct.related(group), true));
         }
+    }
+    // The quick search of a word of three letters (any field, contains), the counted first page
+    // through the search index, against the indexed count and page; then the same search with
+    // the index dropped, reading every record as before the index was made.
+    {
+        const std::string word = "qvx";
+        const QString text = QString::fromStdString(word);
+        page.goTo(1);
+        page.search(text);
+        const PageRead viaGrid = page.read();
+        double indexedMs = 0;
+        {
+            std::vector<double> times;
+            timeAgainst(engine, QStringLiteral("quick search (%1 records)").arg(viaGrid.count), runs, 2.0, nullptr,
+                        [&] {
+                            QElapsedTimer timer;
+                            timer.start();
+                            page.search(text);
+                            times.push_back(msSince(timer));
+                        },
+                        [&] { direct.searched(word); }, compare(viaGrid, direct.searched(word), true));
+            indexedMs = median(times);
+        }
+        dbConnection &conn = currentConnection();
+        const QStringList drops = conn.dbProvider == 1
+                                      ? QStringList{QStringLiteral("DROP TRIGGER KT_Items_search_ai"),
+                                                    QStringLiteral("DROP TRIGGER KT_Items_search_ad"),
+                                                    QStringLiteral("DROP TRIGGER KT_Items_search_au"),
+                                                    QStringLiteral("DROP TABLE KT_Items_search")}
+                                      : QStringList{QStringLiteral("DROP INDEX IX_KT_Items_KC_Name_trgm")};
+        for (const QString &drop : drops)
+            conn.Execute(drop, false);
+        SearchIndex::forget(conn);
+        page.search(text);
+        const PageRead scanned = page.read();
+        std::vector<double> times;
+        for (int run = 0; run < std::max(3, runs / 4); ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            page.search(text);
+            times.push_back(msSince(timer));
+        }
+        const double scanMs = median(times);
+        const double speedUp = indexedMs > 0 ? scanMs / indexedMs : 0;
+        say(QStringLiteral("%1 %2 %3 ms without the index, %4 times the indexed search %5 (%6)")
+                .arg(engine, -9)
+                .arg(QStringLiteral("quick search, no index"), -28)
+                .arg(scanMs, 0, 'f', 2)
+                .arg(speedUp, 0, 'f', 1)
+                .arg(speedUp >= 5 ? QStringLiteral("yes (5)") : QStringLiteral("NO (5)"))
+                .arg(scanned.ids == viaGrid.ids && scanned.count == viaGrid.count ? QStringLiteral("same ids, order and count")
+                                                                                  : QStringLiteral("DIFFERENT")));
     }
 }
 

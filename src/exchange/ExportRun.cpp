@@ -89,6 +89,8 @@ int ExportRun::fetchRows()
                                   page ? m_settings.handed->dtQueryReqCount : 0);
     } else {
         own.selectNamedValues = true;
+        // The whole catalog: the records the user may export, as printing all records takes them.
+        table->LimitToExportableRecords(own);
         own.setSortParameter(table->IDColumn, 1);
         result = own.sqlSelect(table, 0, 0);
     }

@@ -36,6 +36,18 @@ constexpr int kindWorkbook = 1;
 constexpr int firstPictureKind = 3;
 constexpr int sheetSampleRows = 10;
 
+// A zip archive (an .ods, .docx or any other package), a compound document (an .xls or .doc
+// under another name) or binary data (a NUL byte among the first bytes): no delimited text.
+bool isDelimitedContent(const QByteArray &bytes)
+{
+    constexpr qsizetype looked = 8192;
+    if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06") || bytes.startsWith("PK\x07\x08"))
+        return false;
+    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return false;
+    return !QByteArrayView(bytes).first(qMin(bytes.size(), looked)).contains('\0');
+}
+
 int sourceKind(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
@@ -50,6 +62,13 @@ int sourceKind(const QString &path)
 QString ImportSource::GetSourceFileKind(const QString &path)
 {
     return QString::number(sourceKind(path));
+}
+
+QString ImportSource::unreadableKindText()
+{
+    return QStringLiteral("This file is of no kind the import reads.\r\n\r\n"
+                          "The import reads delimited text files (such as .csv and .txt) and Excel workbooks "
+                          "(.xlsx and .xls). Save other workbooks (such as .ods) as one of these first.");
 }
 
 int ImportSource::LoadSourceSample(const Settings &settings)
@@ -105,6 +124,10 @@ int ImportSource::ReadDelimitedTextFile(const Settings &settings, bool sampleOnl
         readable = readWholeFile(file, bytes);
     if (!readable) {
         ShowMessageBox(QStringLiteral("Could not read from file!"), 1, 0, QStringLiteral("File Access Error"));
+        return -1;
+    }
+    if (!isDelimitedContent(bytes)) {
+        ShowMessageBox(unreadableKindText(), 1, 0, QStringLiteral("Read Error"));
         return -1;
     }
     const int result = m_text.readSource(bytes, settings.fieldSeparator, settings.lineSeparator, sampleOnly, progress);
@@ -169,6 +192,13 @@ QString ImportSource::GetSourceCellText(int rowIndex, int columnIndex) const
     if (m_fromSheet)
         return rowIndex <= m_sheetRows && columnIndex <= m_sheetColumns ? m_sheet.text(rowIndex, columnIndex) : QString();
     return m_text.cellText(rowIndex, columnIndex);
+}
+
+QVariant ImportSource::GetSourceCellValue(int rowIndex, int columnIndex) const
+{
+    if (!m_fromSheet || rowIndex > m_sheetRows || columnIndex > m_sheetColumns)
+        return QVariant();
+    return m_sheet.value(rowIndex, columnIndex);
 }
 
 int ImportSource::sourceRowCount() const

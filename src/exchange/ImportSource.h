@@ -23,8 +23,12 @@ public:
     };
 
     // "1" a workbook (xls or xlsx in any case), "2" delimited text (csv), "0" any other
-    // extension (read as delimited text), "3" to "6" pictures (not read).
+    // extension (read as delimited text, unless its content is a zip archive, a compound
+    // document or binary data: such a file is refused, naming the kinds read), "3" to "6"
+    // pictures (not read).
     static QString GetSourceFileKind(const QString &path);
+    // The message of a file whose content is of no kind the import reads.
+    static QString unreadableKindText();
 
     // The sample the column matching shows: 1 read, -1 failed, 0 a picture kind.
     int LoadSourceSample(const Settings &settings);
@@ -33,6 +37,9 @@ public:
 
     // A cell, both counted from 1, row 1 being the file's first line; "" outside the data.
     QString GetSourceCellText(int rowIndex, int columnIndex) const;
+    // A workbook cell's number, date, time or date-time (see WorkbookCells::value); invalid for
+    // a text cell, a delimited text's cell and outside the data.
+    QVariant GetSourceCellValue(int rowIndex, int columnIndex) const;
     int sourceRowCount() const;
     int sourceColumnCount() const;
     // The file line (or sheet row) where a source row (from 1) begins; 0 outside the data.

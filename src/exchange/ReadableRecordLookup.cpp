@@ -8,18 +8,16 @@
 
 namespace {
 
-enum { opEqual = 1, opNotEqual = 6, joinAnd = 1 };
+enum { opEqual = 1, joinAnd = 1 };
 
-// The statement's conditions: the records the user may read, other than the one left out,
-// whose field he may read and holds the value. False when no record can match.
-bool matchReadable(sqlQuery &q, dbTable *table, dbColumn *field, const QVariant &value, int excludeRecordID)
+// The statement's conditions: the records the user may read whose field he may read and holds
+// the value. False when no record can match.
+bool matchReadable(sqlQuery &q, dbTable *table, dbColumn *field, const QVariant &value)
 {
     if (!table || !field || !table->IDColumn || FieldReadRule::readableRows(field) == FieldReadRule::NoRows)
         return false;
     if (!FieldReadRule::restrictToReadableRecords(q, table))
         return false;
-    if (excludeRecordID != 0)
-        q.setWhereCondition(table->IDColumn, opNotEqual, excludeRecordID, joinAnd);
     q.setReadableWhereCondition(field, opEqual, value, joinAnd);
     return true;
 }
@@ -31,7 +29,7 @@ QList<int> ReadableRecordLookup::FindRecords(dbTable *table, dbColumn *field, co
     QList<int> ids;
     sqlQuery q;
     q.bShowHourGlassOnQuery = false;
-    if (limit <= 0 || !matchReadable(q, table, field, value, 0))
+    if (limit <= 0 || !matchReadable(q, table, field, value))
         return ids;
     q.selFillColumnList(table->IDColumn);
     int idPosition = -2;
@@ -42,12 +40,4 @@ QList<int> ReadableRecordLookup::FindRecords(dbTable *table, dbColumn *field, co
             ids.append(row.value(idPosition).toInt());
     });
     return ids;
-}
-
-bool ReadableRecordLookup::ValueHeldElsewhere(dbTable *table, dbColumn *field, const QVariant &value,
-                                              int excludeRecordID)
-{
-    sqlQuery q;
-    q.bShowHourGlassOnQuery = false;
-    return matchReadable(q, table, field, value, excludeRecordID) && q.sqlGetRowCount(table) > 0;
 }

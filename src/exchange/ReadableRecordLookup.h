@@ -6,19 +6,17 @@
 class dbColumn;
 class dbTable;
 
-// How the import finds records (the record to update by its key, a value another record
-// already holds, a related record by its identifier or its display text): as the record list
-// shows them to the user. Only the records he may read take part (the catalog's select rights
-// for his own and for other users' records), and a field's value decides only in the records
-// in which he may read the field (FieldReadRule). So a value he may not read matches nothing,
-// and a record he may not read is one that is not there: no import row, linked record or
-// report line tells either apart from a value or a record that does not exist.
+// How the import finds records (the record to update by its key, a related record by its
+// identifier or its display text): as the record list shows them to the user. Only the records
+// he may read take part (FieldReadRule::restrictToReadableRecords), and a field's value decides
+// only in the records in which he may read the field. So a value he may not read matches
+// nothing, and a record he may not read is one that is not there: no import row, linked record
+// or report line tells either apart from a value or a record that does not exist. (A field that
+// refuses duplicates is the exception: its check counts every record, as the record form's.)
 class ReadableRecordLookup
 {
 public:
     // The identifiers of at most `limit` records of the catalog whose field equals the value as
     // the database compares.
     static QList<int> FindRecords(dbTable *table, dbColumn *field, const QVariant &value, int limit);
-    // Whether a record other than excludeRecordID holds the value in the field.
-    static bool ValueHeldElsewhere(dbTable *table, dbColumn *field, const QVariant &value, int excludeRecordID);
 };

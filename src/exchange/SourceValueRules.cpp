@@ -11,6 +11,10 @@
 #include "values/dateData.h"
 #include "values/numericData.h"
 
+#include <QDateTime>
+
+#include <cmath>
+
 namespace SourceValueRules {
 
 namespace {
@@ -300,6 +304,41 @@ int ConvertSourceValue(const dbColumn *field, const QString &text, QVariant &val
     default:
         return 0;
     }
+}
+
+int ConvertSourceValue(const dbColumn *field, const QString &text, const QVariant &cellValue, QVariant &value)
+{
+    if (!field || !cellValue.isValid())
+        return ConvertSourceValue(field, text, value);
+    const int type = field->dataType;
+    if ((type == 10 || type == 11) && cellValue.typeId() == QMetaType::Double) {
+        if (!std::isfinite(cellValue.toDouble()))
+            return 0;
+        value = cellValue;
+        return 1;
+    }
+    if (type == dateType || type == timeType || type == dateTimeType) {
+        const bool hasDate = cellValue.typeId() == QMetaType::QDate || cellValue.typeId() == QMetaType::QDateTime;
+        const bool hasTime = cellValue.typeId() == QMetaType::QTime || cellValue.typeId() == QMetaType::QDateTime;
+        if ((type == timeType && hasTime) || (type != timeType && hasDate)) {
+            const QDateTime at = cellValue.typeId() == QMetaType::QDate   ? QDateTime(cellValue.toDate(), QTime(0, 0), Qt::UTC)
+                                 : cellValue.typeId() == QMetaType::QTime ? QDateTime(QDate(2000, 1, 1), cellValue.toTime(), Qt::UTC)
+                                                                          : cellValue.toDateTime();
+            dateData typed;
+            typed.setDataType(type);
+            typed.dtYear = at.date().year();
+            typed.dtMonth = at.date().month();
+            typed.dtDay = at.date().day();
+            typed.dtHour = at.time().hour();
+            typed.dtMin = at.time().minute();
+            typed.dtSec = at.time().second();
+            if (!typed.isValid(type))
+                return 0;
+            value = typed.GetDBDateTime(type);
+            return 1;
+        }
+    }
+    return ConvertSourceValue(field, text, value);
 }
 
 } // namespace SourceValueRules

@@ -43,5 +43,10 @@ int ConvertSystemUser(const QString &text, int &userID);
 // the type takes no imported text (computed, files, binary data). Relationship fields are not
 // handled here: the run resolves them, since it may create the related record.
 int ConvertSourceValue(const dbColumn *field, const QString &text, QVariant &value);
+// The same for a workbook cell that has a typed value as well (WorkbookCells::value): a number
+// goes into an Integer or Decimal field as it stands, a date, time or date-time into a date
+// field of a type it holds (a date-time's date into a Date, its time into a Time, a date at
+// midnight into a DateTime), whatever the locale; any other pair is read by the cell's text.
+int ConvertSourceValue(const dbColumn *field, const QString &text, const QVariant &cellValue, QVariant &value);
 
 } // namespace SourceValueRules

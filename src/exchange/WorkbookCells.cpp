@@ -1,7 +1,7 @@
 #include "exchange/WorkbookCells.h"
 
-#include "common/LocaleValues.h"
-#include "common/NumberHelpers.h"
+#include "data/query/SqlDialect.h"
+#include "values/DateSettings.h"
 #include "values/DateTimeText.h"
 
 #include <algorithm>
@@ -42,6 +42,15 @@ bool WorkbookCells::setCell(int row, int column, const QString &text)
     return true;
 }
 
+bool WorkbookCells::setValue(int row, int column, const QVariant &value)
+{
+    if (!setCell(row, column, ValueText(value)))
+        return false;
+    if (column <= maxColumns && (m_rowLimit <= 0 || row <= m_rowLimit) && value.isValid())
+        m_values.insert(key(row, column), value);
+    return true;
+}
+
 bool WorkbookCells::widenExtent(int lastRow, int lastColumn)
 {
     if (lastRow < 0 || lastColumn < 0 || lastRow > sheetRows || lastColumn > sheetColumns)
@@ -60,29 +69,40 @@ QString WorkbookCells::text(int row, int column) const
     return m_texts.value(key(row, column));
 }
 
+QVariant WorkbookCells::value(int row, int column) const
+{
+    if (row < 1 || column < 1 || column > maxColumns)
+        return QVariant();
+    return m_values.value(key(row, column));
+}
+
 bool WorkbookCells::rowHasText(int row) const
 {
     return row >= 1 && size_t(row) <= m_rowsWithText.size() && m_rowsWithText[size_t(row - 1)];
 }
 
-QString WorkbookCells::NumberText(double value)
+QString WorkbookCells::ValueText(const QVariant &value)
 {
-    return ToTrimmedString(QVariant(value));
+    const QString time = QStringLiteral("HH:mm:ss");
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return SqlDialect::valueText(value).toString();
+    case QMetaType::QDate:
+        return DBDateTimeToText(value.toDate().toString(QStringLiteral("yyyyMMdd")), dateSettings().numericDatePattern);
+    case QMetaType::QTime:
+        return value.toTime().toString(time);
+    case QMetaType::QDateTime:
+        return ValueText(value.toDateTime().date()) + QLatin1Char(' ') + value.toDateTime().time().toString(time);
+    default:
+        return value.toString();
+    }
 }
 
-QString WorkbookCells::DateText(const QDate &date)
+QVariant WorkbookCells::DateTimeValue(const QDate &date, const QTime &time)
 {
-    return DBDateTimeToText(date.toString(QStringLiteral("yyyyMMdd")), localeValues().localeShortDate);
-}
-
-QString WorkbookCells::TimeText(const QTime &time)
-{
-    return time.toString(QStringLiteral("HH:mm:ss"));
-}
-
-QString WorkbookCells::DateTimeText(const QDate &date, const QTime &time)
-{
-    return DateText(date) + QLatin1Char(' ') + TimeText(time);
+    if (time == QTime(0, 0))
+        return date;
+    return QDateTime(date, time, Qt::UTC);  // no daylight-saving gap
 }
 
 bool WorkbookCells::SerialToDateTime(double serial, bool from1904, QDate &date, QTime &time)

@@ -4,12 +4,15 @@
 #include <QHash>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 #include <vector>
 
-// The cell texts of a workbook's first worksheet, as the import reads them: rows and columns
-// counted from 1, numbers and dates already written as texts in the user's forms, every text
-// without leading and trailing blanks. The extent is the last row and column that hold a
+// The cells of a workbook's first worksheet, as the import reads them: rows and columns counted
+// from 1, every text without leading and trailing blanks. A number, date, time or date-time cell
+// keeps its value as well as its text: the value goes into number and date fields whatever the
+// locale, the text (the form the program shows such a value in) into text fields, keys and the
+// import dialog's sample. The extent is the last row and column that hold a
 // non-empty text; only the first rows up to the read's row limit keep their texts. Only cells
 // with a text take room, so a far cell costs no more than a near one.
 class WorkbookCells
@@ -26,6 +29,8 @@ public:
     // changes nothing. False for a cell outside the sheet (a row past 1,048,576 or a column past
     // XFD): the workbook is refused.
     bool setCell(int row, int column, const QString &text);
+    // Sets a typed cell: a double, a QDate, a QTime or a QDateTime, with its text (ValueText).
+    bool setValue(int row, int column, const QVariant &value);
     // Widens the extent to the used range that the sheet states (a read that stopped after its
     // row limit has not seen the rest); columns past 256 count as 256. False for a range
     // outside the sheet.
@@ -35,15 +40,17 @@ public:
     int lastColumn() const { return m_lastColumn; }
     // The cell's text; "" outside the kept rows.
     QString text(int row, int column) const;
+    // A typed cell's value (double, QDate, QTime or QDateTime); invalid for a text cell.
+    QVariant value(int row, int column) const;
     // Whether a kept row holds a non-empty text.
     bool rowHasText(int row) const;
 
-    // Typed values as texts in the user's forms: a number as the locale writes it, a date in
-    // the short date pattern, a time as "hh:mm:ss" (24 hours), a date-time as both.
-    static QString NumberText(double value);
-    static QString DateText(const QDate &date);
-    static QString TimeText(const QTime &time);
-    static QString DateTimeText(const QDate &date, const QTime &time);
+    // A typed value as the program shows it: a number as a stored number (the locale's decimal
+    // symbol, no grouping, no exponent), a date in the numeric date pattern (four-digit year),
+    // a time as "hh:mm:ss" (24 hours), a date-time as both.
+    static QString ValueText(const QVariant &value);
+    // A date and time as a typed value: a QDate at midnight, else a QDateTime.
+    static QVariant DateTimeValue(const QDate &date, const QTime &time);
     // A spreadsheet day number (days since 1899-12-30; the 1904 system counts from 1904-01-01)
     // as a date and time; false when out of range. The 1900 system's day 60 does not exist
     // (the phantom 29 February 1900) and days before it are one later than the count says.
@@ -56,5 +63,6 @@ private:
     int m_lastRow = 0;
     int m_lastColumn = 0;
     QHash<qint64, QString> m_texts;
+    QHash<qint64, QVariant> m_values;   // typed cells only
     std::vector<bool> m_rowsWithText;   // by row, from 0
 };

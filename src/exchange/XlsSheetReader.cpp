@@ -19,22 +19,19 @@ struct Workbook {
 };
 
 // The library gives dates as "YYYY-MM-DD", date-times as "YYYY-MM-DD HH:MM:SS" and times as
-// "HH:MM:SS".
-QString dateCellText(unsigned char type, const QString &text)
+// "HH:MM:SS" (of either date system); invalid for another text.
+QVariant dateCellValue(unsigned char type, const QString &text)
 {
     if (type == FREEXL_CELL_DATE) {
         const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        return date.isValid() ? WorkbookCells::DateText(date) : text;
+        return date.isValid() ? QVariant(date) : QVariant();
     }
     if (type == FREEXL_CELL_TIME) {
         const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-        return time.isValid() ? WorkbookCells::TimeText(time) : text;
+        return time.isValid() ? QVariant(time) : QVariant();
     }
     const QDateTime dateTime = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dateTime.isValid())
-        return text;
-    return dateTime.time() == QTime(0, 0) ? WorkbookCells::DateText(dateTime.date())
-                                          : WorkbookCells::DateTimeText(dateTime.date(), dateTime.time());
+    return dateTime.isValid() ? WorkbookCells::DateTimeValue(dateTime.date(), dateTime.time()) : QVariant();
 }
 
 } // namespace
@@ -68,12 +65,13 @@ bool XlsSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
             if (freexl_get_cell_value(workbook.handle, r, c, &cell) != FREEXL_OK)
                 return false;
             QString text;
+            QVariant typed;
             switch (cell.type) {
             case FREEXL_CELL_INT:
-                text = WorkbookCells::NumberText(cell.value.int_value);
+                typed = double(cell.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                text = WorkbookCells::NumberText(cell.value.double_value);
+                typed = cell.value.double_value;
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
@@ -82,12 +80,13 @@ bool XlsSheetReader::ReadFirstSheet(const QString &path, WorkbookCells &cells)
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                text = dateCellText(cell.type, QString::fromUtf8(cell.value.text_value));
+                text = QString::fromUtf8(cell.value.text_value);
+                typed = dateCellValue(cell.type, text);
                 break;
             default:
                 break;
             }
-            if (!cells.setCell(int(r) + 1, int(c) + 1, text))
+            if (!(typed.isValid() ? cells.setValue(int(r) + 1, int(c) + 1, typed) : cells.setCell(int(r) + 1, int(c) + 1, text)))
                 return false;
         }
     }

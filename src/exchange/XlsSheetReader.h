@@ -4,9 +4,10 @@
 
 class WorkbookCells;
 
-// Reads the first worksheet of a legacy ".xls" workbook (BIFF 2 to 8, through freexl) into cell
-// texts: texts, numbers, and dates and times as the user's forms. False for a file that is not
-// such a workbook, one with a password, or one the library cannot read.
+// Reads the first worksheet of a legacy ".xls" workbook (BIFF 2 to 8, through freexl) into its
+// cells: texts, numbers as numbers, and dates and times by their cell formats (in either date
+// system) as dates and times. False for a file that is not such a workbook, one with a
+// password, or one the library cannot read.
 class XlsSheetReader
 {
 public:

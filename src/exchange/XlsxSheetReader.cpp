@@ -327,39 +327,37 @@ bool parseRangeEnd(QStringView range, int &lastRow, int &lastColumn)
     return parseCellReference(colon < 0 ? range : range.mid(colon + 1), lastRow, lastColumn);
 }
 
-QString numberCellText(const QString &raw, ShownAs shownAs, bool from1904, bool &readable)
+// A number cell's value: by its format a date, time or date-time, else the number; invalid when
+// the text is no number.
+QVariant numberCellValue(const QString &raw, ShownAs shownAs, bool from1904)
 {
     bool ok = false;
     const double value = raw.trimmed().toDouble(&ok);
-    readable = ok;
     if (!ok)
-        return QString();
+        return QVariant();
     if (shownAs != ShownAs::Number) {
         QDate date;
         QTime time;
         if (WorkbookCells::SerialToDateTime(value, from1904, date, time)) {
             if (shownAs == ShownAs::Time)
-                return WorkbookCells::TimeText(time);
-            if (shownAs == ShownAs::Date || time == QTime(0, 0))
-                return WorkbookCells::DateText(date);
-            return WorkbookCells::DateTimeText(date, time);
+                return time;
+            return WorkbookCells::DateTimeValue(date, shownAs == ShownAs::Date ? QTime(0, 0) : time);
         }
     }
-    return WorkbookCells::NumberText(value);
+    return value;
 }
 
-// A date cell of type "d": an ISO 8601 date, date-time or time text.
-QString isoCellText(const QString &raw)
+// A date cell of type "d": an ISO 8601 date, date-time or time; invalid for any other text.
+QVariant isoCellValue(const QString &raw)
 {
     const QDateTime dateTime = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
     if (dateTime.isValid())
-        return dateTime.time() == QTime(0, 0) ? WorkbookCells::DateText(dateTime.date())
-                                              : WorkbookCells::DateTimeText(dateTime.date(), dateTime.time());
+        return WorkbookCells::DateTimeValue(dateTime.date(), dateTime.time());
     const QDate date = QDate::fromString(raw.trimmed(), Qt::ISODate);
     if (date.isValid())
-        return WorkbookCells::DateText(date);
+        return date;
     const QTime time = QTime::fromString(raw.trimmed(), Qt::ISODate);
-    return time.isValid() ? WorkbookCells::TimeText(time) : raw;
+    return time.isValid() ? QVariant(time) : QVariant();
 }
 
 // A cell whose text is a shared string, set once the strings the sheet uses are read.
@@ -432,6 +430,7 @@ bool readSheet(zip_t *zip, const QString &partName, qint64 &budget, const QList<
             } else if (name == QLatin1String("c") && inCell) {
                 inCell = false;
                 QString text;
+                QVariant typed;
                 if (type == QLatin1String("s")) {
                     bool ok = false;
                     const int index = value.trimmed().toInt(&ok);
@@ -449,15 +448,16 @@ bool readSheet(zip_t *zip, const QString &partName, qint64 &budget, const QList<
                     if (!value.isEmpty())
                         text = value.trimmed() == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
                 } else if (type == QLatin1String("d")) {
-                    text = isoCellText(value);
+                    typed = isoCellValue(value);
+                    if (!typed.isValid())
+                        text = value;
                 } else if (!value.isEmpty()) {
                     const ShownAs shownAs = style >= 0 && style < cellFormats.size() ? cellFormats.at(style) : ShownAs::Number;
-                    bool readable = false;
-                    text = numberCellText(value, shownAs, from1904, readable);
-                    if (!readable)
+                    typed = numberCellValue(value, shownAs, from1904);
+                    if (!typed.isValid())
                         return false;
                 }
-                if (!cells.setCell(row, column, text))
+                if (!(typed.isValid() ? cells.setValue(row, column, typed) : cells.setCell(row, column, text)))
                     return false;
             }
         }

@@ -4,16 +4,16 @@
 
 class WorkbookCells;
 
-// Reads the first worksheet of an ".xlsx" workbook (an Office Open XML package) into cell
-// texts. The package is a zip; its parts are inflated in pieces and read with a streaming XML
+// Reads the first worksheet of an ".xlsx" workbook (an Office Open XML package) into its
+// cells. The package is a zip; its parts are inflated in pieces and read with a streaming XML
 // reader, each part at most 512 MiB inflated and all of them together at most 50 times the
 // package's size and 8 MiB. Read: shared and inline strings (rich text runs joined, phonetic
 // runs left out), numbers, booleans, error texts, formula results, and numbers whose cell
-// format shows a date or time (as dates and times). The sheet is read before the shared
-// strings, of which only those it uses are read and kept; a read with a row limit stops after
-// those rows and takes the extent from the sheet's dimension. A part with a DOCTYPE is
-// refused, and so is a cell past row 1,048,576 or column XFD. False for anything that is not
-// such a workbook.
+// format shows a date or time (as dates and times, in the workbook's 1900 or 1904 date
+// system). The sheet is read before the shared strings, of which only those it uses are read
+// and kept; a read with a row limit stops after those rows and takes the extent from the
+// sheet's dimension. A part with a DOCTYPE is refused, and so is a cell past row 1,048,576 or
+// column XFD. False for anything that is not such a workbook.
 class XlsxSheetReader
 {
 public:

@@ -96,7 +96,7 @@ bool dbTable::optRecalcRequired()
     return m_storedOptionSet.size() >= recalcFlagPosition && OptionFlagAt(m_storedOptionSet, recalcFlagPosition);
 }
 
-int dbTable::setOptRecalcRequired(bool bValue)
+int dbTable::setOptRecalcRequired(bool bValue, bool *wasSet)
 {
     TraceProcedure(procSetOptRecalcRequired);
     dbTable *catalogs = systemTableByCode(1);
@@ -113,6 +113,8 @@ int dbTable::setOptRecalcRequired(bool bValue)
         return -3;
     }
     QString options = PadRight(stored, QStringLiteral("0"), catalogOptionWidth);
+    if (wasSet)
+        *wasSet = OptionFlagAt(options, recalcFlagPosition);
     options[recalcFlagPosition - 1] = bValue ? QLatin1Char('1') : QLatin1Char('0');
     m_storedOptionSet = options;
     sqlQuery write;
@@ -185,7 +187,22 @@ dbColumn *dbTable::GetColumnObjectFromLocalName(const QString &sColLocalName, co
 
 dbColumn *dbTable::GetColumnObjectFromDBName(const QString &sColDBname, const QList<int> &colTypes) const
 {
-    return firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+    if (!colTypes.isEmpty())
+        return firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+    if (m_fieldsByDBNameRevision != dbColsByID.revision()) {
+        m_fieldsByDBName.clear();
+        m_fieldsByDBNameRevision = dbColsByID.revision();
+    }
+    // A field found before still has the name (a field's database name may change in place).
+    const QString wanted = TextFoldKey(sColDBname);
+    if (dbColumn *known = m_fieldsByDBName.value(wanted); known && TextMatchesFoldKey(known->colDBname, wanted)) {
+        TraceProcedure(procColumnFromName);
+        return known;
+    }
+    dbColumn *found = firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+    if (found)
+        m_fieldsByDBName.insert(wanted, found);
+    return found;
 }
 
 dbMenu *dbTable::GetMenuObjectFromMenuName(const QString &sMenuName) const

@@ -6,6 +6,7 @@
 #include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dbDatabase.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
@@ -313,6 +314,8 @@ int dbTable::GetRowCount(int reqAccess)
                 return 0;
             q.setWhereCondition(recOwnerColumn, ownerRight ? opEqual : opNotEqual, currentUserID(), 1);
         }
+        if (restricted)
+            FieldReadRule::restrictToUsersOwnRows(q, this);
         return q.sqlGetRowCount(this);
     } catch (const std::exception &ex) {
         reportUnexpected(procGetRowCount, __LINE__, ex);
@@ -328,6 +331,7 @@ void dbTable::LimitToExportableRecords(sqlQuery &query) const
             query.setWhereCondition(IDColumn, opEqual, -1, joinAnd);
         return;
     }
+    FieldReadRule::restrictToUsersOwnRows(query, this);
     if (right == 3 || !recOwnerColumn)
         return;
     query.setWhereCondition(recOwnerColumn, right == 1 ? opEqual : opNotEqual, currentUserID(), joinOr);

@@ -27,6 +27,70 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+bool isBlankMark(const QString &mark)
+{
+    if (mark.isEmpty())
+        return true;
+    for (const QChar c : mark)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// Where a number text (without its exponent) has its decimal mark under the locale, or false
+// when its marks do not read as one number. The locale's decimal symbol is a decimal mark; so
+// is a "." that cannot be the locale's grouping symbol (a space, as in French), and a "." that
+// is the grouping symbol but is not followed by exactly three digits ("3.5" in German). Blanks,
+// letters and other signs are left to the reader, which ignores them. Refused: a second
+// decimal mark ("1,2,3" where "," is the decimal symbol), and a grouping symbol that does not
+// stand between a digit and exactly three digits or stands among the decimals ("1,2,3" where
+// "," groups), which the reader would drop and so move the digits' places.
+bool resolveMarks(QStringView text, const QString &decimal, const QString &grouping, qsizetype &decimalAt,
+                  qsizetype &decimalLength)
+{
+    decimalAt = -1;
+    decimalLength = 0;
+    const bool groupingShown = !isBlankMark(grouping);
+    const bool pointIsDecimal = decimal != QLatin1String(".") && grouping != QLatin1String(".");
+    auto takeDecimal = [&](qsizetype at, qsizetype length) {
+        if (decimalAt >= 0)
+            return false;
+        decimalAt = at;
+        decimalLength = length;
+        return true;
+    };
+    // A grouping symbol at i between a digit and exactly three digits.
+    auto groupsThree = [&](qsizetype i) {
+        const qsizetype after = i + grouping.size();
+        if (i == 0 || !isDigit(text.at(i - 1)) || after + 3 > text.size())
+            return false;
+        for (qsizetype k = after; k < after + 3; ++k)
+            if (!isDigit(text.at(k)))
+                return false;
+        return after + 3 == text.size() || !isDigit(text.at(after + 3));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!decimal.isEmpty() && text.sliced(i).startsWith(decimal)) {
+            if (!takeDecimal(i, decimal.size()))
+                return false;
+            i += decimal.size() - 1;
+        } else if (groupingShown && text.sliced(i).startsWith(grouping)) {
+            if (decimalAt < 0 && groupsThree(i)) {
+                i += grouping.size() - 1;
+            } else if (grouping == QLatin1String(".")) {
+                if (!takeDecimal(i, 1))
+                    return false;
+            } else {
+                return false;
+            }
+        } else if (pointIsDecimal && text.at(i) == QLatin1Char('.')) {
+            if (!takeDecimal(i, 1))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The decimal digits of the number's magnitude at the end of the buffer; their count.
 int magnitudeDigits(qint64 value, char16_t (&digits)[20])
 {
@@ -67,6 +131,7 @@ void numericData::InitWhole(int reqDataType, qint64 value)
     TraceProcedure(procInit);
     dataType = reqDataType;
     bDigitLimitExceeded = false;
+    bMarksRefused = false;
     IsNegative = value < 0;
     sDecimalPart.clear();
     char16_t digits[20];
@@ -85,6 +150,8 @@ void numericData::LoadLocalNumericData(const QString &sInNumData)
 void numericData::parseText(const QString &rawText)
 {
     bDigitLimitExceeded = false;
+    bMarksRefused = false;
+    m_pointAsDecimal = false;
     // A whole number as stored (an optional "-" and digits), which nearly every value is, is
     // taken in one pass: the digits from the first one that is not a leading zero.
     if (!m_decimalSymbol.isEmpty() && !isDigit(m_decimalSymbol.at(0)) && m_decimalSymbol.at(0) != QLatin1Char('-')) {
@@ -127,12 +194,19 @@ void numericData::parseText(const QString &rawText)
 
     // One pass over the text, comparing in place: the work grows with the length of the text.
     const QStringView view(text);
+    qsizetype decimalAt = -1, decimalLength = 0;
+    if (!resolveMarks(view, m_decimalSymbol, m_groupingSymbol, decimalAt, decimalLength)) {
+        bMarksRefused = true;
+        IsNegative = false;
+        return;
+    }
+    m_pointAsDecimal = decimalAt >= 0 && m_decimalSymbol != QLatin1String(".") && view.at(decimalAt) == QLatin1Char('.');
     sIntegerPart.reserve(view.size());
     bool inDecimals = false;
     for (qsizetype i = 0; i < view.size(); ++i) {
-        if (!inDecimals && !m_decimalSymbol.isEmpty() && view.sliced(i).startsWith(m_decimalSymbol)) {
+        if (i == decimalAt) {
             inDecimals = true;
-            i += m_decimalSymbol.size() - 1;
+            i += decimalLength - 1;
             continue;
         }
         const QChar c = view.at(i);
@@ -224,7 +298,7 @@ QString numericData::WholeNumberDisplay(qint64 value, const NumberFormatSettings
 
 bool numericData::refuseWhenTooLarge()
 {
-    if (bDigitLimitExceeded)
+    if (bDigitLimitExceeded || bMarksRefused)
         return true;
     const bool tooLarge = !IntegerPartFits(dataType, sIntegerPart, IsNegative);
     if (tooLarge) {
@@ -278,7 +352,7 @@ QString numericData::GetDisplayFormatByDesignObject(const NumberFormatSettings &
 {
     TraceProcedure(procDisplayByObject);
     ApplyDigitLimits(&targetDesignObject);
-    if (bDigitLimitExceeded)
+    if (isRefused())
         return QString();
     QString number;
     if (dataType == 10) {
@@ -326,20 +400,32 @@ void numericData::RealTimeFormatByDesignObject(QString &text, int &selStart,
     const QString t = bEntersFocus
         ? signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : d + sDecimalPart)
         : boxText.trimmed();
-    parseText(t);
+    parseText(bEntersFocus ? t : withoutOwnGroupingSymbols(t));
+    m_typedFrom = -1;
+    // An "e" after a digit begins an exponent ("1e5"), which the reading applies once its
+    // digits follow.
+    static const QRegularExpression exponentMark(QStringLiteral("[0-9]\\s*[Ee]"));
+    const bool exponentTyped = !bEntersFocus && t.contains(exponentMark);
 
-    if (t == d) {
+    if (!bEntersFocus && (bMarksRefused || m_pointAsDecimal || exponentTyped)) {
+        // Left as typed: a refused text for the user to see, or a "." or an exponent whose
+        // reading may still change with the next characters.
+    } else if (t == d) {
         text = QStringLiteral("0") + d;
         selStart = 2;
+        m_lastRebuiltText = text;
     } else if (t == QStringLiteral("-") + d) {
         text = QStringLiteral("-0") + d;
         selStart = 3;
+        m_lastRebuiltText = text;
     } else if (t == QLatin1String("0-") || t == QLatin1String("-")) {
         text = QStringLiteral("-");
         selStart = 1;
+        m_lastRebuiltText = text;
     } else if (t.isEmpty()) {
         text = QStringLiteral("0");
         selStart = 1;
+        m_lastRebuiltText = text;
     } else if (t.startsWith(d)) {
         if (!m_lastTypedText.contains(d))
             selStart = 0;
@@ -369,6 +455,7 @@ void numericData::RealTimeFormatByDesignObject(QString &text, int &selStart,
             }
         }
         text = newText;
+        m_lastRebuiltText = newText;
         if (!bEntersFocus) {
             int passed = 0;
             int seen = 0;
@@ -388,6 +475,40 @@ void numericData::RealTimeFormatByDesignObject(QString &text, int &selStart,
     m_typingBusy = false;
 }
 
+void numericData::TypedFrom(int position)
+{
+    m_typedFrom = qMax(position, 0);
+}
+
+QString numericData::withoutOwnGroupingSymbols(const QString &text) const
+{
+    const QString &g = m_groupingSymbol;
+    const QString &last = m_lastRebuiltText;
+    if (isBlankMark(g) || last.isEmpty() || !last.contains(g))
+        return text;
+    // What the change left of the last text: the same characters before and after it.
+    qsizetype prefix = 0;
+    const qsizetype shorter = qMin(text.size(), last.size());
+    while (prefix < shorter && text.at(prefix) == last.at(prefix))
+        ++prefix;
+    if (m_typedFrom >= 0)
+        prefix = qMin<qsizetype>(prefix, m_typedFrom);
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && text.at(text.size() - 1 - suffix) == last.at(last.size() - 1 - suffix))
+        ++suffix;
+    QString reading;
+    reading.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool kept = i < prefix || i >= text.size() - suffix;
+        if (kept && QStringView(text).sliced(i).startsWith(g)) {
+            i += g.size() - 1;
+            continue;
+        }
+        reading += text.at(i);
+    }
+    return reading;
+}
+
 void numericData::RealTimeFormatByValue(QString &text, int &selStart, bool bUseThousandSep, bool bEntersFocus,
                                         bool bFixedDecimals, int lFixedDecCount)
 {
@@ -403,7 +524,7 @@ QString numericData::GetCurrentLocalValue()
 {
     TraceProcedure(procLocalValue);
     ApplyDigitLimits(nullptr);
-    if (bDigitLimitExceeded)
+    if (isRefused())
         return QString();
     return signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : m_decimalSymbol + sDecimalPart);
 }
@@ -416,7 +537,7 @@ double numericData::GetSafeDoubleValue(const QString &sReqNumVal)
         number = GetSQLSafeNumericString(sReqNumVal, 11);
     } else {
         ApplyDigitLimits(nullptr);
-        if (!bDigitLimitExceeded)
+        if (!isRefused())
             number = signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : QStringLiteral(".") + sDecimalPart);
     }
     bool ok = false;
@@ -456,6 +577,7 @@ bool numericData::readWrittenDecimal(const QString &text)
             return false;
     }
     bDigitLimitExceeded = false;
+    bMarksRefused = false;
     IsNegative = negative;
     sIntegerPart = t.sliced(integerStart, integerDigits).toString();
     sDecimalPart = decimalStart < t.size() ? t.sliced(decimalStart).toString() : QString();
@@ -474,7 +596,7 @@ QString numericData::GetSQLSafeNumericString(const QString &sReqNumVal, int reqD
     if (!sReqNumVal.isEmpty() || reqDataType > 0)
         Init(reqDataType, sReqNumVal);
     ApplyDigitLimits(nullptr);
-    if (bDigitLimitExceeded)
+    if (isRefused())
         return QString();
     return signText() + sIntegerPart + (sDecimalPart.isEmpty() ? QString() : QStringLiteral(".") + sDecimalPart);
 }
@@ -556,31 +678,34 @@ bool numericData::IsNumberText(const QString &text)
 {
     const QString decimal = localeValues().localeDecimal.isEmpty() ? QStringLiteral(".") : localeValues().localeDecimal;
     const QString grouping = localeValues().localeThousands;
+    const bool blankGrouping = isBlankMark(grouping);
     const QStringView t = QStringView(text).trimmed();
     qsizetype i = 0;
     if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
         ++i;
+    const qsizetype mantissaStart = i;
     int digits = 0;
-    bool seenDecimal = false;
     while (i < t.size()) {
         const QChar c = t.at(i);
         if (isDigit(c)) {
             ++digits;
             ++i;
-        } else if (!seenDecimal && t.sliced(i).startsWith(decimal)) {
-            seenDecimal = true;
+        } else if (t.sliced(i).startsWith(decimal)) {
             i += decimal.size();
-        } else if (!seenDecimal && digits > 0 && !grouping.isEmpty() && t.sliced(i).startsWith(grouping)
-                   && i + grouping.size() < t.size() && isDigit(t.at(i + grouping.size()))) {
+        } else if (!grouping.isEmpty() && !blankGrouping && t.sliced(i).startsWith(grouping)) {
             i += grouping.size();
-        } else if (!seenDecimal && c == QLatin1Char('.')) {
-            seenDecimal = true;
+        } else if (c == QLatin1Char('.')) {
             ++i;
+        } else if (blankGrouping && c.isSpace() && digits > 0 && i + 1 < t.size() && isDigit(t.at(i + 1))) {
+            ++i;    // a space between digits groups them where the grouping symbol is one
         } else {
             break;
         }
     }
     if (digits == 0)
+        return false;
+    qsizetype decimalAt = -1, decimalLength = 0;
+    if (!resolveMarks(t.sliced(mantissaStart, i - mantissaStart), decimal, grouping, decimalAt, decimalLength))
         return false;
     if (i < t.size() && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E')) && isDigit(t.at(i - 1))) {
         qsizetype k = i + 1;

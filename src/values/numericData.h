@@ -9,8 +9,12 @@
 // text in the user's locale (the locale's decimal symbol; grouping symbols, blanks and other
 // characters ignored; an exponent such as "1.5E-05" applied) and writes it in the display form
 // of a field placement, the plain locale form, the statement form ("." as decimal point) and
-// as a double. A number whose integer part does not fit its data type is refused: the object
-// then holds no value, every form is empty (0 for the double) and bDigitLimitExceeded is set,
+// as a double. A "." that cannot be the locale's grouping symbol (French groups with a space),
+// or that is but is not followed by exactly three digits (German "3.5"), is the decimal mark.
+// A number whose integer part does not fit its data type is refused (bDigitLimitExceeded), and
+// so is a text whose marks do not read as one number (bMarksRefused): a second decimal mark, or
+// a grouping symbol not followed by exactly three digits ("1,2,3"), whose dropping would move
+// the digits' places. A refused number holds no value, every form is empty (0 for the double),
 // so that the caller can show its own message. Decimals beyond the type's limit are cut.
 class numericData
 {
@@ -22,6 +26,9 @@ public:
     QString sIntegerPart;         // digits without sign and leading zeros; "0" when none
     QString sDecimalPart;         // decimal digits; "" when none
     bool bDigitLimitExceeded = false;
+    bool bMarksRefused = false;
+    // Either refusal.
+    bool isRefused() const { return bDigitLimitExceeded || bMarksRefused; }
 
     // Sets the data type and reads the text (an empty text counts as "0").
     void Init(int reqDataType, const QString &sInitNumValue);
@@ -38,11 +45,18 @@ public:
     // Typing-time reformatting of an editor's text and caret position (characters before the
     // caret): grouping symbols follow the digits while the caret stays behind the same digit.
     // Called when the editor gets the focus (bEntersFocus: the text is rebuilt from the value
-    // loaded before) and on every change of its text.
+    // loaded before) and on every change of its text. The grouping symbols this reformatting
+    // wrote itself stay grouping symbols where an edit leaves them; the rest of the text is
+    // read as typed. A text that is refused, whose "." is read as the decimal mark in a locale
+    // of another decimal symbol, or that holds an exponent ("1e5"), stays as typed (a German
+    // "1.23" may yet become "1.234"); the parts hold its reading.
     void RealTimeFormatByDesignObject(QString &text, int &selStart,
                                       const NumberFormatSettings &targetDesignObject, bool bEntersFocus);
     void RealTimeFormatByValue(QString &text, int &selStart, bool bUseThousandSep, bool bEntersFocus,
                                bool bFixedDecimals, int lFixedDecCount);
+    // The next change of the text replaced what stood from this position on (a paste): the
+    // grouping symbols written there before are no longer this reformatting's own.
+    void TypedFrom(int position);
     // The plain locale text: sign, digits and the locale's decimal symbol, no grouping.
     QString GetCurrentLocalValue();
     // The value as a double; a non-empty text is read first as a Decimal.
@@ -53,8 +67,8 @@ public:
     void Kill();
 
     // True when the whole text reads as one number in the user's locale: blanks around it, a
-    // sign, digits with grouping symbols between them, the decimal symbol ("." as well) once,
-    // and an exponent after a digit ("1.5E-05"). Typing skips every other character; a value
+    // sign, digits with grouping symbols between them (blanks where the symbol is a space), one
+    // decimal mark as the reading above takes it, and an exponent after a digit ("1.5E-05"). Typing skips every other character; a value
     // that a condition or a write takes from code or an import must pass this first, so that
     // "abc", "NaN", "12abc34" or "" never become a number.
     static bool IsNumberText(const QString &text);
@@ -77,6 +91,8 @@ public:
 
 private:
     void parseText(const QString &text);
+    // The text without the grouping symbols of the last rebuilt text that the change left.
+    QString withoutOwnGroupingSymbols(const QString &text) const;
     bool readWrittenDecimal(const QString &text);
     bool refuseWhenTooLarge();
     void ApplyDigitLimits(const NumberFormatSettings *placement);
@@ -87,4 +103,10 @@ private:
     QString m_groupingSymbol;
     bool m_typingBusy = false;
     QString m_lastTypedText;
+    // The text the typing-time reformatting last wrote itself, whose grouping symbols are its
+    // own; and where the next change began, when a paste told (-1: not told).
+    QString m_lastRebuiltText;
+    int m_typedFrom = -1;
+    // The last reading took a "." for the decimal mark of a locale with another symbol.
+    bool m_pointAsDecimal = false;
 };

@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(run.report().importedCount(), shared ? 2 : 1);
     }
 
-    void checksDuplicatesAmongReadableValues_data()
+    void checksDuplicatesAmongAllValues_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("kind");
@@ -221,9 +221,10 @@ private slots:
                 QTest::addRow("%s: %s", engine, kind) << QString::fromLatin1(engine) << QString::fromLatin1(kind);
     }
 
-    // A field that refuses duplicates: a value Ann may read elsewhere skips the row; one that
-    // only Bob's hidden record holds is imported like a new value.
-    void checksDuplicatesAmongReadableValues()
+    // A field that refuses duplicates refuses every value another record holds, as the record
+    // form does: a value Ann may read elsewhere and one that only Bob's hidden record holds skip
+    // their rows alike, each reported by the field alone.
+    void checksDuplicatesAmongAllValues()
     {
         QFETCH(QString, engine);
         QFETCH(QString, kind);
@@ -242,11 +243,13 @@ private slots:
         ImportRun run(contacts, source, matcher, ImportRun::Options{});
         PromptResponder prompts;
         QCOMPARE(run.ImportAllRows(sourceFile(QStringLiteral("new.csv"), content), nullptr), 1);
-        QCOMPARE(run.report().rowLines(), QStringList{QStringLiteral("Line 2: duplicate in \"Name\"")});
-        QCOMPARE(run.report().importedCount(), 2);
+        QCOMPARE(run.report().rowLines(), (QStringList{QStringLiteral("Line 2: duplicate in \"Name\""),
+                                                       QStringLiteral("Line 3: duplicate in \"Name\"")}));
+        QCOMPARE(run.report().importedCount(), 1);
         QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE ID > %1 AND sysOwnerID = 7")
                          .arg(ContactsFixture::contactCount)),
-                 QStringLiteral("2"));
+                 QStringLiteral("1"));
+        QCOMPARE(sql(QStringLiteral("SELECT COUNT(*) FROM KT_Contacts WHERE KC_Name = '%1'").arg(hidden)), QStringLiteral("1"));
     }
 
     void linksOnlyReadableRecords_data()

@@ -5,6 +5,7 @@
 #include "common/LocaleValues.h"
 #include "exchange/ImportSource.h"
 #include "exchange/WorkbookCells.h"
+#include "values/DateSettings.h"
 
 #include <QTemporaryDir>
 
@@ -111,10 +112,12 @@ private slots:
 
 void tst_exchange_workbook::initTestCase()
 {
+    // Dates show in the numeric date pattern of month, day and year with "/".
     LocaleValues locale;
     locale.localeShortDate = QStringLiteral("m/d/yyyy");
     locale.localeDecimal = QStringLiteral(".");
     setLocaleValues(locale);
+    setDateSettings(DateSettings::fromLocale(locale));
 }
 
 void tst_exchange_workbook::readsWorkbookParts_data()
@@ -135,14 +138,14 @@ void tst_exchange_workbook::readsWorkbookParts_data()
                       "<row r=\"5\"><c r=\"A5\"><v>9</v></c></row>")
         << false
         << table({"Name|Rich|In line||",
-                  "3/5/2024|12:00:00|3/5/2024|2.5|3/5/2024 06:00:00",
-                  "True|#N/A|2|3/5/2024 08:15:00|-0.125"});
+                  "03/05/2024|12:00:00|03/05/2024|2.5|03/05/2024 06:00:00",
+                  "True|#N/A|2|03/05/2024 08:15:00|-0.125"});
     QTest::newRow("cells and rows without references")
         << QByteArray("<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>2</v></c></row><row><c><v>3</v></c></row>")
         << false << table({"a|2", "3|"});
     QTest::newRow("the 1904 day count")
         << QByteArray("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"C1\" s=\"1\"><v>1</v></c></row>")
-        << true << table({"1/1/1904||1/2/1904"});
+        << true << table({"01/01/1904||01/02/1904"});
     QTest::newRow("a DOCTYPE is refused")
         << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"
                       "<!DOCTYPE worksheet [<!ENTITY x \"y\">]><worksheet><sheetData>")
@@ -233,7 +236,7 @@ void tst_exchange_workbook::readsWrittenWorkbook()
     QCOMPARE(full.sourceRowCount(), 13);
     QCOMPARE(full.GetSourceCellText(12, 1), QStringLiteral("Çağ 11 \"q\", x"));
     QCOMPARE(full.GetSourceCellText(12, 2), QStringLiteral("11000005.5"));
-    QCOMPARE(full.GetSourceCellText(12, 3), QStringLiteral("1/11/2020"));
+    QCOMPARE(full.GetSourceCellText(12, 3), QStringLiteral("01/11/2020"));
     QCOMPARE(full.GetSourceCellText(13, 1), QStringLiteral("ada@example.org"));
     QCOMPARE(progress.maxima.value(0), 13.0);
     QCOMPARE(prompts.asked().size(), 0);
@@ -262,8 +265,8 @@ void tst_exchange_workbook::readsLegacyWorkbook()
     ImportSource source;
     QCOMPARE(source.LoadSourceData(settings, nullptr), 1);
     QCOMPARE(loadedRows(source), table({"Name|Age|Score|Born|Called",
-                                        "Ada Lovelace|36|2.5|12/10/1915|3/5/2024 14:30:00",
-                                        "Çağla Öz|41||7/1/1983|"}));
+                                        "Ada Lovelace|36|2.5|12/10/1915|03/05/2024 14:30:00",
+                                        "Çağla Öz|41||07/01/1983|"}));
     QCOMPARE(prompts.asked().size(), 0);
 
     // The same bytes under ".xlsx" are no zip package: the workbook reader refuses them.

@@ -27,6 +27,8 @@
 #include "ui/WindowHelpers.h"
 #include "ui/frmInputBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -387,6 +389,32 @@ private slots:
         QCOMPARE(mail->textBox()->selectedText(), QStringLiteral("bex.com"));
     }
 
+    // A paste longer than a guided Small Text takes is cut to fit, with the simple editor's notice;
+    // a relationship's typed text is no stored value and is not cut.
+    void longPasteIntoAGuidedTextGetsANotice()
+    {
+        GuideFixture fx;
+        QVERIFY(build(fx, QStringLiteral("sqlite")));
+        EditorTestHost host(fx.deals());
+        auto *tags = guided(host.addEditor(fx.field(QStringLiteral("Tags")), fx.placement(QStringLiteral("Tags")), 2));
+        QVERIFY(tags);
+        host.loadNew();
+        m_clock.advance(1);
+        show(host);
+        focus(tags);
+        QTest::keyClicks(tags->textBox(), QStringLiteral("red, "));
+        PromptResponder prompts;
+        QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('p')));
+        QTest::keyClick(tags->textBox(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().at(0).message,
+                 QStringLiteral("The field \"Tags\" takes at most 255 characters: the pasted text was cut to fit."));
+        QCOMPARE(tags->textBox()->text().size(), 255);
+        QVERIFY(tags->textBox()->text().startsWith(QLatin1String("red, ppp")));
+        QCOMPARE(tags->currentValue().size(), 255);
+        QvTest::snap(&host, QStringLiteral("records"), QStringLiteral("guided-long-paste"));
+    }
+
     // ---- keys, focus and mouse ------------------------------------------------------------------
 
     // Down opens a closed list filled at once, Page Down and Page Up move by six, Enter takes the
@@ -603,8 +631,9 @@ private slots:
         QVERIFY(firm->isModified);
     }
 
-    // Loads: a referenced record without a display text is none; a default record the user may
-    // not list keeps its text, red, and is dropped with a stateChange.
+    // Loads: a referenced record without a display text is none; a default record whose title
+    // the user may not read shows no text and is dropped; a stored link whose title he may not
+    // read shows none either and stays as it is while he types no text of his own.
     void loadsResolveTheirRecord()
     {
         GuideFixture fx;
@@ -632,15 +661,40 @@ private slots:
 
         fx.field(QStringLiteral("Firms.Name"))->authAnyUser = 0;
         firm->LoadDefaultValue(7);
-        QCOMPARE(firm->textBox()->text(), QStringLiteral("Stark"));
+        QCOMPARE(firm->textBox()->text(), QString());
         QCOMPARE(firm->currentValue(), QStringLiteral("0"));
-        QCOMPARE(firm->linkState(), 1);
-        QCOMPARE(firm->textColour(), red);
-        QVERIFY(firm->textUnderlined());
-        QVERIFY(firm->isModified);
-        QCOMPARE(states.size(), 1);
+        QCOMPARE(firm->currentValue(true), QString());
+        QVERIFY(!firm->isModified);
+        QCOMPARE(states.size(), 0);
         QCOMPARE(changes.size(), 0);
-        QCOMPARE(firm->currentValue(true), QStringLiteral("Stark"));
+
+        // Deal 1 linked to Stark: no text, the link kept; a text typed and taken away keeps it,
+        // a firm chosen replaces it.
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Deals SET KC_Firm = 7 WHERE ID = 1")}, nullptr));
+        auto starkDisp = fx.dealRow(1, true);
+        auto starkOrig = fx.dealRow(1, false);
+        host.loadExisting(*starkDisp, *starkOrig);
+        QCOMPARE(firm->textBox()->text(), QString());
+        QCOMPARE(firm->currentValue(), QStringLiteral("7"));
+        QCOMPARE(firm->linkState(), 0);
+        QVERIFY(!firm->isModified);
+        m_clock.advance(1);
+        show(host);
+        focus(firm);
+        type(firm, QStringLiteral("Ac"));
+        firm->timerDelay_Timer();
+        type(firm, QString());
+        firm->timerDelay_Timer();
+        leave(firm);
+        QCOMPARE(firm->textBox()->text(), QString());
+        QCOMPARE(firm->currentValue(), QStringLiteral("7"));
+        QVERIFY(!firm->isModified);
+        focus(firm);
+        type(firm, QStringLiteral("Initech"));
+        firm->timerDelay_Timer();
+        leave(firm);
+        QCOMPARE(firm->currentValue(), QStringLiteral("4"));
+        QVERIFY(firm->isModified);
     }
 
     // A read-only picker keeps its record: no guide, typing undone.

@@ -1,6 +1,9 @@
+#include "PromptResponder.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "TraceReports.h"
+#include "UserLocale.h"
+#include "WindowShots.h"
 
 #include "EditorFixture.h"
 #include "ContactsFixture.h"
@@ -21,9 +24,12 @@
 #include "ui/WindowsColour.h"
 #include "values/DisplayText.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -86,6 +92,10 @@ private slots:
     void numberTooLargeStaysAsTyped_data();
     void numberTooLargeStaysAsTyped();
     void numberTooLargeAsLoaded();
+    void typedNumbersByLocale_data();
+    void typedNumbersByLocale();
+    void longPasteGetsANotice_data();
+    void longPasteGetsANotice();
     void phoneMask();
     void letterCaseRules_data();
     void letterCaseRules();
@@ -158,14 +168,21 @@ void tst_editors_text::textLengthLimits()
     auto *notes = qobject_cast<ucTextSimple *>(host.addEditor(fx.field("Notes"), fx.placement("Notes"), 2));
     auto *qty = qobject_cast<ucTextSimple *>(host.addEditor(fx.field("Qty"), fx.placement("Qty"), 2));
     host.loadNew();
-    QCOMPARE(qobject_cast<QLineEdit *>(name->textBox()->editWidget())->maxLength(), 255);
-    QCOMPARE(qobject_cast<QLineEdit *>(qty->textBox()->editWidget())->maxLength(), 255);
+    QCOMPARE(name->textBox()->maxLength(), 255);
+    QCOMPARE(qty->textBox()->maxLength(), 255);
     QVERIFY(qobject_cast<QPlainTextEdit *>(notes->textBox()->editWidget()));
+    PromptResponder prompts;
     name->SetText(QString(300, QLatin1Char('n')));
     QCOMPARE(name->currentValue().size(), 255);
     notes->SetText(QString(70000, QLatin1Char('x')));
     QCOMPARE(notes->currentValue().size(), 65535);
     QVERIFY(notes->isModified);
+    // The field menu's Paste of a text too long says so, once the paste is done.
+    QTRY_COMPARE(prompts.asked().size(), 2);
+    QCOMPARE(prompts.asked().at(0).message,
+             QStringLiteral("The field \"Name\" takes at most 255 characters: the pasted text was cut to fit."));
+    QCOMPARE(prompts.asked().at(1).message,
+             QStringLiteral("The field \"Notes\" takes at most 65535 characters: the pasted text was cut to fit."));
     // Long Text: at the caption width, top 15 until painted (30), the placement's height less 15.
     QCOMPARE(notes->twipsGeometry(notes->textBox()), QRectF(1800, 30, 3000, 900 - 15));
 }
@@ -364,6 +381,112 @@ void tst_editors_text::numberTooLargeAsLoaded()
 }
 
 // ---- phone mask, letter case, links -------------------------------------------------------------
+
+void tst_editors_text::typedNumbersByLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");   // "": refused
+    const QList<std::tuple<const char *, const char *, const char *>> rows{
+        {"de_DE", "1500.25", "1500,25"}, {"fr_FR", "1500.25", "1500,25"},
+        {"de_DE", "3.5", "3,5"},         {"fr_FR", "3.5", "3,5"},
+        {"de_DE", "1.234,5", "1234,5"},  {"fr_FR", "1.234,5", ""},
+        {"de_DE", "1 234,5", "1234,5"},  {"fr_FR", "1 234,5", "1234,5"},
+        {"de_DE", "12.345", "12345"},    {"fr_FR", "12.345", "12,34"},
+        {"de_DE", "1e5", "100000"},      {"fr_FR", "1e5", "100000"},
+        {"de_DE", "1,2,3", ""},          {"fr_FR", "1,2,3", ""},
+        {"C", "1,2,3", ""},              {"C", "1,234.5", "1234.5"},
+        {"de_DE", "EUR 12,5", "12,5"},
+    };
+    for (const auto &[locale, typed, value] : rows)
+        QTest::addRow("%s: %s", locale, typed) << QString::fromLatin1(locale) << QString::fromUtf8(typed)
+                                               << QString::fromLatin1(value);
+}
+
+// A number typed key by key, and the same text pasted, under the user's locale: a "." that
+// cannot group there is the decimal mark, and a text whose marks do not read as one number
+// stays as typed in red with "Invalid numeric!" for the save to refuse. No value changes by a
+// factor. (Price keeps two decimals: fr "12.345" is 12,34.)
+void tst_editors_text::typedNumbersByLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    UserLocale user(locale);
+    EditorFixture fx;
+    EditorTestHost host(&fx.table);
+    auto *price = qobject_cast<ucTextSimple *>(host.addEditor(fx.field("Price"), fx.placement("Price"), 2));
+    auto disp = fx.row(1, 1, {{QStringLiteral("Price"), QStringLiteral("7")}}, true);
+    auto orig = fx.row(1, 1, {{QStringLiteral("Price"), QStringLiteral("7")}}, false);
+    host.loadExisting(*disp, *orig);
+    for (const bool pasted : {false, true}) {
+        focusBox(host, price);
+        price->textBox()->selectAll();
+        if (pasted)
+            price->SetText(typed);
+        else
+            QTest::keyClicks(price->textBox()->editWidget(), typed);
+        const QString shown = price->textBox()->text();
+        leaveBox(price);
+        QVERIFY(price->isModified);
+        if (value.isEmpty()) {
+            QVERIFY(price->valueRefused());
+            QCOMPARE(price->textBox()->text(), shown);
+            QCOMPARE(shown, typed);
+            QCOMPARE(price->textBox()->textColour(), qint64(255));
+            QCOMPARE(price->warningPicture()->toolTip(), QStringLiteral("Invalid numeric!"));
+        } else {
+            QVERIFY(!price->valueRefused());
+            QCOMPARE(price->currentValue(), value);
+            QVERIFY(price->warningPicture()->isHidden());
+        }
+        // The marks spelt out, so that "1.234,5" and "1 234,5" keep pictures of their own.
+        QString shot = QString::fromUtf8(QTest::currentDataTag());
+        shot.replace(QLatin1Char('.'), QStringLiteral("p")).replace(QLatin1Char(','), QStringLiteral("c"));
+        shot.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        QvTest::snap(&host, QStringLiteral("records"),
+                     QStringLiteral("typed-number-%1%2").arg(shot, pasted ? QStringLiteral("-pasted") : QString()));
+    }
+}
+
+void tst_editors_text::longPasteGetsANotice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("small text") << "Name" << 255;
+    QTest::newRow("long text") << "Notes" << 65535;
+}
+
+// A paste longer than the field takes is cut to fit, and the user is told which field takes
+// how many characters; typing at the limit is simply not taken.
+void tst_editors_text::longPasteGetsANotice()
+{
+    QFETCH(QString, name);
+    QFETCH(int, limit);
+    EditorFixture fx;
+    EditorTestHost host(&fx.table);
+    auto *editor = qobject_cast<ucTextSimple *>(host.addEditor(fx.field(name), fx.placement(name), 2));
+    auto disp = fx.row(1, 1, {{name, QStringLiteral("kept")}}, true);
+    auto orig = fx.row(1, 1, {{name, QStringLiteral("kept")}}, false);
+    host.loadExisting(*disp, *orig);
+    focusBox(host, editor);
+    PromptResponder prompts;
+    QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('p')));
+    editor->textBox()->setSelection(4, 0);
+    QTest::keyClick(editor->textBox()->editWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(prompts.asked().size(), 1);
+    QCOMPARE(prompts.asked().at(0).message,
+             QStringLiteral("The field \"%1\" takes at most %2 characters: the pasted text was cut to fit.").arg(name).arg(limit));
+    QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Text Too Long"));
+    QCOMPARE(editor->textBox()->text().size(), limit);
+    QVERIFY(editor->textBox()->text().startsWith(QLatin1String("keptppp")));
+    QvTest::snap(&host, QStringLiteral("records"), QStringLiteral("long-paste-%1").arg(name));
+    // A key typed at the limit is not taken, and nothing is said.
+    QTest::keyClick(editor->textBox()->editWidget(), Qt::Key_Q);
+    QCOMPARE(editor->textBox()->text().size(), limit);
+    QTest::qWait(20);
+    QCOMPARE(prompts.asked().size(), 1);
+}
 
 void tst_editors_text::phoneMask()
 {

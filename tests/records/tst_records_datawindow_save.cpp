@@ -9,6 +9,7 @@
 #include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 
 #include "app/InitGlobals.h"
@@ -44,6 +45,7 @@
 #include "values/DateSettings.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -693,22 +695,67 @@ private slots:
         fx.field(pf("KC_Name"))->dupAction = 0;
     }
 
+    void hiddenClientKeepsItsLink_data() { engineRows(); }
+
+    // A client the user may not read: the project's Client editor shows no name, and saving the
+    // project with another change keeps its client as stored.
+    void hiddenClientKeepsItsLink()
+    {
+        QFETCH(QString, engine);
+        DataWindowFixture fx;
+        BUILD(fx, engine);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Clients SET sysOwnerID = 8")}, nullptr));
+        dbTable *clients = fx.catalog(C);
+        clients->authSelectAnyUser = false;
+        for (dbColumn *field : clients->dbColsByID)
+            field->authAnyUser = 0;
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        auto *client = dynamic_cast<ucTextGuided *>(editorOf(*window, fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        QCOMPARE(client->textBox()->text(), QString());
+        QCOMPARE(client->currentValue(), QStringLiteral("1"));
+        QvTest::snap(window.get(), QStringLiteral("records"), QStringLiteral("datawindow-hidden-client-%1").arg(engine));
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral(" II"));
+        m_clock.advance(10);
+        PromptResponder user;
+        QCOMPARE(window->SaveRecord(), 1);
+        QCOMPARE(user.asked().size(), 0);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo II"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Client FROM KT_Projects WHERE ID = 1")), QStringLiteral("1"));
+        // Read again, it still shows no name and keeps the client.
+        window->ReloadDataWindow(0, -1, true);
+        client = dynamic_cast<ucTextGuided *>(editorOf(*window, fx.fieldID(pf("KC_Client"))));
+        QVERIFY(client);
+        QCOMPARE(client->textBox()->text(), QString());
+        QCOMPARE(client->currentValue(), QStringLiteral("1"));
+        QVERIFY(!window->isModified());
+    }
+
     void refusedNumberStopsTheSave_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("task");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
         for (const char *engine : {"sqlite", "postgres"}) {
-            QTest::addRow("%s: existing record", engine) << QString::fromLatin1(engine) << 6;
-            QTest::addRow("%s: new record", engine) << QString::fromLatin1(engine) << 4;
+            QTest::addRow("%s: existing record", engine) << QString::fromLatin1(engine) << 6 << "C" << "99999999999";
+            QTest::addRow("%s: new record", engine) << QString::fromLatin1(engine) << 4 << "C" << "99999999999";
+            QTest::addRow("%s: two decimal marks", engine) << QString::fromLatin1(engine) << 6 << "de_DE" << "1,2,3";
         }
     }
 
-    // A number too large for its field stops the save with "Invalid numeric!": nothing is
-    // written, the focus is in the field and it still shows what was typed.
+    // A number too large for its field, or whose marks do not read as one number, stops the
+    // save with "Invalid numeric!" and a message naming the field: nothing is written, the
+    // focus is in the field and it still shows what was typed.
     void refusedNumberStopsTheSave()
     {
         QFETCH(QString, engine);
         QFETCH(int, task);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        UserLocale user(locale);
         DataWindowFixture fx;
         BUILD(fx, engine);
         TestHost host;
@@ -726,20 +773,96 @@ private slots:
             typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("Cassini"));
         budget->setFocus();
         budget->selectAll();
-        QTest::keyClicks(budget, QStringLiteral("99999999999"));
-        const QString typed = budget->text();
+        if (locale == QLatin1String("C")) {
+            QTest::keyClicks(budget, typed);
+        } else {
+            // Pasted whole: typed key by key, an integer's decimal marks are not taken.
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keyClick(budget, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(budget->text(), typed);
+        }
+        const QString shown = budget->text();
         lineOf(*window, fx.fieldID(pf("KC_Name")))->setFocus();
         m_clock.advance(10);
-        PromptResponder user;
+        PromptResponder prompts;
         QCOMPARE(window->SaveRecord(), 0);
-        QCOMPARE(user.asked().size(), 1);
-        QCOMPARE(user.asked().first().message, QStringLiteral("Invalid numeric!"));
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().message,
+                 QStringLiteral("Invalid numeric!\r\n\r\nThe value \"%1\" cannot be stored in the field \"Budget\".").arg(shown));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Budget FROM KT_Projects WHERE ID = 1")), QStringLiteral("250"));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt(), projects);
         QCOMPARE(window->targetRowID(), task == 6 ? 1 : 0);
-        QCOMPARE(budget->text(), typed);
+        QCOMPARE(budget->text(), shown);
         QVERIFY(budget->hasFocus());
-        QvTest::snap(&host.form, QStringLiteral("records"), QStringLiteral("datawindow-refused-number-%1-%2").arg(engine).arg(task));
+        QvTest::snap(&host.form, QStringLiteral("records"),
+                     QStringLiteral("datawindow-refused-number-%1-%2-%3").arg(engine).arg(task).arg(locale));
+    }
+
+    void dateThatIsNoDateStopsTheSave_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("task");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            QTest::addRow("%s: existing record", engine) << QString::fromLatin1(engine) << 6;
+            QTest::addRow("%s: new record", engine) << QString::fromLatin1(engine) << 4;
+        }
+    }
+
+    // Under German dates, "31.02.2024" typed into a date field stops the save with a message
+    // naming the field: nothing is written, and the date and everything else typed stay.
+    void dateThatIsNoDateStopsTheSave()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, task);
+        UserLocale user(QStringLiteral("de_DE"));
+        DataWindowFixture fx;
+        BUILD(fx, engine);
+        TestHost host;
+        host.form.resize(820, 560);
+        auto window = openWindow(host, fx.catalog(P), task, task == 6 ? 1 : 0);
+        window->setParent(&host.form);
+        host.form.show();
+        window->show();
+        QApplication::setActiveWindow(&host.form);
+        QVERIFY(QTest::qWaitForWindowActive(&host.form));
+        const int projects = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt();
+        QLineEdit *name = lineOf(*window, fx.fieldID(pf("KC_Name")));
+        typeInto(name, QStringLiteral("Cassini"));
+        const QString typedName = name->text();
+        QLineEdit *start = lineOf(*window, fx.fieldID(pf("KC_Start")));
+        QVERIFY(start);
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        QTest::keyClick(start, Qt::Key_Home);
+        QTest::keyClicks(start, QStringLiteral("31022024"));
+        QCOMPARE(start->text(), QStringLiteral("31.02.2024"));
+        name->setFocus();
+        QCOMPARE(start->text(), QStringLiteral("31.02.2024"));
+        m_clock.advance(10);
+        PromptResponder prompts;
+        QCOMPARE(window->SaveRecord(), 0);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().message,
+                 QStringLiteral("Invalid date!\r\n\r\nThe value \"31.02.2024\" cannot be stored in the field \"Start\"."));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Start FROM KT_Projects WHERE ID = 1")), QStringLiteral("20240301"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt(), projects);
+        QCOMPARE(window->targetRowID(), task == 6 ? 1 : 0);
+        QVERIFY(window->isModified());
+        QCOMPARE(name->text(), typedName);
+        QCOMPARE(start->text(), QStringLiteral("31.02.2024"));
+        QVERIFY(start->hasFocus());
+        QvTest::snap(&host.form, QStringLiteral("records"), QStringLiteral("datawindow-no-date-%1-%2").arg(engine).arg(task));
+
+        // The date mended, the save goes on.
+        QTest::keyClick(start, Qt::Key_Home);
+        QTest::keyClicks(start, QStringLiteral("29022024"));
+        PromptResponder again;
+        QCOMPARE(window->SaveRecord(), 1);
+        const int saved = window->targetRowID();
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Start FROM KT_Projects WHERE ID = %1").arg(saved)),
+                 QStringLiteral("20240229"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = %1").arg(saved)), typedName);
     }
 };
 

@@ -1,9 +1,12 @@
 #include "CatalogBuilder.h"
 #include "EmptyDatabase.h"
+#include "PromptResponder.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "WindowShots.h"
 
+#include "app/InitGlobals.h"
 #include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
 #include "data/connection/dbConnection.h"
@@ -14,6 +17,7 @@
 #include "data/query/dbFilter.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
+#include "exchange/ExportRun.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -21,15 +25,26 @@
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
+#include "reports/PageMetrics.h"
+#include "reports/ReportRun.h"
+#include "reports/dbReportTemplate.h"
 #include "script/ScriptAggregates.h"
+#include "system/Registry.h"
 #include "ui/ControlEnvironment.h"
+#include "ui/printing/PrinterServices.h"
+#include "ui/printing/frmPrintPreview.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -66,6 +81,62 @@ QStringList changeOthers(const QString &column)
         return {staffChange.arg(QStringLiteral("KC_Note = CASE WHEN KC_Note = '' THEN 'filled' "
                                                "WHEN KC_Note = 'filled' THEN '' ELSE KC_Note END"))};
     return {QStringLiteral("UPDATE KT_Pay SET KC_Amount = 500 - KC_Amount WHERE sysOwnerID = 8")};
+}
+
+// The texts of the Message Box and System Reminders rows found in a text (a list's cells, a
+// copy, an export file, a print), sorted.
+QString rowTexts(const QString &text)
+{
+    static const QRegularExpression token(QStringLiteral("\\b(note|remind)\\w+"));
+    QStringList found;
+    for (auto it = token.globalMatch(text); it.hasNext();)
+        found << it.next().captured(0);
+    found.sort();
+    return found.join(QLatin1Char(','));
+}
+
+// The text of a PDF file.
+QString pdfText(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A request handed over by the list to the print or the export dialog.
+std::shared_ptr<dataStore> handedRequest(const ListControllerDouble &controller, const char *name)
+{
+    for (const ListControllerDouble::HandOver &handOver : controller.handedOver) {
+        const auto found = handOver.values.constFind(QLatin1String(name));
+        if (found == handOver.values.constEnd())
+            continue;
+        if (const auto *request = std::any_cast<std::shared_ptr<dataStore>>(&found.value()))
+            return *request;
+    }
+    return nullptr;
+}
+
+// The basic report of a record-list request printed on the "PDF" printer: the text written.
+QString printedList(const std::shared_ptr<dataStore> &request)
+{
+    if (!request || !SelectCurrentPrinter(pdfPrinterName))
+        return QStringLiteral("no print");
+    SetCurrentPrinterPaper(9);
+    SetCurrentPrinterOrientation(1);
+    dbReportTemplate &t = RenewCurrentReportTemplate();
+    t.LoadDefaultReportPropertiesFromRegistry();
+    GetPrinterMetrics(pageMetrics(), 7);
+    frmPrintPreview preview;
+    preview.setPrintData(request);
+    preview.PrintRequestedData(otPrinter);
+    return preview.cRetPrintResult() == 1 ? pdfText(preview.lastWrittenFile()) : QStringLiteral("print failed");
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("no file");
 }
 
 } // namespace
@@ -109,6 +180,8 @@ class tst_records_rights : public QObject
                   && b.addField(P, QStringLiteral("Member"), QStringLiteral("KC_Member"), 40)
                   && b.relate(f(S, "KC_Pays"), 3, P, f(P, "KC_Member"), f(P, "KC_Amount"))
                   && b.relate(f(P, "KC_Member"), 4, S, f(S, "KC_Pays"), f(S, "KC_Name"))
+                  && b.computed(P, QStringLiteral("Member Name"), QStringLiteral("KC_MemberName"), 1, 1,
+                                {QStringLiteral("sField(\"Member\")")})
                   && b.createPhysicalTables();
         if (!ok)
             return false;
@@ -132,9 +205,30 @@ class tst_records_rights : public QObject
                         .arg(10 * i)
                         .arg(i <= 4 ? 1 : 3)
                         .arg(i % 2 ? me : other);
-        // The users, in one group that reads, creates and updates records.
+        // Pays of the other user's staff records, for their titles.
+        for (int member : {2, 4})
+            rows << QStringLiteral("INSERT INTO KT_Pay (KC_Amount, KC_Member, sysStatus, sysOwnerID) VALUES (%1, %2, 1, %3)")
+                        .arg(100 + member)
+                        .arg(member)
+                        .arg(member == 2 ? me : other);
+        // Messages, each copy with a text of its own: the user's two copies (his sent one and the
+        // one he received), the other user's, and a copy of the administrator's (1). Reminders:
+        // the user's, the other user's and one for every user.
+        const QString message = QStringLiteral("INSERT INTO KS_sysMessages (msgFromUserID, msgToUserID, msgOwnerID, "
+                                               "msgBox, msgText) VALUES (%1, %2, %3, %4, '%5')");
+        rows << message.arg(me).arg(other).arg(me).arg(1).arg(QStringLiteral("note7sent"))
+             << message.arg(me).arg(other).arg(other).arg(0).arg(QStringLiteral("note8got"))
+             << message.arg(other).arg(me).arg(other).arg(1).arg(QStringLiteral("note8sent"))
+             << message.arg(other).arg(me).arg(me).arg(0).arg(QStringLiteral("note7got"))
+             << message.arg(other).arg(1).arg(other).arg(1).arg(QStringLiteral("note8toadmin"))
+             << message.arg(other).arg(1).arg(1).arg(0).arg(QStringLiteral("note1got"));
+        for (int user : {me, other, 0})
+            rows << QStringLiteral("INSERT INTO KS_sysAlarms (alrType, alrStatus, alrEventTime, alrFireTime, alrUserID, "
+                                   "alrDescription) VALUES (1, 1, 20300101120000, 20300101114500, %1, 'remind%1')")
+                        .arg(user);
+        // The users, in one group that reads, creates, updates and exports records.
         rows << QStringLiteral("INSERT INTO KS_sysUserGroups (groupName, userGroupIsActive, authSettings) VALUES "
-                               "('Staff', 1, '0000000000111')");
+                               "('Staff', 1, '000000000011100001')");
         if (!CatalogBuilder::run(rows, &m_error))
             return false;
         m_group = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysUserGroups WHERE groupName = 'Staff'")).toInt();
@@ -366,6 +460,108 @@ class tst_records_rights : public QObject
         return QStringLiteral("unknown path");
     }
 
+    // Copies write a tab between values and a line break after each record.
+    static void copyAsTable()
+    {
+        GlobalConfig &prefs = globalConfig();
+        prefs.copyIncludeHeaders = false;
+        prefs.copyUseQuotes = false;
+        prefs.copyFieldSeperator = QStringLiteral("\t");
+        prefs.copyRecordSeperator = QStringLiteral("\r\n");
+    }
+
+    // A view of a system catalog showing its text field: shared (0) or the user's own (2).
+    int systemView(dbTable *catalog, int type, const char *textField, const char *other)
+    {
+        dbView view;
+        view.vwName = type == 2 ? QStringLiteral("Mine") : QStringLiteral("Everything");
+        view.vwType = type;
+        view.userID = type == 2 ? me : 0;
+        view.hostTableID = catalog->ID;
+        const QString shown = QStringLiteral("%1,%2").arg(catalog->GetColumnObjectFromDBName(QLatin1String(textField))->ID)
+                                  .arg(catalog->GetColumnObjectFromDBName(QLatin1String(other))->ID);
+        if (view.CreateNewView() != 1 || view.UpdateViewProperties(shown, QString(), QStringLiteral("2000,2000"), QString()) != 1)
+            return 0;
+        currentDatabase().ReloadTableViews();
+        return view.ID;
+    }
+
+    // What the user reaches of a system catalog by the path under the view: the texts of the
+    // rows listed, found, copied, exported or printed, or the count of the list.
+    QString runSystemPath(dbTable *catalog, const QString &path, int viewID, const QString &probe)
+    {
+        ListControllerDouble controller;
+        RecordListHost form;
+        form.resize(1100, 600);
+        auto *panel = new ucDataTable(&form);
+        panel->setGeometry(form.rect());
+        panel->setTargetTable(catalog);
+        panel->initializeDataTable(7);
+        controller.active = panel;
+        form.show();
+        panel->ReloadDataTable(1, viewID);
+        ucDataGrid *grid = panel->ucGridObject();
+        FlexGrid *cells = grid->refGridControl;
+        const auto listed = [cells] {
+            QStringList texts;
+            for (int row = 1; row < cells->Rows(); ++row)
+                for (int col = 0; col < cells->Cols(); ++col)
+                    texts << cells->TextMatrix(row, col);
+            return rowTexts(texts.join(QLatin1Char(' ')));
+        };
+        if (path == QLatin1String("list"))
+            return listed();
+        if (path == QLatin1String("search")) {
+            panel->findChild<QComboBox *>(QStringLiteral("cmbFields"))->setCurrentIndex(0);
+            auto *modes = panel->findChild<QComboBox *>(QStringLiteral("cmbCompMode"));
+            modes->setCurrentIndex(modes->findData(9));  // contains
+            auto *text = panel->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+            text->setText(probe);
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Return);
+            QvTest::snap(&form, QStringLiteral("records"), QStringLiteral("rights-%1-search").arg(catalog->ID));
+            return listed();
+        }
+        if (path == QLatin1String("count")) {
+            ScriptAggregateContext context;
+            context.catalogID = catalog->ID;
+            context.recordList = panel;
+            return QString::number(scriptAggregates()->recordCount(context, QString())) + QLatin1Char('/')
+                   + form.lastStatus().section(QLatin1Char(' '), 0, 0);
+        }
+        if (path == QLatin1String("copy")) {
+            copyAsTable();
+            QApplication::clipboard()->setText(QStringLiteral("before"));
+            grid->ReloadDataGridContent(27, 16);
+            return rowTexts(QApplication::clipboard()->text());
+        }
+        if (path.startsWith(QLatin1String("export"))) {
+            ExportRun::Settings settings;
+            settings.table = catalog;
+            settings.fields = grid->displayedColumns;
+            settings.includeID = true;
+            settings.filePath = m_root.filePath(QStringLiteral("system.csv"));
+            if (path == QLatin1String("export of the list")) {
+                panel->GetExportData(15);
+                settings.handed = handedRequest(controller, "dsExportData");
+                if (!settings.handed)
+                    return QStringLiteral("not handed over");
+                settings.scope = 17;
+            }
+            ExportRun run(settings);
+            return run.ExportRecords(nullptr) == 1 ? rowTexts(fileText(settings.filePath)) : QStringLiteral("export failed");
+        }
+        if (path.startsWith(QLatin1String("print"))) {
+            grid->ReloadDataGridContent(25, 15);
+            std::shared_ptr<dataStore> request = handedRequest(controller, "dsPrintData");
+            if (!request)
+                return QStringLiteral("not handed over");
+            request->dtScope = path == QLatin1String("print of the list") ? 17 : 16;
+            return rowTexts(printedList(request));
+        }
+        return QStringLiteral("unknown path");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -376,6 +572,9 @@ private slots:
         globalConfig().sysRecalcGridData = false;
         QVERIFY(m_root.isValid());
         QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/data/db")));
+        FillGlobalTables();
+        SavePrefSetting(QStringLiteral("PdfOutputFolder"), m_root.path() + QStringLiteral("/prints"));
+        SavePrefSetting(QStringLiteral("PdfPrinterStrip"), QStringLiteral("0"));
     }
 
     void cleanupTestCase()
@@ -500,6 +699,192 @@ private slots:
         QCOMPARE(runPath(QStringLiteral("search on the field"), field(S, "KC_Salary"),
                          QStringLiteral("%1").arg((4 * 37) % 101 * 10 + 0.5)),
                  QString());
+    }
+
+    // The Message Box and the System Reminders keep each user's rows apart whatever the view:
+    // the shared one as installed, a shared or personal one without a filter, the search, the
+    // count, a copy, an export and a print of the list or of the whole catalog reach the user's
+    // own message copies, and his reminders with those for every user.
+    void systemCatalogsKeepEachUsersRows_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("path");
+        const QStringList paths = {"list",          "search",             "count",
+                                   "copy",          "export of the list", "export of the catalog",
+                                   "print of the list", "print of all records"};
+        for (const char *engine : {"sqlite", "postgres"}) {
+            for (int code : {13, 17}) {
+                for (const char *view : {"installed", "shared", "personal"}) {
+                    for (const QString &path : paths) {
+                        if (QLatin1String(view) != QLatin1String("personal") && path != QLatin1String("list"))
+                            continue;
+                        QTest::addRow("%s %s, %s view, %s", engine, code == 13 ? "Message Box" : "System Reminders",
+                                      view, qPrintable(path))
+                            << QString::fromLatin1(engine) << code << QString::fromLatin1(view) << path;
+                    }
+                }
+                // The administrator, who holds every right, lists his own rows too.
+                QTest::addRow("%s %s, administrator, shared view, list", engine,
+                              code == 13 ? "Message Box" : "System Reminders")
+                    << QString::fromLatin1(engine) << code << QStringLiteral("administrator") << QStringLiteral("list");
+            }
+        }
+    }
+    void systemCatalogsKeepEachUsersRows()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, code);
+        QFETCH(QString, view);
+        QFETCH(QString, path);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        const bool administrator = view == QLatin1String("administrator");
+        dbUser *admin = GetUserByID(1, false);
+        QVERIFY(admin);
+        setCurrentUser(administrator ? admin : m_me);
+        currentDatabase().ReloadAccessRights();
+        QueryResultCache::clear();
+        dbTable *catalog = systemTableByCode(code);
+        QVERIFY(catalog);
+        QVERIFY(catalog->authSelectOwner && catalog->authSelectAnyUser && catalog->authExportAnyUser);
+        const bool messages = code == 13;
+        int viewID = 0;
+        if (view == QLatin1String("installed")) {
+            viewID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysViews WHERE vwTableID = %1 AND viewType = 0")
+                                               .arg(catalog->ID))
+                         .toInt();
+        } else {
+            viewID = systemView(catalog, view == QLatin1String("personal") ? 2 : 0, messages ? "msgText" : "alrDescription",
+                                messages ? "sysCreatedOn" : "alrFireTime");
+        }
+        QVERIFY(viewID > 0);
+        const QString reached = runSystemPath(catalog, path, viewID, messages ? QStringLiteral("note") : QStringLiteral("remind"));
+        if (view != QLatin1String("installed"))
+            QVERIFY(GetViewByID(viewID, false) && GetViewByID(viewID, false)->DeleteViewFromDB() == 1);
+        currentDatabase().ReloadTableViews();
+        setCurrentUser(m_me);
+        currentDatabase().ReloadAccessRights();
+        if (path == QLatin1String("count"))
+            QCOMPARE(reached, QStringLiteral("2/2"));
+        else if (administrator)
+            QCOMPARE(reached, messages ? QStringLiteral("note1got") : QStringLiteral("remind0"));
+        else
+            QCOMPARE(reached, messages ? QStringLiteral("note7got,note7sent") : QStringLiteral("remind0,remind7"));
+    }
+
+    // A related record's title shows only where the user may read it: the Pay list's Member
+    // column, a copy, an export and a print of it leave the other user's staff names empty, and
+    // a sort by the column orders by what the user reads.
+    void relatedTitlesFollowTheReadRule_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        for (const char *engine : {"sqlite", "postgres"})
+            for (const char *kind : {"catalog own-only", "field owner-only"})
+                for (const char *path : {"column", "copy", "export", "print", "header sort"})
+                    QTest::addRow("%s %s, %s", engine, path, kind)
+                        << QString::fromLatin1(engine) << QString::fromLatin1(kind) << QString::fromLatin1(path);
+    }
+    void relatedTitlesFollowTheReadRule()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        QVERIFY2(giveRights(kind, QStringLiteral("group"), field(S, "KC_Name")), qPrintable(m_error));
+        dbColumn *member = field(P, "KC_Member");
+        QCOMPARE(FieldReadRule::readableTitles(member), FieldReadRule::OwnRows);
+        // A formula reading the relationship reads its title: readable only where every title is.
+        QCOMPARE(FieldReadRule::readableRows(field(P, "KC_MemberName")), FieldReadRule::NoRows);
+        const auto run = [&]() -> QString {
+            ListControllerDouble controller;
+            RecordListHost form;
+            form.resize(1100, 600);
+            auto *panel = new ucDataTable(&form);
+            panel->setGeometry(form.rect());
+            panel->setTargetTable(m_builder->catalog(P));
+            panel->initializeDataTable(7);
+            controller.active = panel;
+            form.show();
+            panel->ReloadDataTable(1, 0);
+            ucDataGrid *grid = panel->ucGridObject();
+            FlexGrid *cells = grid->refGridControl;
+            int col = -1;
+            for (int c = 0; c < cells->Cols(); ++c)
+                if (cells->ColData(c).toInt() == member->ID)
+                    col = c;
+            if (col < 0)
+                return QStringLiteral("no column");
+            if (path == QLatin1String("column") || path == QLatin1String("header sort")) {
+                if (path == QLatin1String("header sort")) {
+                    QHeaderView *header = cells->horizontalHeader();
+                    const QPoint centre(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
+                                        header->height() / 2);
+                    QTest::mouseClick(header, Qt::LeftButton, {}, centre);
+                }
+                QvTest::snap(&form, QStringLiteral("records"), QStringLiteral("rights-related-titles-%1").arg(engine));
+                QStringList shown;
+                for (int row = 1; row < cells->Rows(); ++row)
+                    shown << QString::number(cells->RowData(row).toInt()) + QLatin1Char('=') + cells->TextMatrix(row, col);
+                return shown.join(QLatin1Char(','));
+            }
+            if (path == QLatin1String("copy")) {
+                copyAsTable();
+                QApplication::clipboard()->setText(QStringLiteral("before"));
+                grid->ReloadDataGridContent(27, 16);
+                return QApplication::clipboard()->text();
+            }
+            if (path == QLatin1String("export")) {
+                panel->GetExportData(15);
+                ExportRun::Settings settings;
+                settings.table = m_builder->catalog(P);
+                settings.fields = grid->displayedColumns;
+                settings.includeID = true;
+                settings.filePath = m_root.filePath(QStringLiteral("pays.csv"));
+                settings.handed = handedRequest(controller, "dsExportData");
+                settings.scope = 17;
+                ExportRun exported(settings);
+                return exported.ExportRecords(nullptr) == 1 ? fileText(settings.filePath) : QStringLiteral("export failed");
+            }
+            grid->ReloadDataGridContent(25, 15);
+            std::shared_ptr<dataStore> request = handedRequest(controller, "dsPrintData");
+            if (!request)
+                return QStringLiteral("not handed over");
+            request->dtScope = 17;
+            return printedList(request);
+        };
+        const QString before = run();
+        // The names of the user's staff records show; those of the other user's do not.
+        QVERIFY2(before.contains(QLatin1String("Member B")), qPrintable(before));
+        QVERIFY2(!before.contains(QLatin1String("Member C")) && !before.contains(QLatin1String("Member E")),
+                 qPrintable(before));
+        if (path == QLatin1String("column")) {
+            QVERIFY2(before.contains(QRegularExpression(QStringLiteral("(^|,)\\d+=Member B(,|$)"))), qPrintable(before));
+            const QString pay2 = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KT_Pay WHERE KC_Member = 2"));
+            QVERIFY2(before.contains(QStringLiteral("%1=,").arg(pay2)) || before.endsWith(QStringLiteral("%1=").arg(pay2)),
+                     qPrintable(before));
+        }
+        // The names hidden from the user change: nothing he gets changes.
+        const QString flip = QStringLiteral("UPDATE KT_Staff SET KC_Name = CASE WHEN KC_Name = 'Member C' THEN 'Aaron' "
+                                            "WHEN KC_Name = 'Aaron' THEN 'Member C' ELSE KC_Name END WHERE sysOwnerID = 8");
+        QVERIFY2(CatalogBuilder::run({flip}, &m_error), qPrintable(m_error));
+        QueryResultCache::clear();
+        const QString after = run();
+        QVERIFY2(CatalogBuilder::run({flip}, &m_error), qPrintable(m_error));
+        QueryResultCache::clear();
+        if (path == QLatin1String("print"))
+            QCOMPARE(after.simplified().remove(QRegularExpression(QStringLiteral("\\d{1,2}/\\d{1,2}/\\d{2,4}.*$"))),
+                     before.simplified().remove(QRegularExpression(QStringLiteral("\\d{1,2}/\\d{1,2}/\\d{2,4}.*$"))));
+        else
+            QCOMPARE(after, before);
     }
 };
 

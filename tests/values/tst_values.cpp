@@ -681,7 +681,11 @@ void TestValues::numberParsing_data()
     QTest::newRow("empty") << "." << 11 << "" << false << "0" << "" << false;
     QTest::newRow("minus alone") << "." << 11 << "-" << true << "0" << "" << false;
     QTest::newRow("grouped") << "." << 11 << "1,234.50" << false << "1234" << "50" << false;
-    QTest::newRow("two decimal symbols") << "." << 11 << "1.2.3" << false << "1" << "23" << false;
+    QTest::newRow("two decimal symbols refused") << "." << 11 << "1.2.3" << false << "" << "" << true;
+    QTest::newRow("a grouping symbol before two digits refused") << "." << 11 << "1,23" << false << "" << "" << true;
+    QTest::newRow("a point that cannot group is the decimal mark") << "," << 11 << "1500.25" << false << "1500" << "25" << false;
+    QTest::newRow("a point before three digits groups") << "," << 11 << "12.345" << false << "12345" << "" << false;
+    QTest::newRow("a point among the decimals refused") << "," << 11 << "1,234.567" << false << "" << "" << true;
     QTest::newRow("leading zeros") << "." << 10 << "007" << false << "7" << "" << false;
     QTest::newRow("blank before minus") << "." << 11 << " -5" << true << "5" << "" << false;
     QTest::newRow("minus inside") << "." << 11 << "5-3" << false << "53" << "" << false;
@@ -722,7 +726,7 @@ void TestValues::numberParsing()
     QCOMPARE(number.IsNegative, negative);
     QCOMPARE(number.sIntegerPart, integerPart);
     QCOMPARE(number.sDecimalPart, decimalPart);
-    QCOMPARE(number.bDigitLimitExceeded, refused);
+    QCOMPARE(number.isRefused(), refused);
     if (refused) {
         QCOMPARE(number.GetCurrentLocalValue(), QString());
         QCOMPARE(number.GetSQLSafeNumericString(), QString());
@@ -895,21 +899,28 @@ void TestValues::typingReformatsWithCaret_data()
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("shownCaret");
+    QTest::addColumn<QString>("before");   // the text the reformatting wrote before the edit
 
-    QTest::newRow("comma alone") << "," << 11 << false << false << 0 << "," << 1 << "0," << 2;
-    QTest::newRow("minus comma") << "," << 11 << false << false << 0 << "-," << 2 << "-0," << 3;
-    QTest::newRow("minus alone") << "," << 11 << false << false << 0 << "-" << 1 << "-" << 1;
-    QTest::newRow("zero minus") << "," << 11 << false << false << 0 << "0-" << 2 << "-" << 1;
-    QTest::newRow("emptied") << "," << 11 << false << false << 0 << "" << 0 << "0" << 1;
-    QTest::newRow("fifth digit at the end") << "." << 10 << true << false << 0 << "1,2345" << 6 << "12,345" << 6;
-    QTest::newRow("digit between two others") << "." << 10 << true << false << 0 << "1,2934" << 4 << "12,934" << 4;
-    QTest::newRow("group symbol removed") << "." << 11 << true << false << 0 << "1,34" << 3 << "134" << 2;
-    QTest::newRow("decimal just typed stays") << "." << 11 << true << false << 0 << "1234." << 5 << "1,234." << 6;
-    QTest::newRow("decimals grouped") << "." << 11 << true << false << 0 << "1234.5" << 6 << "1,234.5" << 7;
-    QTest::newRow("fixed count 0 drops decimal") << "." << 11 << false << true << 0 << "12." << 3 << "12" << 2;
-    QTest::newRow("fixed count 2 cuts") << "." << 11 << false << true << 2 << "1.234" << 5 << "1.23" << 4;
-    QTest::newRow("integer keeps ten digits") << "." << 10 << true << false << 0 << "123456789012" << 12 << "1,234,567,890" << 13;
-    QTest::newRow("leading zero removed") << "." << 10 << false << false << 0 << "05" << 2 << "5" << 1;
+    QTest::newRow("comma alone") << "," << 11 << false << false << 0 << "," << 1 << "0," << 2 << "";
+    QTest::newRow("minus comma") << "," << 11 << false << false << 0 << "-," << 2 << "-0," << 3 << "";
+    QTest::newRow("minus alone") << "," << 11 << false << false << 0 << "-" << 1 << "-" << 1 << "";
+    QTest::newRow("zero minus") << "," << 11 << false << false << 0 << "0-" << 2 << "-" << 1 << "";
+    QTest::newRow("emptied") << "," << 11 << false << false << 0 << "" << 0 << "0" << 1 << "";
+    QTest::newRow("fifth digit at the end") << "." << 10 << true << false << 0 << "1,2345" << 6 << "12,345" << 6 << "1,234";
+    QTest::newRow("digit between two others") << "." << 10 << true << false << 0 << "1,2934" << 4 << "12,934" << 4 << "1,234";
+    QTest::newRow("group symbol removed") << "." << 11 << true << false << 0 << "1,34" << 3 << "134" << 2 << "1,234";
+    QTest::newRow("decimal just typed stays") << "." << 11 << true << false << 0 << "1234." << 5 << "1,234." << 6 << "";
+    QTest::newRow("decimals grouped") << "." << 11 << true << false << 0 << "1234.5" << 6 << "1,234.5" << 7 << "";
+    QTest::newRow("fixed count 0 drops decimal") << "." << 11 << false << true << 0 << "12." << 3 << "12" << 2 << "";
+    QTest::newRow("fixed count 2 cuts") << "." << 11 << false << true << 2 << "1.234" << 5 << "1.23" << 4 << "";
+    QTest::newRow("integer keeps ten digits") << "." << 10 << true << false << 0 << "123456789012" << 12 << "1,234,567,890" << 13 << "";
+    QTest::newRow("leading zero removed") << "." << 10 << false << false << 0 << "05" << 2 << "5" << 1 << "";
+    QTest::newRow("German point that may still group stays as typed") << "," << 11 << true << false << 0 << "1.23" << 4 << "1.23" << 4 << "";
+    QTest::newRow("German point before three digits groups") << "," << 11 << true << false << 0 << "1.234" << 5 << "1.234" << 5 << "";
+    QTest::newRow("German own grouping after a fifth digit") << "," << 10 << true << false << 0 << "1.2345" << 6 << "12.345" << 6 << "1.234";
+    QTest::newRow("German own grouping, then a point") << "," << 11 << true << false << 0 << "1.234." << 6 << "1.234." << 6 << "1.234";
+    QTest::newRow("exponent stays as typed") << "." << 11 << true << false << 0 << "1e5" << 3 << "1e5" << 3 << "";
+    QTest::newRow("refused stays as typed") << "," << 11 << true << false << 0 << "1,2,3" << 5 << "1,2,3" << 5 << "";
 }
 
 void TestValues::typingReformatsWithCaret()
@@ -923,11 +934,19 @@ void TestValues::typingReformatsWithCaret()
     QFETCH(int, caret);
     QFETCH(QString, shown);
     QFETCH(int, shownCaret);
+    QFETCH(QString, before);
 
     useLocale(decimal, decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(","),
               QStringLiteral("DMY"), QStringLiteral("."), false);
     numericData number;
     number.dataType = type;
+    if (!before.isEmpty()) {
+        // The reformatting wrote the text before the edit: its grouping symbols are its own.
+        QString written = QString(before).remove(decimal == QLatin1String(",") ? QLatin1Char('.') : QLatin1Char(','));
+        int at = int(written.size());
+        number.RealTimeFormatByValue(written, at, grouping, false, fixed, decimals);
+        QCOMPARE(written, before);
+    }
     QString text = typed;
     int selStart = caret;
     number.RealTimeFormatByValue(text, selStart, grouping, false, fixed, decimals);

@@ -1,5 +1,6 @@
 #include "data/model/FieldReadRule.h"
 
+#include "common/NumberHelpers.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-enum { typeComputed = 16, opEqual = 1, opNotEqual = 6 };
+enum { typeComputed = 16, typeRelationship = 40, opEqual = 1, opNotEqual = 6 };
+enum { messagesTableCode = 13, remindersTableCode = 17 };
+constexpr int allUsers = 0;  // the user of a reminder for every user
 enum { taskText = 1, taskDate = 2, taskCopy = 3, taskCount = 4, taskBottom = 7, taskTop = 8 };
 
 // What a formula reads, as parsed from one text of it.
@@ -154,6 +157,11 @@ bool everyRecordReadable(const dbTable *catalog)
     return catalog && catalog->authSelectOwner && catalog->authSelectAnyUser;
 }
 
+FieldReadRule::Rows rowsOf(bool own, bool others)
+{
+    return FieldReadRule::Rows((own ? FieldReadRule::OwnRows : 0) | (others ? FieldReadRule::OtherRows : 0));
+}
+
 class LevelWalk
 {
 public:
@@ -185,6 +193,14 @@ private:
     static void narrowTo(FieldReadRule::Levels &levels, int level)
     {
         narrow(levels, FieldReadRule::Levels{level, level});
+    }
+    // A field of the catalog that a formula reads: its own levels, and a relationship's value is
+    // its related record's title.
+    void narrowByRead(FieldReadRule::Levels &levels, const dbColumn *read)
+    {
+        narrow(levels, of(read));
+        if (read->dataType == typeRelationship && read->xRefTable && read->xRefDisplayColumn)
+            narrowTo(levels, across(read->xRefDisplayColumn));
     }
     // A field of another catalog: readable in every record of it, or not at all.
     int across(const dbColumn *field)
@@ -229,12 +245,12 @@ private:
             // Any field of the catalog may be read.
             for (const dbColumn *other : catalog->dbColsByID) {
                 if (other && other != field && (other->columnType == 0 || other->columnType == 2))
-                    narrow(result, of(other));
+                    narrowByRead(result, other);
             }
         }
         for (const QString &name : reads.own) {
             if (const dbColumn *other = catalog->GetColumnObjectFromLocalName(name))
-                narrow(result, of(other));
+                narrowByRead(result, other);
         }
         for (const QString &name : reads.counted) {
             if (name.isEmpty()) {
@@ -288,17 +304,44 @@ int FieldReadRule::level(const dbColumn *field, int rowOwnerID)
     return levels(field).forOwner(rowOwnerID == currentUser().ID);
 }
 
+FieldReadRule::Rows FieldReadRule::readableRecords(const dbTable *catalog)
+{
+    if (!catalog)
+        return NoRows;
+    const bool any = catalog->authSelectOwner || catalog->authSelectAnyUser;
+    if (!catalog->recOwnerColumn)
+        return any ? AllRows : NoRows;
+    return rowsOf(catalog->authSelectOwner, catalog->authSelectAnyUser);
+}
+
 bool FieldReadRule::restrictToReadableRecords(sqlQuery &q, dbTable *catalog)
 {
-    if (!catalog || (!catalog->authSelectOwner && !catalog->authSelectAnyUser))
+    const Rows rows = readableRecords(catalog);
+    if (rows == NoRows)
         return false;
-    if (dbColumn *owner = catalog->recOwnerColumn) {
-        if (catalog->authSelectOwner && !catalog->authSelectAnyUser)
-            q.setWhereCondition(owner, opEqual, currentUserID(), 1);
-        else if (!catalog->authSelectOwner && catalog->authSelectAnyUser)
-            q.setWhereCondition(owner, opNotEqual, currentUserID(), 1);
-    }
+    if (rows != AllRows)
+        q.setWhereCondition(catalog->recOwnerColumn, rows == OwnRows ? opEqual : opNotEqual, currentUserID(), 1);
+    restrictToUsersOwnRows(q, catalog);
     return true;
+}
+
+void FieldReadRule::restrictToUsersOwnRows(sqlQuery &q, const dbTable *catalog)
+{
+    if (!catalog)
+        return;
+    if (catalog == systemTableByCode(messagesTableCode)) {
+        // A message is stored once for its sender and once for its recipient: each copy is its
+        // owner's. A catalog without the owner field lists nothing.
+        if (dbColumn *owner = catalog->GetColumnObjectFromDBName(QStringLiteral("msgOwnerID")))
+            q.setWhereCondition(owner, opEqual, currentUserID(), 1);
+        else if (catalog->IDColumn)
+            q.setWhereCondition(catalog->IDColumn, opEqual, 0, 1);
+    } else if (catalog == systemTableByCode(remindersTableCode)) {
+        if (dbColumn *user = catalog->GetColumnObjectFromDBName(QStringLiteral("alrUserID")))
+            q.setWhereConditionOneOf(user, {currentUserID(), allUsers}, 1);
+        else if (catalog->IDColumn)
+            q.setWhereCondition(catalog->IDColumn, opEqual, 0, 1);
+    }
 }
 
 bool FieldReadRule::restrictToRowsReading(sqlQuery &q, const dbColumn *field)
@@ -311,6 +354,32 @@ bool FieldReadRule::restrictToRowsReading(sqlQuery &q, const dbColumn *field)
         return false;
     q.setWhereCondition(owner, rows == OwnRows ? opEqual : opNotEqual, currentUserID(), 1);
     return true;
+}
+
+FieldReadRule::Rows FieldReadRule::readableTitles(const dbColumn *relationship)
+{
+    if (!relationship || !relationship->xRefTable || !relationship->xRefDisplayColumn)
+        return NoRows;
+    return Rows(readableRecords(relationship->xRefTable) & readableRows(relationship->xRefDisplayColumn));
+}
+
+bool FieldReadRule::titleHidden(const dbColumn *relationship, int recordID)
+{
+    const Rows rows = readableTitles(relationship);
+    if (recordID <= 0 || rows == AllRows || !relationship || !relationship->xRefTable)
+        return false;
+    dbTable *related = relationship->xRefTable;
+    if (!related->recOwnerColumn)
+        return related->rowExistsByID(recordID);
+    sqlQuery q;
+    q.selectNamedValues = false;
+    q.bShowHourGlassOnQuery = false;
+    int status = 0;
+    const QString owner = q.sqlSelectSingleColumnByID(related, related->recOwnerColumn, recordID, &status);
+    if (status != 1)
+        return false;
+    const bool own = LeadingWholeNumber(owner) == currentUserID();
+    return !(rows & (own ? OwnRows : OtherRows));
 }
 
 bool FieldReadRule::storedFieldsRead(const QList<dbColumn *> &computed, QList<dbColumn *> *read)

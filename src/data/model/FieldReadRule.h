@@ -20,9 +20,11 @@ class sqlQuery;
 // subRecordFieldSum, subRecordFieldAvg), the relationship, data and reference fields of a data
 // path. A field of another catalog counts with the least of its two levels, and only when the
 // user may read every record of that catalog (so do the catalogs recordCount and
-// subRecordCount count); an expression that names a field through a computed text, or that
-// cannot be read, counts as reading every user and computed field of its catalog. Formulas are
-// parsed once for each text they have.
+// subRecordCount count); a relationship field it reads gives its related record's title, and
+// counts only when the user may read the title of every record of the related catalog; an
+// expression that names a field through a computed text, or that cannot be read, counts as
+// reading every user and computed field of its catalog. Formulas are parsed once for each text
+// they have.
 class FieldReadRule
 {
 public:
@@ -43,13 +45,33 @@ public:
     static bool readable(const dbColumn *field, int rowOwnerID) { return level(field, rowOwnerID) > 0; }
     static Rows readableRows(const dbColumn *field) { return levels(field).rows(); }
 
-    // The list's row restriction of a catalog on a statement: without the any-user select right
-    // only the user's own records, without the owner select right only the others'; false (no
+    // The records of a catalog the user may read, by its owner and any-user select rights (all
+    // or none of a catalog without a record-owner field).
+    static Rows readableRecords(const dbTable *catalog);
+    // The row restriction of a catalog on every statement that lists, searches, counts, sums,
+    // prints, exports, copies or looks up its records for the user (the one place such a
+    // statement takes it from): without the any-user select right only the user's own records,
+    // without the owner select right only the others'; and for the catalogs whose rows belong
+    // to single users the restriction to the user's own (restrictToUsersOwnRows). False (no
     // condition added) when the user may read no record of it at all.
     static bool restrictToReadableRecords(sqlQuery &q, dbTable *catalog);
+    // The Message Box and the System Reminders hold the rows of every user, which the program
+    // keeps apart whatever the rights and the view: a user reaches only his own copies of
+    // messages, and his own reminders and those for all users. Adds that condition for these two
+    // catalogs, nothing for any other; restrictToReadableRecords adds it too.
+    static void restrictToUsersOwnRows(sqlQuery &q, const dbTable *catalog);
     // Restricts the statement further to the records in which the field is readable; false
     // when it is readable in none (nothing added: the caller gives no value).
     static bool restrictToRowsReading(sqlQuery &q, const dbColumn *field);
+
+    // The related records whose title a relationship field shows the user: those he may read,
+    // in which he may read the related catalog's display field. Elsewhere the title is empty,
+    // as a value he may not read. NoRows for a field without a related catalog or display field.
+    static Rows readableTitles(const dbColumn *relationship);
+    // True when the related record exists and the user may not read its title: a link he sees
+    // no title of, which is there all the same. False for a readable title, for a record that is
+    // not there and when it cannot be told.
+    static bool titleHidden(const dbColumn *relationship, int recordID);
 
     // The names an expression reads, as written: fields of its own catalog in `own`, and pairs
     // "relationship or data menu name" + "/" + "field name" of related catalogs in `related`;

@@ -24,6 +24,7 @@ public:
     dbColumn *condCompColumn = nullptr;   // set instead when a field is compared with a field
     int condJoin = 0;                     // 1 AND, 2 OR
     bool condOnReadable = false;          // holds only where the user may read the field
+    QVariantList condOrValues;            // further values the field may equal instead (operator 1)
 
     // Sort key.
     dbColumn *sortColumn = nullptr;

@@ -2,20 +2,26 @@
 
 #include "data/query/SqlDialect.h"
 
-// The server database (PostgreSQL): lower() and ILIKE for text, NULLS FIRST / NULLS LAST to
-// sort NULL as the lowest value, and DISTINCT selects that list their ORDER BY expressions.
+// The server database (PostgreSQL): lower() and ILIKE for text, text sorted as lower() under the
+// server's ICU collation of the user's language, NULLS FIRST / NULLS LAST to sort NULL as the
+// lowest value, and DISTINCT selects that list their ORDER BY expressions.
+//
+// A catalog's search index is a GIN index of trigrams (pg_trgm) on each text column, named
+// IX_<table>_<column>_trgm, which the server keeps in step with every write itself.
 class PostgresDialect : public SqlDialect
 {
 public:
     int provider() const override { return 2; }
     QString columnType(int dataType) const override;
-    QString createTableStatement(const QString &table) const override;
+    QString createTableStatement(const QString &table, const QStringList &columns) const override;
     QStringList dropColumnStatements(const QString &table, const QString &column) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString binaryLength(const QString &ref) const override;
     QString systemTableCountStatement() const override;
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
+    QString textIndexesStatement() const override;
+    QString indexKeysStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;
@@ -34,4 +40,13 @@ public:
                            bool distinctRows) const override;
     QString sumStatement(const QString &R, const QString &F, const QString &W,
                          bool numericField) const override;
+    bool servesSearchPieces(const QStringList &pieces) const override;
+    QString searchNarrowing(const QString &table, const QList<SearchArm> &arms,
+                            const QString &otherArms) const override;
+    QString searchIndexPrerequisite() const override;
+    QString textColumnsStatement(const QString &table) const override;
+    QString searchCoverageStatement() const override;
+    QStringList searchIndexStatements(const QString &table, const QStringList &columns,
+                                      const QStringList &coveredNow, bool filled) const override;
+    QStringList dropSearchIndexStatements(const QString &) const override { return {}; }
 };

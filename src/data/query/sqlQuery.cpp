@@ -16,6 +16,7 @@
 #include "data/query/KeysetCondition.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/RelatedDataQuery.h"
+#include "data/query/SearchIndex.h"
 #include "data/query/dbFilter.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/SqliteDialect.h"
@@ -221,6 +222,12 @@ void sqlQuery::setReadableWhereCondition(dbColumn *targetColumn, int compType, c
     clConditions.last()->condOnReadable = true;
 }
 
+void sqlQuery::setWhereConditionOneOf(dbColumn *targetColumn, const QVariantList &values, int logicParam)
+{
+    setWhereCondition(targetColumn, 1, values.value(0), logicParam);
+    clConditions.last()->condOrValues = values.mid(1);
+}
+
 void sqlQuery::setWhereConditionByName(dbTable *parentTable, const QString &targetColumnName, int compType,
                                        const QVariant &compObject, int logicParam)
 {
@@ -389,8 +396,8 @@ QString sqlQuery::readableOnly(const QString &text, const dbColumn *column, cons
     if (text.isEmpty() || !column)
         return text;
     // The built-in and system fields carry no rights of their own, and no search offers the
-    // system's internal ones: a condition on them is the system's own (the Message Box keeps to
-    // the copies its user owns through one) and holds as written.
+    // system's internal ones: a condition on them is the system's own (the Message Box's shared
+    // view compares its owner field) and holds as written.
     if (column->columnType == 3 || column->columnType == 4)
         return text;
     const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
@@ -403,6 +410,23 @@ QString sqlQuery::readableOnly(const QString &text, const dbColumn *column, cons
         test = SqlDialect::ownerTest(ownerRef, currentUserID(), rows == FieldReadRule::OwnRows);
     }
     return SqlDialect::onlyInRecords(text, test);
+}
+
+QString sqlQuery::readableTitle(const QString &item, const dbColumn *relationship, const QString &alias) const
+{
+    if (bTitlesOfEveryRecord)
+        return item;
+    const FieldReadRule::Rows rows = FieldReadRule::readableTitles(relationship);
+    if (rows == FieldReadRule::AllRows)
+        return item;
+    // The title is empty where the user may not read it, so that it neither shows nor decides
+    // the order of a sort by the field.
+    const dbColumn *owner = relationship->xRefTable->recOwnerColumn;
+    QString test = QStringLiteral("1=0");
+    if (rows != FieldReadRule::NoRows && owner)
+        test = SqlDialect::ownerTest(alias + QLatin1Char('.') + owner->colDBname, currentUserID(),
+                                     rows == FieldReadRule::OwnRows);
+    return SqlDialect::valueInRecords(item, test);
 }
 
 bool sqlQuery::isTextColumn(const dbColumn *column) const
@@ -652,7 +676,7 @@ QString sqlQuery::BuildSelectList(dbTable *targetTable)
         const int position = i + 1;
         if (f->dataType == 40 && f->xRefTable && f->xRefDisplayColumn) {
             const QString r = NewJoinAlias(0);
-            const QString item = r + QLatin1Char('.') + f->xRefDisplayColumn->colDBname;
+            const QString item = readableTitle(r + QLatin1Char('.') + f->xRefDisplayColumn->colDBname, f, r);
             AppendSelectJoin(QStringLiteral(" LEFT OUTER JOIN ") + f->xRefTable->dbName + QStringLiteral(" AS ") + r
                                  + QStringLiteral(" ON ") + r + QStringLiteral(".ID ") + QStringLiteral("= ") + own,
                              r);
@@ -741,6 +765,10 @@ QString sqlQuery::BuildWhereClause()
     if (m_conditionRefused)
         RefuseStatement(QStringLiteral("A condition names a field its catalog does not hold"));
     QStringList andGroup, orGroup;
+    // The OR group's conditions and their texts before the readable-value rule: what the search
+    // index narrows.
+    QList<const dataStore *> orConditions;
+    QStringList orTexts;
     for (const dataStore *condition : std::as_const(clConditions)) {
         if (condition->condJoin != 1 && condition->condJoin != 2) {
             RefuseStatement(QStringLiteral("A condition joined neither by AND nor by OR"));
@@ -752,6 +780,10 @@ QString sqlQuery::BuildWhereClause()
             RefuseStatement(failure);
         if (text.isEmpty())
             continue;
+        if (condition->condJoin == 2) {
+            orConditions << condition;
+            orTexts << text;
+        }
         if (condition->condOnReadable) {
             text = readableOnly(text, condition->condColumn, QString());
             if (condition->condCompColumn)
@@ -760,6 +792,12 @@ QString sqlQuery::BuildWhereClause()
         (condition->condJoin == 1 ? andGroup : orGroup) << text;
     }
     QString where = JoinConditionGroups(andGroup, orGroup);
+    // The records the search index finds for the OR group, which alone decides among them.
+    if (conTarget && m_dialect && m_refusal.isEmpty()) {
+        const QString narrowed = SearchIndex::narrowing(*m_dialect, *conTarget, orConditions, orTexts);
+        if (!narrowed.isEmpty())
+            where += QStringLiteral(" AND ") + narrowed;
+    }
     if (!sFilterText.isEmpty()) {
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");
@@ -1015,7 +1053,22 @@ QString sqlQuery::BuildConditionSql(const dataStore &condition, const QString &a
     if (!m_dialect)
         return QString();
     QString error;
-    const QString text = ConditionText::build(*m_dialect, condition, alias, &error);
+    QString text = ConditionText::build(*m_dialect, condition, alias, &error);
+    if (!condition.condOrValues.isEmpty() && !text.isEmpty()) {
+        // One of several values: each equality in turn, the whole in parentheses.
+        QStringList alternatives{text};
+        dataStore other;
+        other.condColumn = condition.condColumn;
+        other.condCompType = condition.condCompType;
+        for (const QVariant &value : condition.condOrValues) {
+            other.condCompValue = value;
+            const QString next = ConditionText::build(*m_dialect, other, alias, &error);
+            if (next.isEmpty())
+                break;
+            alternatives << next;
+        }
+        text = error.isEmpty() ? QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')') : QString();
+    }
     if (!error.isEmpty()) {
         TraceProcedure(-procBuildConditionSql, 91, __LINE__, error);
         if (failure)
@@ -1334,8 +1387,11 @@ QByteArray sqlQuery::sqlSelectBlobDataByID(dbTable *targetTable, dbColumn *colum
         return answer;
     const QString sql = QStringLiteral("SELECT ") + column->colDBname + QStringLiteral(" FROM ") + targetTable->dbName
                         + QStringLiteral(" WHERE ID=") + QString::number(reqRowID);
+    // The content comes as bytes, not as the result's text of twice its size.
     SqlResult result;
-    if (!runStatement(sql, &result))
+    if (!runOnConnection(sql, &result, [&](bool mayReconnect) {
+            return conTarget->ExecuteBinaryResult(sql, {}, mayReconnect);
+        }))
         return answer;
     const QVariant cell = result.value(0, 0);
     if (result.rowCount() > 0 && cell.isValid()) {

@@ -1,6 +1,8 @@
 #include "records/editors/SimpleTextBox.h"
 
-#include "ui/WindowsColour.h"
+#include "records/editors/LineLengthGuard.h"
+
+#include "ui/SurfaceColours.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,9 +24,10 @@ SimpleTextBox::SimpleTextBox(QWidget *parent)
 void SimpleTextBox::build(bool multiLine)
 {
     const QString keep = text();
-    delete m_line;
+    delete m_line;   // and its length guard
     delete m_plain;
     m_line = nullptr;
+    m_lineGuard = nullptr;
     m_plain = nullptr;
     if (multiLine) {
         m_plain = new QPlainTextEdit(this);
@@ -40,9 +43,13 @@ void SimpleTextBox::build(bool multiLine)
     } else {
         m_line = new QLineEdit(this);
         m_line->setObjectName(QStringLiteral("txtSimpleText"));
-        m_line->setMaxLength(m_maxLength);
-        m_line->setText(keep);
-        connect(m_line, &QLineEdit::textChanged, this, [this] { emit textChanged(); });
+        m_line->setText(keep.left(m_maxLength));
+        m_lineGuard = new LineLengthGuard(m_line, m_maxLength);
+        connect(m_lineGuard, &LineLengthGuard::cut, this, &SimpleTextBox::pasteCut);
+        connect(m_line, &QLineEdit::textChanged, this, [this] {
+            if (!m_lineGuard->trimming())
+                emit textChanged();
+        });
     }
     QWidget *edit = editWidget();
     edit->setMouseTracking(true);
@@ -80,7 +87,7 @@ void SimpleTextBox::setText(const QString &text)
     if (text == this->text())
         return;
     if (m_line)
-        m_line->setText(text);
+        m_line->setText(text.left(m_maxLength));
     else if (m_plain)
         m_plain->setPlainText(text.left(m_maxLength));
 }
@@ -89,14 +96,15 @@ void SimpleTextBox::setMaxLength(int length)
 {
     m_maxLength = length;
     if (m_line)
-        m_line->setMaxLength(length);
-    else
+        m_lineGuard->setMaxLength(length);
+    else if (m_plain)
         enforceMaxLength();
 }
 
 void SimpleTextBox::enforceMaxLength()
 {
-    if (!m_plain || m_trimming || m_plain->document()->characterCount() - 1 <= m_maxLength)
+    const int excess = m_plain && !m_trimming ? m_plain->document()->characterCount() - 1 - m_maxLength : 0;
+    if (excess <= 0)
         return;
     // Text typed or pasted beyond the limit is not taken; the caret stays where it was.
     m_trimming = true;
@@ -108,6 +116,8 @@ void SimpleTextBox::enforceMaxLength()
     m_plain->setTextCursor(cursor);
     m_trimming = false;
     emit textChanged();
+    if (excess > 1)
+        emit pasteCut();
 }
 
 int SimpleTextBox::selStart() const
@@ -213,12 +223,7 @@ void SimpleTextBox::unsetTextCursor()
 void SimpleTextBox::applyLook()
 {
     QWidget *edit = editWidget();
-    QPalette pal = edit->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::Text, ColourFromNumber(m_textColour));
-        pal.setColor(group, QPalette::Base, ColourFromNumber(m_backColour));
-    }
-    edit->setPalette(pal);
+    SurfaceColours::paintEditBox(edit, m_backColour, m_textColour);
     // Only the underline is the box's own: the rest of the font comes from the editor.
     QFont underline;
     underline.setUnderline(m_underline);

@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
+class LineLengthGuard;
 class QLineEdit;
 class QPlainTextEdit;
 
 // The text box of the text and number editor: one line (a QLineEdit), or several lines with a
-// vertical scroll bar (a QPlainTextEdit, whose maximum length this box enforces), behind one
-// set of members. Locked means read-only: the text stays selectable. The box has two looks,
+// vertical scroll bar (a QPlainTextEdit), behind one set of members. The box enforces its
+// maximum length itself: an edit that would pass it keeps what fits of the text it put in, and
+// one that put in more than a character (a paste, a drop) raises pasteCut. Locked means read-only: the text stays selectable. The box has two looks,
 // framed and flat. Colours are colour numbers (red in the low byte).
 class SimpleTextBox : public QWidget
 {
@@ -53,6 +55,8 @@ public:
 
 signals:
     void textChanged();
+    // A paste or drop was cut to the maximum length.
+    void pasteCut();
 
 private:
     void build(bool multiLine);
@@ -69,4 +73,5 @@ private:
     qint64 m_textColour = 0;
     qint64 m_backColour = 16777215;
     bool m_trimming = false;
+    LineLengthGuard *m_lineGuard = nullptr;   // of the one-line box
 };

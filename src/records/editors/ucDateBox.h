@@ -37,6 +37,10 @@ public:
     ~ucDateBox() override;
 
     QString currentValue(bool getTextValue = false) const override;
+    // Digits typed that form no date or time of the field's type ("31.02.2024"): a save refuses
+    // them rather than store no value.
+    bool valueRefused() const override;
+    QWidget *dataControl() const override;
     // The bell's right edge while the bell shows, else the edit box's.
     double FieldMenuButtonPosX() const override;
     // Lays the editor out on a record form (reqDispLoc 1); displayColumn is not used.

@@ -1,9 +1,12 @@
 #include "records/editors/ucTextGuided.h"
 
+#include "records/editors/LineLengthGuard.h"
+
 #include "common/Clock.h"
 #include "common/NumberHelpers.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
+#include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "records/lists/RecordListController.h"
@@ -13,9 +16,10 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
-#include "ui/WindowsColour.h"
+#include "ui/SurfaceColours.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -27,6 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -87,6 +93,13 @@ ucTextGuided::ucTextGuided(QWidget *parent)
     txtSmallText->setMouseTracking(true);
     txtSmallText->installEventFilter(this);
     placeTwips(txtSmallText, 1200, 60, 1935, textHeight);
+    // A Small Text field takes what the simple editor takes (initializeItemView), a paste cut to
+    // it with a notice.
+    m_lengthGuard = new LineLengthGuard(txtSmallText, std::numeric_limits<int>::max());
+    connect(m_lengthGuard, &LineLengthGuard::cut, this, [this] {
+        if (bLoaded)
+            tellTextCut(m_lengthGuard->maxLength());
+    });
     connect(txtSmallText, &QLineEdit::textChanged, this, &ucTextGuided::textChanged);
 
     lstGuide = new QListWidget(this);
@@ -111,7 +124,7 @@ ucTextGuided::ucTextGuided(QWidget *parent)
     cmdNewXrecord->hide();
     connect(cmdNewXrecord, &QPushButton::clicked, this, &ucTextGuided::cmdNewXrecord_Click);
 
-    imgWarning = new QLabel(this);
+    imgWarning = ShownText::newLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setAlignment(Qt::AlignCenter);
     placeTwips(imgWarning, 0, 0, warningSize, warningSize);
@@ -150,7 +163,23 @@ QString ucTextGuided::currentValue(bool getTextValue) const
     TraceProcedure(procCurrentValue);
     if (getTextValue || !isRelationship())
         return txtSmallText->text().trimmed();
-    return QString::number(xrefID);
+    return QString::number(linkedRecordID());
+}
+
+int ucTextGuided::linkedRecordID() const
+{
+    // A link whose title the user may not read stays while he enters no text of his own.
+    if (xrefID == 0 && hiddenXrefID > 0 && txtSmallText->text().trimmed().isEmpty())
+        return hiddenXrefID;
+    return xrefID;
+}
+
+QString ucTextGuided::readableTitleOf(int referencedID) const
+{
+    if (referencedID <= 0 || FieldReadRule::titleHidden(targetColumn, referencedID))
+        return QString();
+    sqlQuery q;
+    return q.sqlSelectSingleColumnByID(targetColumn->xRefTable, targetColumn->xRefDisplayColumn, referencedID);
 }
 
 double ucTextGuided::FieldMenuButtonPosX() const
@@ -207,6 +236,7 @@ void ucTextGuided::initializeItemView(int initAcsRight, int reqDispLoc, dbColumn
     }
 
     const int type = targetColumn ? targetColumn->dataType : 0;
+    m_lengthGuard->setMaxLength(type == typeSmallText ? EditorLimits::smallText : std::numeric_limits<int>::max());
     const bool holdsValue = type == typeSmallText || type == typeInteger || type == typeDecimal || type == typeRelationship;
     if (holdsValue && displayLoc == locationForm) {
         placeTwips(txtSmallText, captionWidth(), 15, qMax<double>(placementControlWidth(), smallestText), textHeight);
@@ -216,14 +246,15 @@ void ucTextGuided::initializeItemView(int initAcsRight, int reqDispLoc, dbColumn
         if (displayLoc == locationForm) {
             cmdNewXrecord->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("subdocument"))));
             const dbTable *referenced = targetColumn->xRefTable;
-            cmdNewXrecord->setToolTip(QStringLiteral("New ") + (referenced ? referenced->getItemName() : QString()));
+            cmdNewXrecord->setToolTip(
+                ShownText::toolTip(QStringLiteral("New ") + (referenced ? referenced->getItemName() : QString())));
             m_newRecordAllowed = referenced && referenced->tableType == 1 && referenced->authCreateAnyUser;
             cmdNewXrecord->setVisible(m_newRecordAllowed);
         }
         m_guideMode = guideRecords;
         SetLinkState(0);
     }
-    imgWarning->setToolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0));
+    imgWarning->setToolTip(ShownText::toolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0)));
     if (targetColumn && targetColumn->optUseGuide)
         m_guideMode = guideValues;
     if (holdsValue)
@@ -271,11 +302,16 @@ bool ucTextGuided::showSavedValue(dbDataSet &qDataSetDisp, dbDataSet &qDataSetOr
     loadedText = qDataSetDisp.columnValueByID(targetColumn->ID);
     txtSmallText->setText(loadedText);
     recordID = qDataSetDisp.currentRowID();
+    hiddenXrefID = 0;
     if (isRelationship()) {
-        // A referenced record without a display text counts as none.
-        loadedXrefID = loadedText.isEmpty() ? 0 : LeadingWholeNumber(qDataSetOrig.columnValueByID(targetColumn->ID));
+        // A referenced record without a display text counts as none; one whose title the user
+        // may not read shows no text and stays linked as it is.
+        const int stored = LeadingWholeNumber(qDataSetOrig.columnValueByID(targetColumn->ID));
+        if (loadedText.isEmpty() && FieldReadRule::titleHidden(targetColumn, stored))
+            hiddenXrefID = stored;
+        loadedXrefID = loadedText.isEmpty() ? hiddenXrefID : stored;
         xrefID = loadedXrefID;
-        SetLinkState(xrefID > 0 ? 3 : 0);
+        SetLinkState(xrefID > 0 && hiddenXrefID == 0 ? 3 : 0);
     } else {
         SetLinkState(0);
     }
@@ -294,6 +330,7 @@ bool ucTextGuided::showDefaultValue(const QVariant &vIniVal, QString &failure)
     loadedText.clear();
     xrefID = 0;
     loadedXrefID = 0;
+    hiddenXrefID = 0;
     SetLinkState(0);
     const int type = targetColumn->dataType;
     if (type == typeSmallText || type == typeInteger || type == typeDecimal) {
@@ -303,8 +340,7 @@ bool ucTextGuided::showDefaultValue(const QVariant &vIniVal, QString &failure)
     if (type == typeRelationship) {
         const int parentID = LeadingWholeNumber(vIniVal.toString());
         if (designObject && designObject->displayLocation == locationForm && parentID > 0) {
-            sqlQuery q;
-            loadedText = q.sqlSelectSingleColumnByID(targetColumn->xRefTable, targetColumn->xRefDisplayColumn, parentID);
+            loadedText = readableTitleOf(parentID);
             if (!loadedText.isEmpty()) {
                 txtSmallText->setText(loadedText);
                 xrefID = parentID;
@@ -323,9 +359,7 @@ void ucTextGuided::LoadRequestedXrefData(int targetRecordID)
     TraceProcedure(procLoadRequested);
     if (!isRelationship() || targetRecordID <= 0)
         return;
-    sqlQuery q;
-    const QString text = q.sqlSelectSingleColumnByID(targetColumn->xRefTable, targetColumn->xRefDisplayColumn,
-                                                     targetRecordID);
+    const QString text = readableTitleOf(targetRecordID);
     if (text.isEmpty())
         return;
     xrefID = targetRecordID;
@@ -359,13 +393,13 @@ void ucTextGuided::SetText(const QString &sReqText)
 void ucTextGuided::CheckModified()
 {
     TraceProcedure(procCheckModified);
-    const bool modified = isRelationship() ? xrefID != loadedXrefID : txtSmallText->text().trimmed() != loadedText;
+    const bool modified = isRelationship() ? linkedRecordID() != loadedXrefID : txtSmallText->text().trimmed() != loadedText;
     takeModifiedFlag(modified);
 }
 
 void ucTextGuided::textChanged()
 {
-    if (!bLoaded)
+    if (!bLoaded || m_lengthGuard->trimming())
         return;
     TraceProcedure(procChange);
     if (!isWritable()) {
@@ -508,10 +542,7 @@ void ucTextGuided::cmdNewXrecord_Click()
 void ucTextGuided::setTextColour(qint64 colour)
 {
     m_textColour = colour;
-    QPalette pal = txtSmallText->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::Text, ColourFromNumber(colour));
-    txtSmallText->setPalette(pal);
+    SurfaceColours::paintEditBox(txtSmallText, m_backColour, m_textColour);
 }
 
 void ucTextGuided::setUnderline(bool underline)
@@ -524,11 +555,9 @@ void ucTextGuided::setUnderline(bool underline)
 void ucTextGuided::paintAccessState(int state)
 {
     TraceProcedure(procSetAccessState);
-    QPalette pal = txtSmallText->palette();
     auto back = [&](qint64 colour) {
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::Base, ColourFromNumber(colour));
-        txtSmallText->setPalette(pal);
+        m_backColour = colour;
+        SurfaceColours::paintEditBox(txtSmallText, m_backColour, m_textColour);
     };
     switch (state) {
     case rasDeactivated:
@@ -553,7 +582,6 @@ void ucTextGuided::paintAccessState(int state)
     case rasDiscarded:
         txtSmallText->setEnabled(true);
         setTextColour(EditorColours::grey);
-        pal = txtSmallText->palette();
         back(EditorColours::lightGrey);
         m_styleCode = 2;
         m_styleFlag = false;

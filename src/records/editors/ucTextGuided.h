@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LineLengthGuard;
 class QKeyEvent;
 class QLineEdit;
 class QListWidget;
@@ -25,7 +26,9 @@ class QTimer;
 // The guide is filled 500 ms after the last key (the delay timer), counted before it is read,
 // and not listed at all when more records match than the preference maxGuideItemCount allows.
 // currentValue of a relationship is the chosen record's identifier ("0" for none); with
-// getTextValue, and for other fields, the trimmed text.
+// getTextValue, and for other fields, the trimmed text. A related record's title shows only
+// where the user may read it: a stored link whose title he may not read shows no text and is
+// kept as it is while he types no text of his own.
 class ucTextGuided : public FieldEditor
 {
     Q_OBJECT
@@ -69,8 +72,8 @@ public:
     QPushButton *newRecordButton() const { return cmdNewXrecord; }
     QLabel *warningPicture() const { return imgWarning; }
     int guideMode() const { return m_guideMode; }
-    // The chosen record (0 none), and the one last loaded.
-    int chosenRecordID() const { return xrefID; }
+    // The chosen record (0 none): the one picked, or a stored link the user sees no title of.
+    int chosenRecordID() const { return linkedRecordID(); }
     int linkState() const { return m_linkState; }
     qint64 textColour() const { return m_textColour; }
     bool textUnderlined() const;
@@ -88,6 +91,9 @@ private:
     // ---- the editor (ucTextGuided.cpp) ----
     void layoutParts();
     bool isRelationship() const;
+    int linkedRecordID() const;
+    // The display text of that referenced record; empty where the user may not read it.
+    QString readableTitleOf(int referencedID) const;
     void CheckModified();
     void textChanged();
     void gotFocus();
@@ -115,6 +121,7 @@ private:
     QString separator() const;
 
     QLineEdit *txtSmallText = nullptr;
+    LineLengthGuard *m_lengthGuard = nullptr;   // of txtSmallText
     QListWidget *lstGuide = nullptr;
     QTimer *timerDelay = nullptr;
     QPushButton *cmdNewXrecord = nullptr;
@@ -129,6 +136,7 @@ private:
     QString loadedText;
     int loadedXrefID = 0;
     int xrefID = 0;
+    int hiddenXrefID = 0;  // the stored link whose title the user may not read; 0 none
     int m_guideMode = guideNone;
     int m_pendingListMode = 0;  // the delay timer's tag
     bool bHasFocus = false;
@@ -137,6 +145,7 @@ private:
     double createdAt = 0;
     int m_linkState = 0;
     qint64 m_textColour = 0;
+    qint64 m_backColour = 16777215;
     int m_styleCode = 3;
     bool m_styleFlag = false;
     QCursor m_linkCursor;

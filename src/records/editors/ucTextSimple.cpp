@@ -1,6 +1,8 @@
 #include "records/editors/ucTextSimple.h"
 
 #include "common/Clock.h"
+#include "common/MessageBox.h"
+#include "common/PromptInterface.h"
 #include "common/TextHelpers.h"
 #include "common/TextMeasure.h"
 #include "common/Trace.h"
@@ -21,6 +23,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "values/DisplayText.h"
 
@@ -64,8 +67,8 @@ constexpr double statsBoxHeight = 315;
 constexpr double smallestTextSize = 150;
 constexpr double warningSize = 240;
 constexpr double warningGap = 75;
-constexpr int textMaxLength = 255;
-constexpr int longTextMaxLength = 65535;
+constexpr int textMaxLength = EditorLimits::smallText;
+constexpr int longTextMaxLength = EditorLimits::longText;
 // A click this soon after the focus came keeps the selection the focus made.
 constexpr double focusClickSeconds = 0.3;
 
@@ -105,7 +108,7 @@ ucTextSimple::ucTextSimple(QWidget *parent)
     setObjectName(QStringLiteral("ucTextSimple"));
     txtSimpleText = new SimpleTextBox(this);
     placeTwips(txtSimpleText, 0, 0, 1935, designedTextHeight);
-    imgWarning = new QLabel(this);
+    imgWarning = ShownText::newLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setAlignment(Qt::AlignCenter);
     placeTwips(imgWarning, 2000, 0, warningSize, warningSize);
@@ -117,6 +120,7 @@ ucTextSimple::ucTextSimple(QWidget *parent)
             m_handCursor = QCursor(hand, 0, 0);
     }
     connect(txtSimpleText, &SimpleTextBox::textChanged, this, &ucTextSimple::textChanged);
+    connect(txtSimpleText, &SimpleTextBox::pasteCut, this, &ucTextSimple::tellPasteCut);
     txtSimpleText->editWidget()->installEventFilter(this);
     txtSimpleText->mouseWidget()->installEventFilter(this);
 }
@@ -239,7 +243,7 @@ void ucTextSimple::initializeItemView(int initAcsRight, int reqDispLoc)
         m_valueType = targetColumn ? targetColumn->dataType : 0;
         lblCaption->hide();
         txtSimpleText->setRightAligned(m_valueType == 10 || m_valueType == 11 || m_valueType == 16);
-        imgWarning->setToolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0));
+        imgWarning->setToolTip(ShownText::toolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0)));
         ApplyUserDataFont(txtSimpleText, 4, 0);
     }
     layoutTextBox();
@@ -323,7 +327,7 @@ void ucTextSimple::loadNumber()
     if (loadedValue.isEmpty())
         loadedValue = QStringLiteral("0");
     numValue.Init(m_valueType, loadedValue);
-    m_numberRefused = numValue.bDigitLimitExceeded;
+    m_numberRefused = numValue.isRefused();
     m_loadedRefused = m_numberRefused;
     // A number the type cannot hold is shown as it stands, never cut.
     txtSimpleText->setText(m_numberRefused ? loadedValue : numValue.GetDisplayFormatByDesignObject(numberFormat()));
@@ -476,8 +480,16 @@ void ucTextSimple::SetText(const QString &sReqText)
 {
     TraceProcedure(procSetText);
     m_userTextChange = true;
+    numValue.TypedFrom(0);
     txtSimpleText->setText(sReqText);
     m_userTextChange = false;
+    if (sReqText.size() > txtSimpleText->maxLength())
+        tellPasteCut();
+}
+
+void ucTextSimple::tellPasteCut()
+{
+    tellTextCut(txtSimpleText->maxLength());
 }
 
 void ucTextSimple::textChanged()
@@ -504,9 +516,10 @@ void ucTextSimple::reformatTypedNumber()
     }
     txtSimpleText->setSelection(caret, 0);
 
-    numericData probe;
-    probe.Init(m_valueType, text);
-    if (probe.bDigitLimitExceeded) {
+    // The reading the reformatting made: refused marks, or digits the type cannot hold.
+    const bool refused = numValue.bMarksRefused
+                         || !numericData::IntegerPartFits(m_valueType, numValue.sIntegerPart, numValue.IsNegative);
+    if (refused) {
         m_numberRefused = true;
         SetTextColor(EditorColours::red);
         showWarning(MathFieldText::invalidNumberText());
@@ -637,6 +650,8 @@ bool ucTextSimple::keyPressed(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Escape)
         return true;
+    if (event->matches(QKeySequence::Paste) && isNumberField())
+        numValue.TypedFrom(txtSimpleText->selStart());
     if (!isMaskField())
         return false;
     const int code = maskKeyCode(event);
@@ -790,7 +805,7 @@ void ucTextSimple::lockValueControl(bool locked)
 
 void ucTextSimple::showWarning(const QString &tooltip)
 {
-    imgWarning->setToolTip(tooltip);
+    imgWarning->setToolTip(ShownText::toolTip(tooltip));
     imgWarning->show();
 }
 

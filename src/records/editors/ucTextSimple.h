@@ -16,9 +16,11 @@ class scriptMath;
 // The editor of Small Text (without guide), Long Text, Integer, Decimal and Computed Field
 // fields on a record form, and the statistics box of a record list (display location 7). It
 // shows numbers in the placement's number format and their bare edit form while it has the
-// focus; a number too large for its type stays as typed in red with the warning "Invalid
-// numeric!", valueRefused is set and currentValue gives the text as it stands (never the value
-// loaded before), so that a save refuses it. Phone-like fields (text filter 4 with
+// focus; a number too large for its type, or whose marks do not read as one number in the
+// user's locale ("1,2,3"), stays as typed in red with the warning "Invalid numeric!",
+// valueRefused is set and currentValue gives the text as it stands (never the value loaded
+// before), so that a save refuses it. A paste longer than the field takes is cut to fit, and
+// the user is told. Phone-like fields (text filter 4 with
 // a mask) are typed position by position into their digit mask; e-mail and web fields show
 // their text as a green link that a plain click opens. A computed field and a statistics box
 // evaluate their expression with an evaluator of their own; errors show as the warning picture
@@ -90,6 +92,8 @@ private:
     void clicked(Qt::KeyboardModifiers modifiers);
     void makeFocusSelection();
     void SetTextColor(qint64 color);
+    // Tells the user that a paste was cut to the field's length.
+    void tellPasteCut();
     void showWarning(const QString &tooltip);
     void hideWarning();
     void applyShown(const MathFieldShown &shown);

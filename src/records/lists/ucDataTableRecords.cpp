@@ -8,6 +8,7 @@
 #include "common/Trace.h"
 #include "common/TracedRun.h"
 #include "data/connection/TransactionScope.h"
+#include "data/model/FieldReadRule.h"
 #include "data/query/sqlQuery.h"
 #include "files/dbFile.h"
 #include "records/lists/RecordListController.h"
@@ -57,6 +58,8 @@ bool deletionAdmitted(dbTable *table, int recordID)
         else if (!own && others)
             count.setWhereCondition(owner, opNotEqual, currentUserID(), joinAnd);
     }
+    // A message copy or reminder of another user is not the user's to delete.
+    FieldReadRule::restrictToUsersOwnRows(count, table);
     count.setWhereConditionByName(table, QStringLiteral("ID"), opEqual, recordID, joinAnd);
     return count.sqlGetRowCount(table) > 0;
 }

@@ -226,8 +226,8 @@ int RecordSaveCycle::runCycle()
         showResult(0);
         return 0;
     }
-    // A refused number would be written as the value before it, or not at all.
-    if (refuseInvalidNumber())
+    // A refused number or date would be written as the value before it, or not at all.
+    if (refuseInvalidValue())
         return 0;
     const int task = m_form.currentTask();
     int result = 0;
@@ -540,14 +540,20 @@ bool RecordSaveCycle::CheckUniqueValues()
     return true;
 }
 
-bool RecordSaveCycle::refuseInvalidNumber()
+bool RecordSaveCycle::refuseInvalidValue()
 {
     const dbDatabase &db = currentDatabase();
     for (int i = 0; i < m_form.editorCount(); ++i) {
         dbColumn *column = m_form.editorColumn(i);
         if (!column || !m_form.editorRefused(i) || db.checkColumnAccessRight(column, m_form.recordOwnerID()) != rightWrite)
             continue;
-        ShowMessageBox(QStringLiteral("Invalid numeric!"), 2, 0, QStringLiteral("Error"), ibrOk);
+        const bool dated = column->dataType == 20 || column->dataType == 21 || column->dataType == 22;
+        const QString kind = !dated ? QStringLiteral("Invalid numeric!")
+                             : column->dataType == 21 ? QStringLiteral("Invalid time!") : QStringLiteral("Invalid date!");
+        ShowMessageBox(kind + crlf + crlf
+                           + QStringLiteral("The value \"%1\" cannot be stored in the field \"%2\".")
+                                 .arg(m_form.editorValue(i, true), column->colLocalName),
+                       2, 0, QStringLiteral("Error"), ibrOk);
         m_form.focusEditor(i);
         return true;
     }

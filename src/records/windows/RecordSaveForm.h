@@ -31,7 +31,8 @@ public:
     // The editor's value in its stored form, or with displayText its shown text.
     virtual QString editorValue(int index, bool displayText = false) const = 0;
     virtual bool editorModified(int index) const = 0;
-    // True when the editor shows a value its field cannot store (a number too large for it).
+    // True when the editor shows a value its field cannot store (a number too large for it or
+    // unreadable, digits that form no date or time).
     virtual bool editorRefused(int index) const = 0;
     // Puts the focus into the editor, on the form tab that holds it.
     virtual void focusEditor(int index) = 0;

@@ -81,6 +81,16 @@ QueryFixture::QueryFixture()
     tLabel = addColumn(tags, 401, QStringLiteral("KC_Label"), 1);
     tCustomers = addColumn(tags, 402, QStringLiteral("KC_Customers"), 40);
 
+    // The user reads every region and country: their names show as the customers' titles.
+    for (dbTable *related : {&regions, &countries}) {
+        related->authSelectOwner = true;
+        related->authSelectAnyUser = true;
+    }
+    for (dbColumn *shown : {rName, nName}) {
+        shown->authOwner = 1;
+        shown->authAnyUser = 1;
+    }
+
     customers.IDColumn = cID;
     customers.recStatusColumn = cRecStatus;
     customers.recOwnerColumn = cOwner;

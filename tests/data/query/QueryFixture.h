@@ -21,7 +21,8 @@ class dbConnection;
 //     (N-to-N with KT_Tags), record status and owner.
 //   KT_Regions: name, country (relationship to KT_Countries shown by its name).
 //   KT_Countries: name.  KT_Tags: label, customers (the other side of tags).
-// The fields are registered in the field cache, the users in the user cache.
+// The fields are registered in the field cache, the users in the user cache. The user may read
+// every region and country; no other rights are given.
 struct QueryFixture {
     QueryFixture();
     ~QueryFixture();
