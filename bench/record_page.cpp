@@ -371,11 +371,14 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
     // through the search index, against the indexed count and page; then the same search with
     // the index dropped, reading every record as before the index was made.
     {
+        // A list opened anew, in the view's order: the one above keeps its header sort.
+        GridPage listed;
+        listed.open(catalog);
         const std::string word = "qvx";
         const QString text = QString::fromStdString(word);
-        page.goTo(1);
-        page.search(text);
-        const PageRead viaGrid = page.read();
+        listed.goTo(1);
+        listed.search(text);
+        const PageRead viaGrid = listed.read();
         double indexedMs = 0;
         {
             std::vector<double> times;
@@ -383,7 +386,7 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
                         [&] {
                             QElapsedTimer timer;
                             timer.start();
-                            page.search(text);
+                            listed.search(text);
                             times.push_back(msSince(timer));
                         },
                         [&] { direct.searched(word); }, compare(viaGrid, direct.searched(word), true));
@@ -399,13 +402,13 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
         for (const QString &drop : drops)
             conn.Execute(drop, false);
         SearchIndex::forget(conn);
-        page.search(text);
-        const PageRead scanned = page.read();
+        listed.search(text);
+        const PageRead scanned = listed.read();
         std::vector<double> times;
         for (int run = 0; run < std::max(3, runs / 4); ++run) {
             QElapsedTimer timer;
             timer.start();
-            page.search(text);
+            listed.search(text);
             times.push_back(msSince(timer));
         }
         const double scanMs = median(times);
