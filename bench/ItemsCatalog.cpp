@@ -151,6 +151,16 @@ ItemValues itemValues(Names &names, const QList<int> &kinds, int i)
 
 } // namespace
 
+int groupOwner(int group)
+{
+    return group % 2 ? memberID : otherMemberID;
+}
+
+int itemOwner(int index)
+{
+    return index % 3 == 2 ? otherMemberID : memberID;
+}
+
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -200,16 +210,17 @@ bool buildLocal(const QString &workRoot, const QString &name, int records, QStri
     if (!db || !sqliteExec(db, "BEGIN IMMEDIATE", error))
         return false;
     sqlite3_stmt *group = nullptr, *item = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO KT_Groups (KC_GName, sysStatus, sysOwnerID) VALUES (?, 1, 0)", -1, &group, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO KT_Groups (KC_GName, sysStatus, sysOwnerID) VALUES (?, 1, ?)", -1, &group, nullptr);
     for (int i = 1; i <= groupCount; ++i) {
         const std::string text = "Group " + std::to_string(i);
         sqlite3_bind_text(group, 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(group, 2, groupOwner(i));
         sqlite3_step(group);
         sqlite3_reset(group);
     }
     sqlite3_finalize(group);
     sqlite3_prepare_v2(db, "INSERT INTO KT_Items (KC_Name, KC_Qty, KC_Day, KC_Kind, KC_Group, sysStatus, sysOwnerID) "
-                           "VALUES (?, ?, ?, ?, ?, 1, 0)", -1, &item, nullptr);
+                           "VALUES (?, ?, ?, ?, ?, 1, ?)", -1, &item, nullptr);
     Names names;
     const QList<int> kindIDs = optionIDs(b);
     for (int i = 0; i < records; ++i) {
@@ -219,6 +230,7 @@ bool buildLocal(const QString &workRoot, const QString &name, int records, QStri
         sqlite3_bind_int(item, 3, v.day);
         sqlite3_bind_int(item, 4, v.kind);
         sqlite3_bind_int(item, 5, v.group);
+        sqlite3_bind_int(item, 6, itemOwner(i));
         if (sqlite3_step(item) != SQLITE_DONE) {
             *error = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(item);
@@ -317,7 +329,7 @@ bool buildServer(const ServerParams &p, const QString &database, int records, QS
     };
     ok = ok && copy("COPY KT_Groups (KC_GName, sysStatus, sysOwnerID) FROM STDIN", [](QByteArray &data) {
         for (int i = 1; i <= groupCount; ++i)
-            data += "Group " + QByteArray::number(i) + "\t1\t0\n";
+            data += "Group " + QByteArray::number(i) + "\t1\t" + QByteArray::number(groupOwner(i)) + '\n';
     });
     const QList<int> kindIDs = optionIDs(b);
     ok = ok && copy("COPY KT_Items (KC_Name, KC_Qty, KC_Day, KC_Kind, KC_Group, sysStatus, sysOwnerID) FROM STDIN",
@@ -328,7 +340,8 @@ bool buildServer(const ServerParams &p, const QString &database, int records, QS
                             const ItemValues v = itemValues(names, kindIDs, i);
                             data += QByteArray::fromStdString(v.name) + '\t' + QByteArray::number(v.qty) + '\t'
                                     + QByteArray::number(v.day) + '\t' + QByteArray::number(v.kind) + '\t'
-                                    + QByteArray::number(v.group) + "\t1\t0\n";
+                                    + QByteArray::number(v.group) + "\t1\t" + QByteArray::number(itemOwner(i))
+                                    + '\n';
                         }
                     });
     PQfinish(pg);

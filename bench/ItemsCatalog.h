@@ -26,6 +26,12 @@ constexpr int pageSize = 100;
 constexpr int groupCount = 1000;
 extern const QString items;
 extern const QString groups;
+// The two members of the team who own the records: the groups in turn, the items two in three
+// the first one's.
+constexpr int memberID = 7;
+constexpr int otherMemberID = 8;
+int groupOwner(int group);
+int itemOwner(int index);
 
 // The server named by QV_PG_HOST, QV_PG_PORT, QV_PG_USER, QV_PG_PASSWORD and QV_PG_DATABASE.
 struct ServerParams {

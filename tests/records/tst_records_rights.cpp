@@ -47,6 +47,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 // Access rights over the paths that read values: no value the user may not read changes which
@@ -288,7 +289,8 @@ class tst_records_rights : public QObject
     }
 
     // The case's directives: the field under test denied, readable in own records only, or the
-    // catalog's records readable for their owner only; given to the group or to the user.
+    // catalog's records readable for their owner only (and with that the field readable in own
+    // records only); given to the group or to the user.
     bool giveRights(const QString &kind, const QString &pass, dbColumn *tested)
     {
         const bool userPass = pass == QLatin1String("user");
@@ -315,6 +317,8 @@ class tst_records_rights : public QObject
             rows << directive(2, tested->ID, false, false, false) << directive(2, tested->ID, true, true, false);
         } else {
             rows << directive(1, 0, false, false, false) << directive(1, 0, true, true, true);
+            if (kind.endsWith(QLatin1String("field owner-only")))
+                rows << directive(2, tested->ID, false, false, false) << directive(2, tested->ID, true, true, false);
         }
         if (!CatalogBuilder::run(rows, &m_error))
             return false;
@@ -328,7 +332,7 @@ class tst_records_rights : public QObject
     bool flipHidden(const QString &kind, const dbColumn *tested, bool on)
     {
         QStringList rows;
-        if (kind != QLatin1String("catalog own-only")) {
+        if (!kind.startsWith(QLatin1String("catalog own-only"))) {
             rows = changeOthers(tested->colDBname);
         } else if (tested->parentTable == staff()) {
             for (const char *column : {"KC_Salary", "KC_Age", "KC_Note"})
@@ -628,7 +632,8 @@ private slots:
                                    "sub-record sum", "copy", "copy skipping empty fields", "export and print hand-over"};
         for (const char *engine : {"sqlite", "postgres"}) {
             for (const QString &path : paths) {
-                for (const char *kind : {"field denied", "field owner-only", "catalog own-only"}) {
+                for (const char *kind : {"field denied", "field owner-only", "catalog own-only",
+                                         "catalog own-only, field owner-only"}) {
                     for (const char *pass : {"group", "user"})
                         QTest::addRow("%s %s, %s, %s pass", engine, qPrintable(path), kind, pass)
                             << QString::fromLatin1(engine) << path << QString::fromLatin1(kind) << QString::fromLatin1(pass);
@@ -699,6 +704,37 @@ private slots:
         QCOMPARE(runPath(QStringLiteral("search on the field"), field(S, "KC_Salary"),
                          QStringLiteral("%1").arg((4 * 37) % 101 * 10 + 0.5)),
                  QString());
+    }
+
+    // A user who reads only his own staff records, and the salaries only in them, lists exactly
+    // his records in the order of their salaries: by the view's sort key, and by the header in
+    // either direction.
+    void ownRecordsSortByAFieldReadInThem_data() { TestPg::addEngineRows(); }
+    void ownRecordsSortByAFieldReadInThem()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        dbColumn *salary = field(S, "KC_Salary");
+        QVERIFY2(giveRights(QStringLiteral("catalog own-only, field owner-only"), QStringLiteral("group"), salary),
+                 qPrintable(m_error));
+        QCOMPARE(FieldReadRule::readableRecords(staff()), FieldReadRule::OwnRows);
+        QCOMPARE(FieldReadRule::readableRows(salary), FieldReadRule::OwnRows);
+        QList<std::pair<double, int>> own;
+        for (int i = 1; i <= staffRecords; i += 2)
+            own.append({(i * 37) % 101 * 10 + 0.5, i});
+        std::sort(own.begin(), own.end());
+        QStringList ascending, descending;
+        for (const auto &record : std::as_const(own))
+            ascending << QString::number(record.second);
+        for (auto it = own.crbegin(); it != own.crend(); ++it)
+            descending << QString::number(it->second);
+        QCOMPARE(runPath(QStringLiteral("view sort key"), salary, QString()), ascending.join(QLatin1Char(',')));
+        // The view sorts by the salary already: the header's first click turns the order round.
+        QCOMPARE(runPath(QStringLiteral("header sort"), salary, QString()),
+                 descending.join(QLatin1Char(',')) + QLatin1Char('/') + ascending.join(QLatin1Char(',')));
     }
 
     // The Message Box and the System Reminders keep each user's rows apart whatever the view:

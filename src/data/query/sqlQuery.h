@@ -3,6 +3,7 @@
 #include "common/KeyedCollection.h"
 #include "data/connection/SqlResult.h"
 #include "data/connection/SqlRow.h"
+#include "data/model/FieldReadRule.h"
 #include "data/query/KeysetCondition.h"
 #include "data/query/PageSeek.h"
 
@@ -463,6 +464,12 @@ private:
     // The condition text held to the records where the user may read the field; the field's
     // catalog read under alias (its own name when empty).
     QString readableOnly(const QString &text, const dbColumn *column, const QString &alias) const;
+    // The records of the catalog the statement's AND group keeps by their owner, as the
+    // catalog's read restriction compares him with the user: his own, the others' or all.
+    FieldReadRule::Rows ownerRowsKept(const dbTable *catalog) const;
+    // The records in which the user may read the field among those the statement keeps (under
+    // alias the field's catalog is a joined one, whose rows it does not keep).
+    FieldReadRule::Rows readableRowsKept(const dbColumn *column, const QString &alias) const;
     // The select item of a relationship field's title read under the related catalog's alias:
     // empty where the user may not read the title (unless bTitlesOfEveryRecord).
     QString readableTitle(const QString &item, const dbColumn *relationship, const QString &alias) const;
