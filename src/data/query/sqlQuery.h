@@ -139,6 +139,20 @@ public:
     // the statement gives them; values as stored (no named values, no result cache). Results as
     // sqlSelect; after a failure the rows already handed out stay handed out.
     int sqlSelectRows(dbTable *targetTable, const std::function<void(const StreamedRow &row)> &eachRow);
+    // The selects of several statements run as one, for lookups of many values at once: each
+    // arm is a statement of this class with its columns and conditions on the catalog (the arms
+    // of one lookup differ only in the values they compare), and every row of every arm is
+    // handed to eachRow with the arm's position (from 0), the arms in order, the columns as
+    // sqlSelectRows names them after the first arm's select list. The statement this one runs
+    // them on gives the connection; at most a few hundred arms go to one statement. 1 done, -1
+    // an arm refused (then nothing runs), -3 a database error (the rows of the statements run
+    // before stay handed out), 0 no catalog.
+    int sqlSelectEach(dbTable *targetTable, const QList<sqlQuery *> &arms,
+                      const std::function<void(int arm, const StreamedRow &row)> &eachRow);
+    // The pairs of texts (positions i < j in the list) that a text field's comparison holds
+    // equal on this engine, as a condition "field equals text" compares: found by the engine
+    // in one statement. 1 done, -3 a database error.
+    int sqlEqualTextPairs(const QStringList &texts, QList<QPair<int, int>> *pairs);
     // Rows skipCount + 1 on of the opened select, at most reqCount (-1 all, 0 none); closes it.
     std::unique_ptr<dbDataSet> getFullDataSet(int skipCount, int reqCount);
     // The next row of the opened select, or nullptr at its end.
