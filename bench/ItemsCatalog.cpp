@@ -20,6 +20,9 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "templates/SchemaCreator.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
 #include "ui/ControlEnvironment.h"
 
 #include <QComboBox>
@@ -396,6 +399,64 @@ dbTable *loadModel()
     return listed;
 }
 
+
+const QString memberName = QStringLiteral("carol");
+
+bool addTeam(QString *error)
+{
+    const auto directive = [](int group, int objectType, int table, int column, bool ownerOnly, bool select) {
+        return QStringLiteral("INSERT INTO KS_sysAccessRights (authAuthority, authUserGroupID, authUserID, "
+                              "authApplyToRecOwner, authObjectType, authTableID, authColumnID, authIsActive, "
+                              "authPermSelect, authPermCreate, authPermUpdate, authPermDelete, authPermActivate, "
+                              "authPermProtect, authPermImport, authPermExport) VALUES (8, %1, 0, %2, %3, %4, %5, "
+                              "1, %6, %6, %6, 0, 0, 0, 0, 0)")
+            .arg(group)
+            .arg(ownerOnly ? 1 : 0)
+            .arg(objectType)
+            .arg(table)
+            .arg(column)
+            .arg(select ? 1 : 0);
+    };
+    if (!CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysUserGroups (groupName, userGroupIsActive, authSettings) "
+                                             "VALUES ('Team', 1, '000000000011100001')")},
+                             error))
+        return false;
+    const int group = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysUserGroups WHERE groupName = 'Team'")).toInt();
+    const int groupsID =
+        CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysTables WHERE tableDBName = '%1'").arg(groups)).toInt();
+    const int itemsID =
+        CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysTables WHERE tableDBName = '%1'").arg(items)).toInt();
+    const int dayID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysColumns WHERE colDBname = 'KC_Day' "
+                                                           "AND parentTableID = %1")
+                                                .arg(itemsID))
+                          .toInt();
+    if (group <= 0 || groupsID <= 0 || dayID <= 0) {
+        *error = QStringLiteral("the group, the catalogs or the date field are not there");
+        return false;
+    }
+    return CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, isActive, "
+                                               "userGroupMemberships) VALUES (%1, '%2', 'Carol', 1, '%3')")
+                                    .arg(memberID)
+                                    .arg(memberName)
+                                    .arg(group),
+                                directive(group, 1, groupsID, 0, false, false),
+                                directive(group, 1, groupsID, 0, true, true),
+                                directive(group, 2, itemsID, dayID, false, false)},
+                               error);
+}
+
+bool bindMember()
+{
+    dbDatabase &db = currentDatabase();
+    db.ReloadAllUserGroups();
+    db.ReloadAllUsers(false);
+    dbUser *member = GetUserByID(memberID, false);
+    if (!member)
+        return false;
+    setCurrentUser(member);
+    db.ReloadAccessRights();
+    return true;
+}
 
 bool GridPage::open(dbTable *catalog)
 {

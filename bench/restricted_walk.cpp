@@ -64,51 +64,6 @@ using namespace ItemsCatalog;
 namespace {
 
 const QString serverDatabase = QStringLiteral("qv_bench_restricted_walk");
-const QString memberName = QStringLiteral("carol");
-
-// ---- the team's rights --------------------------------------------------------------------------
-
-// The member's account in the group "Team", which reads, creates and updates records; the group's
-// directives: the groups' records for their owners only, the items' date for nobody.
-bool addTeam(QString *error)
-{
-    const auto directive = [](int group, int objectType, int table, int column, bool ownerOnly, bool select) {
-        return QStringLiteral("INSERT INTO KS_sysAccessRights (authAuthority, authUserGroupID, authUserID, "
-                              "authApplyToRecOwner, authObjectType, authTableID, authColumnID, authIsActive, "
-                              "authPermSelect, authPermCreate, authPermUpdate, authPermDelete, authPermActivate, "
-                              "authPermProtect, authPermImport, authPermExport) VALUES (8, %1, 0, %2, %3, %4, %5, "
-                              "1, %6, %6, %6, 0, 0, 0, 0, 0)")
-            .arg(group)
-            .arg(ownerOnly ? 1 : 0)
-            .arg(objectType)
-            .arg(table)
-            .arg(column)
-            .arg(select ? 1 : 0);
-    };
-    if (!CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysUserGroups (groupName, userGroupIsActive, authSettings) "
-                                             "VALUES ('Team', 1, '000000000011100001')")},
-                             error))
-        return false;
-    const int group = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysUserGroups WHERE groupName = 'Team'")).toInt();
-    const int groupsID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysTables WHERE tableDBName = '%1'").arg(groups)).toInt();
-    const int itemsID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysTables WHERE tableDBName = '%1'").arg(items)).toInt();
-    const int dayID = CatalogBuilder::value(
-                          QStringLiteral("SELECT ID FROM KS_sysColumns WHERE colDBname = 'KC_Day' AND parentTableID = %1").arg(itemsID))
-                          .toInt();
-    if (group <= 0 || groupsID <= 0 || dayID <= 0) {
-        *error = QStringLiteral("the group, the catalogs or the date field are not there");
-        return false;
-    }
-    return CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, isActive, "
-                                               "userGroupMemberships) VALUES (%1, '%2', 'Carol', 1, '%3')")
-                                    .arg(memberID)
-                                    .arg(memberName)
-                                    .arg(group),
-                                directive(group, 1, groupsID, 0, false, false),
-                                directive(group, 1, groupsID, 0, true, true),
-                                directive(group, 2, itemsID, dayID, false, false)},
-                               error);
-}
 
 // Both users log on with the same password; the stored connection points at the database.
 bool prepareLogins(QString *error)
