@@ -16,6 +16,7 @@
 #include "common/LocaleValues.h"
 #include "common/Trace.h"
 #include "data/connection/SqliteEngine.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -191,6 +192,8 @@ bool buildDatabase(const QString &path, const BenchModel &model, int records, QS
         return false;
     }
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> guard(db, sqlite3_close);
+    // The index of the name declares the program's collation of the language.
+    TextCollation::install(db, nullptr);
 
     const SqlDialect *d = SqlDialect::forProvider(1);
     const QString key = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");

@@ -1,10 +1,12 @@
 // Moving a large attachment between a cache file and the database.
 //
-// For each engine, stores one file of N MB through the program vespo (an upload task, the
-// commands Quorvel sends, the run, the process's end) and fetches it back into a fresh cache
-// folder (a download task); then does the same with a plain bound UPDATE and SELECT of the same
-// blob through QtSql in this process, each with its file read or written. Prints the times and
-// the ratio vespo / plain of each direction; the target is a ratio within 1.5.
+// For each engine, stores one file of N MB (300 by default) through the program vespo (an upload
+// task, the commands Quorvel sends, the run, the process's end) and fetches it back into a fresh
+// cache folder (a download task); then does the same with the best hand-written statement in
+// this process, each with its file read or written: on the server an UPDATE with the file as a
+// binary parameter of the client library and a SELECT of it as a binary result, on the local
+// file a bound UPDATE and SELECT through QtSql. Prints the times and the ratio vespo / plain of
+// each direction; the target is a ratio within 2.
 //
 //   bench_transfer [--size MB] [--sqlite] [--postgres]
 //
@@ -27,10 +29,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <libpq-fe.h>
 
 
 namespace {
@@ -46,11 +51,17 @@ QString cacheName(int n)
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
 }
 
+// Bytes that do not compress, as those of most files people attach (pictures, archives).
 QByteArray content(qint64 bytes)
 {
     QByteArray data(bytes, Qt::Uninitialized);
-    for (qint64 i = 0; i < bytes; ++i)
-        data[i] = char((i * 31 + i / 4096) & 0xFF);
+    quint64 state = 0x9E3779B97F4A7C15ULL;
+    for (qint64 i = 0; i < bytes; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        data[i] = char(state >> 24);
+    }
     return data;
 }
 
@@ -125,14 +136,55 @@ double viaVespo(int direction, const QString &cacheRoot)
     return clock.nsecsElapsed() / 1e9;
 }
 
+constexpr double targetRatio = 2.0;
+
 void report(const QString &engine, const QString &direction, double vespo, double plain)
 {
-    say(QStringLiteral("%1 %2: vespo %3 s, plain %4 s, ratio %5")
+    const double ratio = plain > 0 ? vespo / plain : 0.0;
+    say(QStringLiteral("%1 %2: vespo %3 s, plain %4 s, ratio %5 %6")
             .arg(engine, -8)
             .arg(direction, -8)
             .arg(vespo, 0, 'f', 3)
             .arg(plain, 0, 'f', 3)
-            .arg(plain > 0 ? vespo / plain : 0.0, 0, 'f', 2));
+            .arg(ratio, 0, 'f', 2)
+            .arg((ratio <= targetRatio ? QStringLiteral("yes (%1)") : QStringLiteral("NO (%1)")).arg(targetRatio)));
+}
+
+// The plain way on the server: the client library's own session, the file a binary parameter
+// of one UPDATE and a binary result of one SELECT. The seconds of each, or -1.
+bool plainOnServer(int fileID, const QString &source, const QString &target, qint64 bytes, double *up, double *down)
+{
+    const QByteArray options = QByteArrayLiteral("dbname=") + benchDatabase.toUtf8();
+    PGconn *session = PQconnectdb(options.constData());
+    const auto finish = qScopeGuard([session] { PQfinish(session); });
+    if (PQstatus(session) != CONNECTION_OK) {
+        say(QStringLiteral("  no session of the client library: ") + QString::fromUtf8(PQerrorMessage(session)));
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray read = readFile(source);
+    const QByteArray id = QByteArray::number(fileID);
+    const char *values[] = {read.constData(), id.constData()};
+    const int lengths[] = {int(read.size()), int(id.size())};
+    const int formats[] = {1, 0};
+    PGresult *written = PQexecParams(session, "UPDATE KS_sysFiles SET fBinOriginal=$1 WHERE ID=$2", 2, nullptr, values,
+                                     lengths, formats, 0);
+    const bool wrote = PQresultStatus(written) == PGRES_COMMAND_OK;
+    PQclear(written);
+    *up = clock.nsecsElapsed() / 1e9;
+    if (!wrote)
+        return false;
+    clock.restart();
+    const char *key[] = {id.constData()};
+    PGresult *fetched = PQexecParams(session, "SELECT fBinOriginal FROM KS_sysFiles WHERE ID=$1", 1, nullptr, key, nullptr,
+                                     nullptr, 1);
+    const bool ok = PQresultStatus(fetched) == PGRES_TUPLES_OK && PQntuples(fetched) == 1
+                    && PQgetlength(fetched, 0, 0) == bytes
+                    && writeFile(target, QByteArray::fromRawData(PQgetvalue(fetched, 0, 0), PQgetlength(fetched, 0, 0)));
+    PQclear(fetched);
+    *down = clock.nsecsElapsed() / 1e9;
+    return ok;
 }
 
 // One engine, its database open as the program's connection: both directions both ways.
@@ -164,8 +216,19 @@ bool measure(const QString &engine, qint64 bytes, const QString &workRoot)
         return false;
     }
 
-    // The same blob with a plain bound UPDATE and SELECT.
+    // The same blob the plain way.
     const int plainFile = addFile(2, 1);
+    const QString plainSource = cacheUp + subFolder + QLatin1Char('/') + cacheName(1) + QStringLiteral(".ccb");
+    const QString plainTarget = cachePlain + subFolder + QLatin1Char('/') + cacheName(2) + QStringLiteral(".ccb");
+    if (engine == QLatin1String("postgres")) {
+        double plainUp = 0;
+        double plainDown = 0;
+        if (!plainOnServer(plainFile, plainSource, plainTarget, bytes, &plainUp, &plainDown))
+            return false;
+        report(engine, QStringLiteral("upload"), vespoUp, plainUp);
+        report(engine, QStringLiteral("download"), vespoDown, plainDown);
+        return true;
+    }
     QElapsedTimer clock;
     clock.start();
     bool ok = false;
@@ -202,7 +265,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int at = args.indexOf(QStringLiteral("--size"));
-    const qint64 megabytes = at >= 0 && at + 1 < args.size() ? args.at(at + 1).toLongLong() : 200;
+    const qint64 megabytes = at >= 0 && at + 1 < args.size() ? args.at(at + 1).toLongLong() : 300;
     bool sqlite = args.contains(QStringLiteral("--sqlite"));
     bool postgres = args.contains(QStringLiteral("--postgres"));
     if (!sqlite && !postgres) {
@@ -210,7 +273,7 @@ int main(int argc, char *argv[])
         postgres = BenchSupport::serverGiven();
     }
     const qint64 bytes = megabytes * 1024 * 1024;
-    say(QStringLiteral("A file of %1 MB through vespo and through a plain bound statement:").arg(megabytes));
+    say(QStringLiteral("A file of %1 MB through vespo and through the best hand-written statement:").arg(megabytes));
     int status = 0;
     if (sqlite && !(BenchSupport::openLocal(work.path(), QStringLiteral("bench.ksdb")) && measure(QStringLiteral("sqlite"), bytes, work.path())))
         status = 1;

@@ -32,6 +32,8 @@
 #include "BenchSupport.h"
 #include "ItemsCatalog.h"
 
+#include "data/connection/PostgresEngine.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
@@ -152,6 +154,8 @@ public:
     explicit SqliteReader(const QString &path)
     {
         sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        // The name sorts by the collation of the language, which its index declares.
+        TextCollation::install(m_db, nullptr);
     }
     ~SqliteReader() override
     {
@@ -159,10 +163,10 @@ public:
             sqlite3_finalize(s.second);
         sqlite3_close(m_db);
     }
-    QByteArray nameKey() const override { return "T.KC_Name COLLATE NOCASE"; }
+    QByteArray nameKey() const override { return "T.KC_Name COLLATE " + TextCollation::localName().toLatin1(); }
     QByteArray order(bool reversed) const override
     {
-        return reversed ? "T.KC_Name COLLATE NOCASE DESC, T.ID DESC" : "T.KC_Name COLLATE NOCASE ASC, T.ID ASC";
+        return nameKey() + (reversed ? " DESC, T.ID DESC" : " ASC, T.ID ASC");
     }
     Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override
     {
@@ -221,11 +225,16 @@ class PostgresReader : public DirectReader
 public:
     explicit PostgresReader(const ServerParams &p) { m_pg = PQconnectdb(p.libpqConnection(serverDatabase).constData()); }
     ~PostgresReader() override { PQfinish(m_pg); }
-    QByteArray nameKey() const override { return "lower(T.KC_Name)"; }
+    // The lower-cased name under the server's collation of the language, as its index has it.
+    QByteArray nameKey() const override
+    {
+        const QString collation = PostgresEngine::sortCollation();
+        return collation.isEmpty() ? QByteArray("lower(T.KC_Name)")
+                                   : "lower((T.KC_Name) COLLATE \"" + collation.toLatin1() + "\")";
+    }
     QByteArray order(bool reversed) const override
     {
-        return reversed ? "lower(T.KC_Name) DESC NULLS LAST, T.ID DESC NULLS LAST"
-                        : "lower(T.KC_Name) ASC NULLS FIRST, T.ID ASC NULLS FIRST";
+        return nameKey() + (reversed ? " DESC NULLS LAST, T.ID DESC NULLS LAST" : " ASC NULLS FIRST, T.ID ASC NULLS FIRST");
     }
     Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override
     {

@@ -12,7 +12,10 @@
 #include "values/DateTimeText.h"
 #include "values/dateData.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace {
 
@@ -23,7 +26,8 @@ constexpr int unitMinutes = 3;
 constexpr int unitHours = 4;
 constexpr int hoursAfterBackupAtStart = 12;
 constexpr int retryMinutes = 30;
-// The thresholds compare the 14-digit numbers, not elapsed seconds.
+// Seconds after the due time: the owner's window, and the lateness from which another user
+// takes the duty over. They count real seconds, across minute, hour and day boundaries alike.
 constexpr qint64 ownerWindow = 60;
 constexpr qint64 takeOverLateness = 120;
 constexpr int msgWarning = 1;
@@ -35,6 +39,17 @@ const QString keyUserID = QStringLiteral("dbAutoBackupUserID");
 qint64 nowNumber()
 {
     return GetNowDBDateTime(dateTimeType).toLongLong();
+}
+
+// Seconds from the due time to now (negative before it); a due time of 0 or one that is no
+// date-time lies long ago.
+qint64 secondsLate(qint64 now, qint64 due)
+{
+    dateData dueDate, nowDate;
+    if (due <= 0 || !dueDate.SetDateTimeFromDB(QString::number(due), dateTimeType)
+        || !nowDate.SetDateTimeFromDB(QString::number(now), dateTimeType))
+        return std::numeric_limits<qint64>::max();
+    return dueDate.GetDate(dateTimeType).secsTo(nowDate.GetDate(dateTimeType));
 }
 
 // The time moved on by whole units (calendar arithmetic); 0 stays 0.
@@ -86,6 +101,24 @@ bool backupOfTheDayExists(qint64 now)
     return !DirFirstMatch(dbBackupFolder() + dayPrefix + QStringLiteral("*.bak")).isEmpty();
 }
 
+// The end of the backup at start, on the user-interface thread: the schedule moves on after a
+// snapshot of the database file it was taken of.
+void backupAtStartDone(int result, qint64 now, const QString &database)
+{
+    if (result != 1) {
+        showCopyFailed();
+        return;
+    }
+    dbConnection &conn = currentConnection();
+    if (!conn.isAlive() || conn.dbProvider != 1 || conn.getLocalDBfullPath() != database)
+        return;
+    GlobalConfig &g = globalConfig();
+    g.dbAutoBackupNextTime = shifted(nowNumber(), hoursAfterBackupAtStart, unitHours);
+    g.dbAutoBackupLastTime = now;
+    writeNumber(keyLastTime, g.dbAutoBackupLastTime);
+    writeNumber(keyNextTime, g.dbAutoBackupNextTime);
+}
+
 void backUpAtStart()
 {
     GlobalConfig &g = globalConfig();
@@ -99,18 +132,15 @@ void backUpAtStart()
         showFolderMissing();
         return;
     }
-    conn.DisconnectDB();
-    if (conn.CreateDatabaseBackup() != 1) {
+    // The copy and its check are read through a connection of their own on a thread of their
+    // own: the database stays connected and the user works meanwhile.
+    const QString database = conn.getLocalDBfullPath();
+    const int started = conn.StartDatabaseBackup([now, database](int result) {
+        if (!TracedRun(procRunBackupAtStart, [&] { backupAtStartDone(result, now, database); }))
+            showCopyFailed();
+    });
+    if (started != 1)
         showCopyFailed();
-        if (!conn.isAlive())
-            conn.ConnectDB(false);
-        return;
-    }
-    g.dbAutoBackupNextTime = shifted(nowNumber(), hoursAfterBackupAtStart, unitHours);
-    g.dbAutoBackupLastTime = now;
-    conn.ConnectDB(false);
-    writeNumber(keyLastTime, g.dbAutoBackupLastTime);
-    writeNumber(keyNextTime, g.dbAutoBackupNextTime);
 }
 
 // A failed periodic backup keeps the duty and is tried again in 30 minutes; the database is
@@ -145,13 +175,13 @@ void backUpPeriodically()
     const qint64 now = nowNumber();
     if (now < g.dbAutoBackupNextTime)
         return;
-    if (g.dbAutoBackupUserID != me && now < g.dbAutoBackupNextTime + takeOverLateness)
+    if (g.dbAutoBackupUserID != me && secondsLate(now, g.dbAutoBackupNextTime) < takeOverLateness)
         return;
 
     g.dbAutoBackupLastTime = readNumber(keyLastTime);
     g.dbAutoBackupNextTime = readNumber(keyNextTime);
     g.dbAutoBackupUserID = int(readNumber(keyUserID));
-    const qint64 late = now - g.dbAutoBackupNextTime;
+    const qint64 late = secondsLate(now, g.dbAutoBackupNextTime);
     if (g.dbAutoBackupUserID == me) {
         if (late < 0)
             return;

@@ -1,6 +1,5 @@
 #include "app/BackgroundTransfer.h"
 
-#include "app/DdeSenderLabel.h"
 #include "common/PathHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
@@ -19,20 +18,14 @@ constexpr int procStartBackgroundTransfer = 2155;
 constexpr int taskUpload = 1;
 constexpr int taskDownload = 2;
 
-struct Direction {
-    QString argument;
-    QString topic;
-};
-
-bool directionOf(int taskType, Direction *direction)
+// The task switch of a direction; "" for none.
+QString taskSwitchOf(int taskType)
 {
     if (taskType == taskUpload)
-        *direction = {QStringLiteral("/task:upload"), QStringLiteral("vespohost|bgUploadTask")};
-    else if (taskType == taskDownload)
-        *direction = {QStringLiteral("/task:download"), QStringLiteral("vespohost|bgDownloadTask")};
-    else
-        return false;
-    return true;
+        return QStringLiteral("/task:upload");
+    if (taskType == taskDownload)
+        return QStringLiteral("/task:download");
+    return QString();
 }
 
 // The settings of the current connection and the order to run, as a started program is told.
@@ -40,17 +33,6 @@ QStringList ordersOfAStart()
 {
     const dbConnection &conn = currentConnection();
     return TransferCommandTexts(conn, MachineID(), conn.sLocalCacheFolder);
-}
-
-// Tells the started program its settings and the order to run, waiting for it to listen.
-int giveOrders(const QString &topic)
-{
-    DdeSenderLabel &label = lblDDE();
-    const int previousTimeout = label.linkTimeoutMs();
-    label.setLinkTimeoutMs(ddeSender::startRetryLimitMs);
-    const int result = label.ExecuteCommands(topic, ordersOfAStart());
-    label.setLinkTimeoutMs(previousTimeout);
-    return result;
 }
 
 // The orders on their way, one a server; dropped when the event loop ends.
@@ -71,8 +53,8 @@ PendingTransferOrders &pendingOrders()
 int StartBackgroundTransfer(int taskType, const QString &programPath)
 {
     TraceProcedure(procStartBackgroundTransfer);
-    Direction direction;
-    if (!directionOf(taskType, &direction))
+    const QString taskSwitch = taskSwitchOf(taskType);
+    if (taskSwitch.isEmpty())
         return -1;
     const QString server = VespoServerPath(taskType);
     if (server.isEmpty())
@@ -84,18 +66,14 @@ int StartBackgroundTransfer(int taskType, const QString &programPath)
         // The running program may be past its last read of the queue: told to run again, it
         // takes the task just queued before it ends. It reads the order only after the task it
         // is busy with, so the order goes on in the background.
-        orders.request(server, {program, direction.argument, ordersOfAStart()});
+        orders.request(server, {program, taskSwitch, ordersOfAStart()});
         return 1;
     }
 
-    const qint64 pid = PendingTransferOrders::StartProcess(program, direction.argument);
-    if (pid <= 0)
-        return -1;
-    if (giveOrders(direction.topic) == 1)
-        return 1;
-    // A process without its orders would hold the direction: the next request starts afresh.
-    PendingTransferOrders::EndProcess(pid);
-    return -1;
+    // The new program is told its settings and the order to run once it listens, on the event
+    // loop: the window goes on meanwhile. One that never listens is ended, so that it does not
+    // hold the direction without orders, and the next request starts afresh.
+    return orders.start(server, {program, taskSwitch, ordersOfAStart()}) ? 1 : -1;
 }
 
 bool BackgroundTransferOrderPending(int taskType)

@@ -10,9 +10,10 @@
 // with a task; when its server is gone before it read the order, a fresh one is started there.
 // When no Vespo runs, the program (programPath, by default "vespo" in the program's folder) is
 // started detached, so that it outlives Quorvel, and is given the connection settings and the
-// order to run through the command sender lblDDE(), which waits up to 10 s for it to listen.
-// 1 running (the order on its way) or started and told; -1 when it could not be started or
-// told, and then the process just started is ended. Nothing is shown or traced on failure: the
+// order to run in the background as well, once it listens (up to 10 s): the caller's window
+// never waits for it. 1 running or started (the order on its way); -1 when it could not be
+// started. A started program that never listens is ended, so that it does not hold the
+// direction, and the next request starts afresh. Nothing is shown or traced on failure: the
 // settings carry passwords.
 int StartBackgroundTransfer(int taskType, const QString &programPath = QString());
 

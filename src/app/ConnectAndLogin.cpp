@@ -84,10 +84,12 @@ bool recoverFromFailure(int run)
 void logOn(int run)
 {
     const EnvironmentValues &env = environmentValues();
-    if (env.RememberUID && env.RememberPass
-        && currentDatabase().TryLogin(RememberedUserName(builtInAdminLoginName()), RememberedPassword()) == 1) {
-        LoadSessionAfterLogin();
-        return;
+    if (env.RememberUID && env.RememberPass) {
+        const std::optional<QString> password = RememberedPassword();
+        if (password && currentDatabase().TryLogin(RememberedUserName(builtInAdminLoginName()), *password) == 1) {
+            LoadSessionAfterLogin();
+            return;
+        }
     }
     if (StartupWindows *windows = startupWindows())
         windows->showLoginWindow();

@@ -19,9 +19,12 @@ QString RememberedUserName(const QString &defaultName)
     return GetRegistrySetting(userValue, defaultName, prefBranch);
 }
 
-QString RememberedPassword()
+std::optional<QString> RememberedPassword()
 {
-    return GetSecretSetting(passValue, prefBranch);
+    const QString password = GetSecretSetting(passValue, prefBranch);
+    if (lastSecretLocked())
+        return std::nullopt;
+    return password;
 }
 
 void RememberLogin(const QString &userName, const QString &password)

@@ -7,6 +7,7 @@
 #include "mainwindow/RecordTabHost.h"
 #include "mainwindow/frmDataWindow.h"
 #include "mainwindow/frmMain.h"
+#include "ui/ShownText.h"
 #include "ui/frmDBConnection.h"
 
 #include <QApplication>
@@ -65,8 +66,8 @@ void ShellWindows::setMainWindowCaption(const QString &caption)
 {
     if (!mainWindowLoaded())
         return;
-    m_main->setWindowTitle(caption);
-    m_main->sysTray()->setToolTip(caption);
+    m_main->setWindowTitle(ShownText::title(caption));
+    m_main->sysTray()->setToolTip(ShownText::toolTip(caption));
 }
 
 void ShellWindows::unloadMainWindow()

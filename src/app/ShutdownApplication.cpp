@@ -68,6 +68,8 @@ void ShutdownApplication()
     if (windows)
         windows->unloadAllWindows();
 
+    // A backup at start still being written is finished, and its schedule written.
+    currentConnection().FinishDatabaseBackup();
     if (currentConnection().isAlive())
         currentUser().updateUserOnlineStatusOnDB();
     currentDatabase().CleanRecSetCache();

@@ -5,6 +5,7 @@
 #include "common/GlobalConstants.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "common/qvApplication.h"
 #include "system/Registry.h"
@@ -150,10 +151,8 @@ frmAbout::frmAbout(QWidget *owner)
     connect(m_cmdHelpCenterLink, &QPushButton::clicked, this,
             [this] { openWebServicePage(this, QStringLiteral("helpcenter"), false); });
 
-    // The links lead nowhere while their address is not set.
-    const bool webService = !WebServiceBase().isEmpty();
-    for (QPushButton *button : {m_cmdHelpCenterLink, m_cmdVideoLink, m_cmdContact})
-        button->setEnabled(webService);
+    // The web-service links stay enabled: without an address set, a click tells the user why
+    // nothing opens.
     m_lblHomePageLink->setEnabled(!homePage.isEmpty());
 
     arrange();
@@ -163,9 +162,8 @@ frmAbout::~frmAbout() = default;
 
 QLabel *frmAbout::addLabel(const QString &name, const QString &text)
 {
-    auto *label = new QLabel(text, this);
+    auto *label = ShownText::newLabel(text, this);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -8,6 +8,7 @@
 #include "files/dbFile.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 
 #include <QLabel>
@@ -88,14 +89,14 @@ frmHiddenTools::frmHiddenTools(QWidget *parent)
                    {"lblFontXLarge", "Font Sample XL", 5}};
     int top = 8;
     for (const auto &sample : samples) {
-        auto *label = new QLabel(QLatin1String(sample.caption), this);
+        auto *label = ShownText::newLabel(QLatin1String(sample.caption), this);
         label->setObjectName(QLatin1String(sample.name));
         label->setFont(FontForSizeCode(sample.sizeCode));
         label->adjustSize();
         label->move(8, top);
         top += label->height() + 4;
     }
-    auto *sizeTest = new QLabel(this);
+    auto *sizeTest = ShownText::newLabel(this);
     sizeTest->setObjectName(QStringLiteral("lblSizeTest"));
     QFont sizeTestFont(QStringLiteral("MS Sans Serif"));
     sizeTestFont.setPointSizeF(9.75);

@@ -10,6 +10,8 @@
 #include "system/Environment.h"
 #include "system/ShellServices.h"
 #include "templates/SystemSchema.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/UserLookup.h"
@@ -22,6 +24,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,7 +55,7 @@ QRect twips(int left, int top, int width, int height)
 
 QLabel *addLabel(QWidget *form, const char *name, const QString &text, const QRect &place)
 {
-    auto *label = new QLabel(text, form);
+    auto *label = ShownText::newLabel(text, form);
     label->setObjectName(QLatin1String(name));
     label->setFont(arial(9, true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -77,13 +81,11 @@ frmLogin::frmLogin(QWidget *owner)
     setWindowTitle(QStringLiteral("Login"));
     setFixedSize(TwipsToPixels(formWidth), TwipsToPixels(formHeight));
 
-    m_lblFormHeader = new QLabel(QStringLiteral("USER LOGIN"), this);
+    m_lblFormHeader = ShownText::newLabel(QStringLiteral("USER LOGIN"), this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     m_lblFormHeader->setFont(arial(11.25, true));
     m_lblFormHeader->setAlignment(Qt::AlignCenter);
-    QPalette headerColour = m_lblFormHeader->palette();
-    headerColour.setColor(QPalette::WindowText, QColor(202, 64, 16));
-    m_lblFormHeader->setPalette(headerColour);
+    SurfaceColours::paintText(m_lblFormHeader, QColor(202, 64, 16));
     m_lblFormHeader->adjustSize();
     m_lblFormHeader->move((width() - m_lblFormHeader->width()) / 2, TwipsToPixels(360));
 
@@ -115,6 +117,7 @@ frmLogin::frmLogin(QWidget *owner)
     m_cmdExit = addButton(this, "cmdExit", QStringLiteral("&CANCEL"), twips(2543, 2520, 1095, 375));
     m_cmdHelp = addButton(this, "cmdHelp", QString(), QRect());
     AddQuickTipButton(this, m_cmdHelp, false);
+    fitToButtons();
 
     connect(m_cmdOk, &QPushButton::clicked, this, [this] { TryLoginWith(QString()); });
     connect(m_cmdExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -127,6 +130,21 @@ frmLogin::frmLogin(QWidget *owner)
 }
 
 frmLogin::~frmLogin() = default;
+
+void frmLogin::fitToButtons()
+{
+    // Under a large font the buttons grow to their captions, and the window (the same margins
+    // kept) around them.
+    const QRect row = FitButtonRowToCaptions({m_cmdOk, m_cmdExit});
+    const int foot = TwipsToPixels(formHeight) - TwipsToPixels(QRect(0, 2520, 0, 375)).bottom() - 1;
+    const int side = TwipsToPixels(600);
+    const int overflow = std::max({0, side - row.left(), row.right() + 1 + side - width()});
+    if (overflow > 0) {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->move(child->pos() + QPoint(overflow, 0));
+    }
+    setFixedSize(width() + 2 * overflow, qMax(height(), row.bottom() + 1 + foot));
+}
 
 void frmLogin::showEvent(QShowEvent *event)
 {
@@ -153,8 +171,11 @@ void frmLogin::firstActivation()
     }
     m_cmbUname->setEditText(RememberedUserName(builtInAdminLoginName()));
     if (env.RememberPass) {
-        TryLoginWith(RememberedPassword());
-        return;
+        // A keyring that stays locked gives no password to try: the user types it.
+        if (const std::optional<QString> remembered = RememberedPassword()) {
+            TryLoginWith(*remembered);
+            return;
+        }
     }
     if (isEnabled())
         m_txtPass->setFocus();

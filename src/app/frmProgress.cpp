@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/ProgressTaskRunner.h"
 #include "common/Trace.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 
 #include <QCloseEvent>
@@ -39,7 +40,7 @@ frmProgress::frmProgress(QWidget *parent)
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("Status"));
 
-    m_lblProcInfoTop = new QLabel(QStringLiteral("% Completed:"), this);
+    m_lblProcInfoTop = ShownText::newLabel(QStringLiteral("% Completed:"), this);
     m_lblProcInfoTop->setObjectName(QStringLiteral("lblProcInfoTop"));
     QFont bold = m_lblProcInfoTop->font();
     bold.setBold(true);
@@ -57,7 +58,7 @@ frmProgress::frmProgress(QWidget *parent)
                            TwipsToPixels(ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
                            TwipsToPixels(ProgressLayout::barHeight));
 
-    m_lblProcInfoBottom = new QLabel(QStringLiteral("Process Info...."), this);
+    m_lblProcInfoBottom = ShownText::newLabel(QStringLiteral("Process Info...."), this);
     m_lblProcInfoBottom->setObjectName(QStringLiteral("lblProcInfoBottom"));
     m_lblProcInfoBottom->setGeometry(TwipsToPixels(ProgressLayout::marginLeft), TwipsToPixels(ProgressLayout::bottomLineTop),
                                      TwipsToPixels(ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
@@ -210,7 +211,7 @@ void frmProgress::Activate()
     if (currentTask == ptImportTemplate) {
         m_cmdCancel->setEnabled(false);
         const ProgressTaskTitle title = RegisteredProgressTaskTitle(currentTask);
-        setWindowTitle(QStringLiteral("Importing ") + (title ? title(context) : QString()));
+        setWindowTitle(ShownText::title(QStringLiteral("Importing ") + (title ? title(context) : QString())));
     }
     if (currentTask == ptPrintRequested)
         m_forceYield = true;

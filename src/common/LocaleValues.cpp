@@ -176,6 +176,7 @@ LocaleValues ReadLocaleValues(const QLocale &locale)
     values.localeFirstDayOfWeek = firstDayOfWeekOf(locale);
     values.bUseInches = locale.measurementSystem() == QLocale::ImperialUSSystem;
     values.interfaceCharset = locale.language() == QLocale::Turkish ? 162 : 0;
+    values.localeCollation = locale.collation().name();
     return values;
 }
 

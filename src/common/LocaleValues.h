@@ -19,6 +19,7 @@ struct LocaleValues {
     int localeFirstDayOfWeek = 1;                                    // 1 Sunday ... 7 Saturday
     bool bUseInches = false;                                         // U.S. measurement system
     int interfaceCharset = 0;                                        // 162 = Turkish casing and folding
+    QString localeCollation;                                         // the locale texts sort by ("de_DE"); "" the common order
 };
 
 // The process-wide locale values.
@@ -26,7 +27,8 @@ LocaleValues &localeValues();
 void setLocaleValues(const LocaleValues &values);
 
 // The values of a locale (QLocale::system() at start-up). interfaceCharset is 162 for
-// Turkish and 0 otherwise; an override from startup.ini is applied by the caller.
+// Turkish and 0 otherwise; an override from startup.ini is applied by the caller. The
+// collation locale is the locale's own, or the system's collation locale (LC_COLLATE).
 LocaleValues ReadLocaleValues(const QLocale &locale);
 
 // A Qt date or time format turned into the date formatter's tokens (d dd ddd dddd, m mm mmm

@@ -138,18 +138,29 @@ QString TextFoldKey(const QString &text)
 bool TextMatchesFoldKey(const QString &text, const QString &foldKey)
 {
     const QStringView trimmed = trimmedBlanks(text);
-    // Lower-casing keeps the length of a text of ASCII letters: one of another length cannot
-    // match, and needs no folding.
-    if (trimmed.size() != foldKey.size()) {
-        bool ascii = true;
-        for (const QChar c : trimmed) {
-            if (c.unicode() >= 0x80) {
-                ascii = false;
-                break;
-            }
+    bool ascii = true;
+    for (const QChar c : trimmed) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
         }
-        if (ascii)
+    }
+    // Lower-casing keeps the length of a text of ASCII characters: one of another length cannot
+    // match, and needs no folding. Outside the Turkish rules an ASCII text lowers letter by
+    // letter, so it is compared in place.
+    if (ascii) {
+        if (trimmed.size() != foldKey.size())
             return false;
+        if (!turkish()) {
+            for (qsizetype i = 0; i < trimmed.size(); ++i) {
+                char16_t c = trimmed.at(i).unicode();
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + (u'a' - u'A'));
+                if (c != foldKey.at(i).unicode())
+                    return false;
+            }
+            return true;
+        }
     }
     return LowerCaseTR(trimmed.toString()) == foldKey;
 }

@@ -39,7 +39,6 @@ constexpr qint64 progressIntervalMs = 100;
 // New records written by one statement when rows may be gathered.
 constexpr int gatheredRowsPerStatement = 50;
 constexpr int computedType = 16;
-constexpr int everyRecord = -1;
 
 bool isPlainField(const dbColumn *column)
 {
@@ -216,44 +215,23 @@ void ImportRun::countWrittenRow(int line, const QStringList &defaulted, int reco
     m_report.addImported();
     for (const QString &name : defaulted)
         m_report.addRowWithDefault(line, name);
-    if (m_hasComputedFields && !m_recalcWholeCatalog && recordID > 0)
+    if (m_hasComputedFields && recordID > 0)
         m_writtenIDs.append(recordID);
 }
 
 int ImportRun::storeComputedValues(ProgressReporter *progress)
 {
-    if (!m_hasComputedFields || m_report.importedCount() == 0)
+    if (!m_hasComputedFields || m_report.importedCount() == 0 || m_writtenIDs.isEmpty())
         return 1;
-    if (m_recalcWholeCatalog) {
-        const int result = m_table->ProgressRecalcComputedFieldsForAllRecords(progress);
-        if (result == -2) {
-            m_computedCancelled = true;
-            m_table->setOptRecalcRequired(true);
-        }
-        return result == -2 || result == -3 ? result : 1;
+    // As a record save does after its write: the records' fields from their stored rows, the
+    // records written and no other.
+    const int result = m_table->RecalculateComputedFieldsForRecords(progress, m_writtenIDs);
+    if (result == -2) {
+        // The records not yet recalculated are stale: the catalog stays marked.
+        m_computedCancelled = true;
+        m_table->setOptRecalcRequired(true);
     }
-    if (progress) {
-        progress->topProgressValue(m_writtenIDs.size());
-        progress->curProgressInfo(QStringLiteral("Recalculating Computed Field..."));
-    }
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    for (int i = 0; i < m_writtenIDs.size(); ++i) {
-        // As a record save does after its write: the record's fields from its stored row.
-        if (m_table->ProgressRecalcComputedFieldsForAllRecords(nullptr, nullptr, m_writtenIDs.at(i)) == -3)
-            return -3;
-        if (progress && (i + 1 == m_writtenIDs.size() || sinceProgress.elapsed() >= progressIntervalMs)) {
-            sinceProgress.restart();
-            progress->curProgressValue(i + 1);
-            progress->curProgressInfo(QStringLiteral("Calculating record# %1").arg(i + 1));
-            if (progress->retIsCanceled()) {
-                m_computedCancelled = true;
-                m_table->setOptRecalcRequired(true);
-                return -2;
-            }
-        }
-    }
-    return 1;
+    return result == -2 || result == -3 ? result : 1;
 }
 
 ImportRun::RowOutcome ImportRun::refuseRow(int row, int line, const QString &refusal)
@@ -270,15 +248,19 @@ bool ImportRun::writeGatheredRows()
     if (!m_writer || m_writer->gatheredInsertCount() == 0)
         return true;
     const QList<GatheredRow> rows = std::exchange(m_gatheredRows, {});
-    return m_writer->FlushGatheredInserts([&](int index, bool written, const QString &refusal) {
-               const GatheredRow &gathered = rows.at(index);
-               if (written) {
-                   countWrittenRow(gathered.line, gathered.defaulted, 0);
-                   return true;
-               }
-               return refuseRow(gathered.row, gathered.line, refusal) != RowStop;
-           })
-           == 1;
+    const int flushed = m_writer->FlushGatheredInserts([&](int index, bool written, const QString &refusal) {
+        const GatheredRow &gathered = rows.at(index);
+        if (written) {
+            countWrittenRow(gathered.line, gathered.defaulted, 0);
+            return true;
+        }
+        return refuseRow(gathered.row, gathered.line, refusal) != RowStop;
+    });
+    // The new records' identifiers come by the batch, for their computed fields.
+    const QList<int> written = m_writer->takeFlushedInsertIDs();
+    if (m_hasComputedFields)
+        m_writtenIDs.append(written);
+    return flushed == 1;
 }
 
 void ImportRun::showProgress(ProgressReporter *progress, int row, int rowCount) const
@@ -331,8 +313,7 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     m_lookups = std::make_unique<ImportLookups>(m_table, m_source, m_matcher, lookups);
     const int firstRow = m_options.headersInFirstLine ? 2 : 1;
     const int rowCount = m_source.sourceRowCount();
-    // Computed fields: a run that writes about as many rows as the catalog holds recalculates
-    // the whole catalog once (pages of records instead of a read per record).
+    // Computed fields: the records written are recalculated before the run commits.
     m_hasComputedFields = false;
     for (int i = 0; i < m_table->dbColsByID.Count(); ++i) {
         if (const dbColumn *column = m_table->dbColsByID.at(i); column && column->dataType == computedType)
@@ -340,13 +321,11 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     }
     m_writtenIDs.clear();
     m_computedCancelled = false;
-    m_recalcWholeCatalog = m_hasComputedFields && rowCount - firstRow + 1 >= m_table->GetRowCount(everyRecord) / 2;
     // New records go a batch to a statement when no row reads the catalog before the rows
     // before it are in: no duplicate check and no relationship to the catalog itself (a
     // relationship's lookups read its related catalog, and a row that makes related records
-    // is written at once); and when the records written need no identifier (for the
-    // recalculation of their computed fields one by one).
-    bool gather = m_options.importTask == importTaskInsert && (!m_hasComputedFields || m_recalcWholeCatalog);
+    // is written at once).
+    bool gather = m_options.importTask == importTaskInsert;
     for (int column = 1; column <= m_matcher.columnCount(); ++column) {
         const dbColumn *field = m_matcher.matchedColumn(column);
         if (field && field->dupAction == refusesDuplicates)

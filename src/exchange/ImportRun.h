@@ -18,8 +18,7 @@ class sqlQuery;
 // One import of a loaded source into a catalog, in one transaction: every row creates a record
 // or updates the one its key names, each cell converted for its matched field, and the
 // catalog's computed fields are stored for every row written, as a record save stores them
-// (read back from the written row; when the run writes about as many rows as the catalog held,
-// one recalculation of the whole catalog does it faster). Rows the user's
+// (read back from the written rows, in pages; no other record is touched). Rows the user's
 // rights, a duplicate, an unreadable cell or the database refuse are listed in the report; no
 // row is half-written. A cancel asks whether to keep the rows written so far; an unexpected
 // failure leaves the catalog as it was.
@@ -74,10 +73,9 @@ private:
     bool m_stop = false;
     QList<dbColumn *> m_defaultFields;
     bool m_defaultsTakeNameParts = false;   // a default field is a first, last or full name
-    // The catalog has computed fields: the records written, or the whole catalog, are
-    // recalculated before the run commits.
+    // The catalog has computed fields: the records written are recalculated before the run
+    // commits.
     bool m_hasComputedFields = false;
-    bool m_recalcWholeCatalog = false;
     QList<int> m_writtenIDs;
     bool m_computedCancelled = false;   // the recalculation was cancelled: the catalog is marked
     // The run's writes: one statement per set of written fields, prepared once.

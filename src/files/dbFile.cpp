@@ -10,6 +10,8 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbRecord.h"
 #include "data/query/sqlQuery.h"
+#include "files/StoredFileLimit.h"
+#include "files/UploadFailureNote.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -132,6 +134,22 @@ QString dbFile::storePath(const QString &extension) const
 QString dbFile::cachePath(const QString &extension) const
 {
     return localFilePath(currentConnection().sLocalCacheFolder, extension);
+}
+
+bool dbFile::FitsDatabase(const QString &path)
+{
+    const QString tooLarge = StoredFileLimit::refusal(QFileInfo(path).size());
+    if (tooLarge.isEmpty())
+        return true;
+    ShowMessageBox(tooLarge, 1, 0, QStringLiteral("File Too Large"));
+    return false;
+}
+
+QString dbFile::uploadFailureReason() const
+{
+    constexpr int uploadFailed = 8;
+    const QString base = uploadStatus == uploadFailed ? cachePath(QString()) : QString();
+    return base.isEmpty() ? QString() : UploadFailureNote::read(UploadFailureNote::pathFor(base));
 }
 
 QString TempCopyPath(const dbFile &file)
@@ -261,11 +279,13 @@ int dbFile::DeleteFileData()
             storeMode == storeLocalCopy ? localFilePath(connection.sLocalFileFolder, QStringLiteral(".dbb")) : QString();
         const QString preview = localFilePath(connection.sLocalCacheFolder, QStringLiteral(".ccp"));
         const QString contents = localFilePath(connection.sLocalCacheFolder, QStringLiteral(".ccb"));
-        connection.RunAfterCommit([storeCopy, preview, contents] {
+        const QString base = localFilePath(connection.sLocalCacheFolder, QString());
+        const QString failureNote = base.isEmpty() ? QString() : UploadFailureNote::pathFor(base);
+        connection.RunAfterCommit([storeCopy, preview, contents, failureNote] {
             if (!storeCopy.isEmpty() && DeleteFile(storeCopy) != statusDone)
                 ShowMessageBox(QStringLiteral("Could not delete file from local database!"), 1, 0,
                                QStringLiteral("Disk Access Error"));
-            for (const QString &cacheFile : {preview, contents}) {
+            for (const QString &cacheFile : {preview, contents, failureNote}) {
                 if (!cacheFile.isEmpty())
                     DeleteFile(cacheFile);
             }

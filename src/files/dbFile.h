@@ -106,6 +106,13 @@ public:
     int storeOnLocalStorage(int reqTask, FileBoxTarget *targetFileBox, bool bUploadBack);
     int storeOnDB(int reqTask, FileBoxTarget *targetFileBox, bool reqSaveLowRes);
 
+    // True when the file at path can be stored in the database (mode 3); else the user is told
+    // why, with the limit ("File Too Large"), and nothing is stored.
+    static bool FitsDatabase(const QString &path);
+    // Why the last upload of this file from this computer failed, as the transfer program
+    // noted it; "" when the file did not fail or the reason is not known here.
+    QString uploadFailureReason() const;
+
     // The local file of the extension in the store (".dbb") or cache folder; "" when the row
     // has none or its names may not stand in a path.
     QString storePath(const QString &extension) const;

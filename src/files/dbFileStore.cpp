@@ -10,6 +10,8 @@
 #include "data/connection/dbConnection.h"
 #include "data/query/sqlQuery.h"
 #include "files/FileBoxTarget.h"
+#include "files/StoredFileLimit.h"
+#include "files/UploadFailureNote.h"
 #include "schema/ModelCaches.h"
 #include "system/Environment.h"
 #include "system/MachineID.h"
@@ -330,6 +332,13 @@ int dbFile::storeOnDB(int reqTask, FileBoxTarget *targetFileBox, bool reqSaveLow
             return statusUnexpected;
         if (!FileExists(originalFullPath))
             return missingSource(procStoreOnDB, originalFullPath);
+        // A file the database cannot hold is refused before anything is written.
+        const QString tooLarge = StoredFileLimit::refusal(QFileInfo(originalFullPath).size());
+        if (!tooLarge.isEmpty()) {
+            setLastErrorText(tooLarge);
+            TraceProcedure(-procStoreOnDB, 1, __LINE__, tooLarge);
+            return statusRefused;
+        }
         originalFileSize = sizeOf(originalFullPath);
         originalFileName = nameOf(originalFullPath);
         RowValues values = {{QStringLiteral("fOrigMachineID"), MachineID()},
@@ -366,6 +375,10 @@ int dbFile::storeOnDB(int reqTask, FileBoxTarget *targetFileBox, bool reqSaveLow
         }
         storeMode = 3;
         uploadStatus = statusInQueue;
+        // The reason an earlier upload of the row failed is no longer the file's.
+        const QString base = cachePath(QString());
+        if (!base.isEmpty())
+            UploadFailureNote::remove(UploadFailureNote::pathFor(base));
         const QString contents = cachePath(QStringLiteral(".ccb"));
         if (writeLocalCopy(reqTask, originalFullPath, contents, reqSaveLowRes && IsImageFile()) != statusDone)
             return missingSource(procStoreOnDB, contents);

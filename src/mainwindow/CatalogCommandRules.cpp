@@ -156,9 +156,3 @@ QString CatalogCommandRules::refreshConnectionQuestion()
            + QStringLiteral("Click 'NO' to keep current connection and let the new settings take effect after next restart");
 }
 
-QString CatalogCommandRules::feedbackAddress(const QString &webServiceBase)
-{
-    if (webServiceBase.isEmpty())
-        return QString();
-    return webServiceBase + QStringLiteral("/appredirect.php?page=feedback");
-}

@@ -69,6 +69,4 @@ public:
     // ---- the database connection -------------------------------------------------------------
     // The question after the connection settings were saved in the maintenance dialog.
     static QString refreshConnectionQuestion();
-    // The address of the feedback page on the web service; empty when no service is set.
-    static QString feedbackAddress(const QString &webServiceBase);
 };

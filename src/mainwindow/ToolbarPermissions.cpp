@@ -107,8 +107,7 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
         b[tbNewRecord].caption = QStringLiteral("New ") + in.list.itemNameCaption;
         b[tbNewRecord].toolTip =
             QStringLiteral("Create a new ") + in.list.itemName.toLower() + QStringLiteral(" record");
-        // Only a catalog that keeps record states can hold a protected record.
-        removeProtection = in.listSelectedRows == 1 && in.list.keepsRecordStates();
+        removeProtection = in.listSelectedRows == 1;
         break;
     }
     case 5: {
@@ -169,8 +168,9 @@ ToolbarPermissions::Result ToolbarPermissions::compute(const Snapshot &in, const
     m.securityAdminShown = in.allowAuthControl > 0;
     m.securityShown = true;
 
-    // On the main path a record window is one in a tab: it has no bar of its own.
-    out.recordButtonsOnBar = !in.prefNewWinForNewDW || in.currentObjectType == 5;
+    // Records that open in separate windows have their own bar: whatever the active object,
+    // these buttons leave the main one (the Data menu and its keys still reach a record tab).
+    out.recordButtonsOnBar = !in.prefNewWinForNewDW;
     return out;
 }
 

@@ -40,13 +40,10 @@ public:
         bool authExportAnyUser = false;
         bool authExportOwner = false;
         bool optAllowActivity = false;
-        bool optAllowProtection = false;
         QString itemName;                 // as stored
         QString itemNameCaption;          // for a caption: each "&" doubled
 
         bool exportRight() const { return authExportAnyUser || authExportOwner; }
-        // Its records have activity states or write protection, so one of them may be protected.
-        bool keepsRecordStates() const { return optAllowActivity || optAllowProtection; }
     };
 
     // The active object and the rights at the moment of the refresh.
@@ -102,9 +99,8 @@ public:
     struct Result {
         std::array<Button, tbButtonCount> buttons {};
         Menus menus;
-        // The save, activity and protection buttons stand on the bar: always while records open
-        // in tabs; with records in separate windows (which bring their own) only for a record
-        // the user opened in a tab all the same.
+        // The save, activity and protection buttons stand on the bar while records open in
+        // tabs; with records in separate windows (which bring their own) they stand off it.
         bool recordButtonsOnBar = true;
         bool setsSubListButtons = false;  // the focused sub-list's own grid buttons are set
         bool subListNewEnabled = false;

@@ -11,6 +11,8 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "ui/DialogRegistry.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "values/DateSettings.h"
@@ -66,15 +68,13 @@ frmDBAlarmList::frmDBAlarmList(QWidget *owner)
     setFont(arial(9, false));
     setFixedSize(TwipsToPixels(outsideWidth - borderWidth), TwipsToPixels(outsideHeight - captionHeight));
 
-    m_lblFormHeader = new QLabel(QStringLiteral("Reminders"), this);
+    m_lblFormHeader = ShownText::newLabel(QStringLiteral("Reminders"), this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     m_lblFormHeader->setFont(arial(12, true));
-    QPalette header = m_lblFormHeader->palette();
-    header.setColor(QPalette::WindowText, QColor(202, 64, 16));
-    m_lblFormHeader->setPalette(header);
+    SurfaceColours::paintText(m_lblFormHeader, QColor(202, 64, 16));
     m_lblFormHeader->adjustSize();
     m_lblFormHeader->move(TwipsToPixels(210), TwipsToPixels(390));
-    auto *status = new QLabel(QStringLiteral("Status:"), this);
+    auto *status = ShownText::newLabel(QStringLiteral("Status:"), this);
     status->setObjectName(QStringLiteral("lblRemStatus"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status->setGeometry(twips(6450, 540, 1140, 345));

@@ -10,6 +10,8 @@
 #include "records/editors/LockableComboBox.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -82,16 +84,14 @@ frmDBAlarmSettings::frmDBAlarmSettings(QWidget *owner)
     setWindowTitle(QStringLiteral("Reminder"));
     setFont(arial(9, false));
 
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     m_lblFormHeader->setFont(arial(12, true));
-    QPalette header = m_lblFormHeader->palette();
-    header.setColor(QPalette::WindowText, ColourFromNumber(14499599));
-    m_lblFormHeader->setPalette(header);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(14499599));
     m_lblFormHeader->move(TwipsToPixels(240), TwipsToPixels(150));
-    m_imgTopInfo = new QLabel(this);
+    m_imgTopInfo = ShownText::newLabel(this);
     m_imgTopInfo->setObjectName(QStringLiteral("imgTopInfo"));
-    m_lblTopInfo = new QLabel(this);
+    m_lblTopInfo = ShownText::newLabel(this);
     m_lblTopInfo->setObjectName(QStringLiteral("lblTopInfo"));
     m_lblTopInfo->setWordWrap(true);
     m_lblTopInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -102,7 +102,7 @@ frmDBAlarmSettings::frmDBAlarmSettings(QWidget *owner)
     m_lblRemind = addLabel(QStringLiteral("Remind:"), rowRemind);
     m_lblRemindAt = addLabel(QStringLiteral("Remind At:"), rowRemindAt);
     m_lblRecurrence = addLabel(QStringLiteral("Recurrence:"), rowRecurrence);
-    m_lblMessage = new QLabel(QStringLiteral("Reminder Message:"), this);
+    m_lblMessage = ShownText::newLabel(QStringLiteral("Reminder Message:"), this);
     m_lblMessage->setObjectName(QStringLiteral("lblRemMessage"));
     m_lblMessage->setGeometry(twips(240, rowMessageLabel, 3000, 255));
 
@@ -135,7 +135,7 @@ frmDBAlarmSettings::frmDBAlarmSettings(QWidget *owner)
     m_txtEventOn = dateBox("txtEventOn");
     m_txtEventOn->setGeometry(twips(boxLeft, rowEvent, 1500, rowHeight));
     m_cmbEventAt = list("cmbEventAt", true);
-    m_lblEventDateTime = new QLabel(this);
+    m_lblEventDateTime = ShownText::newLabel(this);
     m_lblEventDateTime->setObjectName(QStringLiteral("lblEventDateTime"));
     m_lblEventDateTime->setGeometry(twips(boxLeft, rowEvent + 30, insideWidth - boxLeft - 240, 285));
     m_cmbRemindTo = list("cmbRemindTo");
@@ -154,7 +154,7 @@ frmDBAlarmSettings::frmDBAlarmSettings(QWidget *owner)
     m_cmbRemindAt = list("cmbRemindAt", true);
     m_cmbRemRecur = list("cmbRemRecur");
     m_cmbRemRecur->setGeometry(twips(boxLeft, rowRecurrence, 1300, rowHeight));
-    m_lblRecurTip = new QLabel(this);
+    m_lblRecurTip = ShownText::newLabel(this);
     m_lblRecurTip->setObjectName(QStringLiteral("lblRecurTip"));
     m_lblRecurTip->setGeometry(twips(3330, rowRecurrence + 45, insideWidth - 3330 - 120, 255));
     // Monday to Saturday, then Sunday; box i is day i counted from Sunday.
@@ -214,7 +214,7 @@ frmDBAlarmSettings::~frmDBAlarmSettings() = default;
 
 QLabel *frmDBAlarmSettings::addLabel(const QString &text, int top)
 {
-    auto *label = new QLabel(text, this);
+    auto *label = ShownText::newLabel(text, this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(twips(120, top, labelRight - 120, rowHeight));
     return label;

@@ -19,6 +19,8 @@
 #include "schema/dbTable.h"
 #include "system/Environment.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -97,14 +99,14 @@ frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
         return;
     bIsLoading = true;
 
-    m_band = new QLabel(this);
+    m_band = ShownText::newLabel(this);
     m_band->setObjectName(QStringLiteral("lblToolbarBG"));
     m_band->setAutoFillBackground(true);
     QPalette band = m_band->palette();
     band.setColor(QPalette::Window, QColor(168, 154, 127));
     m_band->setPalette(band);
 
-    m_fill = new QLabel(this);
+    m_fill = ShownText::newLabel(this);
     m_fill->setObjectName(QStringLiteral("picFillSpace"));
     m_fill->setAutoFillBackground(true);
 
@@ -115,7 +117,7 @@ frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
         const DataWindowToolbarRules::Button &look = m_bar.buttons[size_t(i)];
         button->setText(look.caption);
         button->setProperty("tag", look.caption);
-        button->setToolTip(look.tooltip);
+        button->setToolTip(ShownText::toolTip(look.tooltip));
         button->setIcon(imgIconStore16px().image(look.icon));
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -142,14 +144,14 @@ frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
         });
     }
 
-    m_icon = new QLabel(this);
+    m_icon = ShownText::newLabel(this);
     m_icon->setObjectName(QStringLiteral("picDWicon"));
     m_icon->setGeometry(twipsRect(0, 0, 720, 720));
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("stsBar"));
     m_status->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(m_status);
+    m_statusPanel = ShownText::newLabel(m_status);
     m_status->addWidget(m_statusPanel, 1);
 
     m_form = new ucDataWindow(this);
@@ -276,7 +278,7 @@ void frmDataWindow::applyToolbarState()
         button->setEnabled(look.enabled);
         if (i == dwActControl || i == dwLockControl) {
             button->setProperty("tag", look.caption);
-            button->setToolTip(look.tooltip);
+            button->setToolTip(ShownText::toolTip(look.tooltip));
             button->setIcon(imgIconStore16px().image(look.icon));
         }
         if (!look.onBar)
@@ -308,9 +310,7 @@ void frmDataWindow::RefreshToolbarAppearance()
         const DataWindowToolbarRules::Placement place =
             DataWindowToolbarRules::layout(m_bar, widthTwips(), captionWidths);
         m_size = place.size;
-        QPalette fill = m_fill->palette();
-        fill.setColor(QPalette::Window, QColor(236, 233, 216));
-        m_fill->setPalette(fill);
+        SurfaceColours::plainFill(QColor(236, 233, 216)).paint(m_fill);
         for (int i = 0; i < dwButtonCount; ++i) {
             QToolButton *button = m_buttons[size_t(i)];
             const int w = place.width[size_t(i)];
@@ -516,7 +516,7 @@ void frmDataWindow::RefreshFormTitle()
         text = ClipTextToWidth(text, std::round(widthTwips() / 2.0), font(), QStringLiteral("..."), 1);
         if (m_form->isModified())
             text += QStringLiteral(" *");
-        setWindowTitle(text);
+        setWindowTitle(ShownText::title(text));
     });
 }
 

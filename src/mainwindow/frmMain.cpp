@@ -22,8 +22,10 @@
 #include "ui/DesktopNotices.h"
 #include "ui/TrayPresence.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/UserPreferencesHook.h"
@@ -39,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSessionManager>
@@ -130,12 +133,10 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
 
     setPreferencesAppliedHook([this](const dbUser &user) {
         controlEnvironment().prefMouseSensQuickTips = user.prefMouseSensQuickTips;
-        QPalette background = palette();
-        background.setColor(QPalette::Window, ColourFromNumber(user.prefBackColorMainWindow));
-        setPalette(background);
-        QPalette tree = m_tree->palette();
-        tree.setColor(QPalette::Base, ColourFromNumber(user.prefBackColorCatalogTree));
-        m_tree->setPalette(tree);
+        SurfaceColours::userColour(user.prefBackColorMainWindow).paint(this);
+        // The tree's white is the program's, not the user's: a dark desktop gives its own.
+        SurfaceColours::plainFill(ColourFromNumber(user.prefBackColorCatalogTree), QPalette::Base)
+            .paint(m_tree, {QPalette::Base});
         ApplyUserDataFont(m_browser->TabControl(), 3, 0);
     });
     setPopupCommandHooks({[this](int code) { executePopupCommand(code); },
@@ -183,9 +184,7 @@ void frmMain::createControls()
     m_tree->setExpandsOnDoubleClick(false);
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
-    QPalette treeColours = m_tree->palette();
-    treeColours.setColor(QPalette::Base, Qt::white);
-    m_tree->setPalette(treeColours);
+    SurfaceColours::plainFill(Qt::white, QPalette::Base).paint(m_tree, {QPalette::Base});
     // Only the root and the catalogs are folders: a view's node can be expanded too (the tree's
     // "expand all" key does it) and keeps its view picture.
     const auto isFolder = [this](const QTreeWidgetItem *item) {
@@ -216,14 +215,12 @@ void frmMain::createControls()
     m_desktopPage->setObjectName(QStringLiteral("fraDesktopPage"));
     m_desktopPage->setFrameShape(QFrame::NoFrame);
     m_desktopPage->setAutoFillBackground(true);
-    QPalette page = m_desktopPage->palette();
-    page.setColor(QPalette::Window, ColourFromNumber(12310244));
-    m_desktopPage->setPalette(page);
+    SurfaceColours::userColour(dbUser::defaultDataPanelColour).paint(m_desktopPage);
     m_desktopPage->hide();
     m_taskPanel = new ucTaskPanel(m_toolBar, m_desktopPage);
     m_taskPanel->hide();
 
-    m_dwIcon = new QLabel(m_central);
+    m_dwIcon = ShownText::newLabel(m_central);
     m_dwIcon->setObjectName(QStringLiteral("picDWicon"));
     m_dwIcon->setFixedSize(TwipsToPixels(720), TwipsToPixels(720));
     m_dwIcon->hide();
@@ -236,7 +233,7 @@ void frmMain::createControls()
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("stsBar"));
-    m_statusPanel1 = new QLabel(m_statusBar);
+    m_statusPanel1 = ShownText::newLabel(m_statusBar);
     m_statusPanel1->setObjectName(QStringLiteral("stsPanel1"));
     m_statusBar->addWidget(m_statusPanel1, 1);
     setStatusBar(m_statusBar);
@@ -275,9 +272,7 @@ void frmMain::setActivated(bool activated)
 {
     TraceProcedure(procSetActivated);
     if (activated) {
-        QPalette page = m_desktopPage->palette();
-        page.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataPanel));
-        m_desktopPage->setPalette(page);
+        SurfaceColours::userColour(currentUser().prefBackColorDataPanel).paint(m_desktopPage);
         ReloadTreeView();
         OpenDefaultCatalog();
         m_taskPanel->show();
@@ -363,8 +358,9 @@ void frmMain::ShowBalloon(int timeOut, const QString &title, const QString &text
 {
     if (m_unloaded)
         return;
-    // Without a tray the desktop's notification service tells the user.
-    if (!DesktopNotices::trayAvailable() || !m_sysTray->isVisible()) {
+    // Without a tray the desktop's notification service tells the user; so it does where the
+    // tray would hand the balloon to that service unescaped.
+    if (!DesktopNotices::trayAvailable() || !m_sysTray->isVisible() || DesktopNotices::trayBalloonsAreNotices()) {
         DesktopNotices::sendNotice(title, text, iconCode, timeOut * 1000);
         return;
     }
@@ -634,6 +630,26 @@ void frmMain::DragDraggerOver(QWidget *panel, int xTwips)
     placeTwips(m_dragger, left, area.top(), 75, area.height());
 }
 
+frmMain::DraggerDrop frmMain::draggerDropAt(const QPoint &global) const
+{
+    const QPoint inWindow = mapFromGlobal(global);
+    if (!rect().contains(inWindow))
+        return DraggerDrop::None;
+    // The bar follows the pointer: what lies under it decides.
+    m_dragger->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget *under = childAt(inWindow);
+    m_dragger->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    for (QWidget *w = under; w && w != this; w = w->parentWidget()) {
+        if (w == m_browser->TabControl())
+            return DraggerDrop::LayoutOnly;
+        if (w == m_treePanel || w == m_toolBar || w == m_statusBar || w == menuBar())
+            return DraggerDrop::None;
+    }
+    // A list, a record window, the desktop page or its task panel, or the window's own
+    // background.
+    return DraggerDrop::SetsWidth;
+}
+
 void frmMain::DropDragger(int barLeft)
 {
     TraceProcedure(procDrop);
@@ -697,16 +713,20 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease:
             if (m_dragging) {
                 const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-                QWidget *under = m_central->childAt(m_central->mapFromGlobal(global));
-                bool onStrip = false;
-                for (QWidget *w = under; w; w = w->parentWidget())
-                    onStrip = onStrip || w == m_browser->TabControl();
                 m_dragger->setMinimumWidth(0);
                 m_dragger->setMaximumWidth(QWIDGETSIZE_MAX);
-                if (onStrip)
-                    DropDraggerOnTabStrip();
-                else
+                switch (draggerDropAt(global)) {
+                case DraggerDrop::SetsWidth:
                     DropDragger(toTwips(m_dragger->x()));
+                    break;
+                case DraggerDrop::LayoutOnly:
+                    DropDraggerOnTabStrip();
+                    break;
+                case DraggerDrop::None:
+                    // The bar stays where it was dragged until the next layout.
+                    m_dragging = false;
+                    break;
+                }
             }
             return true;
         case QEvent::MouseButtonDblClick:

@@ -133,6 +133,11 @@ public:
     void DragDraggerOver(QWidget *panel, int xTwips);
     // The drop on the tab strip: layout only.
     void DropDraggerOnTabStrip();
+    // What a drop of the bar at that screen point does: the panels beside the tree and the
+    // window's background set the tree width, the tab strip lays the window out again, and the
+    // tree, the tool bar, the menu and status bars and anything outside the window do nothing.
+    enum class DraggerDrop { SetsWidth, LayoutOnly, None };
+    DraggerDrop draggerDropAt(const QPoint &global) const;
     void DraggerDoubleClick();
     bool isDragging() const { return m_dragging; }
 

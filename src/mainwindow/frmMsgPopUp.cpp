@@ -17,6 +17,7 @@
 #include "system/NotificationSound.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -150,7 +151,7 @@ frmMsgPopUp::frmMsgPopUp() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
 
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     QFont headerFont = m_lblFormHeader->font();
     headerFont.setBold(true);
@@ -160,18 +161,15 @@ frmMsgPopUp::frmMsgPopUp() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     m_lblFormHeader->setPalette(white);
     m_lblFormHeader->move(TwipsToPixels(120), TwipsToPixels(60));
 
-    m_imgMsgIcon = new QLabel(this);
+    m_imgMsgIcon = ShownText::newLabel(this);
     m_imgMsgIcon->setObjectName(QStringLiteral("imgMsgIcon"));
     m_imgMsgIcon->setAlignment(Qt::AlignCenter);
 
-    m_lblMsgHeader = new QLabel(this);
+    m_lblMsgHeader = ShownText::newLabel(this);
     m_lblMsgHeader->setObjectName(QStringLiteral("lblMsgHeader"));
     m_lblMsgHeader->move(TwipsToPixels(headerPlace.x()), TwipsToPixels(headerPlace.y()));
-    m_lblMessage = new QLabel(this);
+    m_lblMessage = ShownText::newLabel(this);
     m_lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    m_lblMessage->setTextFormat(Qt::PlainText);
-    m_lblMsgHeader->setTextFormat(Qt::PlainText);
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
 
     m_txtFullMessage = new QPlainTextEdit(this);
     m_txtFullMessage->setObjectName(QStringLiteral("txtFullMessage"));

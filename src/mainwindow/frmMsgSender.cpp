@@ -10,6 +10,8 @@
 #include "notify/MessageComposerRules.h"
 #include "notify/MessageRows.h"
 #include "system/ShellServices.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -54,7 +56,7 @@ QFont arial(double points, bool bold)
 
 QLabel *addLabel(QWidget *form, const char *name, const QString &text, int left, int top)
 {
-    auto *label = new QLabel(text, form);
+    auto *label = ShownText::newLabel(text, form);
     label->setObjectName(QLatin1String(name));
     label->adjustSize();
     label->move(TwipsToPixels(left), TwipsToPixels(top));
@@ -205,9 +207,7 @@ void frmMsgSender::LoadForm()
         m_cmbMsgExpireTime->addItem(time.text, time.minutes);
     m_cmbMsgExpireTime->setCurrentIndex(-1);
     AddQuickTipButton(this, m_cmdHelp, false);
-    QPalette header = m_lblFormHeader->palette();
-    header.setColor(QPalette::WindowText, ColourFromNumber(14499599));
-    m_lblFormHeader->setPalette(header);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(14499599));
     for (const dbUser *user : allUsersByID().items()) {
         auto *row = new QTreeWidgetItem({user->realName, OnlineStateNames().value(user->onlineStatus)});
         row->setData(0, Qt::UserRole, QString::number(user->ID));

@@ -9,6 +9,7 @@
 #include "records/lists/ucDataTable.h"
 #include "records/windows/dataWindowInterface.h"
 #include "schema/dbTable.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowHelpers.h"
 
 #include <QAbstractButton>
@@ -300,10 +301,12 @@ void ucTabControl::InitializeForDataBrowser()
     m_strip->setElideMode(Qt::ElideRight);
     m_strip->setUsesScrollButtons(true);
     m_strip->setMovable(false);
+    const SurfaceColours tab = SurfaceColours::plainFill(QColor(0xe4, 0xe4, 0xe4), QPalette::Button);
+    const SurfaceColours selected = SurfaceColours::plainFill(Qt::white, QPalette::Base);
     m_strip->setStyleSheet(QStringLiteral(
         "QTabBar::tab { min-width: 60px; max-width: 200px; padding: 4px 10px; border: 1px solid #a0a0a0;"
-        " border-bottom: none; background: #e4e4e4; margin-right: 2px; }"
-        "QTabBar::tab:selected { background: white; }"));
+        " border-bottom: none; %1 margin-right: 2px; }"
+        "QTabBar::tab:selected { %2 }").arg(tab.styleSheetColours(), selected.styleSheetColours()));
 }
 
 QString ucTabControl::shownCaption(int index) const
@@ -373,6 +376,10 @@ void ucTabControl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     PlaceTabObject(m_strip->currentIndex());
+    // Only a change of size comes here: an editor being typed in keeps the focus while nothing
+    // resizes the browser.
+    if (bAppRunning() && m_main && m_main->isEnabled() && IsFormInForeground(m_main))
+        m_strip->setFocus(Qt::OtherFocusReason);
 }
 
 bool ucTabControl::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,8 @@
 #include "data/model/dbDatabase.h"
 #include "mainwindow/ucToolBar.h"
 #include "system/ShellServices.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
@@ -35,19 +37,22 @@ QFont linkFont()
     return font;
 }
 
-QPushButton *linkButton(const QString &name, const QString &caption, QWidget *parent, bool link)
+QPushButton *linkButton(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(linkFont());
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    QString sheet = QStringLiteral("QPushButton { border: none; background: transparent; padding: 2px 6px;");
-    if (link)
-        sheet += QStringLiteral(" color: %1;").arg(ColourFromNumber(linkColour).name());
-    button->setStyleSheet(sheet + QStringLiteral(" }"));
-    button->adjustSize();
     return button;
+}
+
+void colourLinkButton(QPushButton *button, const QColor &text)
+{
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; padding: 2px 6px; color: %1; }")
+            .arg(text.name()));
+    button->adjustSize();
 }
 
 int twips(int pixels)
@@ -70,7 +75,7 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
     m_container->setWidget(m_canvas);
     m_container->viewport()->installEventFilter(this);
 
-    m_shadow = new QLabel(m_canvas);
+    m_shadow = ShownText::newLabel(m_canvas);
     m_shadow->setObjectName(QStringLiteral("lblShadow"));
     m_shadow->setAutoFillBackground(true);
     QPalette shadow = m_shadow->palette();
@@ -79,11 +84,9 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
 
     m_card = new QFrame(m_canvas);
     m_card->setObjectName(QStringLiteral("fraHelpLinks"));
-    m_card->setStyleSheet(QStringLiteral("QFrame#fraHelpLinks { background: %1; border: 1px solid #808080; }")
-                              .arg(ColourFromNumber(cardColour).name()));
     m_card->hide();
 
-    m_title = new QLabel(QStringLiteral("Quorvel"), m_card);
+    m_title = ShownText::newLabel(QStringLiteral("Quorvel"), m_card);
     m_title->setObjectName(QStringLiteral("lblIntroNoAccess"));
     QFont titleFont(QStringLiteral("Georgia"));
     titleFont.setStyleHint(QFont::Serif);
@@ -91,15 +94,13 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
     titleFont.setBold(true);
     titleFont.setItalic(true);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: rgb(64, 64, 64); background: transparent;"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->adjustSize();
     m_title->hide();
 
-    m_create = linkButton(QStringLiteral("cmdIntroCreateCatalog"), tr("Start Creating Your First Catalog..."), m_card, false);
+    m_create = linkButton(QStringLiteral("cmdIntroCreateCatalog"), tr("Start Creating Your First Catalog..."), m_card);
     m_create->hide();
-    m_video = linkButton(QStringLiteral("cmdIntroVideoLink"), tr("Watch Training Videos Online"), m_card, true);
-    m_helpCenter = linkButton(QStringLiteral("cmdIntroHelpCenterLink"), tr("Help && Support Center"), m_card, true);
+    m_video = linkButton(QStringLiteral("cmdIntroVideoLink"), tr("Watch Training Videos Online"), m_card);
+    m_helpCenter = linkButton(QStringLiteral("cmdIntroHelpCenterLink"), tr("Help && Support Center"), m_card);
 
     connect(m_create, &QPushButton::clicked, this, [this] {
         if (m_toolBar)
@@ -121,11 +122,19 @@ ucTaskPanel::ucTaskPanel(ucToolBar *toolBar, QWidget *parent) : QWidget(parent),
 
 void ucTaskPanel::applyBackground()
 {
-    QPalette background = palette();
-    background.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataPanel));
-    setPalette(background);
-    m_container->viewport()->setPalette(background);
-    m_canvas->setPalette(background);
+    const SurfaceColours page = SurfaceColours::userColour(currentUser().prefBackColorDataPanel);
+    for (QWidget *part : {static_cast<QWidget *>(this), m_container->viewport(), m_canvas})
+        page.paint(part);
+    // The card is a light fill of the page's own; its title and links read on it.
+    const SurfaceColours card = SurfaceColours::plainFill(ColourFromNumber(cardColour), QPalette::Base);
+    m_card->setStyleSheet(QStringLiteral("QFrame#fraHelpLinks { %1 border: 1px solid #808080; }")
+                              .arg(card.styleSheetColours()));
+    m_title->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(card.textIn(QColor(64, 64, 64)).name()));
+    m_title->adjustSize();
+    colourLinkButton(m_create, card.text);
+    colourLinkButton(m_video, card.textIn(ColourFromNumber(linkColour)));
+    colourLinkButton(m_helpCenter, card.textIn(ColourFromNumber(linkColour)));
 }
 
 void ucTaskPanel::layOut()

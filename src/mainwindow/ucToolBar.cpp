@@ -18,6 +18,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -81,7 +82,6 @@ ToolbarPermissions::Catalog catalogOf(const dbTable *table)
     catalog.authExportAnyUser = table->authExportAnyUser;
     catalog.authExportOwner = table->authExportOwner;
     catalog.optAllowActivity = table->optAllowActivity;
-    catalog.optAllowProtection = table->optAllowProtection;
     catalog.itemName = table->getItemName(false);
     catalog.itemNameCaption = table->getItemName(true);
     return catalog;
@@ -154,7 +154,7 @@ void ucToolBar::createButtons()
         m_tags[i] = design.caption;
         m_topTwips[i] = ToolbarLayout::shownTop;
         created->setText(design.caption);
-        created->setToolTip(design.toolTip);
+        created->setToolTip(ShownText::toolTip(design.toolTip));
         setIconByKey(created, design.iconKey);
         m_buttons[i] = created;
     }
@@ -397,7 +397,7 @@ void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool 
             continue;
         m_tags[i] = set.caption;
         if (target->toolTip() != set.toolTip)
-            target->setToolTip(set.toolTip);
+            target->setToolTip(ShownText::toolTip(set.toolTip));
         if (set.iconKey != m_permissions.buttons[i].iconKey || target->icon().isNull())
             setIconByKey(target, set.iconKey);
     }
@@ -440,7 +440,7 @@ void ucToolBar::applyPermissions(const ToolbarPermissions::Result &result, bool 
         main->mnuSecurity()->menuAction()->setVisible(m.securityShown);
 
     // Records that open in separate windows bring their own save, activity and protection
-    // buttons: the bar's stand off it, unless the active object is a record in a tab.
+    // buttons: the bar's stand off it.
     for (ToolbarButton recordButton : {tbSaveOnly, tbSaveAndClose, tbSaveAndNew, tbActControl, tbLockControl})
         m_topTwips[recordButton] = result.recordButtonsOnBar ? m_topTwips[tbReload] : ToolbarLayout::parkedTop;
     m_topTwips[tbMessenger] = m_topTwips[tbReload];

@@ -309,13 +309,20 @@ int ucToolBar::recalculateCatalog(dbTable *table, int lastResult)
     QList<dbColumn *> fields;
     for (dbColumn *field : table->dbColsByID)
         fields << field;
+    bool everyField = true;
+    bool anyField = false;
     for (dbColumn *field : fields) {
         if (!field || field->dataType != dataTypeComputed)
             continue;
+        anyField = true;
         lastResult = table->RecalculateComputedFieldsForAllRecords(mainForm(), field, 0);
+        everyField = everyField && lastResult == 1;
         if (lastResult == -2)
             break;
     }
+    // Every field of every record is recomputed: a mark the catalog carried from before goes too.
+    if (anyField && everyField)
+        table->setOptRecalcRequired(false);
     return lastResult;
 }
 

@@ -610,8 +610,7 @@ void ucToolBar::MainMenu_mnuRecRemoveProtection()
         RefreshCurrentObjectInfo();
         if (currentObjectType == 4 && m_activeDT) {
             dbTable *table = m_activeDT->listedTable();
-            // One selected record of a catalog that keeps record states: the rules of the moment.
-            if (!table || !ToolbarPermissions::compute(takeSnapshot(), m_permissions).menus.recRemoveProtection)
+            if (!table || m_activeDT->rowCount(scopeSelected) != 1)
                 return;
             if (ShowMessageBox(QStringLiteral("Write protection will be removed from the selected record.\nAre you sure?"), 3,
                                2, QStringLiteral("Remove Protection"), 5)

@@ -219,9 +219,6 @@ void ucToolBar::MainMenu_mnuHelpAbout()
 void ucToolBar::MainMenu_mnuHelpFeedback()
 {
     TraceProcedure(procHelp);
-    TracedRun(procHelp, [this] {
-        const QString address = CatalogCommandRules::feedbackAddress(WebServiceBase());
-        if (!address.isEmpty())
-            OpenWebAddress(ownerForm(), address, false);
-    });
+    // Without a web-service address the user is told why nothing opens.
+    TracedRun(procHelp, [this] { OpenWebServicePage(ownerForm(), QStringLiteral("feedback"), false); });
 }

@@ -111,6 +111,8 @@ void FieldReminderUpdate::updateOne(dbColumn &column, const QString &newValue, i
         // Moved to the second: an event not before now is armed again.
         if (digitsNumber(alarm->alrEventDateTime) >= digitsNumber(GetNowDBDateTime(typeDateTime)))
             alarm->alrStatus = statusActive;
+        // The save may have changed the record's title too: the next pop-up reads it anew.
+        alarm->setAlrRecordHeader(QString());
         writer->WriteToDatabase(*alarm);
         return;
     }

@@ -61,23 +61,28 @@ QString numbered(const QString &base, int counter)
 QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QString &sReservedName,
                          const QStringList &sGivenNames)
 {
+    const bool searchExisting = reqNameKind == unkCatalogTable || reqNameKind == unkFieldColumn;
+    return MakeUniqueDBName(sSourceText, reqNameKind, [&](const QString &candidate) {
+        if (!sReservedName.isEmpty() && sameIdentifier(candidate, sReservedName))
+            return true;
+        const bool given = std::any_of(sGivenNames.cbegin(), sGivenNames.cend(),
+                                       [&candidate](const QString &name) { return sameIdentifier(name, candidate); });
+        return given || (searchExisting && identifierExists(candidate, reqNameKind));
+    });
+}
+
+QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const std::function<bool(const QString &)> &taken)
+{
     TraceProcedure(procMakeUniqueDBName);
     QString base = CleanText(sSourceText, QStringLiteral("_"));
     const QString prefix = kindPrefix(reqNameKind);
     if (!prefix.isEmpty() && !base.startsWith(prefix))
         base.prepend(prefix);
 
-    const bool searchExisting = reqNameKind == unkCatalogTable || reqNameKind == unkFieldColumn;
     int counter = 1;
     QString candidate = numbered(base, counter);
-    // Each round either returns or moves the counter on; the existing names are finite.
-    for (;;) {
-        if (!sReservedName.isEmpty() && sameIdentifier(candidate, sReservedName))
-            candidate = numbered(base, ++counter);
-        const bool given = std::any_of(sGivenNames.cbegin(), sGivenNames.cend(),
-                                       [&candidate](const QString &name) { return sameIdentifier(name, candidate); });
-        if (!given && (!searchExisting || !identifierExists(candidate, reqNameKind)))
-            return candidate;
+    // Each round either returns or moves the counter on; the taken names are finite.
+    while (taken(candidate)) {
         candidate = numbered(base, ++counter);
         if (counter > 1000000) {
             TraceProcedure(-procMakeUniqueDBName, 6, __LINE__,
@@ -85,6 +90,12 @@ QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QStr
             return QString();
         }
     }
+    return candidate;
+}
+
+QString identifierKey(const QString &identifier)
+{
+    return identifier.trimmed().toCaseFolded();
 }
 
 QString MakeUniqueLocalName(const QString &sSourceText, const dbTable *targetTable, const QStringList &sGivenNames)

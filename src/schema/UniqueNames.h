@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class dbTable;
 
 // Name kinds of MakeUniqueDBName.
@@ -26,6 +28,12 @@ constexpr int maxUniqueDBNameLength = 28;
 // before the next reload); they count as taken as well.
 QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const QString &sReservedName,
                          const QStringList &sGivenNames = QStringList());
+// The same identifier, numbered while `taken` answers true for it, in place of the model, the
+// reserved and the given names: for a run that hands out many names and keeps the taken ones
+// in a set (see identifierKey).
+QString MakeUniqueDBName(const QString &sSourceText, int reqNameKind, const std::function<bool(const QString &)> &taken);
+// The form in which two identifiers that MakeUniqueDBName takes for the same one are equal.
+QString identifierKey(const QString &identifier);
 
 // The visible name made unique by appending " [2]", " [3]", ...: with a catalog, among its
 // fields' names; without one, among the singular and plural names of every catalog. Names

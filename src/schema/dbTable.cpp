@@ -96,7 +96,7 @@ bool dbTable::optRecalcRequired()
     return m_storedOptionSet.size() >= recalcFlagPosition && OptionFlagAt(m_storedOptionSet, recalcFlagPosition);
 }
 
-int dbTable::setOptRecalcRequired(bool bValue)
+int dbTable::setOptRecalcRequired(bool bValue, bool *wasSet)
 {
     TraceProcedure(procSetOptRecalcRequired);
     dbTable *catalogs = systemTableByCode(1);
@@ -113,6 +113,8 @@ int dbTable::setOptRecalcRequired(bool bValue)
         return -3;
     }
     QString options = PadRight(stored, QStringLiteral("0"), catalogOptionWidth);
+    if (wasSet)
+        *wasSet = OptionFlagAt(options, recalcFlagPosition);
     options[recalcFlagPosition - 1] = bValue ? QLatin1Char('1') : QLatin1Char('0');
     m_storedOptionSet = options;
     sqlQuery write;

@@ -92,8 +92,9 @@ public:
     // Sets or clears the stored flag: reads the row's current option string, replaces its
     // seventh character and writes the whole text back (the last writer wins). The flag loaded
     // with the catalog (optRecalcMathFields) stays as it is. 1 written, -3 the read or the
-    // write failed (nothing written after a failed read), 0 an unexpected failure.
-    int setOptRecalcRequired(bool bValue);
+    // write failed (nothing written after a failed read), 0 an unexpected failure. wasSet, when
+    // given, receives the flag as the row held it before (after a successful read).
+    int setOptRecalcRequired(bool bValue, bool *wasSet = nullptr);
 
     // Sets the seven option flags from an option string; the text is padded on the right with
     // "0" to 20 characters in place (a longer text stays whole).
@@ -202,25 +203,34 @@ public:
     // run takes place in the progress window (task 26, owned by frmParent); -2 cancelled, -3 a
     // page could not be read, else 1, failed evaluations not counting. One record: directly;
     // -1 when an evaluation failed, -3 the record could not be read, else 1. 0 an unexpected
-    // failure. The catalog's recalculation-required flag is left to the callers.
+    // failure.
     int RecalculateComputedFieldsForAllRecords(QObject *frmParent, dbColumn *targetColumn, int targetRecordID);
     // The run itself: one expression engine and one "Math" for the run; pages of 1000 records
     // from the highest identifier down; per record one update carrying all its recomputed
-    // values (a failed evaluation stores the empty value and counts). With all records it
-    // reports to progress (the maximum, "Calculating record# n") and stops after a record
-    // when the cancel flag is set; with one record progress may be nullptr. The failure count
-    // (0 or more), -2 cancelled, -3 a page could not be read, 0 no record.
+    // values (a failed evaluation stores the empty value and counts), committed in batches.
+    // With all records it reports to progress (the maximum, "Calculating record# n") and stops
+    // after a record when the cancel flag is set; with one record progress may be nullptr. The
+    // failure count (0 or more), -2 cancelled, -3 a page could not be read, 0 no record.
+    // A run over all records sets the catalog's recalculation-required flag before its first
+    // batch and clears it once every record is done, so that a run cut short leaves the flag
+    // for the record lists; a run of one field clears only a flag it set itself. One record
+    // leaves the flag alone.
     int ProgressRecalcComputedFieldsForAllRecords(ProgressReporter *progress, dbColumn *targetColumn = nullptr,
                                                   int targetRecordID = 0);
+    // The same for the given records only, every computed field, read a slice of identifiers
+    // to a page and written in batches; the other records, and their modification stamps, are
+    // not touched. The flag is set meanwhile and cleared afterwards only when this run set it.
+    // Results as above (0 also for an empty list).
+    int RecalculateComputedFieldsForRecords(ProgressReporter *progress, const QList<int> &recordIDs);
     // Copies records of the request (dtScope 15: the selected records of the page the list
     // shows; 16, 17: every record of dtQuery) with the fields of dtDispColumnList to the
     // clipboard as plain text, shaped by the global copy preferences; the hourglass shows
     // meanwhile. A select that fails leaves the clipboard as it was.
     void CopyRecordsToClipboard(dataStore &dsData);
     // The text CopyRecordsToClipboard puts on the clipboard. A field the user may not read on
-    // any user's records is left out of the header and the rows; one he may not read on the
+    // other users' records is left out of the header and the rows; one he may not read on the
     // row owner's record gives an empty cell; computed fields are recalculated; a relationship
-    // shown as a list gives the titles of the linked records he may read, joined by "; ". Separators
+    // shown as a list has no value in the row and gives an empty cell. Separators
     // follow the fields' positions in the list, whether a field was written or not. ok is
     // false, and the text empty, when the select failed.
     QString BuildRecordsCopyText(dataStore &dsData, bool *ok);

@@ -10,11 +10,8 @@
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
-#include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
-#include "data/query/vwColumn.h"
 #include "schema/FieldValueText.h"
-#include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "script/ScriptControl.h"
@@ -25,7 +22,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QStringList>
 
 #include <exception>
 #include <memory>
@@ -36,10 +32,6 @@ enum { procCopyRecordsToClipboard = 7165, procBuildRecordsCopyText = 7166 };
 
 enum { scopeSelected = 15 };
 enum { typeComputed = 16 };
-enum { displayRecordList = 3 };
-enum { oneToMany = 3, manyToMany = 5 };
-constexpr int compareEqual = 1;
-constexpr int joinAnd = 1;
 constexpr int locationClipboard = 27;
 constexpr int pointerHourglass = 11;
 
@@ -72,65 +64,6 @@ QString copiedText(dbColumn *field, const QString &value, bool displayFormat)
                                  placement ? placement->optDateFormat : 0);
 }
 
-// The records a relationship shown as a list (one to many, many to many) links to the record,
-// as the form's sub-list lists them: through the field's own view (its filter and sort keys,
-// the identifier last), only the records and values the user may read, each as the text of the
-// partner catalog's field shown for a linked record (else its primary field), joined by "; ".
-QString linkedRecordsText(dbColumn *link, int recordID, bool displayFormat, ScriptEngine *engine, scriptMath *math)
-{
-    dbTable *partner = link->xRefTable;
-    dbColumn *shown = link->xRefDisplayColumn ? link->xRefDisplayColumn : (partner ? partner->primaryColumn : nullptr);
-    if (!partner || !shown || recordID <= 0)
-        return QString();
-    sqlQuery q;
-    q.selectNamedValues = true;
-    if (link->xRefType == oneToMany && link->xRefCounterColumn)
-        q.setWhereCondition(link->xRefCounterColumn, compareEqual, recordID, joinAnd);
-    else if (link->xRefType == manyToMany)
-        q.setNtoNfilter(link, recordID);
-    else
-        return QString();
-    if (!FieldReadRule::restrictToReadableRecords(q, partner) || !FieldReadRule::restrictToRowsReading(q, shown))
-        return QString();
-    const bool computed = shown->dataType == typeComputed;
-    if (computed && !(engine && math))
-        return QString();
-    // An expression may read any field of its record.
-    if (computed)
-        q.AddAllSelectableColumns(partner);
-    else
-        q.selFillColumnList(shown);
-    bool idKey = false;
-    if (const dbView *view = link->panelViewID > 0 ? GetViewByID(link->panelViewID, false) : nullptr) {
-        for (const vwColumn *key : view->sortvwColumnsByID) {
-            if (!key || !key->targetColumn)
-                continue;
-            q.setReadableSortParameter(key->targetColumn, key->sortDirection);
-            idKey = idKey || key->targetColumn == partner->IDColumn;
-        }
-        q.filterList = &view->vwFiltersByID;
-        q.bFilterOnReadableValues = true;
-        q.xFilterObjectRowID = recordID;
-    }
-    if (!idKey)
-        q.setSortParameterByName(partner, QStringLiteral("ID"), 1);
-    if (q.sqlSelect(partner) != statusDone)
-        return QString();
-    const std::unique_ptr<dbDataSet> rows = q.getFullDataSet(0, -1);
-    if (!rows)
-        return QString();
-    QStringList texts;
-    for (int row = 1; row <= rows->recordCount; ++row) {
-        rows->currentRowIndex = row;
-        const QString value = computed ? shown->GetComputedFieldValue(*rows, *engine, *math, true)
-                                       : rows->columnValueByID(shown->ID);
-        const QString text = copiedText(shown, value, displayFormat);
-        if (!text.isEmpty())
-            texts << text;
-    }
-    return texts.join(QStringLiteral("; "));
-}
-
 } // namespace
 
 QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
@@ -159,11 +92,12 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
         const QList<dbColumn *> &fields = dsData.dtDispColumnList;
         dataStore text;
         // What the user may read of each field, in his own records and in the others': a field
-        // he may read in no record is left out, header and all.
+        // he may not read in other users' records is left out, header and all, so that the
+        // columns are the same whoever owns the records copied.
         QList<FieldReadRule::Levels> readLevels;
         for (const dbColumn *field : fields)
             readLevels << FieldReadRule::levels(field);
-        const auto copied = [&](int i) { return readLevels.at(i).rows() != FieldReadRule::NoRows; };
+        const auto copied = [&](int i) { return readLevels.at(i).anyUser > 0; };
         const int me = currentUser().ID;
 
         if (prefs.copyIncludeHeaders && !fieldPerLine) {
@@ -189,14 +123,9 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
                 // The right is decided first: a value the user may not read in this record is
                 // empty, whether or not it holds anything.
                 const bool readable = readLevels.at(i).forOwner(owner == me) > 0;
-                // A relationship shown as a list has no value in the row: its linked records'
-                // texts stand for it, already as they read.
-                const bool linkList = field->displayType == displayRecordList;
+                // A relationship shown as a list has no column in the row: it copies empty.
                 QString value;
-                if (readable && linkList)
-                    value = linkedRecordsText(field, rows->currentRowID(), prefs.copyUseDisplayFormat, engine.get(),
-                                              math.get());
-                else if (readable)
+                if (readable)
                     value = rows->columnValueByID(field->ID);
                 const bool computed = readable && field->dataType == typeComputed && engine && math;
                 if (computed)
@@ -209,8 +138,7 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
                     text.AddData(field->colLocalName + prefs.copyHeaderSeperator);
                 if (!readable)
                     continue;
-                if (!linkList)
-                    value = copiedText(field, value, prefs.copyUseDisplayFormat);
+                value = copiedText(field, value, prefs.copyUseDisplayFormat);
                 text.AddData(prefs.copyUseQuotes ? quoted(value) : value);
             }
             text.AddData(prefs.copyRecordSeperator);

@@ -33,6 +33,8 @@ void TemplateIdentifierMaps::Clear()
     clFieldMap.Clear();
     clMenuMap.Clear();
     clViewMap.Clear();
+    for (QHash<double, double> &entries : m_firstByOld)
+        entries.clear();
 }
 
 superCollection &TemplateIdentifierMaps::map(int kind)
@@ -45,25 +47,31 @@ superCollection &TemplateIdentifierMaps::map(int kind)
     }
 }
 
-const superCollection *TemplateIdentifierMaps::mapOf(int kind) const
+int TemplateIdentifierMaps::slotOf(int kind, bool forAdding)
 {
     switch (kind) {
-    case tokCatalog: return &clCatalogMap;
-    case tokField: return &clFieldMap;
-    case tokMenu: return &clMenuMap;
-    case tokView: return &clViewMap;
-    default: return nullptr;
+    case tokCatalog: return 0;
+    case tokField: return 1;
+    case tokMenu: return 2;
+    case tokView: return 3;
+    default: return forAdding ? 3 : -1;
     }
 }
 
 void TemplateIdentifierMaps::Add(int kind, const QString &oldIdentifier, int newID)
 {
-    map(kind).Add(newID, TemplateValueText::readNumber(oldIdentifier), -1);
+    const double old = TemplateValueText::readNumber(oldIdentifier);
+    map(kind).Add(newID, old, -1);
+    QHash<double, double> &entries = m_firstByOld[slotOf(kind, true)];
+    const double key = old == 0 ? 0.0 : old;   // one key for 0 and -0
+    if (!entries.contains(key))
+        entries.insert(key, newID);
 }
 
 int TemplateIdentifierMaps::mappedField(const QString &oldIdentifier) const
 {
-    const double found = clFieldMap.getItemByKey(TemplateValueText::readNumber(oldIdentifier), 0);
+    const double old = TemplateValueText::readNumber(oldIdentifier);
+    const double found = m_firstByOld[slotOf(tokField, false)].value(old == 0 ? 0.0 : old, 0);
     return found > 0 && found < 2147483647.0 ? int(found) : 0;
 }
 
@@ -71,10 +79,10 @@ int TemplateIdentifierMaps::GetImportedObject(const QDomElement &element, const 
 {
     TraceProcedure(procGetImportedObject);
     const int old = TemplateValueText::wholeNumber(xmlService::ReadTemplateAttribute(element, attributeName));
-    const superCollection *entries = mapOf(kind);
-    if (old == 0 || !entries)
+    const int slot = slotOf(kind, false);
+    if (old == 0 || slot < 0)
         return 0;
-    const double found = entries->getItemByKey(double(old), 0);
+    const double found = m_firstByOld[slot].value(double(old), 0);
     if (!(found > 0 && found < 2147483647.0))
         return 0;
     const int id = int(found);

@@ -3,6 +3,7 @@
 #include "common/superCollection.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QString>
 
 class dbColumn;
@@ -60,5 +61,10 @@ public:
 
 private:
     superCollection &map(int kind);
-    const superCollection *mapOf(int kind) const;
+    // The number of the map of a kind (the view map takes every other kind, as map() does), or
+    // -1 for none.
+    static int slotOf(int kind, bool forAdding);
+    // The same entries by their old identifier, first entry first, so that a lookup needs no
+    // walk over the map.
+    QHash<double, double> m_firstByOld[4];
 };

@@ -6,8 +6,10 @@
 #include "common/ProgressReporter.h"
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
+#include "data/query/SchemaBatch.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/UniqueNames.h"
@@ -80,13 +82,38 @@ int TemplateImporter::run()
     const QString updating = QStringLiteral("Updating system objects...");
     dbDatabase &db = currentDatabase();
     int result = 1;
+    // The whole import is one transaction, each element's writes a level of their own within
+    // it: an element that fails leaves nothing of itself, and what was created before the
+    // import ended, however it ended, is committed at its end.
+    TransactionScope transaction;
+    const auto committed = [&transaction](int outcome) {
+        if (transaction.isOpen() && transaction.commit() != 1)
+            return 0;
+        return outcome;
+    };
+    // The new catalogs' tables are written with all their fields and relationship columns at
+    // once, before anything else of the import reads them. Catalogs whose tables cannot be
+    // written would be left without them: the import is then undone as a whole.
+    SchemaBatch tables(currentConnection());
+    const auto writeTables = [&tables, &transaction] {
+        if (tables.write() == 1)
+            return true;
+        transaction.rollback();
+        return false;
+    };
     // Up to the primary fields an unexpected failure ends the import with 0; from there on it
     // ends only the statement it happened in.
     try {
         m_maps.Clear();
         m_catalogFailed = false;
-        m_givenTables.clear();
-        m_givenColumns.clear();
+        m_takenTables.clear();
+        m_takenColumns.clear();
+        for (const dbTable *table : allTablesByID())
+            if (table)
+                m_takenTables.insert(identifierKey(table->dbName));
+        for (const dbColumn *column : allColumnsByID())
+            if (column)
+                m_takenColumns.insert(identifierKey(column->colDBname));
         m_givenCatalogNames.clear();
         m_givenFieldNames.clear();
         // The design objects that exist before the import: placements above this identifier
@@ -103,7 +130,7 @@ int TemplateImporter::run()
         const QDomElement catalogs = section(QStringLiteral("Catalogs"));
         const int catalogResult = ImportCatalogs(catalogs);
         if (catalogResult != 1) {
-            result = catalogResult;
+            result = writeTables() ? catalogResult : 0;
         } else {
             if (m_catalogFailed)
                 result = -1;
@@ -116,6 +143,10 @@ int TemplateImporter::run()
             step(QStringLiteral("Creating relationships..."), 55);
             if (ImportRelationships(section(QStringLiteral("XColumns"))) != 1)
                 result = -1;
+            if (!writeTables()) {
+                db.ReloadDatabaseObjects();
+                return 0;
+            }
             step(updating, 60);
             db.ReloadTableStructures();
             db.ReloadDesignObjects();
@@ -160,10 +191,13 @@ int TemplateImporter::run()
             guarded([&] { db.CleanUpAllFilterSets(); });
             guarded([&] { db.CleanUpAllMathColumns(); });
         }
+        result = committed(result);
         step(updating, 100);
         db.ReloadDatabaseObjects();
     } catch (const std::exception &ex) {
         TraceProcedure(-procImportWorker, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
+        if (writeTables())
+            committed(0);
         return 0;
     }
     return result;
@@ -193,20 +227,28 @@ void TemplateImporter::setPrimaryAndSearchFields(const QDomElement &catalogs, in
 
 // ---- names -------------------------------------------------------------------------------------
 
+namespace {
+
+// A new identifier of the kind, not in `taken`, which then holds it.
+QString takeUniqueDBName(const QString &source, int kind, QSet<QString> &taken)
+{
+    const QString name =
+        MakeUniqueDBName(source, kind, [&taken](const QString &candidate) { return taken.contains(identifierKey(candidate)); });
+    if (!name.isEmpty())
+        taken.insert(identifierKey(name));
+    return name;
+}
+
+} // namespace
+
 QString TemplateImporter::uniqueTableName(const QString &source)
 {
-    const QString name = MakeUniqueDBName(source, unkCatalogTable, QString(), m_givenTables);
-    if (!name.isEmpty())
-        m_givenTables << name;
-    return name;
+    return takeUniqueDBName(source, unkCatalogTable, m_takenTables);
 }
 
 QString TemplateImporter::uniqueColumnName(const QString &source)
 {
-    const QString name = MakeUniqueDBName(source, unkFieldColumn, QString(), m_givenColumns);
-    if (!name.isEmpty())
-        m_givenColumns << name;
-    return name;
+    return takeUniqueDBName(source, unkFieldColumn, m_takenColumns);
 }
 
 QString TemplateImporter::uniqueCatalogName(const QString &source)

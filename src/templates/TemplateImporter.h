@@ -1,9 +1,11 @@
 #pragma once
 
+#include "templates/StoredDesignObjects.h"
 #include "templates/TemplateIdentifierMaps.h"
 
 #include <QDomElement>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +56,8 @@ private:
     int importView(const QDomElement &element);
     int importReport(const QDomElement &element);
     int importDesign(const QDomElement &element, int lastDesignObjectID);
-    // The names given in this run, so that two new objects never get one name.
+    // The names given in this run, so that two new objects never get one name. The identifiers
+    // of tables and columns are kept with those of the model in sets (see identifierKey).
     QString uniqueTableName(const QString &source);
     QString uniqueColumnName(const QString &source);
     QString uniqueCatalogName(const QString &source);
@@ -65,8 +68,9 @@ private:
     bool &m_bUpdateExisting;
     ProgressReporter &m_progress;
     bool m_catalogFailed = false;
-    QStringList m_givenTables;
-    QStringList m_givenColumns;
+    QSet<QString> m_takenTables;
+    QSet<QString> m_takenColumns;
     QStringList m_givenCatalogNames;
     QHash<int, QStringList> m_givenFieldNames;   // by catalog identifier
+    StoredDesignObjects m_storedDesigns;
 };

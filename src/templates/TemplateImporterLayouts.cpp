@@ -25,8 +25,6 @@ namespace {
 
 enum : int { procImportReports = 29156, procImportDesigns = 29157 };
 
-constexpr int codeDesignObjects = 16;
-constexpr int opEqual = 1;
 
 using Text = TemplateValueText;
 
@@ -86,10 +84,6 @@ void readObjectStyle(const QDomElement &element, dbDesObject &object)
     object.labelText = attr(element, "labelText");
 }
 
-qint64 storedWhole(float value)
-{
-    return qint64(std::nearbyint(double(value)));
-}
 
 } // namespace
 
@@ -298,26 +292,16 @@ int TemplateImporter::importDesign(const QDomElement &element, int lastDesignObj
         object.parentTableID = catalog->ID;
         object.dataObjectID = catalog->ID;
         // An identical object already stored is not stored twice.
-        dbTable *table = systemTableByCode(codeDesignObjects);
-        if (!table)
+        const int held = m_storedDesigns.holds(object);
+        if (held < 0)
             return -1;
-        sqlQuery count;
-        const QList<std::pair<const char *, QVariant>> same = {
-            {"desObjectType", object.desObjectType},   {"desTableID", object.parentTableID},
-            {"desObjectID", object.dataObjectID},      {"displayLocation", object.displayLocation},
-            {"formTabOrder", object.formTabOrder},     {"itemPosX", storedWhole(object.posX)},
-            {"itemPosY", storedWhole(object.posY)},    {"totWidth", storedWhole(object.totWidth)},
-            {"totHeight", storedWhole(object.totHeight)}, {"mathFormula", object.mathFormula},
-            {"labelText", object.labelText}};
-        for (const auto &[column, value] : same)
-            count.setWhereConditionByName(table, QString::fromLatin1(column), opEqual, value, 1);
-        bool failed = false;
-        const int rows = count.sqlGetRowCount(table, &failed);
-        if (failed)
-            return -1;
-        if (rows > 0)
+        if (held > 0)
             return 1;
     }
     object.DecodeOptionSet(attr(element, "desOptionSet"));
-    return object.WriteToDatabase() == 1 ? 1 : -1;
+    if (object.WriteToDatabase() != 1)
+        return -1;
+    if (object.desObjectType != dotFieldPlacement)
+        m_storedDesigns.add(object);
+    return 1;
 }

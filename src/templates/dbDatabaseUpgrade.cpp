@@ -11,6 +11,7 @@
 #include "data/connection/TransactionScope.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
+#include "templates/RelationshipIndexes.h"
 #include "templates/UpgradeStepRunner.h"
 #include "templates/UpgradeSteps.h"
 #include "templates/UpgradeTo230.h"
@@ -19,7 +20,6 @@
 #include "templates/UpgradeTo310.h"
 #include "templates/UpgradeTo320.h"
 
-#include <QSet>
 
 #include <functional>
 
@@ -33,8 +33,6 @@ enum ProcNo {
     procUpgradeDatabaseTo320 = 30107,
     procUpgradeDatabaseTo330 = 30108
 };
-
-int AddMissingRelationshipIndexes(int procNo);
 
 const QString knownVersions = QStringLiteral("<2.2.0><2.3.0><3.0.0><3.1.0><3.2.0><3.3.0>");
 const QString crlf = QStringLiteral("\r\n");
@@ -92,7 +90,7 @@ int dbDatabase::UpgradeDatabaseVersionOnDemand()
     if (stored == targetVersion()) {
         // A database of this version made before its relationship columns were indexed gets
         // the missing indexes; the open goes on whatever comes of them.
-        AddMissingRelationshipIndexes(procUpgradeDatabaseVersionOnDemand);
+        RelationshipIndexes::AddMissing(procUpgradeDatabaseVersionOnDemand);
         return 1;
     }
 
@@ -184,48 +182,6 @@ int dbDatabase::UpgradeDatabaseTo330()
 
 namespace {
 
-// The index of every relationship column (the link column of a "many to 1" field) that has
-// none: a record's related list and the counts and sums over it find the records by it. The
-// indexes the database has are read first and only the missing ones made. An index that cannot
-// be made (a column missing from its table, no right to make it) is traced and left out; the
-// field works without it, only slower. -3 when the fields or the indexes cannot be read.
-int AddMissingRelationshipIndexes(int procNo)
-{
-    const SqlDialect *dialect = SqlDialect::forProvider(currentConnection().dbProvider);
-    if (!dialect)
-        return 0;
-    sqlQuery q;
-    SqlResult links;
-    SqlResult indexes;
-    if (q.directGetRows(QStringLiteral("SELECT t.tableDBName, c.colDBname FROM KS_sysColumns c INNER JOIN KS_sysTables t "
-                                       "ON t.ID = c.parentTableID WHERE c.dataType = 40 AND c.xRefType = 4"),
-                        links)
-            != 1
-        || q.directGetRows(dialect->indexNamesStatement(), indexes) != 1)
-        return -3;
-    // The server keeps unquoted names in lower case: names compare in any letter case.
-    QSet<QString> present;
-    for (int row = 0; row < indexes.rowCount(); ++row)
-        present.insert(indexes.value(0, row).toString().toCaseFolded());
-    for (int row = 0; row < links.rowCount(); ++row) {
-        const QString table = links.value(0, row).toString();
-        const QString column = links.value(1, row).toString();
-        if (!SqlDialect::isPlainName(table) || !SqlDialect::isPlainName(column)) {
-            TraceProcedure(-procNo, 5, __LINE__, QStringLiteral("Not a valid database name: \"%1.%2\"").arg(table, column));
-            continue;
-        }
-        const QString name = SqlDialect::indexName(table, column);
-        if (present.contains(name.toCaseFolded()))
-            continue;
-        // Made if still missing: another program opening the database may make it meanwhile.
-        if (q.directExecute(dialect->createIndexStatement(table, column, 40, true)) != 1)
-            TraceProcedure(-procNo, 3, __LINE__, QStringLiteral("No index on the relationship column ") + table
-                                                      + QLatin1Char('.') + column);
-        present.insert(name.toCaseFolded());
-    }
-    return 1;
-}
-
 // 3.3.0 adds the long-text column configData to the configuration rows, with its field row,
 // and the indexes of the relationship columns.
 int UpgradeTo330()
@@ -247,7 +203,7 @@ int UpgradeTo330()
                                                         tableID, 2, 4, QString());
     if (registered != 1)
         return -3;
-    return AddMissingRelationshipIndexes(procUpgradeDatabaseTo330);
+    return RelationshipIndexes::AddMissing(procUpgradeDatabaseTo330);
 }
 
 } // namespace

@@ -47,14 +47,30 @@ PendingTransferOrders::~PendingTransferOrders()
 
 void PendingTransferOrders::request(const QString &serverPath, const FreshStart &freshStart)
 {
-    std::unique_ptr<Order> &slot = m_orders[serverPath];
-    if (slot) {
+    if (const auto found = m_orders.find(serverPath); found != m_orders.end()) {
         // The "run" under way may have been read before this request's task was queued: one
         // more follows it. A fresh start uses the settings of the latest request.
-        slot->wanted = true;
-        slot->freshStart = freshStart;
+        found->second->wanted = true;
+        found->second->freshStart = freshStart;
         return;
     }
+    sendRun(newOrder(serverPath, freshStart));
+}
+
+bool PendingTransferOrders::start(const QString &serverPath, const FreshStart &freshStart)
+{
+    if (isPending(serverPath)) {
+        request(serverPath, freshStart);
+        return true;
+    }
+    newOrder(serverPath, freshStart);
+    startFresh(serverPath);
+    return isPending(serverPath);
+}
+
+PendingTransferOrders::Order &PendingTransferOrders::newOrder(const QString &serverPath, const FreshStart &freshStart)
+{
+    std::unique_ptr<Order> &slot = m_orders[serverPath];
     slot = std::make_unique<Order>();
     Order *order = slot.get();
     order->serverPath = serverPath;
@@ -67,7 +83,7 @@ void PendingTransferOrders::request(const QString &serverPath, const FreshStart 
                     onFinished(serverPath, outcome);
             });
     connect(&order->pause, &QTimer::timeout, this, [this, order] { sendRun(*order); });
-    sendRun(*order);
+    return *order;
 }
 
 bool PendingTransferOrders::isPending(const QString &serverPath) const

@@ -10,9 +10,10 @@
 #include <map>
 #include <memory>
 
-// The orders to run that Quorvel gives a Vespo that already runs, delivered on the event loop so
-// that Quorvel never waits for a Vespo busy with a task (it reads its commands only between
-// tasks). One order a server (a direction of this user) is under way at a time:
+// The orders to run that Quorvel gives a Vespo, delivered on the event loop so that Quorvel never
+// waits for a Vespo busy with a task (it reads its commands only between tasks) nor for one
+// that is starting (it listens only once it has started). One order a server (a direction of
+// this user) is under way at a time:
 // - "run" is written to the direction's server and waits there until Vespo acknowledges it,
 //   however long its task takes; acknowledged, the task queued before the request is taken by
 //   that run or the one it adds.
@@ -48,6 +49,11 @@ public:
     // Asks the Vespo that answers at serverPath (its direction's server) to run once more;
     // returns at once. freshStart says how to start a new one when none answers.
     void request(const QString &serverPath, const FreshStart &freshStart);
+    // Starts a fresh Vespo of the direction at once, where none answers, and tells it its
+    // settings and "run" on the event loop, as a fresh start of request() does: the caller
+    // never waits until it listens. With an order under way there this is request(). False
+    // when the program could not be started (nothing is then under way).
+    bool start(const QString &serverPath, const FreshStart &freshStart);
     // True while an order to the server is under way.
     bool isPending(const QString &serverPath) const;
     // Drops every order under way at once, waiting for nothing; a fresh Vespo that was not yet
@@ -63,6 +69,7 @@ public:
 private:
     struct Order;
 
+    Order &newOrder(const QString &serverPath, const FreshStart &freshStart);
     void sendRun(Order &order);
     void startFresh(const QString &serverPath);
     void onFinished(const QString &serverPath, ChannelDelivery::Outcome outcome);

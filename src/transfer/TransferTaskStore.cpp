@@ -1,48 +1,62 @@
 #include "transfer/TransferTaskStore.h"
 
+#include "data/connection/dbConnection.h"
 #include "data/query/SqlDialect.h"
-
-#include <QSqlQuery>
 
 namespace {
 
+constexpr int taskUpload = 1;
 constexpr int statusQueued = 1;
 constexpr int statusInProgress = 2;
-constexpr int statusFailed = 8;
-
-// Prepares the statement, binds the values in order and runs it; false when any of it failed.
-bool runBound(QSqlQuery &q, const QString &sql, const QVariantList &values)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    return q.exec();
-}
-
-// The result of a conditional write: 1 when it changed its row, 0 when no row matched.
-int writeResult(QSqlQuery &q, const QString &sql, const QVariantList &values)
-{
-    if (!runBound(q, sql, values))
-        return -3;
-    return q.numRowsAffected() > 0 ? 1 : 0;
-}
 
 } // namespace
 
-TransferTaskStore::TransferTaskStore(const QSqlDatabase &db, const SqlDialect &dialect)
-    : m_db(db), m_dialect(dialect)
+TransferTaskStore::TransferTaskStore(dbConnection &connection, const SqlDialect &dialect)
+    : m_connection(connection), m_dialect(dialect)
 {
 }
 
-int TransferTaskStore::ResetStaleTasks(int taskType, const QString &machineID)
+SqlResult TransferTaskStore::run(const QString &sql, const QVariantList &values, bool binaryResult)
 {
-    QSqlQuery q(m_db);
-    return runBound(q,
-                    QStringLiteral("UPDATE KS_sysTasks SET taskStatus=? WHERE taskType=? AND taskMachineID=?"
-                                   " AND taskStatus=?"),
-                    {statusFailed, taskType, machineID, statusInProgress})
+    // A write must never run twice: a broken connection ends the run instead of a reconnect.
+    SqlResult result = binaryResult ? m_connection.ExecuteBinaryResult(sql, values, false)
+                                    : m_connection.Execute(sql, values, false);
+    if (!result.ok)
+        m_lastFailure = result.errorText;
+    return result;
+}
+
+int TransferTaskStore::write(const QString &sql, const QVariantList &values)
+{
+    const SqlResult result = run(sql, values);
+    if (!result.ok)
+        return -3;
+    return result.rowsAffected > 0 ? 1 : 0;
+}
+
+int TransferTaskStore::RequeueStaleTasks(int taskType, const QString &machineID, QList<FileRow> *staleFiles)
+{
+    const QString stale = QStringLiteral("SELECT taskObjectID FROM KS_sysTasks WHERE taskType=? AND taskMachineID=?"
+                                         " AND taskStatus=?");
+    const SqlResult files = run(QStringLiteral("SELECT fDataSubFolder, fDataFileName FROM KS_sysFiles WHERE ID IN (")
+                                    + stale + QLatin1Char(')'),
+                                {taskType, machineID, statusInProgress});
+    if (!files.ok)
+        return -3;
+    for (int row = 0; staleFiles && row < files.rowCount(); ++row)
+        staleFiles->append({files.value(0, row).toString(), files.value(1, row).toString()});
+    // The file rows first: a run cut short between the two writes leaves the tasks to be found
+    // again by the next one.
+    if (taskType == taskUpload
+        && !run(QStringLiteral("UPDATE KS_sysFiles SET fUploadStatus=? WHERE fUploadStatus=? AND ID IN (") + stale
+                    + QLatin1Char(')'),
+                {statusQueued, statusInProgress, taskType, machineID, statusInProgress})
+                .ok)
+        return -3;
+    return run(QStringLiteral("UPDATE KS_sysTasks SET taskStatus=? WHERE taskType=? AND taskMachineID=?"
+                              " AND taskStatus=?"),
+               {statusQueued, taskType, machineID, statusInProgress})
+                   .ok
                ? 1
                : -3;
 }
@@ -50,25 +64,22 @@ int TransferTaskStore::ResetStaleTasks(int taskType, const QString &machineID)
 int TransferTaskStore::NextQueuedTask(int taskType, const QString &machineID, Task *task)
 {
     // Tasks queued within one second keep their order through their keys.
-    QSqlQuery q(m_db);
-    if (!runBound(q,
-                  QStringLiteral("SELECT ID, taskObjectID FROM KS_sysTasks WHERE taskType=? AND taskMachineID=?"
-                                 " AND taskStatus=? ORDER BY sysCreatedOn ASC, ID ASC")
-                      + m_dialect.pageClause(0, 1),
-                  {taskType, machineID, statusQueued}))
+    const SqlResult result = run(QStringLiteral("SELECT ID, taskObjectID FROM KS_sysTasks WHERE taskType=? AND"
+                                                " taskMachineID=? AND taskStatus=? ORDER BY sysCreatedOn ASC, ID ASC")
+                                     + m_dialect.pageClause(0, 1),
+                                 {taskType, machineID, statusQueued});
+    if (!result.ok)
         return -3;
-    if (!q.next())
+    if (result.rowCount() < 1)
         return 0;
-    task->id = q.value(0).toInt();
-    task->objectID = q.value(1);
+    task->id = result.value(0, 0).toInt();
+    task->objectID = result.value(1, 0);
     return 1;
 }
 
 int TransferTaskStore::SetTaskStatus(int taskID, int from, int to)
 {
-    QSqlQuery q(m_db);
-    return writeResult(q, QStringLiteral("UPDATE KS_sysTasks SET taskStatus=? WHERE ID=? AND taskStatus=?"),
-                       {to, taskID, from});
+    return write(QStringLiteral("UPDATE KS_sysTasks SET taskStatus=? WHERE ID=? AND taskStatus=?"), {to, taskID, from});
 }
 
 int TransferTaskStore::ReadFileRow(int fileID, int requiredUploadStatus, FileRow *row)
@@ -79,13 +90,13 @@ int TransferTaskStore::ReadFileRow(int fileID, int requiredUploadStatus, FileRow
         sql += QStringLiteral(" AND fUploadStatus=?");
         values << requiredUploadStatus;
     }
-    QSqlQuery q(m_db);
-    if (!runBound(q, sql, values))
+    const SqlResult result = run(sql, values);
+    if (!result.ok)
         return -3;
-    if (!q.next())
+    if (result.rowCount() < 1)
         return 0;
-    row->subFolder = q.value(0).toString();
-    row->fileName = q.value(1).toString();
+    row->subFolder = result.value(0, 0).toString();
+    row->fileName = result.value(1, 0).toString();
     return 1;
 }
 
@@ -104,23 +115,23 @@ int TransferTaskStore::WriteFileRow(int fileID, int fromStatus, int toStatus, co
     }
     sql += QStringLiteral(" WHERE ID=? AND fUploadStatus=?");
     values << fileID << fromStatus;
-    QSqlQuery q(m_db);
-    return writeResult(q, sql, values);
+    return write(sql, values);
 }
 
 int TransferTaskStore::ContentLengths(int fileID, qint64 *previewBytes, qint64 *originalBytes)
 {
-    QSqlQuery q(m_db);
-    if (!runBound(q,
-                  QStringLiteral("SELECT ") + m_dialect.binaryLength(QStringLiteral("fBinPreview"))
-                      + QStringLiteral(", ") + m_dialect.binaryLength(QStringLiteral("fBinOriginal"))
-                      + QStringLiteral(" FROM KS_sysFiles WHERE ID=?"),
-                  {fileID}))
+    const SqlResult result = run(QStringLiteral("SELECT ") + m_dialect.binaryLength(QStringLiteral("fBinPreview"))
+                                     + QStringLiteral(", ") + m_dialect.binaryLength(QStringLiteral("fBinOriginal"))
+                                     + QStringLiteral(" FROM KS_sysFiles WHERE ID=?"),
+                                 {fileID});
+    if (!result.ok)
         return -3;
-    if (!q.next())
+    if (result.rowCount() < 1)
         return 0;
-    *previewBytes = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
-    *originalBytes = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+    const QVariant preview = result.value(0, 0);
+    const QVariant original = result.value(1, 0);
+    *previewBytes = preview.isValid() ? preview.toLongLong() : 0;
+    *originalBytes = original.isValid() ? original.toLongLong() : 0;
     return 1;
 }
 
@@ -128,11 +139,12 @@ int TransferTaskStore::FetchContent(int fileID, Content content, QByteArray *byt
 {
     const QString column = content == Content::Preview ? QStringLiteral("fBinPreview")
                                                        : QStringLiteral("fBinOriginal");
-    QSqlQuery q(m_db);
-    if (!runBound(q, QStringLiteral("SELECT ") + column + QStringLiteral(" FROM KS_sysFiles WHERE ID=?"), {fileID}))
+    const SqlResult result =
+        run(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM KS_sysFiles WHERE ID=?"), {fileID}, true);
+    if (!result.ok)
         return -3;
-    if (!q.next())
+    if (result.rowCount() < 1)
         return 0;
-    *bytes = q.value(0).toByteArray();
+    *bytes = result.value(0, 0).toByteArray();
     return 1;
 }

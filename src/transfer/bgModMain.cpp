@@ -6,6 +6,8 @@
 #include "common/PathHelpers.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/SqlDialect.h"
+#include "files/StoredFileLimit.h"
+#include "files/UploadFailureNote.h"
 #include "transfer/TransferTaskStore.h"
 #include "transfer/bgFrmProcess.h"
 #include "transfer/channel/ChannelPaths.h"
@@ -80,6 +82,7 @@ struct bgModMain::CachePaths {
     QString folder;
     QString preview;   // ".ccp"
     QString original;  // ".ccb"
+    QString failure;   // ".ccf": why the last upload failed
 };
 
 bgModMain::bgModMain() = default;
@@ -229,8 +232,15 @@ int bgModMain::runTasks(int taskType)
     };
     const SqlDialect *dialect = SqlDialect::forProvider(settings.dbprovider);
     if (dialect && OpenTransferConnection() == 1) {
-        TransferTaskStore store(m_connection->database(), *dialect);
-        if (store.ResetStaleTasks(taskType, settings.machid) == 1) {
+        TransferTaskStore store(*m_connection, *dialect);
+        QList<TransferTaskStore::FileRow> stale;
+        if (store.RequeueStaleTasks(taskType, settings.machid, &stale) == 1) {
+            // A download cut short left the cache file it was writing under a temporary name.
+            for (const TransferTaskStore::FileRow &file : std::as_const(stale)) {
+                CachePaths paths;
+                if (taskType == taskDownload && cachePathsOf(file.subFolder, file.fileName, &paths))
+                    RemovePartialCacheFiles(paths);
+            }
             handled = 0;
             QSet<int> taken;
             while (handled < maxTasksPerRun) {
@@ -271,7 +281,20 @@ bool bgModMain::cachePathsOf(const QString &subFolder, const QString &fileName, 
     paths->folder = AddTrailingBackslash(settings.cacheroot) + subFolder + QLatin1Char('/');
     paths->preview = paths->folder + fileName + QStringLiteral(".ccp");
     paths->original = paths->folder + fileName + QStringLiteral(".ccb");
+    paths->failure = UploadFailureNote::pathFor(paths->folder + fileName);
     return true;
+}
+
+void bgModMain::RemovePartialCacheFiles(const CachePaths &paths)
+{
+    // A cache file is written under its name and six more characters, then renamed.
+    for (const QString &target : {paths.preview, paths.original}) {
+        const QFileInfo file(target);
+        const QStringList partial = QDir(file.path()).entryList({file.fileName() + QStringLiteral(".??????")},
+                                                                QDir::Files | QDir::Hidden);
+        for (const QString &name : partial)
+            QFile::remove(file.path() + QLatin1Char('/') + name);
+    }
 }
 
 void bgModMain::UploadTask(TransferTaskStore &store, int taskID, int fileID)
@@ -287,9 +310,17 @@ void bgModMain::UploadTask(TransferTaskStore &store, int taskID, int fileID)
     int rowStatus = statusQueued;
     QByteArray preview;
     bool previewPending = false;  // read, not yet stored
+    CachePaths paths;
+    const bool named = cachePathsOf(row.subFolder, row.fileName, &paths);
+    // Why the upload failed, for the file's field on this computer.
+    QString reason;
+    const auto failing = [&reason](const QString &why) {
+        reason = why;
+        return false;
+    };
+    const QString unreadable = QStringLiteral("The copy of the file on this computer could not be read.");
     const auto work = [&] {
-        CachePaths paths;
-        if (!cachePathsOf(row.subFolder, row.fileName, &paths))
+        if (!named)
             return false;
         if (store.SetTaskStatus(taskID, taskStatus, statusInProgress) != 1)
             return false;
@@ -298,22 +329,37 @@ void bgModMain::UploadTask(TransferTaskStore &store, int taskID, int fileID)
             return false;
         rowStatus = statusInProgress;
         NotifyMainProgram(uploadNotice, fileID);
+        // A file beyond what the database holds fails before anything of it is read.
+        const QString tooLarge = StoredFileLimit::refusal(QFileInfo(paths.original).size());
+        if (!tooLarge.isEmpty())
+            return failing(tooLarge);
         const int previewRead = ReadCacheFile(paths.preview, preview);
         if (previewRead < 0)
-            return false;
+            return failing(unreadable);
         previewPending = previewRead == 1;
         QByteArray original;
         if (ReadCacheFile(paths.original, original) != 1)
-            return false;
+            return failing(unreadable);
         // The contents and the row's final state are one write: the row reads "uploaded"
         // exactly when its contents are stored, and the engine copies a large file once (a
         // local database file rewrites the whole row on every update).
-        if (store.WriteFileRow(fileID, rowStatus, statusDone, previewPending ? &preview : nullptr, &original) != 1)
+        const int written =
+            store.WriteFileRow(fileID, rowStatus, statusDone, previewPending ? &preview : nullptr, &original);
+        if (written == -3)
+            return failing(QStringLiteral("The database refused the file: ") + store.lastFailure());
+        if (written != 1)
             return false;
         rowStatus = statusDone;
         return true;
     };
     const bool done = succeeds(work);
+    if (named) {
+        if (done)
+            UploadFailureNote::remove(paths.failure);
+        else
+            UploadFailureNote::write(paths.failure,
+                                     reason.isEmpty() ? QStringLiteral("The file could not be uploaded.") : reason);
+    }
 
     // Every state is written before Quorvel is told; on a failure the task first, then the row.
     const bool taskWritten = store.SetTaskStatus(taskID, taskStatus, done ? statusDone : statusFailed) == 1;

@@ -85,6 +85,8 @@ private:
     void UploadTask(TransferTaskStore &store, int taskID, int fileID);
     void DownloadTask(TransferTaskStore &store, int taskID, int fileID);
     bool cachePathsOf(const QString &subFolder, const QString &fileName, CachePaths *paths) const;
+    // Removes what a write of the two cache files left when its process ended.
+    static void RemovePartialCacheFiles(const CachePaths &paths);
 
     std::unique_ptr<dbConnection> m_connection;
 };

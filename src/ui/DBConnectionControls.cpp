@@ -1,5 +1,6 @@
 #include "ui/DBConnectionControls.h"
 
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/ucQuickTip.h"
 
@@ -37,7 +38,7 @@ T *place(T *widget, const char *name, int left, int top, int width, int height)
 
 QLabel *caption(QWidget *parent, const char *name, const QString &text, int left, int top, int width = 1500)
 {
-    return place(new QLabel(text, parent), name, left, top + 45, width, 255);
+    return place(ShownText::newLabel(text, parent), name, left, top + 45, width, 255);
 }
 
 QGroupBox *group(QWidget *parent, const char *name, const QString &title, int top, int height)
@@ -115,9 +116,10 @@ void DBConnectionControls::buildConnectionPage(QWidget *page)
     cmbDBFiles = place(new QComboBox(fraDBaccess), "cmbDBFiles", 1710, 30, 3000, fieldHeight);
     cmdShowRecentFiles = pictureButton(fraDBaccess, "cmdShowRecentFiles", 0, 0);
     cmdShowRecentFiles->setCheckable(true);
-    imgRequired = place(new QLabel(fraDBaccess), "imgRequired", 5550, 75, 240, 240);
+    imgRequired = place(ShownText::newLabel(fraDBaccess), "imgRequired", 5550, 75, 240, 240);
     imgRequired->setScaledContents(true);
-    lblRequired = place(new QLabel(QStringLiteral("Required"), fraDBaccess), "lblRequired", 5850, 75, 1200, 255);
+    lblRequired =
+        place(ShownText::newLabel(QStringLiteral("Required"), fraDBaccess), "lblRequired", 5850, 75, 1200, 255);
     lblRequired->setStyleSheet(QStringLiteral("QLabel { color: rgb(255, 0, 0); }"));
 
     fraDBmssql = panel(fraDatabase, "fraDBmssql", 900);
@@ -210,7 +212,7 @@ void DBConnectionControls::buildInformationPage(QWidget *page)
     int top = 240;
     for (const auto &row : rows) {
         caption(page, row.captionName, QString::fromLatin1(row.text), 240, top, 1900);
-        *row.value = place(new QLabel(page), row.valueName, 2200, top + 45, 3300, 255);
+        *row.value = place(ShownText::newLabel(page), row.valueName, 2200, top + 45, 3300, 255);
         QFont bold = (*row.value)->font();
         bold.setBold(true);
         (*row.value)->setFont(bold);

@@ -1,6 +1,7 @@
 #include "ui/GuiPrompt.h"
 
 #include "ui/OptionListSource.h"
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 #include "ui/frmErrorReport.h"
 #include "ui/frmInputBox.h"
@@ -35,7 +36,10 @@ int showPlatformBox(const PromptRequest &request)
     const QList<std::pair<QMessageBox::StandardButton, int>> codes = {
         {QMessageBox::Ok, ibrOk}, {QMessageBox::Cancel, ibrCancel}, {QMessageBox::Yes, ibrYes},
         {QMessageBox::No, ibrNo}, {QMessageBox::Retry, ibrRetry}};
-    QMessageBox box(icon, request.title, request.message, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, ShownText::title(request.title), QString(), buttons, QApplication::activeWindow());
+    // A message may quote names from data: it is shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.message);
     for (const auto &[button, code] : codes) {
         if (code == request.defaultButton && (buttons & button))
             box.setDefaultButton(button);

@@ -1,5 +1,6 @@
 #include "ui/ListWindowParts.h"
 
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 
 #include <QLabel>
@@ -13,9 +14,8 @@ void RowColourDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
 
 QLabel *CreateListHeader(QWidget *form, double pointSize, int leftTwips)
 {
-    auto *header = new QLabel(form);
+    auto *header = ShownText::newLabel(form);
     header->setObjectName(QStringLiteral("lblFormHeader"));
-    header->setTextFormat(Qt::PlainText);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(pointSize);
     font.setBold(true);

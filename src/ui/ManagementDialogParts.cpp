@@ -1,6 +1,8 @@
 #include "ui/ManagementDialogParts.h"
 
 #include "common/NumberHelpers.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -68,7 +70,7 @@ private:
 
 QLabel *CreateFormHeader(QWidget *form, const QString &text, int pointSize)
 {
-    auto *header = new QLabel(text, form);
+    auto *header = ShownText::newLabel(text, form);
     header->setObjectName(QStringLiteral("lblFormHeader"));
     QFont font = header->font();
     font.setBold(true);
@@ -77,9 +79,7 @@ QLabel *CreateFormHeader(QWidget *form, const QString &text, int pointSize)
     header->setFont(font);
     // As tall as the help button beside it, so the controls below stay clear of the button.
     header->setMinimumHeight(TwipsToPixels(585));
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    header->setPalette(palette);
+    SurfaceColours::paintText(header, ColourFromNumber(headerColour));
     return header;
 }
 

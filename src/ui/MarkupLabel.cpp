@@ -1,5 +1,7 @@
 #include "ui/MarkupLabel.h"
 
+#include "ui/SurfaceColours.h"
+
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -127,7 +129,9 @@ void MarkupLabel::PaintMarkup(QPainter &p, const QRect &box, const Markup &marku
         p.fillRect(QRect(box.right() - t + 1, box.top(), t, box.height()), markup.border);
     }
     const QRect inner = box.adjusted(t + 1, t, -t - 1, -t);
-    p.setPen(markup.foreground);
+    // Without a fill of its own the text lies on the form's colour, which a dark desktop may
+    // give: it reads there too.
+    p.setPen(SurfaceColours::readableColour(markup.foreground, markup.background.value_or(palette.color(QPalette::Window))));
     p.drawText(inner, int(markup.alignment) | Qt::TextWordWrap, markup.text);
     p.restore();
 }

@@ -1,6 +1,7 @@
 #include "ui/SysOptionsControls.h"
 
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucQuickTip.h"
@@ -50,7 +51,7 @@ public:
     QLabel *label(const QString &name, const QString &text, int left, int top, int width = labelWidth,
                   int height = labelHeight) const
     {
-        return place(new QLabel(text, m_parent), name, left, top, width, height);
+        return place(ShownText::newLabel(text, m_parent), name, left, top, width, height);
     }
     // A label in the label column, beside the control of its row.
     QLabel *rowLabel(const QString &name, const QString &text, int rowTop) const
@@ -80,7 +81,7 @@ public:
     }
     QLabel *picture(const QString &name, int left, int top) const
     {
-        auto *image = place(new QLabel(m_parent), name, left, top, 240, 240);
+        auto *image = place(ShownText::newLabel(m_parent), name, left, top, 240, 240);
         image->setScaledContents(true);
         return image;
     }

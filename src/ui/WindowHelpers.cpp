@@ -5,6 +5,8 @@
 #include "system/Environment.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/ucQuickTip.h"
 
 #include <QAbstractButton>
@@ -102,25 +104,26 @@ void ApplyControlToolTips(QWidget *form)
     TraceProcedure(procApplyControlToolTips);
     if (!form)
         return;
+    // The light yellow of tips, or a dark desktop's own tip colours.
+    const SurfaceColours tips = SurfaceColours::plainFill(QColor(255, 255, 160), QPalette::ToolTipBase, Qt::black);
     QPalette palette = QToolTip::palette();
-    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 160));
-    palette.setColor(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::ToolTipBase, tips.background);
+    palette.setColor(QPalette::ToolTipText, tips.text);
     QToolTip::setPalette(palette);
 
     QList<QWidget *> controls = form->findChildren<QWidget *>();
     controls.prepend(form);
     for (QWidget *control : std::as_const(controls)) {
         const QString tip = control->toolTip();
-        if (tip.isEmpty() || tip.contains(QLatin1String("<br>")))
+        // A tool tip that is markup already (the program's own, or one of a text from data) is
+        // kept as it is.
+        if (tip.isEmpty() || tip.contains(QLatin1String("<br>")) || ShownText::isMarkup(tip))
             continue;
         const double width = qMax(3000.0, 400.0 * std::sqrt(double(tip.size())));
         const QStringList lines = WrapText(tip, width, QToolTip::font(), 1);
         if (lines.size() < 2)
             continue;
-        QStringList shown;
-        for (const QString &line : lines)
-            shown << line.toHtmlEscaped();
-        control->setToolTip(shown.join(QLatin1String("<br>")));
+        control->setToolTip(ShownText::toolTipLines(lines));
     }
 }
 
@@ -161,6 +164,43 @@ void CenterButtonRow(int width, int top, const QList<QWidget *> &controls)
         control->move(qRound(left / double(twipsPerPixel)), qRound(top / double(twipsPerPixel)));
         left += control->width() * twipsPerPixel + gap;
     }
+}
+
+QRect FitButtonRowToCaptions(const QList<QAbstractButton *> &row)
+{
+    if (row.isEmpty())
+        return {};
+    int width = 0, height = 0;
+    bool grows = false;
+    for (const QAbstractButton *button : row) {
+        QString caption = button->text();
+        caption.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+        caption.remove(QLatin1Char('&'));
+        const QFontMetrics metrics(button->font());
+        int needed = metrics.horizontalAdvance(caption) + 2 * 6;
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 4;
+        const int neededHeight = metrics.height() + 2 * 2;
+        grows = grows || needed > button->width() || neededHeight > button->height();
+        width = std::max({width, button->width(), needed});
+        height = std::max({height, button->height(), neededHeight});
+    }
+    QRect designed;
+    for (const QAbstractButton *button : row)
+        designed |= button->geometry();
+    if (!grows)
+        return designed;
+    int gaps = designed.width();
+    for (const QAbstractButton *button : row)
+        gaps -= button->width();
+    const int total = width * int(row.size()) + gaps;
+    int left = designed.center().x() - total / 2;
+    const int gap = row.size() > 1 ? gaps / int(row.size() - 1) : 0;
+    for (QAbstractButton *button : row) {
+        button->setGeometry(left, designed.top(), width, height);
+        left += width + gap;
+    }
+    return QRect(designed.center().x() - total / 2, designed.top(), total, height);
 }
 
 namespace {

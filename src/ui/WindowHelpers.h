@@ -32,7 +32,7 @@ void PropagateMouseMoveOutside(QWidget *form);
 // Gives every control of the form (the form included) that has a tooltip the program's tooltip
 // look (a pale yellow balloon) and breaks a long tooltip into lines joined by "<br>", about
 // 400 x the square root of its length twips wide and at least 3000; a tooltip that already
-// holds "<br>" is kept as written.
+// holds "<br>", or is markup otherwise, is kept as written.
 void ApplyControlToolTips(QWidget *form);
 
 // Centres the window (its frame) in the desktop work area, never above or left of it, after
@@ -43,6 +43,14 @@ void FitFormToScreen(QWidget *form);
 // them is width / 30 whole twips, the first left edge (width - the controls' widths - the gaps)
 // / 2, each next control at the previous one's right edge plus the gap.
 void CenterButtonRow(int width, int top, const QList<QWidget *> &controls);
+
+// Buttons of one row placed at their designed sizes grow to show their captions whole in the
+// font they use (never shrinking): the width of the caption and 6 pixels either side, the
+// height of a line and 2 pixels above and below; where one grows, every button of the row takes
+// the widest width and the tallest height, and the row keeps its designed gaps, its centre and
+// its top.
+// Returns the row's rectangle in pixels (empty for no buttons).
+QRect FitButtonRowToCaptions(const QList<QAbstractButton *> &row);
 
 // Whether a key is held now: 16 Shift and 17 Ctrl from the keyboard modifiers; 35 End and 36
 // Home from the presses and releases of those keys that the application has seen since the

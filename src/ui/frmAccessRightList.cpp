@@ -8,6 +8,7 @@
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -80,7 +81,7 @@ void frmAccessRightList::buildWindow()
     headerRow->addSpacing(TwipsToPixels(700));
     layout->addLayout(headerRow);
 
-    auto *filterCaption = new QLabel(QStringLiteral("Filter By..."), this);
+    auto *filterCaption = ShownText::newLabel(QStringLiteral("Filter By..."), this);
     filterCaption->setObjectName(QStringLiteral("lblFilterBy"));
     QFont bold = filterCaption->font();
     bold.setBold(true);
@@ -97,7 +98,7 @@ void frmAccessRightList::buildWindow()
                                                           {QStringLiteral("Type:"), cmbObjectType},
                                                           {QStringLiteral("Catalog:"), cmbFilterByTable}};
     for (const auto &[caption, box] : boxes) {
-        auto *label = new QLabel(caption, this);
+        auto *label = ShownText::newLabel(caption, this);
         label->setObjectName(QStringLiteral("lbl") + box->objectName().mid(3));
         filters->addWidget(label);
         filters->addWidget(box);
@@ -117,14 +118,14 @@ void frmAccessRightList::buildWindow()
     layout->addWidget(lvAccessRights, 1);
 
     auto *infoRow = new QHBoxLayout;
-    auto *warning = new QLabel(this);
+    auto *warning = ShownText::newLabel(this);
     warning->setObjectName(QStringLiteral("imgWarning"));
     const QPixmap stored = imgIconStore32px().image(QStringLiteral("warning"));
     warning->setPixmap(stored.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32) : stored);
     warning->setAlignment(Qt::AlignTop);
     infoRow->addWidget(warning);
     const QString crlf = QStringLiteral("\r\n");
-    lblInfo = new QLabel(
+    lblInfo = ShownText::newLabel(
         QStringLiteral("Any Access Right Directive (ARD) listed here precedes the general default rights set on user "
                        "group settings window.")
             + crlf + QStringLiteral("Any ARD on \"user\" level precedes other ARDs on \"user group\" level.") + crlf

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ucQuickTip.h"
@@ -63,7 +64,7 @@ QFrame *choiceFrame(const QString &name, const QString &caption, const QStringLi
     frame->setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(6, 2, 6, 2);
-    auto *label = new QLabel(caption, frame);
+    auto *label = ShownText::newLabel(caption, frame);
     label->setObjectName(QStringLiteral("lblPermissions") + optionName.mid(3));
     label->setMinimumWidth(TwipsToPixels(1100));
     row->addWidget(label);
@@ -104,7 +105,7 @@ void frmAccessRightSettings::buildWindow()
 
     auto *choices = new QGridLayout;
     const auto label = [this](const QString &text, const QString &name) {
-        auto *l = new QLabel(text, this);
+        auto *l = ShownText::newLabel(text, this);
         l->setObjectName(name);
         return l;
     };
@@ -137,7 +138,7 @@ void frmAccessRightSettings::buildWindow()
     layout->addWidget(chcIsActive);
     layout->addWidget(chcApplyToRecordOwner);
 
-    auto *permissionsHeader = new QLabel(QStringLiteral("Access Permissions For Record Management:"), this);
+    auto *permissionsHeader = ShownText::newLabel(QStringLiteral("Access Permissions For Record Management:"), this);
     permissionsHeader->setObjectName(QStringLiteral("lblPermissionsHeader"));
     QFont bold = permissionsHeader->font();
     bold.setBold(true);

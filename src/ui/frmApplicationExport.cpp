@@ -9,6 +9,7 @@
 #include "templates/ApplicationExportRules.h"
 #include "templates/xmlService.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -40,7 +41,7 @@ void place(QWidget *control, int left, int top, int width, int height)
 
 QLabel *boldLabel(const QString &text, QWidget *parent, int left, int top)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);

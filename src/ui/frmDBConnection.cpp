@@ -20,6 +20,7 @@
 #include "templates/DatabaseFromFile.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -130,7 +131,7 @@ void frmDBConnection::openDialog()
 {
     TraceProcedure(procFormLoad);
     m_loading = true;
-    setWindowTitle(MaintenanceTask::Caption(currentTask));
+    setWindowTitle(ShownText::title(MaintenanceTask::Caption(currentTask)));
     const double scale = environmentValues().screenScaleFactor > 0 ? environmentValues().screenScaleFactor : 1.0;
     setFixedSize(TwipsToPixels(formWidth - borderWidth), TwipsToPixels(formHeight - captionHeight));
     const QRect tabs(180, 300, int((formWidth - 400) * scale), int((formHeight - 1300) * scale));

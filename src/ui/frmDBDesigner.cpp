@@ -8,6 +8,7 @@
 #include "templates/xmlService.h"
 #include "ui/ImageStore.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 
@@ -44,7 +45,7 @@ void place(QWidget *control, int left, int top, int width, int height)
 
 QLabel *infoLabel(const QString &text, QWidget *parent, int left, int top, int width, int height)
 {
-    auto *label = new QLabel(QString(text).replace(crlf, QStringLiteral("\n")), parent);
+    auto *label = ShownText::newLabel(QString(text).replace(crlf, QStringLiteral("\n")), parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label, left, top, width, height);
@@ -53,7 +54,7 @@ QLabel *infoLabel(const QString &text, QWidget *parent, int left, int top, int w
 
 QLabel *boldLabel(const QString &text, QWidget *parent, int left, int top)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -102,7 +103,7 @@ frmDBDesigner::frmDBDesigner(Callbacks callbacks, QWidget *owner, const QString 
 
 void frmDBDesigner::buildWindow()
 {
-    imgHeader = new QLabel(this);
+    imgHeader = ShownText::newLabel(this);
     imgHeader->setObjectName(QStringLiteral("imgHeader"));
     place(imgHeader, 240, 180, 600, 600);
     if (imgIconStore32px().contains(QStringLiteral("palette")))

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "system/ShellServices.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/dbUserGroup.h"
@@ -104,7 +105,7 @@ void frmDBUserGrpProperties::buildWindow()
         m_boxes[size_t(i)] = box;
     }
     auto *nameRow = new QGridLayout;
-    auto *nameLabel = new QLabel(QStringLiteral("Group Name:"), settings);
+    auto *nameLabel = ShownText::newLabel(QStringLiteral("Group Name:"), settings);
     nameLabel->setObjectName(QStringLiteral("lblGroupName"));
     txtUserGroupName = new QLineEdit(settings);
     txtUserGroupName->setObjectName(QStringLiteral("txtUserGroupName"));
@@ -157,7 +158,7 @@ void frmDBUserGrpProperties::buildWindow()
 
     auto *members = new QWidget;
     auto *membersLayout = new QVBoxLayout(members);
-    auto *membersLabel = new QLabel(QStringLiteral("Members of this group:"), members);
+    auto *membersLabel = ShownText::newLabel(QStringLiteral("Members of this group:"), members);
     membersLabel->setObjectName(QStringLiteral("lblMembers"));
     membersLayout->addWidget(membersLabel);
     auto *listRow = new QHBoxLayout;
@@ -224,7 +225,7 @@ void frmDBUserGrpProperties::Initialize()
     TraceProcedure(procInitialize);
     m_editor.Initialize();
     const bool creating = m_editor.currentTask == taskCreate;
-    setWindowTitle(m_editor.WindowCaption());
+    setWindowTitle(ShownText::title(m_editor.WindowCaption()));
     QCheckBox *authBox = m_boxes[UserGroupEditor::boxAuthControl];
     authBox->setText(m_editor.AuthBoxCaption());
     if (creating) {

@@ -3,6 +3,7 @@
 #include "common/Trace.h"
 #include "system/ShellServices.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/dbUser.h"
@@ -83,7 +84,7 @@ void frmDBUserProperties::buildWindow()
     chcIsActive = new QCheckBox(QStringLiteral("Account is active"), information);
     chcIsActive->setObjectName(QStringLiteral("chcIsActive"));
     const auto label = [information](const QString &text, const QString &name, QWidget *buddy) {
-        auto *l = new QLabel(text, information);
+        auto *l = ShownText::newLabel(text, information);
         l->setObjectName(name);
         l->setBuddy(buddy);
         return l;
@@ -101,7 +102,7 @@ void frmDBUserProperties::buildWindow()
 
     auto *groups = new QWidget;
     auto *groupsLayout = new QVBoxLayout(groups);
-    lblUGHeader = new QLabel(QStringLiteral("Current memberships:"), groups);
+    lblUGHeader = ShownText::newLabel(QStringLiteral("Current memberships:"), groups);
     lblUGHeader->setObjectName(QStringLiteral("lblUGHeader"));
     groupsLayout->addWidget(lblUGHeader);
     auto *listRow = new QHBoxLayout;
@@ -162,7 +163,7 @@ void frmDBUserProperties::Load()
     TraceProcedure(procFormLoad);
     m_editor.Load();
     const bool creating = m_editor.currentTask == taskCreate;
-    setWindowTitle(m_editor.WindowCaption());
+    setWindowTitle(ShownText::title(m_editor.WindowCaption()));
     SetButtonCaption(cmdSaveChanges, m_editor.SaveCaption());
     lblUGHeader->setText(m_editor.MembershipHeader());
     cmdAddUGitem->setEnabled(!creating);

@@ -1,6 +1,7 @@
 #include "ui/frmErrorReport.h"
 
 #include "common/Trace.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 
 #include <QApplication>
@@ -24,14 +25,15 @@ frmErrorReport::frmErrorReport(const PromptRequest &request, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmErrorReport"));
     setModal(true);
-    setWindowTitle(request.title.isEmpty() ? QStringLiteral("Error") : request.title);
+    setWindowTitle(ShownText::title(request.title.isEmpty() ? QStringLiteral("Error") : request.title));
     auto *layout = new QVBoxLayout(this);
 
     auto *headerRow = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = ShownText::newLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     headerRow->addWidget(icon);
-    auto *message = new QLabel(request.message.isEmpty() ? QStringLiteral("Application Error") : request.message, this);
+    auto *message =
+        ShownText::newLabel(request.message.isEmpty() ? QStringLiteral("Application Error") : request.message, this);
     message->setObjectName(QStringLiteral("lblMessage"));
     QFont bold = message->font();
     bold.setBold(true);
@@ -46,9 +48,8 @@ frmErrorReport::frmErrorReport(const PromptRequest &request, QWidget *parent)
         {QStringLiteral("line"), QStringLiteral("Line:")}, {QStringLiteral("desc"), QStringLiteral("Desc:")},
         {QStringLiteral("version"), QStringLiteral("Version:")}, {QStringLiteral("os"), QStringLiteral("OS:")}};
     for (const auto &row : rows) {
-        auto *value = new QLabel(details.value(row.first).toString(), this);
+        auto *value = ShownText::newLabel(details.value(row.first).toString(), this);
         value->setObjectName(QStringLiteral("lbl_") + row.first);
-        value->setTextFormat(Qt::PlainText);
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(row.second, value);

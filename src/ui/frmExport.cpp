@@ -16,6 +16,8 @@
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowsColour.h"
 #include "ui/WindowHelpers.h"
@@ -87,21 +89,19 @@ DialogRegistry::Values frmExport::openFromRegistry(QWidget *owner, bool, const D
 void frmExport::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
-    lblFormHeader = new QLabel(QStringLiteral("Export Records"), this);
+    lblFormHeader = ShownText::newLabel(QStringLiteral("Export Records"), this);
     lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     QFont headerFont(QStringLiteral("Arial"), 12);
     headerFont.setBold(true);
     lblFormHeader->setFont(headerFont);
-    QPalette headerPalette = lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(lblFormHeader, ColourFromNumber(headerColour));
     auto *headerRow = new QHBoxLayout;
     headerRow->addWidget(lblFormHeader, 1);
     headerRow->addSpacing(TwipsToPixels(500));
     layout->addLayout(headerRow);
 
     auto *catalogRow = new QHBoxLayout;
-    auto *lblCatalog = new QLabel(QStringLiteral("Source Catalog:"), this);
+    auto *lblCatalog = ShownText::newLabel(QStringLiteral("Source Catalog:"), this);
     lblCatalog->setObjectName(QStringLiteral("Label2"));
     cmbSourceTable = new QComboBox(this);
     cmbSourceTable->setObjectName(QStringLiteral("cmbSourceTable"));
@@ -112,9 +112,9 @@ void frmExport::buildWindow()
     layout->addLayout(catalogRow);
 
     auto *lists = new QGridLayout;
-    auto *lblAvailable = new QLabel(QStringLiteral("Available Fields"), this);
+    auto *lblAvailable = ShownText::newLabel(QStringLiteral("Available Fields"), this);
     lblAvailable->setObjectName(QStringLiteral("Label3"));
-    auto *lblIncluded = new QLabel(QStringLiteral("Included Fields"), this);
+    auto *lblIncluded = ShownText::newLabel(QStringLiteral("Included Fields"), this);
     lblIncluded->setObjectName(QStringLiteral("Label1"));
     lstDBCols = fieldList(QStringLiteral("lstDBCols"), this);
     lstExportCols = fieldList(QStringLiteral("lstExportCols"), this);
@@ -156,7 +156,7 @@ void frmExport::buildWindow()
     layout->addWidget(chcIncludeIDColumn);
 
     auto *options = new QGridLayout;
-    auto *lblFileFormat = new QLabel(QStringLiteral("File Format:"), this);
+    auto *lblFileFormat = ShownText::newLabel(QStringLiteral("File Format:"), this);
     lblFileFormat->setObjectName(QStringLiteral("Label4"));
     rdFileFormatCSV = new QRadioButton(QStringLiteral("CSV"), this);
     rdFileFormatCSV->setObjectName(QStringLiteral("rdFileFormat0"));
@@ -169,7 +169,7 @@ void frmExport::buildWindow()
     formatRow->addWidget(rdFileFormatCSV);
     formatRow->addWidget(rdFileFormatXLS);
     formatRow->addStretch();
-    lblCSVSepChar = new QLabel(QStringLiteral("CSV Seperator:"), this);
+    lblCSVSepChar = ShownText::newLabel(QStringLiteral("CSV Seperator:"), this);
     lblCSVSepChar->setObjectName(QStringLiteral("lblCSVSepChar"));
     cmbCSVSepChar = new QComboBox(this);
     cmbCSVSepChar->setObjectName(QStringLiteral("cmbCSVSepChar"));
@@ -181,20 +181,20 @@ void frmExport::buildWindow()
         keep.setRetainSizeWhenHidden(true);
         w->setSizePolicy(keep);
     }
-    auto *lblFormat = new QLabel(QStringLiteral("Data Format:"), this);
+    auto *lblFormat = ShownText::newLabel(QStringLiteral("Data Format:"), this);
     lblFormat->setObjectName(QStringLiteral("lblFormat"));
     cmbFormatting = new QComboBox(this);
     cmbFormatting->setObjectName(QStringLiteral("cmbFormatting"));
     cmbFormatting->addItem(QStringLiteral("Standard"));
     cmbFormatting->addItem(QStringLiteral("As Displayed"));
-    auto *lblScope = new QLabel(QStringLiteral("Data Source:"), this);
+    auto *lblScope = ShownText::newLabel(QStringLiteral("Data Source:"), this);
     lblScope->setObjectName(QStringLiteral("lblScope"));
     cmbDataScope = new QComboBox(this);
     cmbDataScope->setObjectName(QStringLiteral("cmbDataScope"));
     for (const ExportScopeRules::ScopeEntry &entry : ExportScopeRules::ScopeEntries())
         cmbDataScope->addItem(entry.caption, entry.scope);
     cmbDataScope->setCurrentIndex(0);
-    lblRecordCount = new QLabel(QStringLiteral("# record to export"), this);
+    lblRecordCount = ShownText::newLabel(QStringLiteral("# record to export"), this);
     lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
     options->addWidget(lblFileFormat, 0, 0);
     options->addLayout(formatRow, 0, 1);

@@ -23,6 +23,8 @@
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -111,20 +113,18 @@ void frmImport::buildWindow()
 {
     auto *layout = new QVBoxLayout(this);
     auto *headerRow = new QHBoxLayout;
-    lblFormHeader = new QLabel(QStringLiteral("Import Records"), this);
+    lblFormHeader = ShownText::newLabel(QStringLiteral("Import Records"), this);
     lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
     QFont headerFont(QStringLiteral("Arial"), 12);
     headerFont.setBold(true);
     lblFormHeader->setFont(headerFont);
-    QPalette headerPalette = lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(lblFormHeader, ColourFromNumber(headerColour));
     headerRow->addWidget(lblFormHeader, 1);
     headerRow->addSpacing(TwipsToPixels(500));
     layout->addLayout(headerRow);
 
     auto *grid = new QGridLayout;
-    auto *lblTarget = new QLabel(QStringLiteral("Destination Catalog:"), this);
+    auto *lblTarget = ShownText::newLabel(QStringLiteral("Destination Catalog:"), this);
     lblTarget->setObjectName(QStringLiteral("Label2"));
     cmbTargetTable = new QComboBox(this);
     cmbTargetTable->setObjectName(QStringLiteral("cmbTargetTable"));
@@ -132,7 +132,7 @@ void frmImport::buildWindow()
     grid->addWidget(lblTarget, 0, 0);
     grid->addWidget(cmbTargetTable, 0, 1);
 
-    auto *lblFile = new QLabel(QStringLiteral("Source File:"), this);
+    auto *lblFile = ShownText::newLabel(QStringLiteral("Source File:"), this);
     lblFile->setObjectName(QStringLiteral("Label1"));
     txtFilePath = new QLineEdit(this);
     txtFilePath->setObjectName(QStringLiteral("txtFilePath"));
@@ -157,7 +157,7 @@ void frmImport::buildWindow()
     fraCSVsettings = new QGroupBox(this);
     fraCSVsettings->setObjectName(QStringLiteral("fraCSVsettings"));
     auto *csvRow = new QHBoxLayout(fraCSVsettings);
-    auto *lblSep = new QLabel(QStringLiteral("Field Seperator:"), fraCSVsettings);
+    auto *lblSep = ShownText::newLabel(QStringLiteral("Field Seperator:"), fraCSVsettings);
     lblSep->setObjectName(QStringLiteral("lblSep"));
     cmbFieldSep = new QComboBox(fraCSVsettings);
     cmbFieldSep->setObjectName(QStringLiteral("cmbFieldSep"));
@@ -169,7 +169,7 @@ void frmImport::buildWindow()
     QSizePolicy keepPlace = txtSepChar->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     txtSepChar->setSizePolicy(keepPlace);
-    auto *lblLine = new QLabel(QStringLiteral("Line Seperator:"), fraCSVsettings);
+    auto *lblLine = ShownText::newLabel(QStringLiteral("Line Seperator:"), fraCSVsettings);
     lblLine->setObjectName(QStringLiteral("Label3"));
     cmbLineSep = new QComboBox(fraCSVsettings);
     cmbLineSep->setObjectName(QStringLiteral("cmbLineSep"));
@@ -197,7 +197,7 @@ void frmImport::buildWindow()
     rdSelectTaskCreate->setObjectName(QStringLiteral("rdSelectTaskCreate"));
     rdSelectTaskUpdate = new QRadioButton(QStringLiteral("Update existing records"), fraTask);
     rdSelectTaskUpdate->setObjectName(QStringLiteral("rdSelectTaskUpdate"));
-    lblKeyField = new QLabel(QStringLiteral("Key Field:"), fraTask);
+    lblKeyField = ShownText::newLabel(QStringLiteral("Key Field:"), fraTask);
     lblKeyField->setObjectName(QStringLiteral("lblKeyField"));
     cmbKeyField = new QComboBox(fraTask);
     cmbKeyField->setObjectName(QStringLiteral("cmbKeyField"));
@@ -227,7 +227,7 @@ void frmImport::buildWindow()
     groupsRow->addWidget(fraXrefOptions, 1);
     layout->addLayout(groupsRow);
 
-    lblColumnList = new QLabel(QStringLiteral("Matched Field List:"), this);
+    lblColumnList = ShownText::newLabel(QStringLiteral("Matched Field List:"), this);
     lblColumnList->setObjectName(QStringLiteral("lblColumnList"));
     layout->addWidget(lblColumnList);
     auto *listRow = new QHBoxLayout;

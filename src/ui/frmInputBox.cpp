@@ -5,6 +5,7 @@
 #include "common/Trace.h"
 #include "ui/GuiPrompt.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -152,11 +153,11 @@ void frmInputBox::prepareFrame(const QString &title)
 {
     resetLayout();
     m_title = title;
-    setWindowTitle(title);
+    setWindowTitle(ShownText::title(title));
     m_layout = new QVBoxLayout(this);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
     if (!m_description.isEmpty()) {
-        auto *description = new QLabel(m_description, this);
+        auto *description = ShownText::newLabel(m_description, this);
         description->setObjectName(QStringLiteral("lblDescription"));
         description->setWordWrap(true);
         m_layout->addWidget(description);
@@ -207,14 +208,13 @@ void frmInputBox::initializeForMessageBox(const QString &sMessage, const QString
     m_confirm = sConfirm;
 
     auto *row = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = ShownText::newLabel(this);
     icon->setObjectName(QStringLiteral("imgIcon"));
     icon->setPixmap(messageIcon(msgType, style()));
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon);
-    auto *message = new QLabel(sMessage, this);
+    auto *message = ShownText::newLabel(sMessage, this);
     message->setObjectName(QStringLiteral("lblMessage"));
-    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     // As wide as the longest line of the text, within bounds: a message of a few long lines
     // keeps its own line breaks instead of leaving a word alone on a wrapped line.
@@ -299,7 +299,7 @@ void frmInputBox::initializeForTextInput(const QString &sFormTitle, const QStrin
     m_maxChars = maxCharCount;
     m_password = bReqPassword;
 
-    auto *header = new QLabel(sInputHeader, this);
+    auto *header = ShownText::newLabel(sInputHeader, this);
     header->setObjectName(QStringLiteral("lblHeader"));
     header->setWordWrap(true);
     m_layout->addWidget(header);
@@ -348,7 +348,7 @@ void frmInputBox::initializeForSingleSelect(const QString &sFormTitle, const QSt
     m_mode = Mode::SingleSelect;
     m_text = sInputHeader;
     auto *row = new QHBoxLayout;
-    auto *header = new QLabel(sInputHeader, this);
+    auto *header = ShownText::newLabel(sInputHeader, this);
     header->setObjectName(QStringLiteral("lblHeader"));
     row->addWidget(header);
     m_cboChoice = new QComboBox(this);
@@ -393,7 +393,7 @@ void frmInputBox::initializeForDBXrefList(const QString &sFormTitle, const QStri
     m_mode = Mode::RecordPicker;
     m_text = sInputHeader;
     m_context = dbObject;
-    auto *header = new QLabel(sInputHeader, this);
+    auto *header = ShownText::newLabel(sInputHeader, this);
     header->setObjectName(QStringLiteral("lblHeader"));
     m_layout->addWidget(header);
     // Shown as a window: the installed picker control in place of the filter and the list.
@@ -438,7 +438,7 @@ void frmInputBox::initializeForDateFormatSelect(const QString &sFormTitle, const
     prepareFrame(sFormTitle.isEmpty() ? QStringLiteral("Date Format") : sFormTitle);
     m_mode = Mode::DateFormat;
     m_text = sInputHeader.isEmpty() ? QStringLiteral("Long date format:") : sInputHeader;
-    auto *header = new QLabel(m_text, this);
+    auto *header = ShownText::newLabel(m_text, this);
     header->setObjectName(QStringLiteral("lblHeader"));
     m_layout->addWidget(header);
     m_cboChoice = new QComboBox(this);
@@ -453,9 +453,9 @@ void frmInputBox::initializeForDateFormatSelect(const QString &sFormTitle, const
     m_cboChoice->setEditText(QString());
     m_layout->addWidget(m_cboChoice);
     auto *sampleRow = new QHBoxLayout;
-    auto *sampleCaption = new QLabel(QStringLiteral("Sample:"), this);
+    auto *sampleCaption = ShownText::newLabel(QStringLiteral("Sample:"), this);
     sampleRow->addWidget(sampleCaption);
-    m_lblSample = new QLabel(this);
+    m_lblSample = ShownText::newLabel(this);
     m_lblSample->setObjectName(QStringLiteral("lblSample"));
     sampleRow->addWidget(m_lblSample, 1);
     m_layout->addLayout(sampleRow);

@@ -23,6 +23,8 @@
 #include "system/ShellServices.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -187,10 +189,8 @@ void frmSysOptionsGlobal::openDialog()
 
         const bool settingsRight = currentUser().allowSysSettings;
         c.lblFormHeader->setText(settingsRight ? QStringLiteral("Preferences") : QStringLiteral("My Preferences"));
-        QPalette headerPalette = c.lblFormHeader->palette();
-        headerPalette.setColor(QPalette::WindowText,
-                               ColourFromNumber(settingsRight ? settingsHeaderColour : personalHeaderColour));
-        c.lblFormHeader->setPalette(headerPalette);
+        SurfaceColours::paintText(c.lblFormHeader,
+                                  ColourFromNumber(settingsRight ? settingsHeaderColour : personalHeaderColour));
 
         c.cmdSelectBackupFolder->setIcon(QIcon(storedPicture("browse")));
         c.imgWarningReload->setPixmap(storedPicture("info"));
@@ -198,9 +198,7 @@ void frmSysOptionsGlobal::openDialog()
         c.imgWarningBackup->setPixmap(storedPicture("warning"));
         const QPixmap hand = storedPicture("hand");
         c.lblBackupFolder->setCursor(hand.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(hand, 0, 0));
-        QPalette linkPalette = c.lblBackupFolder->palette();
-        linkPalette.setColor(QPalette::WindowText, ColourFromNumber(personalHeaderColour));
-        c.lblBackupFolder->setPalette(linkPalette);
+        SurfaceColours::paintText(c.lblBackupFolder, ColourFromNumber(personalHeaderColour));
         QFont linkFont = c.lblBackupFolder->font();
         linkFont.setUnderline(true);
         c.lblBackupFolder->setFont(linkFont);
@@ -654,7 +652,7 @@ void frmSysOptionsGlobal::SetBackupFolderLabel(const QString &path)
         ClipTextToWidth(path, c.lblBackupFolder->width() * screenTwipsPerPixel, c.lblBackupFolder->font(),
                         QStringLiteral(".."), 1);
     c.lblBackupFolder->setText(caption);
-    c.lblBackupFolder->setToolTip(caption == path ? QString() : path);
+    c.lblBackupFolder->setToolTip(ShownText::toolTip(caption == path ? QString() : path));
     c.lblBackupFolder->setProperty("Tag", path);
 }
 

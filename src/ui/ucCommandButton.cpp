@@ -1,6 +1,7 @@
 #include "ui/ucCommandButton.h"
 
 #include "common/Trace.h"
+#include "ui/SurfaceColours.h"
 
 #include <QPainter>
 
@@ -84,7 +85,9 @@ void ucCommandButton::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(area);
     }
-    painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
+    // The selected button's light blue stays on every palette; its caption reads on it.
+    painter.setPen(isEnabled() ? SurfaceColours::readableColour(palette().color(QPalette::ButtonText), back,
+                                                                QPalette::ButtonText)
                                : palette().color(QPalette::Disabled, QPalette::ButtonText));
     QFont captionFont = font();
     captionFont.setBold(m_selected || captionFont.bold());

@@ -3,6 +3,8 @@
 #include "common/Trace.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/WindowHooks.h"
 #include "ui/WindowsColour.h"
 
@@ -26,9 +28,7 @@ void applyLook(QLabel *label, bool hover)
     QFont font = label->font();
     font.setUnderline(hover);
     label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, hover ? ColourFromNumber(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
-    label->setPalette(pal);
+    SurfaceColours::paintText(label, hover ? ColourFromNumber(ucLinkLabel::hoverColourBgr) : QColor(Qt::black));
 }
 
 } // namespace
@@ -37,7 +37,7 @@ ucLinkLabel::ucLinkLabel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucLinkLabel"));
-    m_lblText = new QLabel(QStringLiteral("Label1"), this);
+    m_lblText = ShownText::newLabel(QStringLiteral("Label1"), this);
     m_lblText->setObjectName(QStringLiteral("lblText"));
     m_lblText->setMouseTracking(true);
     m_lblText->setAutoFillBackground(true);
@@ -146,5 +146,6 @@ void ucLinkLabel::resizeEvent(QResizeEvent *event)
         QPalette pal = m_lblText->palette();
         pal.setColor(QPalette::Window, window()->palette().color(QPalette::Window));
         m_lblText->setPalette(pal);
+        applyLook(m_lblText, isHoverLook());
     }
 }

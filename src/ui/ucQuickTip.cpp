@@ -4,6 +4,8 @@
 #include "common/Trace.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -64,21 +66,22 @@ void ucQuickTip::setHelpTopicOpener(std::function<void(QWidget *, const QString 
 }
 
 ucQuickTip::ucQuickTip(QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_balloon(SurfaceColours::plainFill(balloonColour, QPalette::ToolTipBase))
 {
     setObjectName(QStringLiteral("ucQuickTip"));
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     resize(toPixels(m_collapsedWidth), toPixels(m_collapsedHeight));
 
-    m_imgInfo = new QLabel(this);
+    m_imgInfo = ShownText::newLabel(this);
     m_imgInfo->setObjectName(QStringLiteral("imgInfo"));
     m_imgInfo->setScaledContents(true);
     m_imgInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_lblTitle = new QLabel(QStringLiteral("Quick Tip"), this);
+    m_lblTitle = ShownText::newLabel(QStringLiteral("Quick Tip"), this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
     m_lblTitle->setFont(arialFont(9, true));
     m_lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SurfaceColours::paintText(m_lblTitle, m_balloon.text);
     m_txtTip = new QPlainTextEdit(QStringLiteral("Tip example text..."), this);
     m_txtTip->setObjectName(QStringLiteral("txtTip"));
     m_txtTip->setReadOnly(true);
@@ -87,7 +90,7 @@ ucQuickTip::ucQuickTip(QWidget *parent)
     m_txtTip->document()->setDocumentMargin(0);
     m_txtTip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_txtTip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_txtTip->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFFC0; border: none; }"));
+    m_txtTip->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 border: none; }").arg(m_balloon.styleSheetColours()));
     m_txtTip->viewport()->setMouseTracking(true);
     m_txtTip->viewport()->installEventFilter(this);
     m_cmdExit = new QToolButton(this);
@@ -99,7 +102,9 @@ ucQuickTip::ucQuickTip(QWidget *parent)
     m_cmdShowTip = new QPushButton(QStringLiteral("?"), this);
     m_cmdShowTip->setObjectName(QStringLiteral("cmdShowTip"));
     m_cmdShowTip->setFont(arialFont(9.75, true));
-    m_cmdShowTip->setStyleSheet(QStringLiteral("QPushButton { color: #404040; background: #E0E0E0; border: 1px solid #A0A0A0; }"));
+    const SurfaceColours showTip = SurfaceColours::plainFill(controlGrey, QPalette::Button);
+    m_cmdShowTip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #A0A0A0; }")
+                                    .arg(showTip.background.name(), showTip.textIn(QColor(0x40, 0x40, 0x40)).name()));
     m_cmdShowTip->setFocusPolicy(Qt::NoFocus);
     m_cmdShowTip->setMouseTracking(true);
     m_cmdShowTip->installEventFilter(this);
@@ -380,9 +385,9 @@ void ucQuickTip::paintEvent(QPaintEvent *)
     };
     rounded(l.shadow2, shadowLight, Qt::NoPen);
     rounded(l.shadow1, shadowDark, QPen(shadowBorder, 0));
-    rounded({l.balloonLeft, l.balloonTop, l.balloonWidth, l.balloonHeight}, balloonColour, QPen(Qt::black, 0));
+    rounded({l.balloonLeft, l.balloonTop, l.balloonWidth, l.balloonHeight}, m_balloon.background, QPen(Qt::black, 0));
     if (l.hasPointer) {
-        painter.setPen(QPen(balloonColour, 0));
+        painter.setPen(QPen(m_balloon.background, 0));
         for (const QuickTipLine &row : l.fillRows)
             painter.drawLine(QLineF(row.x1, row.y1, row.x2, row.y2));
         painter.setPen(QPen(Qt::black, 0));

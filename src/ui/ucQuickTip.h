@@ -2,6 +2,7 @@
 
 #include "ui/QuickTipGeometry.h"
 #include "ui/QuickTipState.h"
+#include "ui/SurfaceColours.h"
 
 #include <QWidget>
 
@@ -82,6 +83,8 @@ private:
     double m_anchorX = 0;
     double m_anchorY = 0;
     int m_pointerDirection = 0;
+    // The balloon's light yellow, or a dark desktop's tip colours; its texts read on it.
+    SurfaceColours m_balloon;
     int m_collapsedWidth = 315;
     int m_collapsedHeight = 315;
     int m_tipWidth = 0;

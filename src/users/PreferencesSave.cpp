@@ -257,8 +257,9 @@ int SaveUserPreferences(const PreferenceValues &values, PreferenceStore &store)
         InitializeEnvironment();
         write.pref("defaultUser", environmentValues().RememberUID ? currentUser().loginName : QString());
         if (!environmentValues().RememberPass) {
+            // The keyring's copy goes too; one that stays locked is told by the removal itself.
+            SaveSecretSetting(QStringLiteral("defaultPass"), QString(), QStringLiteral("Pref"), 32);
             write.pref("defaultPass", QString());
-            secretService().remove(QStringLiteral("Pref/defaultPass"));
         }
     } catch (const std::exception &error) {
         return unexpected(procSaveUserPreferences, __LINE__, QString::fromLocal8Bit(error.what()));

@@ -59,6 +59,8 @@ public:
     static constexpr int systemButtonFaceColour = -2147483633;
     // White.
     static constexpr int whiteColour = 16777215;
+    // The record panels' colour of a user who chose none (red 228, green 214, blue 187).
+    static constexpr int defaultDataPanelColour = 12310244;
 
     // The real name; with bFixAndChar ampersands doubled for a caption.
     QString getTitleName(bool bFixAndChar) const;

@@ -26,7 +26,6 @@ enum : int {
     procReloadUserPreferences = 9106
 };
 
-constexpr int defaultDataPanelColour = 12310244;   // red 228, green 214, blue 187
 constexpr int largeSampleFont = 4;
 
 // The large sample font as the system resolves it (the family the preferences dialog can select
@@ -90,7 +89,7 @@ void dbUser::ReloadUserPreferences()
     // The main window and the catalog tree keep fixed colours, whatever is stored.
     prefBackColorMainWindow = systemButtonFaceColour;
     prefBackColorCatalogTree = whiteColour;
-    prefBackColorDataPanel = stored.whole(QStringLiteral("backColorDataPanel"), defaultDataPanelColour);
+    prefBackColorDataPanel = stored.whole(QStringLiteral("backColorDataPanel"), dbUser::defaultDataPanelColour);
     prefBackColorDataInput = stored.whole(QStringLiteral("backColorDataInput"), systemButtonFaceColour);
 
     // The look always follows the logged-on user.

@@ -1131,9 +1131,10 @@ private Q_SLOTS:
         QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(),
                  QStringLiteral("Version: ") + globalConstants().programVersion);
         QCOMPARE(about.width(), qRound(6915 / 15.0));
-        // The web-service links stay disabled while the address is not set.
+        // The web-service links stay enabled while the address is not set: a click says why
+        // nothing opens.
         for (const char *name : {"cmdHelpCenterLink", "cmdVideoLink", "cmdContact"})
-            QVERIFY(!about.findChild<QPushButton *>(QLatin1String(name))->isEnabled());
+            QVERIFY(about.findChild<QPushButton *>(QLatin1String(name))->isEnabled());
         QVERIFY(about.findChild<QPushButton *>(QStringLiteral("cmdVideoLink"))->isHidden());
         QVERIFY(about.findChild<QLabel *>(QStringLiteral("lblHomePageLink"))->cursor().pixmap().size() == QSize(16, 16));
         QVERIFY(!about.timerUnload()->isActive());
@@ -1168,6 +1169,25 @@ private Q_SLOTS:
         QVERIFY(opener.opened.at(2).toString().startsWith(
             QStringLiteral("https://service.example/appredirect.php?page=video&pid=")));
         QCOMPARE(opener.opened.at(3).toString(), QStringLiteral("https://home.example/"));
+    }
+
+    // Without a web-service address the help centre and contact links open nothing and say why,
+    // as the help buttons do.
+    void aboutLinksSayWhyWithoutAnAddress()
+    {
+        RecordingShellOpener opener;
+        SavePrefSetting(QStringLiteral("webServiceBase"), QString());
+        QWidget mainWindow;
+        frmAbout about(&mainWindow);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        PromptResponder user;
+        about.findChild<QPushButton *>(QStringLiteral("cmdHelpCenterLink"))->click();
+        about.findChild<QPushButton *>(QStringLiteral("cmdContact"))->click();
+        QVERIFY(opener.opened.isEmpty());
+        QCOMPARE(user.asked().size(), 2);
+        for (const PromptRequest &asked : user.asked())
+            QCOMPARE(asked.message, QStringLiteral("No help address is set; see the README"));
     }
 
     void aboutStoresTheStartupChoice_data()

@@ -39,8 +39,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace UsersFixture;
 
@@ -187,6 +189,13 @@ class TestAppPeriodic : public QObject
         g.dbAutoBackupNextTime = 0;
         g.dbAutoBackupUserID = 0;
         return true;
+    }
+
+    // The backup at start, waited for: its copy is written on a thread of its own.
+    static void backUpAtStart()
+    {
+        RunBackupAtStart();
+        currentConnection().FinishDatabaseBackup();
     }
 
     static QStringList backups()
@@ -546,7 +555,7 @@ private slots:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.close();
         m_clock.setNow(at(QStringLiteral("20241215180000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups().size(), 1);
         QCOMPARE(stored(QStringLiteral("dbAutoBackupLastTime")), QStringLiteral("0"));
         QVERIFY(user.asked().isEmpty());
@@ -558,7 +567,7 @@ private slots:
         QVERIFY(freshDatabase());
         PromptResponder user;
         m_clock.setNow(at(QStringLiteral("20241215080000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups(), QStringList({backupName(QStringLiteral("20241215080000"))}));
         QVERIFY(currentConnection().isAlive());
         QCOMPARE(globalConfig().dbAutoBackupLastTime, Q_INT64_C(20241215080000));
@@ -568,14 +577,34 @@ private slots:
 
         // Past the due time, but the same day.
         m_clock.setNow(at(QStringLiteral("20241215210000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups().size(), 1);
 
         // The first start of the next day.
         m_clock.setNow(at(QStringLiteral("20241216071500")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(backups().size(), 2);
         QCOMPARE(stored(QStringLiteral("dbAutoBackupNextTime")), QStringLiteral("20241216191500"));
+        QVERIFY(user.asked().isEmpty());
+        verifyBackupsIntact();
+    }
+
+    void backupAtStartLeavesTheDatabaseInUse()
+    {
+        QVERIFY(freshDatabase());
+        PromptResponder user;
+        m_clock.setNow(at(QStringLiteral("20241215080000")));
+        RunBackupAtStart();
+        // The copy is written meanwhile: the database stays connected and is read and written.
+        QVERIFY(currentConnection().databaseBackupPending());
+        QVERIFY(currentConnection().isAlive());
+        currentDatabase().WriteGlobalPrefToDB(QStringLiteral("periodicProbe"), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("periodicProbe")), QStringLiteral("1"));
+        // Its end comes through the event loop, with the schedule written.
+        QTRY_VERIFY(!currentConnection().databaseBackupPending());
+        QCOMPARE(backups(), QStringList({backupName(QStringLiteral("20241215080000"))}));
+        QCOMPARE(stored(QStringLiteral("dbAutoBackupLastTime")), QStringLiteral("20241215080000"));
+        QCOMPARE(stored(QStringLiteral("dbAutoBackupNextTime")), QStringLiteral("20241215200000"));
         QVERIFY(user.asked().isEmpty());
         verifyBackupsIntact();
     }
@@ -586,7 +615,7 @@ private slots:
         PromptResponder user;
         QDir(backupFolder()).removeRecursively();
         m_clock.setNow(at(QStringLiteral("20241215080000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(user.asked().size(), 1);
         QCOMPARE(user.asked().at(0).title, QStringLiteral("Warning"));
         QCOMPARE(user.asked().at(0).message,
@@ -608,7 +637,7 @@ private slots:
         m_clock.setNow(at(QStringLiteral("20241215080000")));
         // Folders in the way of the backup's names: the copy cannot be written.
         QVERIFY(blockSnapshotNames(QStringLiteral("20241215080000")));
-        RunBackupAtStart();
+        backUpAtStart();
         QCOMPARE(user.asked().size(), 1);
         QVERIFY(user.asked().at(0).message.startsWith(
             QStringLiteral("Could not create automatic database backup!\n\n")));
@@ -653,14 +682,15 @@ private slots:
         QTest::addColumn<bool>("backedUp");
         QTest::addColumn<int>("ownerAfter");
         QTest::addColumn<QString>("nextAfter");
-        // Due 10:00:50, last backup 09:00:50, an interval of 60 minutes, the owner `me`.
+        // Due 10:00:50, last backup 09:00:50, an interval of 60 minutes, the owner `me`. The
+        // owner's window and the take-over count real seconds after the due time.
         QTest::newRow("owner in time") << me << "20241215100055" << true << me << "20241215110055";
+        QTest::newRow("owner at the end of his window") << me << "20241215100150" << true << me << "20241215110150";
         QTest::newRow("owner missed the moment") << me << "20241215100205" << false << me << "20241215100205";
-        QTest::newRow("another takes over") << colleague << "20241215100205" << false << colleague
-                                            << "20241215100205";
-        QTest::newRow("owner late by 100") << me << "20241215100150" << false << me << "20241215100150";
-        QTest::newRow("another before the owner is late") << colleague << "20241215100150" << false << me
+        QTest::newRow("another before the owner is late") << colleague << "20241215100205" << false << me
                                                           << "20241215100050";
+        QTest::newRow("another takes over") << colleague << "20241215100255" << false << colleague
+                                            << "20241215100255";
     }
 
     void periodicCheckAroundTheDueTime()
@@ -773,6 +803,49 @@ private slots:
         QCOMPARE(backupsOfColleague, 0);
         // One backup a minute after the claim, from the owner alone.
         QCOMPARE(backups().size(), 5);
+        QVERIFY(user.asked().isEmpty());
+        verifyBackupsIntact();
+    }
+
+    void twoUsersAcrossAnHourBoundaryMakeOneSnapshot_data()
+    {
+        QTest::addColumn<int>("ownerOffset");
+        QTest::addColumn<QString>("snapshotAt");
+        // Both programs check every 10 s, five seconds apart, the owner first or second.
+        QTest::newRow("the owner checks first") << 0 << "20241215110000";
+        QTest::newRow("the other user checks first") << 5 << "20241215110005";
+    }
+
+    // Due at 10:59:57: the owner's first check after the hour makes the one snapshot and keeps
+    // the duty; the other user, five seconds beside him, never finds him late.
+    void twoUsersAcrossAnHourBoundaryMakeOneSnapshot()
+    {
+        QFETCH(int, ownerOffset);
+        QFETCH(QString, snapshotAt);
+        QVERIFY(freshDatabase());
+        PromptResponder user;
+        currentDatabase().WriteGlobalPrefToDB(QStringLiteral("dbAutoBackupLastTime"), QStringLiteral("20241215095957"));
+        currentDatabase().WriteGlobalPrefToDB(QStringLiteral("dbAutoBackupNextTime"), QStringLiteral("20241215105957"));
+        currentDatabase().WriteGlobalPrefToDB(QStringLiteral("dbAutoBackupUserID"), me);
+        GlobalConfig memoryOfMe = globalConfig();
+        memoryOfMe.dbAutoBackupInterval = 60;
+        memoryOfMe.dbAutoBackupLastTime = 20241215095957;
+        memoryOfMe.dbAutoBackupNextTime = 20241215105957;
+        memoryOfMe.dbAutoBackupUserID = me;
+        GlobalConfig memoryOfColleague = memoryOfMe;
+        const QDateTime first = at(QStringLiteral("20241215105930"));
+        for (int check = 0; check < 24; ++check) {
+            const QDateTime round = first.addSecs(10 * check);
+            const QDateTime mine = round.addSecs(ownerOffset);
+            const QDateTime theirs = round.addSecs(5 - ownerOffset);
+            for (const auto &[moment, who] : {std::pair{std::min(mine, theirs), mine < theirs ? me : colleague},
+                                              std::pair{std::max(mine, theirs), mine < theirs ? colleague : me}})
+                checkAs(m_clock, moment.toString(QStringLiteral("yyyyMMddHHmmss")), who,
+                        who == me ? &memoryOfMe : &memoryOfColleague);
+            QCOMPARE(stored(QStringLiteral("dbAutoBackupUserID")), QString::number(me));
+        }
+        QCOMPARE(backups(), QStringList({backupName(snapshotAt)}));
+        QCOMPARE(stored(QStringLiteral("dbAutoBackupNextTime")), at(snapshotAt).addSecs(3600).toString(QStringLiteral("yyyyMMddHHmmss")));
         QVERIFY(user.asked().isEmpty());
         verifyBackupsIntact();
     }

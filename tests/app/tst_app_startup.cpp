@@ -41,6 +41,7 @@
 #include "system/Cipher.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "system/SecretStore.h"
 #include "system/ShellOpener.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/GuiPrompt.h"
@@ -198,6 +199,7 @@ private slots:
 
     void firstStartMakesTheDatabaseAndLogsOn();
     void rememberedPasswordThatNoLongerMatches();
+    void lockedKeyringLeavesThePasswordToTheUser();
     void recoveryOpensTheMaintenanceDialog_data();
     void recoveryOpensTheMaintenanceDialog();
     void serverLoginCopiedFromAnotherInstallation();
@@ -432,6 +434,60 @@ void TestAppStartup::rememberedPasswordThatNoLongerMatches()
     QVERIFY(!stored.contains(QStringLiteral("secret")));
     ShutdownApplication();
     QCOMPARE(adminValue(QStringLiteral("onlineStatus")).toInt(), 0);
+}
+
+// The desktop's keyring stays locked at the start: no remembered password is known, so nothing
+// is tried and no refusal is shown before the user types; the typed one logs on, is not kept
+// anywhere, and the user is told so once.
+void TestAppStartup::lockedKeyringLeavesThePasswordToTheUser()
+{
+    QV_IN_OWN_PROCESS();
+    struct LockedKeyring : SecretService {
+        Result read(const QString &, QString *) override { return Locked; }
+        Result write(const QString &, const QString &) override { return Locked; }
+        Result remove(const QString &) override { return Locked; }
+    } keyring;
+    setSecretService(&keyring);
+    GuiPrompt::install();
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    QVERIFY(setPassword(QStringLiteral("admin"), QStringLiteral("secret")));
+    SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
+
+    // Whatever window comes next is answered: a refusal and the note are counted.
+    int refusals = 0;
+    int lockedNotes = 0;
+    std::function<void()> answerNext = [&] {
+        QvTest::whenModalShown(
+            [](QWidget *window) {
+                return loginWindow()(window) || titled(QStringLiteral("Login failed"))(window)
+                       || titled(QStringLiteral("Keyring Locked"))(window);
+            },
+            [&](QWidget *window) {
+                answerNext();
+                if (titled(QStringLiteral("Login failed"))(window)) {
+                    ++refusals;
+                    press(window, "cmdOK");
+                } else if (titled(QStringLiteral("Keyring Locked"))(window)) {
+                    ++lockedNotes;
+                    snap(window, shotArea, QStringLiteral("keyring-locked"));
+                    press(window, "cmdOK");
+                } else {
+                    typeLogin(window, QStringLiteral("admin"), QStringLiteral("secret"));
+                    press(window, "cmdOk");
+                }
+            });
+    };
+    answerNext();
+    Main();
+    QVERIFY(bLoginSucceeded());
+    QCOMPARE(refusals, 0);
+    // One attempt of the login window's: the user's.
+    const auto ring = traceRingNumbers();
+    QCOMPARE(std::count(ring.begin(), ring.end(), 61402), 1);
+    QCOMPARE(lockedNotes, 1);
+    QCOMPARE(GetPrefSetting(QStringLiteral("defaultPass"), QStringLiteral("none")), QStringLiteral("none"));
+    ShutdownApplication();
+    setSecretService(nullptr);
 }
 
 void TestAppStartup::recoveryOpensTheMaintenanceDialog_data()
@@ -923,6 +979,8 @@ void TestAppStartup::secondStartRestoresTheFirstWindow()
     QVERIFY(main && main->isActivated());
     main->showMinimized();
     QCOMPARE(main->restoreCount(), 0);
+    // The backup after the login is written meanwhile: its file is there before the listing.
+    currentConnection().FinishDatabaseBackup();
     const QString home = QvTest::homeFolder();
     const QStringList before = listing(home + QStringLiteral("/Documents")) + listing(home + QStringLiteral("/.config"))
                                + listing(home + QStringLiteral("/.local/share"));

@@ -1,8 +1,8 @@
 // The start of the background transfer program for a direction: the command line, the settings
-// and the order to run over the command channel, one process a direction, the wait for a late
-// listener, the end of a process that never listens, the order to a running program that never
-// holds the caller (a busy one, one that closes meanwhile), and no password in the trace or the
-// logs.
+// and the order to run over the command channel, one process a direction, a late listener told
+// in the background while the caller goes on, the end of a process that never listens, the order
+// to a running program that never holds the caller (a busy one, one that closes meanwhile), and
+// no password in the trace or the logs.
 
 #include "TestMain.h"
 
@@ -114,6 +114,18 @@ class TestAppTransfer : public QObject
 
     static bool directionAnswers(int taskType) { return ddeSender::probe(VespoServerPath(taskType)); }
 
+    // Starts the direction as the program does: the call returns at once, the orders travel
+    // in the background; true once they have arrived (or ended) within the time.
+    static bool startAndDeliver(int taskType, const QString &program, int *result, int timeoutMs = 15000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        *result = StartBackgroundTransfer(taskType, program);
+        if (timer.elapsed() >= 1000)
+            return false;
+        return waitUntil([taskType] { return !BackgroundTransferOrderPending(taskType); }, timeoutMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -169,7 +181,9 @@ private slots:
     void eachDirectionStartsOnceAndIsConfigured()
     {
         const QString upload = useLog(QStringLiteral("upload"));
-        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        int result = 0;
+        QVERIFY(startAndDeliver(1, receiver(), &result));
+        QCOMPARE(result, 1);
         QCOMPARE(withPrefix(logLines(upload), QStringLiteral("args ")), QStringList({"/task:upload"}));
         QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")), expectedFrames());
 
@@ -183,12 +197,15 @@ private slots:
 
         // A download request while only the uploader runs starts the downloader.
         const QString download = useLog(QStringLiteral("download"));
-        QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
+        QVERIFY(startAndDeliver(2, receiver(), &result));
+        QCOMPARE(result, 1);
         QCOMPARE(withPrefix(logLines(download), QStringLiteral("args ")), QStringList({"/task:download"}));
         QCOMPARE(withPrefix(logLines(download), QStringLiteral("frame ")), expectedFrames());
         QCOMPARE(withPrefix(logLines(upload), QStringLiteral("frame ")).size(), 14);
     }
 
+    // A program that listens only a while after its start is told all the same, and the caller
+    // does not wait for it meanwhile.
     void lateListenerIsStillConfigured()
     {
         const QString log = useLog(QStringLiteral("late"));
@@ -196,6 +213,10 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        qunsetenv("QV_RECEIVER_DELAY_MS");
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(BackgroundTransferOrderPending(1));
+        QVERIFY(waitUntil([] { return !BackgroundTransferOrderPending(1); }, 15000));
         QVERIFY(timer.elapsed() >= 1500);
         QCOMPARE(withPrefix(logLines(log), QStringLiteral("frame ")), expectedFrames());
     }
@@ -207,8 +228,10 @@ private slots:
         TraceReports reports;
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(StartBackgroundTransfer(1, receiver()), -1);
-        QVERIFY2(timer.elapsed() >= 9000 && timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+        int result = 0;
+        QVERIFY(startAndDeliver(1, receiver(), &result, 20000));
+        QCOMPARE(result, 1);
+        QVERIFY2(timer.elapsed() >= 9000 && timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
         const QStringList pids = withPrefix(logLines(log), QStringLiteral("pid "));
         QCOMPARE(pids.size(), 1);
         QVERIFY(waitUntil([&pids] { return !processRuns(pids.first().toLongLong()); }, 3000));
@@ -218,7 +241,8 @@ private slots:
         // The next request starts afresh.
         qunsetenv("QV_RECEIVER_SILENT");
         const QString next = useLog(QStringLiteral("after-silent"));
-        QCOMPARE(StartBackgroundTransfer(1, receiver()), 1);
+        QVERIFY(startAndDeliver(1, receiver(), &result));
+        QCOMPARE(result, 1);
         QCOMPARE(withPrefix(logLines(next), QStringLiteral("frame ")).size(), 13);
     }
 
@@ -235,6 +259,7 @@ private slots:
         setStartBackgroundTransferHook([this](int taskType) { return StartBackgroundTransfer(taskType, receiver()); });
         QCOMPARE(RunStartBackgroundTransferHook(2), 1);
         setStartBackgroundTransferHook({});
+        QVERIFY(waitUntil([] { return !BackgroundTransferOrderPending(2); }, 15000));
         QCOMPARE(withPrefix(logLines(log), QStringLiteral("args ")), QStringList({"/task:download"}));
     }
 
@@ -282,7 +307,9 @@ private slots:
         QFETCH(bool, freshListens);
         const QString first = useLog(QStringLiteral("closing"));
         qputenv("QV_RECEIVER_END_ON_RUN", "1");
-        QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
+        int result = 0;
+        QVERIFY(startAndDeliver(2, receiver(), &result));
+        QCOMPARE(result, 1);
         qunsetenv("QV_RECEIVER_END_ON_RUN");
         const QStringList firstPid = withPrefix(logLines(first), QStringLiteral("pid "));
         QCOMPARE(firstPid.size(), 1);
@@ -332,7 +359,9 @@ private slots:
     void realVespoTakesItsOrders()
     {
         // The settings name no database: Vespo takes its orders, fails to connect and ends.
-        QCOMPARE(StartBackgroundTransfer(1, QvTest::binFolder() + QStringLiteral("/vespo")), 1);
+        int result = 0;
+        QVERIFY(startAndDeliver(1, QvTest::binFolder() + QStringLiteral("/vespo"), &result));
+        QCOMPARE(result, 1);
         QVERIFY(waitUntil([] { return !directionAnswers(1); }, 10000));
     }
 
@@ -340,10 +369,13 @@ private slots:
     {
         const QString log = useLog(QStringLiteral("secrets"));
         TraceReports reports;
-        QCOMPARE(StartBackgroundTransfer(2, receiver()), 1);
+        int result = 0;
+        QVERIFY(startAndDeliver(2, receiver(), &result));
+        QCOMPARE(result, 1);
         qputenv("QV_RECEIVER_SILENT", "1");
         useLog(QStringLiteral("secrets-silent"));
-        QCOMPARE(StartBackgroundTransfer(1, receiver()), -1);
+        QVERIFY(startAndDeliver(1, receiver(), &result, 20000));
+        qunsetenv("QV_RECEIVER_SILENT");
         QVERIFY(withPrefix(logLines(log), QStringLiteral("frame ")).contains(QStringLiteral("init@dbRemotePass=")
                                                                             + remoteSecret));
         QStringList texts = reports.descriptions;

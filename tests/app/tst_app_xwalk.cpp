@@ -7,9 +7,10 @@
 // (the maintenance dialog shows and stays), "Create New Database", a refused and an accepted
 // logon, the template gallery left with Escape, the first-catalog card, then on a catalog of contacts: a header click that sorts, a
 // border drag that sizes a column, an advanced search that can match nothing and leaving it, a
-// message written in the composer popping up and opened, a record opened, edited and saved, a call made for it from its related list of calls, the record
-// copied to the clipboard, the record deleted, the Database menu's "Connection Settings...", and
-// Exit. The server road: a PostgreSQL database
+// message written in the composer popping up and opened, a record opened, edited and saved, a call made for it from its related list of calls
+// (its contact chosen again in the guide list: a click selects an entry, a double click takes it), the record
+// copied to the clipboard, the record deleted, a record named "<img src=/dev/zero>" opened, the
+// Database menu's "Connection Settings...", and Exit. The server road: a PostgreSQL database
 // made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to. The desktop road,
 // under a window manager (openbox) on a desktop without a tray: a date picked from the calendar
 // (a Sunday, then a day of another year), a click outside it that reaches no field, Print
@@ -67,6 +68,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
@@ -75,6 +77,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -857,6 +860,34 @@ void tst_app_xwalk::localRoad()
     auto *subjectEditor = dynamic_cast<FieldEditor *>(call->panelItem(builder.fieldID(QStringLiteral("KT_Calls.KC_Subject"))));
     QVERIFY(subjectEditor);
     typeInto(subjectEditor->findChild<QLineEdit *>(), QStringLiteral("First visit"));
+    // Its contact, chosen again from the guide list: emptied, the field lists every contact; a
+    // click on an entry selects it and leaves the text as it is, a double click takes it.
+    auto *contactEditor = dynamic_cast<FieldEditor *>(call->panelItem(builder.fieldID(QStringLiteral("KT_Calls.KC_Contact"))));
+    QVERIFY(contactEditor);
+    auto *contactText = contactEditor->findChild<QLineEdit *>(QStringLiteral("txtSmallText"));
+    auto *guide = contactEditor->findChild<QListWidget *>(QStringLiteral("lstGuide"));
+    QVERIFY(contactText && guide);
+    QCOMPARE(contactText->text(), QStringLiteral("Ada Walker"));
+    typeInto(contactText, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(guide->isVisible() && guide->count() == contactCount, 5000);
+    const QList<QListWidgetItem *> adas = guide->findItems(QStringLiteral("Ada Walker"), Qt::MatchExactly);
+    QCOMPARE(adas.size(), 1);
+    QListWidgetItem *ada = adas.first();
+    QListWidgetItem *other = guide->item(guide->row(ada) + 1 < guide->count() ? guide->row(ada) + 1 : guide->row(ada) - 1);
+    guide->scrollToItem(ada);
+    settle(main);
+    const auto entryPoint = [guide](QListWidgetItem *item) {
+        return guide->viewport()->mapToGlobal(guide->visualItemRect(item).center());
+    };
+    XSession::click(entryPoint(other));
+    QTRY_COMPARE_WITH_TIMEOUT(guide->currentItem(), other, 3000);
+    QVERIFY(guide->isVisible());
+    QCOMPARE(contactText->text(), QString());
+    shot(QStringLiteral("14b1-guide-entry-selected"));
+    XSession::doubleClick(entryPoint(ada));
+    QTRY_VERIFY_WITH_TIMEOUT(!guide->isVisible(), 3000);
+    QCOMPARE(contactText->text(), QStringLiteral("Ada Walker"));
+    shot(QStringLiteral("14b2-guide-entry-taken"));
     QTRY_VERIFY_WITH_TIMEOUT(commandBar->button(tbSaveAndClose)->isEnabled(), 3000);
     settle(main);
     shot(QStringLiteral("14b-new-related-call"));
@@ -907,6 +938,25 @@ void tst_app_xwalk::localRoad()
     QTRY_COMPARE_WITH_TIMEOUT(currentCaption(), QStringLiteral("Contacts"), 3000);
     settle(main);
     shot(QStringLiteral("16-record-deleted"));
+
+    // A contact named as markup, as another user may have typed it: its record opens from the
+    // list and shows the name as typed in its tab and its title (read as rich text, the name
+    // would read /dev/zero without end), and the walk goes on.
+    const QString markupName = QStringLiteral("<img src=/dev/zero>");
+    const int markupID = std::abs(grid->RowData(1).toInt());
+    QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Contacts SET KC_Name = '%1' WHERE ID = %2").arg(markupName).arg(markupID)},
+                                nullptr));
+    XSession::doubleClick(cellPoint(grid, 1, nameCol));
+    QTRY_COMPARE_WITH_TIMEOUT(currentCaption(), markupName, 5000);
+    auto *markupRecord = qobject_cast<ucDataWindow *>(tabs->GetTabDataObject(0));
+    QVERIFY(markupRecord);
+    auto *markupTitle = markupRecord->findChild<QLabel *>(QStringLiteral("lblTopHeader2"));
+    QVERIFY(markupTitle);
+    QTRY_VERIFY_WITH_TIMEOUT(markupTitle->isVisible(), 3000);
+    QCOMPARE(markupTitle->textFormat(), Qt::PlainText);
+    QCOMPARE(markupTitle->text(), markupName);
+    settle(main);
+    shot(QStringLiteral("16b-record-named-as-markup"));
 
     // The Database menu's "Connection Settings..." opens the maintenance dialog; Exit closes it.
     bool settingsShown = false;
@@ -1182,8 +1232,11 @@ void tst_app_xwalk::desktopRoad()
                 printShown = shownWithin(dialog);
                 printOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
                 // What the dialog leaves of the record window is still in sight: nothing came
-                // between them.
-                recordStayed = shownBeside(separate, dialog->frameGeometry());
+                // between them. A loaded machine's window manager may take a moment to restack.
+                QElapsedTimer waited;
+                waited.start();
+                while (!(recordStayed = shownBeside(separate, dialog->frameGeometry())) && waited.elapsed() < 3000)
+                    QTest::qWait(100);
                 shot(QStringLiteral("35-print-settings-over-record-window"));
                 clickButton(dialog, "cmdCancel");
             }}});

@@ -578,6 +578,11 @@ void tst_common::textEquals_data()
     QTest::newRow("turkish dotted I") << "İSTANBUL" << "istanbul" << 162 << true;
     QTest::newRow("turkish: I is not i") << "I" << "i" << 162 << false;
     QTest::newRow("western: I is i") << "I" << "i" << 0 << true;
+    QTest::newRow("identifier") << "KC_Name2" << " kc_name2" << 0 << true;
+    QTest::newRow("identifier, one letter apart") << "KC_Name2" << "KC_Namf2" << 0 << false;
+    QTest::newRow("plain letter is not accented") << "Emile" << "Émile" << 0 << false;
+    QTest::newRow("accented, any case") << "ÉMILE" << "émile" << 0 << true;
+    QTest::newRow("turkish identifier") << "KC_ILIK" << "kc_ılık" << 162 << true;
 }
 
 void tst_common::textEquals()
@@ -588,6 +593,9 @@ void tst_common::textEquals()
     QFETCH(bool, equal);
     CharsetScope scope(charset);
     QCOMPARE(TextEquals(a, b), equal);
+    // A name matched against a folded key, as the model's lookups by name do.
+    QCOMPARE(TextMatchesFoldKey(a, TextFoldKey(b)), equal);
+    QCOMPARE(TextMatchesFoldKey(b, TextFoldKey(a)), equal);
 }
 
 void tst_common::parseBoolean_data()

@@ -790,14 +790,17 @@ private slots:
             const QString e = QString::fromLatin1(engine);
             QTest::addRow("%s: new books into an empty catalog", engine) << e << 4 << 0 << 120;
             QTest::addRow("%s: a few new books among many", engine) << e << 4 << 60 << 5;
+            QTest::addRow("%s: as many new books as there were", engine) << e << 4 << 60 << 60;
             QTest::addRow("%s: updates of a few books", engine) << e << 6 << 60 << 5;
             QTest::addRow("%s: updates of every book", engine) << e << 6 << 60 << 60;
         }
     }
 
     // Every row the run writes stores its computed text and number as a record save would (the
-    // columns read back); the list sorted by the computed number and searched in the computed
-    // text agrees with the values it shows.
+    // columns read back), and no other record is written: their modification stamps stay as
+    // they were, however many rows the file has; the catalog is not left marked for
+    // recalculation. The list sorted by the computed number and searched in the computed text
+    // agrees with the values it shows.
     void storesComputedFields()
     {
         QFETCH(QString, engine);
@@ -825,6 +828,7 @@ private slots:
             typed << QStringLiteral("INSERT INTO KT_Books (KC_Title, KC_Price, KC_Label, KC_Worth, sysOwnerID) "
                                     "VALUES ('Typed %1', %2, 'Typed %1 book', %3, %4)")
                          .arg(i).arg(i % 7).arg(i % 7 * 10).arg(currentUserID());
+        typed << QStringLiteral("UPDATE KT_Books SET sysModifiedOn = 20200101000000");
         QVERIFY2(CatalogBuilder::run(typed, &error), qPrintable(error));
         dbTable *books = b.catalog(B);
         books->authImportOwner = books->authImportAnyUser = true;
@@ -852,6 +856,10 @@ private slots:
         const QString written = task == importTaskInsert ? QStringLiteral("KC_Title NOT LIKE 'Typed%'")
                                                          : QStringLiteral("KC_Price > 100");
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Books WHERE ") + written).toInt(), rows);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Books WHERE sysModifiedOn = 20200101000000"))
+                     .toInt(),
+                 task == importTaskInsert ? existing : existing - rows);
+        QVERIFY(!books->optRecalcRequired());
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Books WHERE ") + written
                                        + QStringLiteral(" AND (KC_Label <> KC_Title || ' book' OR "
                                                         "abs(KC_Worth - KC_Price * 10) > 0.001)")),

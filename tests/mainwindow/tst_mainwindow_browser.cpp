@@ -405,6 +405,56 @@ private slots:
         QCOMPARE(window->treePanelWidth(), qMax(pageLeft + 1500 - 150, 2300));
     }
 
+    // A drop is an action only where the bar may lie: released over the tree, the tool bar or
+    // the status bar it leaves the width alone and the bar stays where it was dragged until the
+    // next layout; over the desktop page it sets the width, over the tab strip it only lays out.
+    void splitterDropTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("width");
+        QTest::newRow("the tree") << "tree" << 3000;
+        QTest::newRow("the tool bar") << "toolbar" << 3000;
+        QTest::newRow("the status bar") << "statusbar" << 3000;
+        QTest::newRow("the tab strip") << "strip" << 3000;
+        QTest::newRow("the desktop page") << "page" << -1;
+    }
+
+    void splitterDropTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, width);
+        auto window = shownWindow();
+        window->setTreePanelWidth(3000);
+        window->ArrangeMainWindow();
+        window->openDesktopPage();
+        QWidget *bar = window->picDragger();
+        const int barLeft = bar->x();
+        // Dragged over the tree, 1500 twips from its left edge: the bar follows.
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 40));
+        const QPoint overTree = bar->mapFromGlobal(window->tviewData()->mapToGlobal(QPoint(100, 60)));
+        QMouseEvent move(QEvent::MouseMove, overTree, bar->mapToGlobal(overTree), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+        const int draggedTo = bar->x();
+        QVERIFY(draggedTo != barLeft);
+        QWidget *over = target == QLatin1String("tree")        ? static_cast<QWidget *>(window->tviewData())
+                        : target == QLatin1String("toolbar")   ? static_cast<QWidget *>(window->uctToolBar())
+                        : target == QLatin1String("statusbar") ? static_cast<QWidget *>(window->stsBar())
+                        : target == QLatin1String("strip")     ? static_cast<QWidget *>(window->tbDataBrowser()->TabControl())
+                                                               : window->fraDesktopPage();
+        const QPoint at = target == QLatin1String("tree") ? overTree
+                                                           : bar->mapFromGlobal(over->mapToGlobal(QPoint(20, over->height() / 2)));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+        QVERIFY(!window->isDragging());
+        if (width < 0) {
+            QCOMPARE(window->treePanelWidth(), 2300);
+            return;
+        }
+        QCOMPARE(window->treePanelWidth(), width);
+        // The strip lays out again: the bar is back beside the tree; elsewhere it stays put.
+        QCOMPARE(bar->x(), target == QLatin1String("strip") ? barLeft : draggedTo);
+        QvTest::snap(window.get(), QStringLiteral("mainwindow"), QStringLiteral("splitter-drop-on-") + target);
+    }
+
     // ---- desktop page ------------------------------------------------------------------------
 
     void desktopPage()

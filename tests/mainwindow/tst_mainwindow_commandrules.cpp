@@ -300,23 +300,20 @@ private slots:
         QCOMPARE(result.buttons[tbNewRecord].toolTip, toolTip);
     }
 
-    // Remove Protection on a list: one selected row, the user's right, and a catalog whose
-    // records can be protected at all (activity states or write protection).
+    // Remove Protection on a list: one selected row and the user's right, whatever record
+    // states the catalog keeps.
     void removeProtectionOnAList_data()
     {
         QTest::addColumn<int>("selectedRows");
         QTest::addColumn<bool>("allowRemoveProtection");
         QTest::addColumn<bool>("activity");
-        QTest::addColumn<bool>("protection");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("one row") << 1 << true << true << false << true;
-        QTest::newRow("one row, not allowed") << 1 << false << true << false << false;
-        QTest::newRow("two rows") << 2 << true << true << false << false;
-        QTest::newRow("no row") << 0 << true << true << false << false;
-        QTest::newRow("catalog without activity control or protection") << 1 << true << false << false << false;
-        QTest::newRow("catalog with protection only") << 1 << true << false << true << true;
-        QTest::newRow("catalog with both") << 1 << true << true << true << true;
-        QTest::newRow("no record states, two rows") << 2 << true << false << false << false;
+        QTest::newRow("one row") << 1 << true << true << true;
+        QTest::newRow("one row, not allowed") << 1 << false << true << false;
+        QTest::newRow("two rows") << 2 << true << true << false;
+        QTest::newRow("no row") << 0 << true << true << false;
+        QTest::newRow("catalog without activity control") << 1 << true << false << true;
+        QTest::newRow("no activity control, two rows") << 2 << true << false << false;
     }
 
     void removeProtectionOnAList()
@@ -324,13 +321,11 @@ private slots:
         QFETCH(int, selectedRows);
         QFETCH(bool, allowRemoveProtection);
         QFETCH(bool, activity);
-        QFETCH(bool, protection);
         QFETCH(bool, enabled);
         Snapshot s;
         s.currentObjectType = 4;
         s.list = contacts();
         s.list.optAllowActivity = activity;
-        s.list.optAllowProtection = protection;
         s.listSelectedRows = selectedRows;
         s.allowRemoveProtection = allowRemoveProtection;
         QCOMPARE(ToolbarPermissions::compute(s, ToolbarPermissions::initial())
@@ -450,8 +445,8 @@ private slots:
     }
 
     // The save, activity and protection buttons leave the bar while records open in separate
-    // windows, which bring their own; a record opened in a tab all the same (its only bar is
-    // the main one) keeps them.
+    // windows, which bring their own, whatever the active object: a record opened in a tab all
+    // the same is saved and protected from the Data menu and its keys.
     void recordButtonsOnTheBar_data()
     {
         QTest::addColumn<int>("objectType");
@@ -462,7 +457,7 @@ private slots:
         QTest::newRow("nothing, records in separate windows") << 0 << true << false;
         QTest::newRow("desktop page, records in separate windows") << 3 << true << false;
         QTest::newRow("list, records in separate windows") << 4 << true << false;
-        QTest::newRow("record tab, records in separate windows") << 5 << true << true;
+        QTest::newRow("record tab, records in separate windows") << 5 << true << false;
     }
 
     void recordButtonsOnTheBar()

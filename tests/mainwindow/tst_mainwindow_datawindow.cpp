@@ -25,6 +25,7 @@
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucToolBar.h"
 #include "records/editors/FieldEditor.h"
+#include "records/editors/ucDateBox.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/ucDataTable.h"
@@ -41,7 +42,9 @@
 #include "values/DateSettings.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -254,9 +257,11 @@ private slots:
         QCOMPARE(window->button(dwLockControl)->text(), QStringLiteral("Lock"));
     }
 
-    // A computed field first in keyboard order: the cursor goes to the first field the user can
-    // type into, when the window opens and after "Record Changed" -> "Proceed && Overwrite".
-    void cursorNeverLandsInAComputedField()
+    // A computed field first in keyboard order takes the first focus, as every visible tab stop
+    // but a date does, though nothing can be typed there; Enter moves on to the next field in
+    // keyboard order, where typing goes, also through "Record Changed" -> "Proceed && Overwrite";
+    // a full reload puts the first focus on the computed field again.
+    void firstFocusFollowsTheKeyboardOrder()
     {
         dbColumn *computed = fx().field(P + QStringLiteral(".KC_Budget"));
         computed->dataType = 16;
@@ -270,8 +275,10 @@ private slots:
         QLineEdit *name = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Name")));
         QLineEdit *budget = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Budget")));
         QVERIFY(name && budget && budget->isReadOnly());
+        QCOMPARE(window->focusWidget(), budget);
+        QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_first_focus_computed"));
+        QTest::keyClick(budget, Qt::Key_Return);
         QCOMPARE(window->focusWidget(), name);
-        QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_first_focus_past_computed"));
 
         // Another user saved meanwhile; the user overwrites.
         QTest::keyClick(name, Qt::Key_End);
@@ -292,11 +299,57 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo II"));
         QCOMPARE(window->focusWidget(), name);
-        // A reload of the form chooses the first focus again: still not the computed field.
+        // A reload of the form chooses the first focus again.
         record->FullReloadDataWindow();
-        QLineEdit *reloadedName = lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Name")));
-        QCOMPARE(window->focusWidget(), reloadedName);
+        QCOMPARE(window->focusWidget(), lineOf(record, fx().fieldID(P + QStringLiteral(".KC_Budget"))));
         QvTest::snap(window, QStringLiteral("mainwindow"), QStringLiteral("datawindow_overwritten_focus"));
+    }
+
+    // The date's bell on a changed record asks to save first; Yes saves the record of the
+    // window the bell was clicked in and opens its reminder, also when the desktop has given the
+    // activation to the main window by the time the question closes.
+    void bellSavesTheRecordFirst()
+    {
+        dbColumn *start = fx().field(P + QStringLiteral(".KC_Start"));
+        start->optRemEnabled = true;
+        frmDataWindow *window = open(1);
+        QVERIFY(window);
+        ucDataWindow *record = window->uctDW();
+        auto *editor = dynamic_cast<ucDateBox *>(record->panelItem(start->ID));
+        QVERIFY(editor);
+        QApplication::setActiveWindow(window);
+        QTRY_VERIFY(window->isActiveWindow());
+        editor->editBox()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(editor->calendar()->isVisible());
+        editor->mCalendar_DateClick(QDate(2025, 4, 15));
+        QVERIFY(editor->isModified);
+        setActiveFormHook({});
+        GuiPrompt::install();
+        QStringList asked;
+        QvTest::whenModalShown([](QWidget *box) { return box->windowTitle() == QLatin1String("Record Modified"); },
+                               [this, &asked](QWidget *box) {
+                                   asked << box->windowTitle();
+                                   QvTest::snap(box, QStringLiteral("mainwindow"), QStringLiteral("datawindow_bell_save_first"));
+                                   // As a window manager may do, the main window comes forward first.
+                                   QApplication::setActiveWindow(m_main.get());
+                                   QvTest::whenModalShown([](QWidget *) { return true; },
+                                                          [&asked](QWidget *next) {
+                                                              asked << next->windowTitle();
+                                                              if (auto *dialog = qobject_cast<QDialog *>(next))
+                                                                  dialog->reject();
+                                                          },
+                                                          5000);
+                                   box->findChild<QPushButton *>(QStringLiteral("cmdYes"))->click();
+                               },
+                               5000);
+        QTest::mouseClick(editor->bellButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        setPromptInterface(nullptr);
+        setActiveFormHook([] { return QApplication::activeWindow(); });
+        QCOMPARE(asked, (QStringList{QStringLiteral("Record Modified"), QStringLiteral("Reminder")}));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Start FROM KT_Projects WHERE ID = 1")), QStringLiteral("20250415"));
+        QVERIFY(!record->isModified());
+        start->optRemEnabled = false;
     }
 
     // The title: clipped to half the width with "...", then " *" while modified.

@@ -36,8 +36,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -350,15 +352,28 @@ private slots:
         QCOMPARE(w->bar->steps, QStringList{"bar"});
     }
 
-    // The feedback page without product information; nothing opens without a web service.
+    // The feedback page without product information; without a web service nothing opens and
+    // the user is told why in the program's message window.
     void feedback()
     {
         auto w = window();
         RecordingShell shell;
         setShellOpener(&shell);
         SavePrefSetting(QStringLiteral("webServiceBase"), QString());
+        GuiPrompt::install();
+        QString said;
+        QvTest::whenModalShown([](QWidget *box) { return box->windowTitle() == QLatin1String("Online Help"); },
+                               [&said](QWidget *box) {
+                                   if (auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessage")))
+                                       said = label->text();
+                                   QvTest::snap(box, QStringLiteral("mainwindow"), QStringLiteral("feedback_without_address"));
+                                   box->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+                               },
+                               5000);
         w->window->menuItem(QStringLiteral("mnuHelpFeedback"))->trigger();
+        setPromptInterface(nullptr);
         QVERIFY(shell.urls.isEmpty());
+        QCOMPARE(said, QStringLiteral("No help address is set; see the README"));
         SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://service.example/"));
         w->window->menuItem(QStringLiteral("mnuHelpFeedback"))->trigger();
         SavePrefSetting(QStringLiteral("webServiceBase"), QString());

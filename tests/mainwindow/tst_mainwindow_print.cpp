@@ -4,6 +4,7 @@
 
 #include "../records/DataWindowFixture.h"
 #include "CommandFixture.h"
+#include "PdfText.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "WindowShots.h"
@@ -61,14 +62,6 @@ public:
     }
     QList<QUrl> urls;
 };
-
-QString pdfText(const QString &file)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The images of a PDF file as pdfimages lists them, one line each (the header left out).
 QStringList pdfImages(const QString &file)
@@ -200,7 +193,7 @@ private slots:
         printThroughTheDialog(bar, 0, &shown);
         QVERIFY(shown);
         QCOMPARE(printed().size(), 1);
-        const QString recordText = pdfText(printed().first());
+        const QString recordText = QvTest::pdfText(printed().first());
         QVERIFY2(recordText.contains(QLatin1String("Apollo")) && recordText.contains(QLatin1String("Running"))
                      && recordText.contains(QLatin1String("Budget: 250 EUR")) && recordText.contains(QLatin1String("Photo:")),
                  qPrintable(recordText));
@@ -219,7 +212,7 @@ private slots:
         printThroughTheDialog(bar, 1, &shown);
         QVERIFY(shown);
         QCOMPARE(printed().size(), 1);
-        const QString listText = pdfText(printed().first());
+        const QString listText = QvTest::pdfText(printed().first());
         QVERIFY2(listText.trimmed().startsWith(QLatin1String("Projects")) && listText.contains(QLatin1String("Apollo"))
                      && listText.contains(QLatin1String("Borealis")) && listText.contains(QLatin1String("250 EUR")),
                  qPrintable(listText));

@@ -365,45 +365,32 @@ private slots:
     }
 
     // Copy of a record on its form page: the record's fields in the order of the form's tabs
-    // and tab indexes, the relationship lists as the titles of their linked records (those the
-    // user may read); nothing of another record.
+    // and tab indexes, the picture and the relationship lists among them; a list of linked
+    // records has no value in the record's row and copies empty, whatever it links; nothing of
+    // another record.
     void copyOfARecord_data() { hostRows(); }
     void copyOfARecord()
     {
         PREPARE_HOST_ROW();
         ucDataWindow *record = open(1);
         QVERIFY(record);
+        GlobalConfig &prefs = globalConfig();
+        const GlobalConfig kept = prefs;
+        prefs.copyIncludeHeaders = true;
+        prefs.copyUseQuotes = true;
+        prefs.copySkipEmptyFields = false;
+        prefs.copyUseDisplayFormat = false;
+        prefs.copyFieldSeperator = prefs.copyHeaderSeperator = QStringLiteral("\t");
+        prefs.copyRecordSeperator = QStringLiteral("\r\n");
         QApplication::clipboard()->setText(QStringLiteral("before"));
         press(record, tbCopy, dwCopy);
-        const QString copied = QApplication::clipboard()->text();
-        // The one-to-many Tasks and the many-to-many Members give their linked records' titles.
-        const QStringList inOrder = {QStringLiteral("Apollo"), QStringLiteral("2024"), QStringLiteral("Running"),
-                                     QStringLiteral("250"), QStringLiteral("Acme"), QStringLiteral("Launch in spring"),
-                                     QStringLiteral("Design; Build; Test"), QStringLiteral("Acme; Globex")};
-        int at = -1;
-        for (const QString &value : inOrder) {
-            const int found = copied.indexOf(value, at + 1);
-            QVERIFY2(found > at, qPrintable(value + QStringLiteral(" not in form order in: ") + copied));
-            at = found;
-        }
-        QVERIFY(!copied.contains(QStringLiteral("Borealis")));
-        QVERIFY(!copied.contains(QStringLiteral("before")));
-
-        // A task of another user, in a catalog whose others' records Ann may not read, is not
-        // copied; with the right it is, last in the list's order.
-        QVERIFY(CatalogBuilder::run({QStringLiteral("INSERT INTO KT_Tasks (KC_Title, KC_Project, sysStatus, sysOwnerID) "
-                                                    "VALUES ('Secret', 1, 1, 8)")},
-                                    nullptr));
-        dbTable *tasks = fx().catalog(QStringLiteral("KT_Tasks"));
-        tasks->authSelectAnyUser = false;
-        press(record, tbCopy, dwCopy);
-        QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("Design; Build; Test")),
-                 qPrintable(QApplication::clipboard()->text()));
-        QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("Secret")));
-        tasks->authSelectAnyUser = true;
-        press(record, tbCopy, dwCopy);
-        QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("Design; Build; Test; Secret")),
-                 qPrintable(QApplication::clipboard()->text()));
+        prefs = kept;
+        // The one-to-many Tasks and the many-to-many Members link Design, Build, Test and Acme,
+        // Globex: their cells stay empty.
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Name\tPhoto\tStart\tStatus\tBudget\tClient\tNotes\tTasks\tMembers\r\n"
+                                "\"Apollo\"\t\"\"\t\"2024-03-01\"\t\"Running\"\t\"250\"\t\"Acme\"\t"
+                                "\"Launch in spring\"\t\"\"\t\"\"\r\n"));
     }
 
     // Activate and Protect with their enabling, Remove Protection from the Data menu, and the
@@ -574,9 +561,9 @@ private slots:
     }
 
     // With records opening in separate windows, a record opened in a tab all the same (Ctrl
-    // inverts the preference) has only the main bar: its save, activity and protection buttons
-    // stand on it after New, in their groups, and act on the record; Delete Record in the Data
-    // menu follows the record and the page shown; on a list tab the buttons leave the bar again.
+    // inverts the preference) finds the save, activity and protection buttons off the main bar,
+    // as on every other object; the Data menu and Ctrl+S still save and protect it, and Delete
+    // Record in the Data menu follows the record and the page shown.
     void recordTabUnderTheSeparateWindowPreference_data() { engineRows(); }
     void recordTabUnderTheSeparateWindowPreference()
     {
@@ -589,7 +576,7 @@ private slots:
                 if (bar()->button(b)->isVisible())
                     shown << bar()->button(b)->objectName();
             }
-            return shown.size() == recordButtons.size() ? QStringLiteral("all") : shown.join(QLatin1Char(' '));
+            return shown.join(QLatin1Char(' '));
         };
         m_main->OpenNewDataTable(fx().catalog(P), 0);
         QApplication::processEvents();
@@ -600,27 +587,32 @@ private slots:
         setKeyPressedHook({});
         QVERIFY2(record, "the record did not open in a tab");
         QVERIFY(openDataWindowForms().isEmpty());
-        QCOMPARE(onBar(), QStringLiteral("all"));
-        QVERIFY(bar()->button(tbSaveOnly)->x() > bar()->button(tbNewRecord)->geometry().right());
-        QVERIFY(bar()->button(tbLockControl)->geometry().right() < bar()->button(tbGallery)->x());
-        QVERIFY(!bar()->button(tbSaveOnly)->isEnabled());
-        QVERIFY(bar()->button(tbActControl)->isEnabled() && bar()->button(tbLockControl)->isEnabled());
+        QCOMPARE(onBar(), QString());
+        QAction *saveItem = m_main->menuItem(QStringLiteral("mnuRecSave"));
+        QAction *lockItem = m_main->menuItem(QStringLiteral("mnuRecLockControl"));
         QAction *deleteItem = m_main->menuItem(QStringLiteral("mnuRecDelete"));
+        QVERIFY(!saveItem->isEnabled());
+        QVERIFY(lockItem->isEnabled());
+        QCOMPARE(lockItem->text(), QStringLiteral("Lock"));
         QVERIFY(deleteItem->isEnabled());
         snap(record, QStringLiteral("preference-separate"));
 
-        // Saved with the bar's Save; protected and the protection undone with its Protect.
-        typeInto(lineOf(record, fieldID("KT_Projects.KC_Name")), QStringLiteral(" North"));
-        QVERIFY(bar()->button(tbSaveOnly)->isEnabled());
-        QTest::mouseClick(bar()->button(tbSaveOnly), Qt::LeftButton);
+        // Saved with Ctrl+S; protected and the protection undone from the Data menu.
+        QLineEdit *name = lineOf(record, fieldID("KT_Projects.KC_Name"));
+        typeInto(name, QStringLiteral(" North"));
+        QVERIFY(saveItem->isEnabled());
+        QCOMPARE(onBar(), QString());
+        QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(stored(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 2")), QStringLiteral("Borealis North"));
         const auto status = [] { return stored(QStringLiteral("SELECT sysStatus FROM KT_Projects WHERE ID = 2")); };
-        QTest::mouseClick(bar()->button(tbLockControl), Qt::LeftButton);
+        QVERIFY(lockItem->isEnabled());
+        lockItem->trigger();
         QCOMPARE(status(), QStringLiteral("2"));
-        QCOMPARE(bar()->buttonTag(tbLockControl), QStringLiteral("Undo"));
+        QCOMPARE(lockItem->text(), QStringLiteral("Undo"));
         QVERIFY(!deleteItem->isEnabled());
+        QCOMPARE(onBar(), QString());
         snap(record, QStringLiteral("preference-separate-protected"));
-        QTest::mouseClick(bar()->button(tbLockControl), Qt::LeftButton);
+        lockItem->trigger();
         QCOMPARE(status(), QStringLiteral("1"));
         QVERIFY(deleteItem->isEnabled());
 
@@ -628,26 +620,26 @@ private slots:
         QVERIFY(showRelatedList(record, fx().tasksMenuID()));
         bar()->RefreshToolbarPermissions();
         QVERIFY(!deleteItem->isEnabled());
-        QCOMPARE(onBar(), QStringLiteral("all"));
         record->uctSideMenu_Click(0);
         QApplication::processEvents();
         bar()->RefreshToolbarPermissions();
         QVERIFY(deleteItem->isEnabled());
 
-        // The list tab: the record buttons leave the bar; the record's tab brings them back.
+        // Between the list tab and the record's tab the buttons stay off the bar.
         const int listTab = tabIndexOfType(4), recordTab = tabIndexOfType(5);
         QVERIFY(listTab >= 0 && recordTab >= 0);
         clickTab(listTab);
         QCOMPARE(onBar(), QString());
         QVERIFY(!deleteItem->isEnabled());
         clickTab(recordTab);
-        QCOMPARE(onBar(), QStringLiteral("all"));
+        QCOMPARE(onBar(), QString());
         QCOMPARE(bar()->GetActiveDataWindow(), static_cast<dataWindowInterface *>(record));
     }
 
-    // The list's Data menu offers "Remove Protection" only in a catalog whose records can be
-    // protected: without activity control and protection it stays off and asks nothing; with
-    // them it asks and sets the selected record active.
+    // The list's Data menu offers "Remove Protection" for one selected record whatever states
+    // its catalog keeps: in a catalog without activity control and protection a record left
+    // write-protected from before is set active after the question; with two selected rows the
+    // item is off and asks nothing.
     void removeProtectionInAListByItsCatalog_data() { engineRows(); }
     void removeProtectionInAListByItsCatalog()
     {
@@ -664,29 +656,57 @@ private slots:
         QCOMPARE(list->rowCount(15), 1);
         const int recordID = std::abs(grid->RowData(1).toInt());
         QVERIFY(recordID > 0);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysStatus = 2 WHERE ID = %1").arg(recordID)}, nullptr));
         QAction *removeItem = m_main->menuItem(QStringLiteral("mnuRecRemoveProtection"));
-        QVERIFY(!removeItem->isEnabled());
-        PromptResponder prompts;
-        bar()->MainMenu_mnuRecRemoveProtection();
-        QVERIFY(prompts.asked().isEmpty());
+        QVERIFY(removeItem->isEnabled());
         QMenu *dataMenu = m_main->mnuRecords();
         dataMenu->popup(m_main->mapToGlobal(QPoint(10, 30)));
         QApplication::processEvents();
         QvTest::snap(dataMenu, QStringLiteral("mainwindow"), QStringLiteral("recordbar-list-data-menu-without-record-states"));
         dataMenu->hide();
-
-        projects->optAllowActivity = projects->optAllowProtection = true;
-        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KT_Projects SET sysStatus = 2 WHERE ID = %1").arg(recordID)}, nullptr));
-        bar()->RefreshToolbarPermissions();
-        QVERIFY(removeItem->isEnabled());
+        PromptResponder prompts;
         prompts.answer(ibrYes);
         removeItem->trigger();
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(prompts.asked()[0].title, QStringLiteral("Remove Protection"));
         QCOMPARE(stored(QStringLiteral("SELECT sysStatus FROM KT_Projects WHERE ID = %1").arg(recordID)), QStringLiteral("1"));
+
+        // Two selected rows: nothing to ask.
+        prompts.clear();
+        QVERIFY(grid->Rows() > 2);
+        grid->setRow(1);
+        grid->setRowSel(2);
+        bar()->RefreshToolbarPermissions();
+        QCOMPARE(list->rowCount(15), 2);
+        QVERIFY(!removeItem->isEnabled());
+        bar()->MainMenu_mnuRecRemoveProtection();
+        QVERIFY(prompts.asked().isEmpty());
     }
 
     // ---- on a record tab of the SQLite database ----------------------------------------------
+
+    // The tab strip takes the focus when the browser is resized, and only then: typing in a
+    // record tab, which marks the tab modified and refreshes the bar, leaves the focus in the
+    // field; a resize of the main window gives it to the strip.
+    void tabStripTakesTheFocusWhenResized()
+    {
+        QVERIFY(prepare());
+        ucDataWindow *record = open(1);
+        QVERIFY(record);
+        QTest::qWait(100);  // a growing window has been laid out
+        QLineEdit *name = lineOf(record, fieldID("KT_Projects.KC_Name"));
+        QVERIFY(name);
+        typeInto(name, QStringLiteral(" and more"));
+        QVERIFY(record->isModified());
+        bar()->RefreshToolbarPermissions();
+        m_main->ArrangeMainWindow();
+        QTest::qWait(100);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTabBar *strip = m_main->tbDataBrowser()->TabControl();
+        m_main->resize(m_main->width() + 60, m_main->height() + 40);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(strip));
+        snap(record, QStringLiteral("strip-focus-after-resize"));
+    }
 
     // The bar on a record tab: the activity and protection captions, tooltips and icons and their
     // Data menu mirrors, Remove Protection by the record's state, the save buttons of a modified

@@ -20,6 +20,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "mainwindow/MsgPopUpRegistry.h"
+#include "mainwindow/frmDBAlarmSettings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMsgPopUp.h"
 #include "mainwindow/ucTabControl.h"
@@ -32,13 +33,17 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "ui/DialogRegistry.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -493,6 +498,110 @@ private Q_SLOTS:
         QVERIFY(MsgPopUpRegistry::instance().popUps().isEmpty());
         due->optRemEnabled = false;
         due->optRemActiveByDefault = false;
+    }
+
+    // A reminder made in the real settings dialog for the coming minute pops up on the first
+    // reminder tick at or after its time, within two seconds, while the one-second timer ticks
+    // on: not before it, and not a tick later.
+    void reminderPopsUpWithinATickOfItsTime()
+    {
+        QVERIFY(openDatabase(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("qv_tst_notify_timing")));
+        const int annID = addUser(QStringLiteral("ann"));
+        currentDatabase().ReloadAllUsers(false);
+        setCurrentUser(GetUserByID(annID, false));
+        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(15, 40, 37)));
+        setClock(&clock);
+        ReadyWindows windows;
+        startupSettings().EnableScheduledTasks = true;
+        currentDatabase().ReloadUserAlarms(false);
+        auto alarm = std::make_shared<dbAlarm>();
+        alarm->alrIsCustom = true;
+        alarm->alrStatus = 1;
+        alarm->alrUserID = annID;
+        alarm->alrEventDateTime = QStringLiteral("20240315160000");
+        alarm->alrBeforeVal = 15;
+        alarm->alrBeforeUnit = 3;
+        QvTest::whenModal([](QDialog *dialog) {
+            auto *settings = qobject_cast<frmDBAlarmSettings *>(dialog);
+            QVERIFY(settings);
+            settings->cmbEventAt()->setEditText(QStringLiteral("15:42"));
+            settings->txtRemBeforeVal()->setText(QStringLiteral("0"));
+            settings->txtRemMessage()->setPlainText(QStringLiteral("Call back"));
+            settings->cmdSave()->click();
+        });
+        QVERIFY(DialogRegistry::open(QStringLiteral("frmDBAlarmSettings"), nullptr, {{QStringLiteral("targetAlarm"), alarm}})
+                    .opened);
+        QCOMPARE(one(QStringLiteral("SELECT alrFireTime FROM KS_sysAlarms WHERE ID=%1").arg(alarm->ID)),
+                 QStringLiteral("20240315154200"));
+        // The one-second timer from now on: the counter as it stands.
+        setGlobalTickCounter(0);
+        QDateTime shownAt;
+        for (int second = 0; second < 150 && !shownAt.isValid(); ++second) {
+            clock.setNow(clock.now().addSecs(1));
+            GlobalTick(1);
+            if (!MsgPopUpRegistry::instance().popUps().isEmpty())
+                shownAt = clock.now();
+        }
+        const QDateTime due(QDate(2024, 3, 15), QTime(15, 42));
+        QVERIFY(shownAt.isValid());
+        QVERIFY2(shownAt >= due && shownAt.secsTo(due) > -2, qPrintable(shownAt.toString()));
+        frmMsgPopUp *popUp = MsgPopUpRegistry::instance().popUps().first();
+        QCOMPARE(popUp->imID, alarm->ID);
+        QTRY_VERIFY_WITH_TIMEOUT(popUp->cmdAlrDismiss()->isVisible(), 2000);
+        QCOMPARE(popUp->lblFormHeader()->text(), QStringLiteral("Reminder - Now"));
+        QvTest::snap(popUp, area, QStringLiteral("reminder-on-time"));
+    }
+
+    // A record whose title and reminder date change in one save pops up at the new time with
+    // its new title, although its reminder had read and kept the old one.
+    void resavedRecordPopsUpWithItsNewTitle()
+    {
+        QVERIFY(openDatabase(QStringLiteral("sqlite"), m_dataRoot, QStringLiteral("qv_tst_notify_titles")));
+        const int annID = addUser(QStringLiteral("ann"));
+        currentDatabase().ReloadAllUsers(false);
+        setCurrentUser(GetUserByID(annID, false));
+        QVERIFY(addUserCatalogs());
+        dbColumn *due = nullptr;
+        for (dbColumn *column : allColumnsByID()) {
+            if (column->colDBname == QLatin1String("KC_Due"))
+                due = column;
+        }
+        QVERIFY(due && due->parentTable && due->parentTable->primaryColumn);
+        QCOMPARE(due->parentTable->primaryColumn->colDBname, QStringLiteral("KC_Title"));
+        // Ann may read the tasks and their titles.
+        due->parentTable->authSelectAnyUser = due->parentTable->authSelectOwner = true;
+        due->parentTable->primaryColumn->authAnyUser = due->parentTable->primaryColumn->authOwner = 2;
+        due->optRemEnabled = true;
+        due->optRemActiveByDefault = true;
+        due->optRemBeforeVal = 0;
+        due->optRemBeforeUnit = 3;
+        due->optRemHeaderType = 4;
+        QVERIFY(run(QStringLiteral("INSERT INTO KT_Tasks (KC_Title) VALUES ('Call the bank')")).ok);
+        const int recordID = one(QStringLiteral("SELECT MAX(ID) FROM KT_Tasks")).toInt();
+
+        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 10)));
+        setClock(&clock);
+        ReadyWindows windows;
+        startupSettings().EnableScheduledTasks = true;
+        currentDatabase().ReloadUserAlarms(false);
+        FieldReminderUpdate::UpdateFieldReminders({{due, QStringLiteral("20240315100000")}}, recordID);
+        QCOMPARE(userAlarmsByID().Count(), 1);
+        // The reminder list, or an earlier pop-up, has read the title.
+        QCOMPARE(userAlarmsByID().items().first()->alrRecordHeader(), QStringLiteral("Call the bank"));
+
+        // One save: the title and the date.
+        QVERIFY(run(QStringLiteral("UPDATE KT_Tasks SET KC_Title = 'Call the insurer' WHERE ID = %1").arg(recordID)).ok);
+        FieldReminderUpdate::UpdateFieldReminders({{due, QStringLiteral("20240315110000")}}, recordID);
+        clock.setNow(QDateTime(QDate(2024, 3, 15), QTime(11, 0, 1)));
+        reminderTick();
+        QCOMPARE(MsgPopUpRegistry::instance().popUps().size(), 1);
+        QPointer<frmMsgPopUp> popUp = MsgPopUpRegistry::instance().popUps().first();
+        QTRY_VERIFY_WITH_TIMEOUT(popUp->cmdAlrDismiss()->isVisible(), 2000);
+        QCOMPARE(popUp->imText, QStringLiteral("Call the insurer"));
+        QvTest::snap(popUp, area, QStringLiteral("reminder-new-title"));
+        due->optRemEnabled = false;
+        due->optRemActiveByDefault = false;
+        due->optRemHeaderType = 0;
     }
 };
 

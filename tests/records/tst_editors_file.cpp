@@ -6,6 +6,7 @@
 #include "CatalogBuilder.h"
 #include "EditorTestHost.h"
 #include "PromptResponder.h"
+#include "ShownTextCheck.h"
 #include "TestMain.h"
 #include "WindowShots.h"
 
@@ -13,12 +14,16 @@
 #include "common/PathHelpers.h"
 #include "common/PromptInterface.h"
 #include "data/model/dbDataSet.h"
+#include "files/StoredFileLimit.h"
+#include "files/UploadFailureNote.h"
 #include "files/dbFile.h"
 #include "records/editors/ucFileBox.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
+#include "users/CurrentUser.h"
+#include "users/dbUser.h"
 #include "ui/WindowsColour.h"
 
 #include <QDir>
@@ -135,6 +140,9 @@ private slots:
         // Records of the docs may be protected and discarded.
         m_field->parentTable->optAllowProtection = true;
         m_field->parentTable->optAllowActivity = true;
+        // The boxes lie on the input colour a user has from the start (the link colours are
+        // made readable on the colour they lie on).
+        currentUser().prefBackColorDataInput = dbUser::systemButtonFaceColour;
     }
 
     void cleanup()
@@ -272,6 +280,41 @@ private slots:
         QCOMPARE(empty->fileLabel()->text(), QStringLiteral("New File"));
     }
 
+    void namesFromDataShowAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("image") << QvTest::imageMarkup(m_source + QStringLiteral("dot.png"));
+        QTest::newRow("link") << QvTest::linkMarkup();
+        QTest::newRow("bold") << QvTest::boldMarkup();
+        QTest::newRow("table") << QvTest::megabyteTable();
+    }
+
+    // A stored file's name is data (another workstation named it): holding markup, it shows as
+    // typed in the box's caption, cut to its room, and in full in the tool tip.
+    void namesFromDataShowAsTyped()
+    {
+        QFETCH(QString, name);
+        const QString path = m_source + QStringLiteral("scan.txt");
+        QVERIFY(FilesFixture::writeFile(path, QByteArray(2048, 'x')));
+        QVERIFY(FilesFixture::writePicture(m_source + QStringLiteral("dot.png"), 16, 16));
+        const int fileID = storedLink(path);
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fOrigFileName = '%1' WHERE ID = %2")
+                                         .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''")))
+                                         .arg(fileID)},
+                                    nullptr));
+        ucFileBox *box = newBox(2);
+        load(fileID);
+        QString caption = QvTest::shownText(box->fileLabel());
+        QVERIFY(caption.endsWith(QLatin1String("..")));
+        while (caption.endsWith(QLatin1Char('.')))
+            caption.chop(1);
+        QVERIFY2(!caption.isEmpty() && name.startsWith(caption), qPrintable(caption.left(200)));
+        QCOMPARE(QvTest::shownToolTip(box->fileLabel()->toolTip()),
+                 QStringLiteral("%1 (%2)").arg(name, FormatFileSize(2048)));
+        QCOMPARE(QvTest::labelsShowingMarkup(m_host.get()), QStringList());
+        snap(QStringLiteral("filebox-markup-name-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    }
+
     // ---- clicks --------------------------------------------------------------------------------
 
     void clicks_data()
@@ -390,6 +433,88 @@ private slots:
         QVERIFY(box->isModified);
         QCOMPARE(changes.size(), 1);
         snap(QStringLiteral("filebox-attached-mode-%1").arg(storeMode));
+    }
+
+    // The field's file left in progress by a transfer program that ended is replaced by the
+    // same file attached again: the new row is queued, the old row and its task are gone.
+    void replacingAFileLeftInProgressLeavesNoOldRow()
+    {
+        TransferSpy spy;
+        m_field->optStoreMode = 3;
+        ucFileBox *box = newBox(2);
+        load(0);
+        QString path = m_source + QStringLiteral("scan.pdf");
+        QVERIFY(FilesFixture::writeFile(path, "the scan"));
+        const int rowsBefore = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt();
+        QCOMPARE(box->attachFile(path), 1);
+        const int oldID = box->currentFile()->ID;
+        QVERIFY(CatalogBuilder::run({QStringLiteral("UPDATE KS_sysFiles SET fUploadStatus = 2 WHERE ID = %1").arg(oldID),
+                                     QStringLiteral("UPDATE KS_sysTasks SET taskStatus = 2 WHERE taskObjectID = %1").arg(oldID)},
+                                    nullptr));
+        box->ReloadFileDataFromDB(oldID);
+        QCOMPARE(box->fileLabel()->text(), QStringLiteral("Upload In Progress"));
+        QCOMPARE(box->attachFile(path), 1);
+        const int newID = box->currentFile()->ID;
+        QVERIFY(newID > oldID);
+        QCOMPARE(docsScan(), QString::number(newID));
+        QCOMPARE(FilesFixture::fileRow(oldID, {QStringLiteral("ID")}), QString());
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysTasks WHERE taskObjectID = %1").arg(oldID)),
+                 QStringLiteral("0"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")).toInt(), rowsBefore + 1);
+        QCOMPARE(box->fileLabel()->text(), QStringLiteral("Upload In Queue"));
+        m_field->optStoreMode = 1;
+    }
+
+    // A file larger than the database stores is refused before anything of it is stored, with
+    // a message that names the limit.
+    void fileBeyondTheDatabaseLimitIsRefused()
+    {
+        TransferSpy spy;
+        PromptResponder prompts;
+        m_field->optStoreMode = 3;
+        ucFileBox *box = newBox(2);
+        load(0);
+        QString path = m_source + QStringLiteral("huge.iso");
+        const QString rowsBefore = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles"));
+        {
+            // As long as the limit and one byte more, without its bytes on the disk.
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(StoredFileLimit::maxBytes + 1));
+        }
+        QCOMPARE(box->attachFile(path), -1);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().first().title, QStringLiteral("File Too Large"));
+        QCOMPARE(prompts.asked().first().message, StoredFileLimit::refusal(StoredFileLimit::maxBytes + 1));
+        QVERIFY(prompts.asked().first().message.contains(StoredFileLimit::limitText()));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles")), rowsBefore);
+        QVERIFY(spy.starts.isEmpty());
+        QCOMPARE(box->fileLabel()->text(), QStringLiteral("New File"));
+        QFile::remove(path);
+        m_field->optStoreMode = 1;
+    }
+
+    // A failed upload tells why where this computer knows it (the transfer program's note beside
+    // the file's cache files): in the tip of the caption, which stays whole.
+    void failedUploadTellsWhy()
+    {
+        const QString path = m_source + QStringLiteral("notes.txt");
+        QVERIFY(FilesFixture::writeFile(path, "some notes"));
+        const int fileID = storedLink(path, 8);
+        dbFile file;
+        QCOMPARE(file.LoadPropertiesFromDB(fileID), 1);
+        const QString base = file.cachePath(QString());
+        QVERIFY(QDir().mkpath(QFileInfo(base).path()));
+        const QString why = QStringLiteral("The database refused the file: could not extend file");
+        QVERIFY(UploadFailureNote::write(UploadFailureNote::pathFor(base), why));
+        ucFileBox *box = newBox(2, 1);
+        load(fileID);
+        QCOMPARE(box->fileLabel()->text(), QStringLiteral("Upload Failed!"));
+        QCOMPARE(box->fileLabel()->toolTip(), QStringLiteral("Upload Failed: ") + why);
+        QVERIFY(box->fileLabel()->width() >= box->fileLabel()->sizeHint().width());
+        snap(QStringLiteral("filebox-failed-with-reason"));
+        UploadFailureNote::remove(UploadFailureNote::pathFor(base));
+        load(fileID);
+        QCOMPARE(box->fileLabel()->toolTip(), QString());
     }
 
     void reloadingTheLoadedFileClearsModified()

@@ -27,6 +27,8 @@
 #include "ui/WindowHelpers.h"
 #include "ui/frmInputBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -385,6 +387,32 @@ private slots:
         mail->timerDelay_Timer();
         QCOMPARE(mail->textBox()->text(), QStringLiteral("eve@globex.com"));
         QCOMPARE(mail->textBox()->selectedText(), QStringLiteral("bex.com"));
+    }
+
+    // A paste longer than a guided Small Text takes is cut to fit, with the simple editor's notice;
+    // a relationship's typed text is no stored value and is not cut.
+    void longPasteIntoAGuidedTextGetsANotice()
+    {
+        GuideFixture fx;
+        QVERIFY(build(fx, QStringLiteral("sqlite")));
+        EditorTestHost host(fx.deals());
+        auto *tags = guided(host.addEditor(fx.field(QStringLiteral("Tags")), fx.placement(QStringLiteral("Tags")), 2));
+        QVERIFY(tags);
+        host.loadNew();
+        m_clock.advance(1);
+        show(host);
+        focus(tags);
+        QTest::keyClicks(tags->textBox(), QStringLiteral("red, "));
+        PromptResponder prompts;
+        QGuiApplication::clipboard()->setText(QString(100000, QLatin1Char('p')));
+        QTest::keyClick(tags->textBox(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().at(0).message,
+                 QStringLiteral("The field \"Tags\" takes at most 255 characters: the pasted text was cut to fit."));
+        QCOMPARE(tags->textBox()->text().size(), 255);
+        QVERIFY(tags->textBox()->text().startsWith(QLatin1String("red, ppp")));
+        QCOMPARE(tags->currentValue().size(), 255);
+        QvTest::snap(&host, QStringLiteral("records"), QStringLiteral("guided-long-paste"));
     }
 
     // ---- keys, focus and mouse ------------------------------------------------------------------

@@ -140,7 +140,8 @@ private slots:
         for (const ucQuickTip *tip : window.findChildren<ucQuickTip *>())
             titles << tip->findChild<QLabel *>(QStringLiteral("lblTitle"))->text();
         QVERIFY2(titles.contains(QStringLiteral("File & Image Gallery")), qPrintable(titles.join(QLatin1Char('|'))));
-        QVERIFY(window.columnCount() >= 1);
+        // The first page fills the gallery's width, as every later page of the same width does.
+        QCOMPARE(window.columnCount(), 4);
         const int perPage = 5 * window.columnCount();
         QCOMPARE(window.tileCount(), qMin(30, perPage));
         // Oldest first: the first file added leads.
@@ -365,6 +366,35 @@ private slots:
         });
         outcome = DialogRegistry::open(QStringLiteral("frmFileGallery"), nullptr, {{QStringLiteral("currentTask"), 3}});
         QCOMPARE(DialogRegistry::value<int>(outcome.results, QStringLiteral("retSelectedFileID")), 0);
+    }
+
+    // Opened as the program opens it, for browsing and for picking a file, the first page lays
+    // out the columns the window's width holds before the window is shown.
+    void firstOpeningFillsItsColumns_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::newRow("browse") << 0;
+        QTest::newRow("pick a file") << 3;
+    }
+
+    void firstOpeningFillsItsColumns()
+    {
+        QFETCH(int, task);
+        pagePrefs(5, 3, true);
+        DialogRegistry::registerForm(QStringLiteral("frmFileGallery"), frmFileGallery::openFromRegistry);
+        int columns = 0;
+        int tiles = 0;
+        QTimer::singleShot(0, this, [&columns, &tiles, task] {
+            auto *window = qobject_cast<frmFileGallery *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            columns = window->columnCount();
+            tiles = window->tileCount();
+            QvTest::snap(window, QStringLiteral("files"), QStringLiteral("gallery-first-opening-task-%1").arg(task));
+            window->exitButton()->click();
+        });
+        DialogRegistry::open(QStringLiteral("frmFileGallery"), nullptr, {{QStringLiteral("currentTask"), task}});
+        QCOMPARE(columns, 4);
+        QCOMPARE(tiles, 20);
     }
 
     // A pointer resting on a tile fills the details balloon with that tile's file, unless

@@ -725,7 +725,22 @@ private slots:
         QCOMPARE(window->activeObject(), window->panelItem(fx.fieldID(pf("KC_Client")))->formWidget());
         window->FocusNextEditor();
         QCOMPARE(window->activeObject(), window->panelItem(fx.fieldID(pf("KC_Name")))->formWidget());
-        QCOMPARE(focusChanges.size(), 6);
+        // Shown, the form put the focus on its first field; the first focus passes through the
+        // tab page's button, and each move reaches the next field: every arrival is reported.
+        QCOMPARE(focusChanges.size(), 7);
+
+        // The focus leaves the field for another part of the form and comes back to the same
+        // field: it receives the focus again, the host is told and the field-menu button that
+        // the mouse had placed meanwhile leaves the form again.
+        QWidget *name = window->panelItem(fx.fieldID(pf("KC_Name")))->formWidget();
+        window->ShowFieldMenuButton(fx.fieldID(pf("KC_Status")));
+        QVERIFY(window->fieldMenuButton()->x() >= 0);
+        window->tabButton()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(focusChanges.size(), 7);
+        name->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(window->activeObject(), name);
+        QCOMPARE(focusChanges.size(), 8);
+        QVERIFY(window->fieldMenuButton()->x() < 0);
     }
 
     // The same form at two widths: the expanding notes field follows the page, the others keep

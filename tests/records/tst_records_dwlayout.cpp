@@ -515,11 +515,12 @@ private slots:
         QCOMPARE(L::FirstFocusKey({{31, true, true, 1, 4}, {32, true, true, 1, 4}}), 31);
         QCOMPARE(L::FirstFocusKey({{31, true, true, 1, 999}}), 0);
         QCOMPARE(L::FirstFocusKey({{31, true, false, 1, 1}, {32, false, true, 1, 2}}), 0);
-        // A computed field takes no typing: neither the first focus nor the Enter move.
+        // Only dates and date-times are passed over: a computed field takes the first focus and
+        // the Enter move like any other tab stop.
         const QList<L::FocusItem> computed{{41, true, true, 16, 1}, {42, true, true, 1, 2}, {43, true, true, 16, 3}};
-        QCOMPARE(L::FirstFocusKey(computed), 42);
-        QCOMPARE(L::NextFocus(computed, 42).key, 42);
-        QVERIFY(L::NextFocus(computed, 42).wrapped);
+        QCOMPARE(L::FirstFocusKey(computed), 41);
+        QCOMPARE(L::NextFocus(computed, 42).key, 43);
+        QVERIFY(!L::NextFocus(computed, 42).wrapped);
     }
 
     void resizeArrangement()

@@ -314,6 +314,39 @@ private Q_SLOTS:
         QCOMPARE(GridLayout::compute(in).grid, in.currentGrid);
     }
 
+    // The navigation bar keeps its designed height while the page box and its label fit it; under
+    // a large font it grows to hold them whole, and the grid gives up the room.
+    void layoutGrowsTheBarForTheFont_data()
+    {
+        QTest::addColumn<int>("boxHeight");
+        QTest::addColumn<int>("labelHeight");
+        QTest::addColumn<int>("barHeight");
+        QTest::newRow("the usual font") << 330 << 255 << 375;
+        QTest::newRow("a large page box") << 495 << 255 << 510;
+        QTest::newRow("a large label") << 330 << 390 << 465;
+    }
+    void layoutGrowsTheBarForTheFont()
+    {
+        QFETCH(int, boxHeight);
+        QFETCH(int, labelHeight);
+        QFETCH(int, barHeight);
+        GridLayout::Input in;
+        in.placement = 7;
+        in.width = 9000;
+        in.height = 6000;
+        in.navigateHeight = 375;
+        in.pageBoxWidth = 735;
+        in.pageLabelWidth = 450;
+        in.pageBoxHeight = boxHeight;
+        in.pageLabelHeight = labelHeight;
+        const GridLayout::Places p = GridLayout::compute(in);
+        QCOMPARE(p.navigate.height(), barHeight);
+        QCOMPARE(p.grid.height(), 6000 - barHeight - 30);
+        QCOMPARE(p.navigate.top(), p.grid.height() + 90);
+        QVERIFY(p.pageBox.top() + boxHeight <= p.navigate.height());
+        QVERIFY(p.pageLabel.top() + labelHeight <= p.navigate.height());
+    }
+
     // ---- the control -----------------------------------------------------------------------
 
     void controlIsBuiltWithItsParts()

@@ -10,6 +10,7 @@
 
 #include "common/OneTimeTip.h"
 #include "common/ProgressTaskRunner.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -666,9 +667,10 @@ private Q_SLOTS:
                                     : QStringLiteral("(KT_Contacts.KC_Name ILIKE '%ALICE%' ESCAPE '\\' OR "
                                                      "lower(KT_Contacts.KC_City)=lower('bergen'))");
         QVERIFY2(h.grid->select.contains(QStringLiteral("(KT_Contacts.sysOwnerID=7) AND ") + group), qPrintable(h.grid->select));
-        QVERIFY2(h.grid->select.contains(local ? QStringLiteral("ORDER BY KT_Contacts.KC_Name COLLATE NOCASE ASC,KT_Contacts.ID ASC")
-                                         : QStringLiteral("ORDER BY lower(KT_Contacts.KC_Name) ASC NULLS FIRST,"
-                                                          "KT_Contacts.ID ASC NULLS FIRST")),
+        QVERIFY2(h.grid->select.contains(local ? QStringLiteral("ORDER BY KT_Contacts.KC_Name COLLATE %1 ASC,KT_Contacts.ID ASC")
+                                                     .arg(TextCollation::localName())
+                                         : QStringLiteral("ORDER BY lower((KT_Contacts.KC_Name) COLLATE \"und-x-icu\") ASC "
+                                                          "NULLS FIRST,KT_Contacts.ID ASC NULLS FIRST")),
                  qPrintable(h.grid->select));
         // Rows: Ann's records named Alice or living in Bergen.
         int expected = 0;
@@ -793,8 +795,9 @@ private Q_SLOTS:
 
     // ---- indexes of a local file ---------------------------------------------------------------
 
-    // An index that the program made before text sorted by NOCASE is rebuilt by the first sorted
-    // list; a rebuild that fails keeps the old one, and the page is right all the same.
+    // An index that the program made before text sorted by the user's language is rebuilt by the
+    // first sorted list; a rebuild that fails keeps the old one, and the page is right all the
+    // same.
     void firstSortedListRebuildsTheTextIndex()
     {
         ContactsFixture f;
@@ -812,7 +815,7 @@ private Q_SLOTS:
         // The next connection tries again, once.
         QVERIFY(currentConnection().Reconnect());
         h.grid->ReloadDataGridContent();
-        QCOMPARE(one(coll), QStringLiteral("NOCASE"));
+        QCOMPARE(one(coll), TextCollation::localName());
         const QString version = one(QStringLiteral("PRAGMA schema_version"));
         h.grid->ReloadDataGridContent();
         QVERIFY(currentConnection().Reconnect());

@@ -3,6 +3,7 @@
 // by the virtual "PDF" printer.
 
 #include "DataWindowFixture.h"
+#include "PdfText.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 
@@ -26,7 +27,6 @@
 #include "values/DateSettings.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -50,14 +50,6 @@ public:
     QWidget *GetTabDataObject() const override { return nullptr; }
     void closeDataBrowserTab(bool) override {}
 };
-
-QString pdfText(const QString &file)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The record form of project 1 in a real record window, its name edited but not saved,
 // printed on the "PDF" printer: the text of the file written.
@@ -91,7 +83,7 @@ QString printedEditedRecord(DataWindowFixture &fx)
     frmPrintPreview preview;
     preview.setPrintData(request);
     preview.PrintRequestedData(otPrinter);
-    return preview.cRetPrintResult() == 1 ? pdfText(preview.lastWrittenFile()) : QString();
+    return preview.cRetPrintResult() == 1 ? QvTest::pdfText(preview.lastWrittenFile()) : QString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "TestMain.h"
 
 #include "common/FontSource.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -281,8 +282,8 @@ private slots:
                                   "ks_nMask1.secondaryTableRowID = 1) ORDER BY KT_Projects.ID ASC")
                    + (pg ? QStringLiteral(" NULLS FIRST") : QString());
         };
-        const QString sqliteTitle = QStringLiteral("KT_Tasks.KC_Title COLLATE NOCASE DESC,");
-        const QString postgresTitle = QStringLiteral("lower(KT_Tasks.KC_Title) DESC NULLS LAST,");
+        const QString sqliteTitle = QStringLiteral("KT_Tasks.KC_Title COLLATE %1 DESC,").arg(TextCollation::localName());
+        const QString postgresTitle = QStringLiteral("lower((KT_Tasks.KC_Title) COLLATE \"und-x-icu\") DESC NULLS LAST,");
         const QStringList engines = {QStringLiteral("sqlite"), QStringLiteral("postgres")};
         for (const QString &engine : engines) {
             const QByteArray e = engine.toLatin1();

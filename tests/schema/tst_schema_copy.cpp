@@ -127,7 +127,7 @@ private slots:
             << "Note\tName\r\n\"\"\t\"Ann\"\r\n";
         QTest::newRow("readable on own records only")
             << QStringLiteral("cityOwnOnly") << 16 << QList<int>{} << 0 << nameCity
-            << "Name\tCity\r\n\"Ann\"\t\"Oslo\"\r\n\"Bob\"\t\r\n\"Cy\"\t\r\n";
+            << "Name\r\n\"Ann\"\r\n\"Bob\"\r\n\"Cy\"\r\n";
         QTest::newRow("readable on other users' records only")
             << QStringLiteral("cityOthersOnly noQuotes") << 17 << QList<int>{} << 0 << nameCity
             << "Name\tCity\r\nAnn\t\r\nBob\tSay \"hi\"\r\nCy\tRome\r\n";

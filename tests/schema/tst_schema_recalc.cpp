@@ -90,6 +90,13 @@ int recomputedCount()
     return count(QStringLiteral("SELECT COUNT(*) FROM KT_Items WHERE KC_Double = KC_Qty * 2"));
 }
 
+// The catalog's stored recalculation mark, read from its row.
+bool storedMark(int catalogID)
+{
+    const QString options = value(QStringLiteral("SELECT tblOptionSet FROM KS_sysTables WHERE ID = %1").arg(catalogID));
+    return options.size() >= 7 && options.at(6) == QLatin1Char('1');
+}
+
 } // namespace
 
 class tst_schema_recalc : public QObject
@@ -344,6 +351,96 @@ private slots:
         QCOMPARE(currentConnection().lTransactionDepth(), 0);
         // From the highest identifier down.
         QCOMPARE(count(QStringLiteral("SELECT MIN(ID) FROM KT_Items WHERE KC_Double = KC_Qty * 2")), 31 - done);
+        // The records not reached are stale: the catalog stays marked until a run completes.
+        QVERIFY(storedMark(items));
+        progress.cancelAtValue(-1);
+        QCOMPARE(GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0), int(statusDone));
+        QVERIFY(!storedMark(items));
+    }
+
+    void markFollowsTheRun_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("oneField");
+        QTest::addColumn<bool>("markedBefore");
+        QTest::addColumn<bool>("markedAfter");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: every field of a catalog not marked", engine) << e << false << false << false;
+            QTest::addRow("%s: every field of a marked catalog", engine) << e << false << true << false;
+            QTest::addRow("%s: one field of a catalog not marked", engine) << e << true << false << false;
+            // The other fields may still be stale.
+            QTest::addRow("%s: one field of a marked catalog", engine) << e << true << true << true;
+        }
+    }
+
+    // While a run over every record writes, the catalog is marked; a complete run clears the
+    // mark, a run of one field only the mark it set itself. A record written alone leaves the
+    // mark as it was.
+    void markFollowsTheRun()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, oneField);
+        QFETCH(bool, markedBefore);
+        QFETCH(bool, markedAfter);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(5);
+        QVERIFY(items);
+        dbTable *catalog = GetTableByID(items, false);
+        QCOMPARE(catalog->setOptRecalcRequired(markedBefore), 1);
+        // The mark is on while the records are written.
+        bool markedMeanwhile = false;
+        ProgressRecorder progress;
+        struct Watch : ProgressReporter {
+            ProgressReporter &inner;
+            int catalogID;
+            bool *seen;
+            Watch(ProgressReporter &r, int id, bool *s) : inner(r), catalogID(id), seen(s) {}
+            void topProgressValue(double m) override { inner.topProgressValue(m); }
+            void IncrementProgressByOne() override { inner.IncrementProgressByOne(); }
+            void curProgressValue(double v) override
+            {
+                *seen = *seen || storedMark(catalogID);
+                inner.curProgressValue(v);
+            }
+            void curProgressInfo(const QString &i) override { inner.curProgressInfo(i); }
+            bool retIsCanceled() const override { return inner.retIsCanceled(); }
+            int retResult() const override { return inner.retResult(); }
+        } watch(progress, items, &markedMeanwhile);
+        QVERIFY(catalog->ProgressRecalcComputedFieldsForAllRecords(
+                    &watch, oneField ? catalog->GetColumnObjectFromDBName(QStringLiteral("KC_Double")) : nullptr)
+                >= 0);
+        QVERIFY(markedMeanwhile);
+        QCOMPARE(storedMark(items), markedAfter);
+        QCOMPARE(recomputedCount(), 5);
+        QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 2), int(statusDone));
+        QCOMPARE(storedMark(items), markedAfter);
+    }
+
+    void listedRecordsAlone_data() { ProjectsFixture::engineRows(); }
+    // The records given, and no other, get their values and stamps; one given twice or gone
+    // counts once or not at all; a catalog not marked before is not marked after.
+    void listedRecordsAlone()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(450);
+        QVERIFY(items);
+        QVERIFY(run({QStringLiteral("UPDATE KT_Items SET sysModifiedOn = 20200101000000")}));
+        QList<int> listed;
+        for (int id = 2; id <= 450; id += 2)
+            listed << id;
+        listed << 8 << 9999;
+        ProgressRecorder progress;
+        dbTable *catalog = GetTableByID(items, false);
+        QCOMPARE(catalog->RecalculateComputedFieldsForRecords(&progress, listed), 0);
+        QCOMPARE(recomputedCount(), 225);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Items WHERE KC_Double = KC_Qty * 2 AND ID % 2 = 1")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Items WHERE sysModifiedOn = 20200101000000")), 225);
+        QCOMPARE(progress.maxima, (QList<double>{226}));
+        QCOMPARE(progress.values.last(), 225.0);
+        QVERIFY(!storedMark(items));
+        QCOMPARE(catalog->RecalculateComputedFieldsForRecords(&progress, {}), 0);
     }
 
     void unreadablePageIsADatabaseError_data() { ProjectsFixture::engineRows(); }

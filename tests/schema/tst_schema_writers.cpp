@@ -303,9 +303,9 @@ private slots:
                           .arg(field->ID)) > 0);
     }
 
-    // An indexed field: on the local file a text key in the built-in NOCASE, which other SQLite
-    // tools know too, and a number a plain key; on the server a text key on lower(), as the
-    // list sorts it, and a number a plain key.
+    // An indexed field: a text key in the order of the user's language (the program's own
+    // collation on the local file, lower() under the server's ICU collation on the server), a
+    // number a plain key.
     void indexedFieldKeys_data()
     {
         QTest::addColumn<QString>("engine");
@@ -327,38 +327,61 @@ private slots:
         dbDesObject placement;
         QCOMPARE(catalog->CreateUserColumnStandart(field.get(), &placement), int(statusDone));
         const QString definition = indexDefinition(QStringLiteral("KT_Customers"), QStringLiteral("KC_Key"));
+        QVERIFY2(!definition.isEmpty(), "no index made");
         if (isServer()) {
-            QVERIFY2(!definition.isEmpty(), "no index made on the server");
             QCOMPARE(definition.contains(QStringLiteral("lower("), Qt::CaseInsensitive), dataType == 1);
+            QCOMPARE(definition.contains(QStringLiteral("COLLATE \"und-x-icu\""), Qt::CaseInsensitive), dataType == 1);
             return;
         }
-        QVERIFY(!definition.isEmpty());
-        QCOMPARE(definition.contains(QStringLiteral("COLLATE NOCASE"), Qt::CaseInsensitive), dataType == 1);
+        QCOMPARE(definition.contains(QStringLiteral("COLLATE QVSORT_"), Qt::CaseInsensitive), dataType == 1);
+    }
 
-        if (dataType != 1)
-            return;
+    // The local file as an SQLite tool without the program's collations sees it: every row is
+    // read, the tables without a text index are written; a catalog with a text index is neither
+    // written nor counted, and the file not checked, until that index is dropped.
+    void toolWithoutTheProgramsCollation()
+    {
+        OPEN_EMPTY(QStringLiteral("sqlite"));
+        dbTable *catalog = newCatalog(QStringLiteral("Customers"), QStringLiteral("KT_Customers"));
+        QVERIFY(catalog);
+        auto key = newField(catalog, QStringLiteral("Key"), QStringLiteral("KC_Key"), 1);
+        key->optUseIndex = true;
+        dbDesObject placement;
+        QCOMPARE(catalog->CreateUserColumnStandart(key.get(), &placement), int(statusDone));
+        dbTable *plain = newCatalog(QStringLiteral("Notes"), QStringLiteral("KT_Notes"));
+        QVERIFY(plain);
+        auto text = newField(plain, QStringLiteral("Text"), QStringLiteral("KC_Text"), 1);
+        dbDesObject textPlacement;
+        QCOMPARE(plain->CreateUserColumnStandart(text.get(), &textPlacement), int(statusDone));
+        QVERIFY(currentConnection().Execute(QStringLiteral("INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('Ärger', 1)"),
+                                            false)
+                    .ok);
 
-        // The file as a tool without the program's functions and collations sees it.
         sqlite3 *tool = nullptr;
         const QByteArray path = currentConnection().getLocalDBfullPath().toUtf8();
         QCOMPARE(sqlite3_open_v2(path.constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         const auto closeTool = qScopeGuard([tool] { sqlite3_close(tool); });
-        char *error = nullptr;
-        QVERIFY2(sqlite3_exec(tool, "INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('b', 1)", nullptr, nullptr, &error)
-                     == SQLITE_OK,
-                 error);
-        sqlite3_stmt *plan = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(tool, "EXPLAIN QUERY PLAN SELECT ID FROM KT_Customers ORDER BY KC_Key COLLATE NOCASE",
-                                    -1, &plan, nullptr),
-                 SQLITE_OK);
-        QStringList details;
-        while (sqlite3_step(plan) == SQLITE_ROW)
-            details << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
-        sqlite3_finalize(plan);
-        const QString text = details.join(QLatin1Char('\n'));
-        QVERIFY2(text.contains(QStringLiteral("IX_KT_Customers_KC_Key")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Customers")), 1);
+        const auto runs = [tool](const char *sql, QString *failure = nullptr) {
+            char *error = nullptr;
+            const bool ok = sqlite3_exec(tool, sql, nullptr, nullptr, &error) == SQLITE_OK;
+            if (failure)
+                *failure = QString::fromUtf8(error ? error : "");
+            sqlite3_free(error);
+            return ok;
+        };
+        QVERIFY(runs("SELECT KC_Key FROM KT_Customers ORDER BY KC_Key"));
+        QVERIFY(runs("INSERT INTO KT_Notes (KC_Text, sysStatus) VALUES ('b', 1)"));
+        QVERIFY(runs("UPDATE KT_Customers SET sysStatus = 2"));
+        QString failure;
+        for (const char *refused : {"INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('b', 1)",
+                                    "UPDATE KT_Customers SET KC_Key = 'c'", "DELETE FROM KT_Customers WHERE ID > 0",
+                                    "SELECT COUNT(*) FROM KT_Customers", "PRAGMA integrity_check", "VACUUM"}) {
+            QVERIFY2(!runs(refused, &failure), refused);
+            QVERIFY2(failure.startsWith(QLatin1String("no such collation sequence: QVSORT_")), qPrintable(failure));
+        }
+        QVERIFY(runs("DROP INDEX IX_KT_Customers_KC_Key"));
+        QVERIFY(runs("INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('b', 1)"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Customers")), 2);
     }
 
     void optionListStoresEntriesAndDefault_data()

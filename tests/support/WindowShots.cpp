@@ -99,9 +99,27 @@ QStringList cutCaptions(const QWidget *window, int buttonMargin)
         if (!widget->isVisibleTo(window) || widget->objectName().isEmpty())
             continue;
         const QFontMetrics metrics(widget->font());
+        // On a shown window, what its parents leave of the widget; nothing, and it is not seen.
+        QRect shown = widget->rect();
+        if (window->isVisible()) {
+            shown = widget->visibleRegion().boundingRect();
+            if (shown.isEmpty())
+                continue;
+        }
+        // The ink of a one-line caption drawn with the alignment in the area must lie within
+        // what is shown, or the caption is cut at the top or the bottom.
+        const auto cutVertically = [&](const QString &text, Qt::Alignment alignment, const QRect &area) {
+            const QRect line = widget->style()->itemTextRect(metrics, area, int(alignment), true, text);
+            const QRect ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+            return ink.top() < shown.top() - 1 || ink.bottom() > shown.bottom() + 1;
+        };
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
             if (button->text().isEmpty())
                 continue;
+            if (cutVertically(shownText(button->text()), Qt::AlignCenter, button->contentsRect().adjusted(0, 2, 0, -2))) {
+                cut << button->objectName();
+                continue;
+            }
             // A small picture-sized button ("?") keeps a smaller margin.
             int room = button->contentsRect().width() - 2 * qMin(buttonMargin, button->width() / 6);
             if (!button->icon().isNull())
@@ -118,7 +136,8 @@ QStringList cutCaptions(const QWidget *window, int buttonMargin)
                 continue;
             const QString text = label->buddy() ? shownText(label->text()) : label->text();
             const int room = label->contentsRect().width() - 2 * label->margin() - 2 * qMax(0, label->indent());
-            if (metrics.horizontalAdvance(text) > room + 1)
+            if (metrics.horizontalAdvance(text) > room + 1
+                || cutVertically(text, label->alignment(), label->contentsRect()))
                 cut << label->objectName();
         }
     }

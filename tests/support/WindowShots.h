@@ -30,7 +30,9 @@ void whenModalShown(std::function<bool(QWidget *)> match, std::function<void(QWi
 
 // Names of the shown buttons, check boxes and one-line labels of the window whose caption does
 // not fit their width in the font they use (a button keeps `buttonMargin` pixels on either side
-// of its caption, less on a small one). Empty when every caption can be read whole.
+// of its caption, less on a small one), and of the buttons and labels whose caption's ink is cut
+// at the top or the bottom where the window shows them (their parents may cut them off). Parts
+// the shown window does not show at all are left out. Empty when every caption can be read whole.
 QStringList cutCaptions(const QWidget *window, int buttonMargin = 6);
 
 // True when each of red, green and blue differ by no more than the tolerance.

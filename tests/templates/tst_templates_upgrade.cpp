@@ -9,6 +9,7 @@
 #include "SchemaWalk.h"
 #include "TestConnection.h"
 #include "TestPg.h"
+#include "TraceReports.h"
 
 #include "common/LocaleValues.h"
 #include "common/ProgressTaskRunner.h"
@@ -16,6 +17,9 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/SqlDialect.h"
+#include "data/query/sqlQuery.h"
+#include "schema/dbColumn.h"
+#include "system/Registry.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "templates/SchemaCreator.h"
@@ -842,6 +846,111 @@ private Q_SLOTS:
             QCOMPARE(indexCount(engine, QStringLiteral("IX_KT_Contacts_KC_Lost")), QStringLiteral("0"));
         }
         QCOMPARE(currentDatabase().GetDatabaseVersion(), QStringLiteral("3.3.0"));
+    }
+
+    void relationshipIndexesFoundByTheirColumn_data() { TestPg::addEngineRows(); }
+
+    // Relationship columns are checked by the index that covers them, whatever its name: an
+    // index of that name on another column does not count; two columns whose names run into one
+    // another, or past what the server keeps, get an index each under a name of its own, made
+    // once. A column whose index cannot be made is reported once for the database, not at every
+    // open. The index removal and the deletion of a field find such an index by its column.
+    void relationshipIndexesFoundByTheirColumn()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QSettings(settingsFilePath(), QSettings::IniFormat).remove(QStringLiteral("IndexFailures"));
+        {
+            TraceReports upgrade;
+            openUpgradedWithRelationshipFields(engine);
+            if (QTest::currentTestFailed())
+                return;
+            // The column missing from its table.
+            QCOMPARE(upgrade.count(), 1);
+            QVERIFY(upgrade.descriptions.first().contains(QLatin1String("KT_Contacts.KC_Lost")));
+        }
+        // The contact column's index name, held by an index of another column.
+        QVERIFY(run(QStringLiteral("DROP INDEX IX_KT_Orders_KC_Contact")).ok);
+        QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Orders_KC_Contact ON KT_Orders (ID)")).ok);
+        // Names that run into one another ("KT_Pairs" with "KC_X_KC_Y", "KT_Pairs_KC_X" with
+        // "KC_Y") and names longer than the server keeps that differ only past it.
+        const QString longTable = QStringLiteral("KT_") + QString(40, QLatin1Char('L'));
+        const QString stem = QStringLiteral("KC_") + QString(20, QLatin1Char('A'));
+        const QList<QPair<QString, QString>> columns = {{QStringLiteral("KT_Pairs"), QStringLiteral("KC_X_KC_Y")},
+                                                        {QStringLiteral("KT_Pairs_KC_X"), QStringLiteral("KC_Y")},
+                                                        {longTable, stem + QStringLiteral("One")},
+                                                        {longTable, stem + QStringLiteral("Two")}};
+        QHash<QString, int> tableIDs;
+        for (const auto &[table, column] : columns) {
+            if (!tableIDs.contains(table)) {
+                QVERIFY(run(QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY)").arg(table)).ok);
+                const SqlResult made = run(QStringLiteral("INSERT INTO KS_sysTables (tableDBName, tableType) VALUES ('%1', 1) "
+                                                          "RETURNING ID").arg(table));
+                QVERIFY(made.ok && made.rowCount() == 1);
+                tableIDs.insert(table, made.value(0, 0).toInt());
+            }
+            QVERIFY(run(QStringLiteral("ALTER TABLE %1 ADD %2 INTEGER DEFAULT 0 NOT NULL").arg(table, column)).ok);
+            QVERIFY(run(QStringLiteral("INSERT INTO KS_sysColumns (columnType, parentTableID, colLocalName, colDBname, "
+                                       "dataType, xRefType, xTableID, xDisplayColumnID) VALUES (0, %1, '%2', '%2', 40, 4, %3, 0)")
+                            .arg(tableIDs.value(table))
+                            .arg(column)
+                            .arg(OldDatabaseFixture::catalogContacts))
+                        .ok);
+        }
+        const SqlDialect *dialect = SqlDialect::forProvider(currentConnection().dbProvider);
+        // The indexes whose first key is the column, by name.
+        const auto coveredBy = [&](const QString &table, const QString &column) {
+            QStringList names;
+            const SqlResult keys = run(dialect->indexKeysStatement());
+            for (int row = 0; row < keys.rowCount(); ++row) {
+                if (keys.value(3, row).toInt() == 0 && keys.value(1, row).toString().compare(table, Qt::CaseInsensitive) == 0
+                    && keys.value(2, row).toString().compare(column, Qt::CaseInsensitive) == 0)
+                    names << keys.value(0, row).toString().toLower();
+            }
+            return names;
+        };
+
+        TraceReports opens;
+        for (int open = 0; open < 2; ++open) {
+            PromptResponder user;
+            QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
+            QVERIFY(user.asked().isEmpty());
+        }
+        QCOMPARE(opens.count(), 0);
+        QStringList names;
+        for (const auto &[table, column] : columns + QList<QPair<QString, QString>>{{QStringLiteral("KT_Orders"), QStringLiteral("KC_Contact")}}) {
+            const QStringList covering = coveredBy(table, column);
+            QVERIFY2(covering.size() == 1, qPrintable(table + QLatin1Char('.') + column + QLatin1Char(' ') + covering.join(u',')));
+            QVERIFY2(covering.first().size() <= 63, qPrintable(covering.first()));
+            names << covering.first();
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QCOMPARE(names.last(), QStringLiteral("ix_kt_orders_kc_contact_2"));
+        QVERIFY(coveredBy(QStringLiteral("KT_Orders"), QStringLiteral("ID")).contains(QStringLiteral("ix_kt_orders_kc_contact")));
+
+        // Another user (settings of its own) is told once as well.
+        QSettings(settingsFilePath(), QSettings::IniFormat).remove(QStringLiteral("IndexFailures"));
+        for (int open = 0; open < 2; ++open)
+            QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
+        QCOMPARE(opens.count(), 1);
+
+        // The removal of a field's index and the deletion of a field find it by its column.
+        QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
+        dbColumn *contact = nullptr;
+        for (dbTable *table : allTablesByID()) {
+            if (table && table->dbName == QLatin1String("KT_Orders"))
+                contact = table->GetColumnObjectFromDBName(QStringLiteral("KC_Contact"));
+        }
+        QVERIFY(contact);
+        sqlQuery q;
+        QCOMPARE(q.sqlDropIndex(contact), 1);
+        QCOMPARE(coveredBy(QStringLiteral("KT_Orders"), QStringLiteral("KC_Contact")), QStringList());
+        QVERIFY(coveredBy(QStringLiteral("KT_Orders"), QStringLiteral("ID")).contains(QStringLiteral("ix_kt_orders_kc_contact")));
+        for (const auto &[table, column] : columns) {
+            QCOMPARE(q.sqlDropColumnByName(table, column), 1);
+            QCOMPARE(coveredBy(table, column), QStringList());
+        }
     }
 
     void olderVersionFailsThroughTheFrameUnchanged_data()

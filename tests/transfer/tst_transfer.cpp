@@ -15,6 +15,7 @@
 #include "common/CommandLine.h"
 #include "data/connection/ConnectionRoster.h"
 #include "data/connection/dbConnection.h"
+#include "files/UploadFailureNote.h"
 #include "system/MachineID.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/bgModMain.h"
@@ -23,6 +24,9 @@
 #include "transfer/channel/ddeSender.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QScopeGuard>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLocalSocket>
@@ -495,6 +499,154 @@ private Q_SLOTS:
         QCOMPARE(m_db.uploadStatus(files.last()), 1);
         QCOMPARE(m_db.content(files.at(7), QStringLiteral("fBinOriginal")), QByteArray("7"));
         QTRY_VERIFY_WITH_TIMEOUT(quorvel.handled.load() == 200, 5000);
+    }
+
+    // A Vespo killed while it stores a file leaves the task and the row in progress; the next
+    // run takes them again and stores the file whole.
+    void killedUploadIsFinishedByTheNextRun_data() { TestPg::addEngineRows(); }
+    void killedUploadIsFinishedByTheNextRun()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(m_db.use(engine, QStringLiteral("qv_tst_transfer")));
+        QVERIFY(m_db.clear());
+        const QString cache = TransferFixture::newCacheRoot();
+        const QString sub = QStringLiteral("004");
+        const QString name = TransferFixture::hexName(0xD01);
+        const QByteArray big = TransferFixture::everyByte(96 * 1024 * 1024);
+        QVERIFY(TransferFixture::writeCacheFile(cache, sub, name, QStringLiteral(".ccb"), big));
+        const int file = m_db.addFile(sub, name, 1);
+        const int task = m_db.addTask(1, machineA, file, 1);
+        QVERIFY(file && task);
+        RecordingServer quorvel(QuorvelNotifyServerPath(), ddeServer::AckMode::AtOnce);
+        QCOMPARE(quorvel.startListening(), 1);
+        const QStringList frames = TransferCommandTexts(currentConnection(), machineA, cache);
+
+        QProcess *first = startVespo({QStringLiteral("/task:upload")});
+        QCOMPARE(tell(VespoServerPath(1), frames), 1);
+        const auto states = m_db.stateReader();
+        QElapsedTimer clock;
+        clock.start();
+        while (states(file) != QLatin1String("row=2 task=2") && clock.elapsed() < 30000)
+            QThread::msleep(2);
+        ::kill(pid_t(first->processId()), SIGKILL);
+        QVERIFY(first->waitForFinished(10000));
+        QCOMPARE(first->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(states(file), QStringLiteral("row=2 task=2"));
+
+        QProcess *second = startVespo({QStringLiteral("/task:upload")});
+        QCOMPARE(tell(VespoServerPath(1), frames), 1);
+        QVERIFY(second->waitForFinished(60000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(states(file), QStringLiteral("row=3 task=3"));
+        QVERIFY(m_db.content(file, QStringLiteral("fBinOriginal")) == big);
+    }
+
+    // A file of 300 MB goes to the server and comes back whole; nothing of it reaches the
+    // server's log, though the server logs every statement of the runs.
+    void largeFileTravelsWholeAndStaysOutOfTheServersLog()
+    {
+        QV_REQUIRE_PG();
+        QVERIFY(m_db.use(QStringLiteral("postgres"), QStringLiteral("qv_tst_transfer")));
+        QVERIFY(m_db.clear());
+        const auto run = m_db.statementRunner();
+        QSqlQuery q(currentConnection().database());
+        // The log lies beside the data folder of the server scripts/test starts.
+        QVERIFY(q.exec(QStringLiteral("SHOW data_directory")) && q.next());
+        const QString log = QFileInfo(q.value(0).toString()).path() + QStringLiteral("/server.log");
+        QString literal = log;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        const auto logSize = [&]() -> qint64 {
+            QSqlQuery size(currentConnection().database());
+            return size.exec(QStringLiteral("SELECT (pg_stat_file('%1')).size").arg(literal)) && size.next()
+                       ? size.value(0).toLongLong()
+                       : -1;
+        };
+        const qint64 before = logSize();
+        if (before < 0) {
+            if (TestPg::required())
+                QFAIL(qPrintable(QStringLiteral("The test server's log is not at ") + log));
+            QSKIP("The server's log is not where scripts/test keeps it");
+        }
+        const QString database = currentConnection().sRemoteDBName;
+        QVERIFY(q.exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(database)));
+        const auto unlog = qScopeGuard([&] {
+            QSqlQuery reset(currentConnection().database());
+            reset.exec(QStringLiteral("ALTER DATABASE %1 RESET log_statement").arg(database));
+        });
+
+        // The file is written a piece at a time (the test holds no copy of it), its hash taken
+        // on the way; a piece of its middle is kept to look for in the log.
+        constexpr qint64 size = 300LL * 1024 * 1024;
+        constexpr qint64 pieceSize = 4 * 1024 * 1024;  // 75 pieces
+        const QString cacheUp = TransferFixture::newCacheRoot();
+        const QString cacheDown = TransferFixture::newCacheRoot();
+        const QString sub = QStringLiteral("005");
+        const QString name = TransferFixture::hexName(0xE01);
+        QVERIFY(QDir().mkpath(cacheUp + sub) && QDir().mkpath(cacheDown + sub));
+        const QString upPath = cacheUp + sub + QLatin1Char('/') + name + QStringLiteral(".ccb");
+        const QString downPath = cacheDown + sub + QLatin1Char('/') + name + QStringLiteral(".ccb");
+        const auto removeFiles = qScopeGuard([&] {
+            QFile::remove(upPath);
+            QFile::remove(downPath);
+        });
+        QCryptographicHash written(QCryptographicHash::Sha256);
+        QByteArray sample;
+        {
+            QFile out(upPath);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QByteArray piece(pieceSize, Qt::Uninitialized);
+            quint64 state = 0x9E3779B97F4A7C15ULL;
+            for (qint64 at = 0; at < size; at += pieceSize) {
+                auto *words = reinterpret_cast<quint64 *>(piece.data());
+                for (qint64 i = 0; i < pieceSize / 8; ++i) {
+                    state ^= state << 13;
+                    state ^= state >> 7;
+                    state ^= state << 17;
+                    words[i] = state;
+                }
+                if (at == 37 * pieceSize)
+                    sample = piece.mid(4096, 24);
+                written.addData(piece);
+                QCOMPARE(out.write(piece), pieceSize);
+            }
+        }
+        QCOMPARE(QFileInfo(upPath).size(), size);
+        QCOMPARE(sample.size(), 24);
+        const int file = m_db.addFile(sub, name, 1);
+        QVERIFY(file && m_db.addTask(1, machineA, file, 1));
+        RecordingServer quorvel(QuorvelNotifyServerPath(), ddeServer::AckMode::AtOnce);
+        QCOMPARE(quorvel.startListening(), 1);
+
+        QProcess *upload = startVespo({QStringLiteral("/task:upload")});
+        QCOMPARE(tell(VespoServerPath(1), TransferCommandTexts(currentConnection(), machineA, cacheUp)), 1);
+        QVERIFY(upload->waitForFinished(300000));
+        QVERIFY2(m_db.uploadStatus(file) == 3,
+                 qPrintable(UploadFailureNote::read(UploadFailureNote::pathFor(upPath.chopped(4)))));
+        QVERIFY(m_db.addTask(2, machineB, file, 1));
+        QProcess *download = startVespo({QStringLiteral("/task:download")});
+        QCOMPARE(tell(VespoServerPath(2), TransferCommandTexts(currentConnection(), machineB, cacheDown)), 1);
+        QVERIFY(download->waitForFinished(300000));
+        QCOMPARE(QFileInfo(downPath).size(), size);
+        QCryptographicHash read(QCryptographicHash::Sha256);
+        {
+            QFile in(downPath);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QVERIFY(read.addData(&in));
+        }
+        QCOMPARE(read.result().toHex(), written.result().toHex());
+
+        // What the server logged meanwhile: the statements, and nothing of the file.
+        const qint64 after = logSize();
+        QVERIFY2(after - before < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes logged").arg(after - before)));
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_read_file('%1', %2, %3)").arg(literal).arg(before).arg(after - before))
+                && q.next());
+        const QString logged = q.value(0).toString();
+        QVERIFY2(logged.contains(QLatin1String("UPDATE KS_sysFiles")), qPrintable(logged.left(2000)));
+        QVERIFY(!logged.contains(QString::fromLatin1(sample.toHex()), Qt::CaseInsensitive));
+        QVERIFY(!logged.contains(QString::fromLatin1(sample.left(12).toHex()), Qt::CaseInsensitive));
+        QVERIFY(run(QStringLiteral("DELETE FROM KS_sysFiles WHERE ID = %1").arg(file)));
     }
 
     void wrongPasswordEndsTheRunWithEveryTaskQueued()

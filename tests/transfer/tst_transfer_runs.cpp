@@ -10,6 +10,8 @@
 
 #include "data/connection/ConnectionRoster.h"
 #include "data/connection/dbConnection.h"
+#include "files/StoredFileLimit.h"
+#include "files/UploadFailureNote.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/bgModMain.h"
 #include "transfer/channel/ChannelPaths.h"
@@ -138,7 +140,11 @@ private Q_SLOTS:
         const QByteArray original = TransferFixture::everyByte(300000);
         const int file = queuedUpload(1, preview, original);
         QVERIFY(file);
+        // The reason an earlier upload of the file failed goes with the upload that succeeds.
+        const QString note = m_cache + subFolder + QLatin1Char('/') + TransferFixture::hexName(1) + QStringLiteral(".ccf");
+        QVERIFY(UploadFailureNote::write(note, QStringLiteral("earlier failure")));
         QCOMPARE(runUpload(), 1);
+        QVERIFY(!QFileInfo::exists(note));
         QCOMPARE(m_db.content(file, QStringLiteral("fBinPreview")), preview);
         QCOMPARE(m_db.content(file, QStringLiteral("fBinOriginal")), original);
         QCOMPARE(m_db.modifiedOn(file), qint64(20230505050505));  // Vespo writes no stamps
@@ -167,27 +173,37 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("original");  // written as .ccb unless null
         QTest::addColumn<QByteArray>("storedPreview");
         QTest::addColumn<QStringList>("states");   // what each notice found
+        QTest::addColumn<qint64>("sparseSize");    // the .ccb made this long without its bytes
+        QTest::addColumn<QString>("reason");       // the note beside the cache files; "" none
 
         const QString name = TransferFixture::hexName(0xABC3);
         const QStringList taken{QStringLiteral("row=2 task=2"), QStringLiteral("row=8 task=8")};
+        const QString unreadable = QStringLiteral("The copy of the file on this computer could not be read.");
         QTest::newRow("full file missing, preview kept") << subFolder << name << QByteArray("preview") << QByteArray()
-                                                        << QByteArray("preview") << taken;
+                                                        << QByteArray("preview") << taken << qint64(0) << unreadable;
         QTest::newRow("full file empty") << subFolder << name << QByteArray("preview") << QByteArray("")
-                                         << QByteArray("preview") << taken;
+                                         << QByteArray("preview") << taken << qint64(0) << unreadable;
         QTest::newRow("preview empty") << subFolder << name << QByteArray("") << QByteArray("original")
-                                       << QByteArray() << taken;
+                                       << QByteArray() << taken << qint64(0) << unreadable;
+        // Refused before anything of it is read: neither file goes to the database.
+        const qint64 tooLarge = StoredFileLimit::maxBytes + 1;
+        QTest::newRow("full file beyond the limit") << subFolder << name << QByteArray("preview") << QByteArray()
+                                                    << QByteArray() << taken << tooLarge
+                                                    << StoredFileLimit::refusal(tooLarge);
         // Names that would lead out of the cache folder, or are not in the stored form, are
-        // never made into a path: no file is read.
+        // never made into a path: no file is read or written.
         const QStringList refused{QStringLiteral("row=8 task=8")};
         QTest::newRow("sub folder leaving the cache") << QStringLiteral("../x") << name << QByteArray("preview")
-                                                      << QByteArray("original") << QByteArray() << refused;
+                                                      << QByteArray("original") << QByteArray() << refused << qint64(0)
+                                                      << QString();
         QTest::newRow("name with a separator") << subFolder << QStringLiteral("../") + name.mid(3)
                                                << QByteArray("preview") << QByteArray("original") << QByteArray()
-                                               << refused;
+                                               << refused << qint64(0) << QString();
         QTest::newRow("lower-case name") << subFolder << name.toLower() << QByteArray("preview")
-                                         << QByteArray("original") << QByteArray() << refused;
+                                         << QByteArray("original") << QByteArray() << refused << qint64(0) << QString();
         QTest::newRow("sub folder with a line break") << QStringLiteral("001\n") << name << QByteArray("preview")
-                                                      << QByteArray("original") << QByteArray() << refused;
+                                                      << QByteArray("original") << QByteArray() << refused << qint64(0)
+                                                      << QString();
     }
 
     void uploadThatFailsMarksTaskAndRowBeforeTelling()
@@ -198,6 +214,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, original);
         QFETCH(QByteArray, storedPreview);
         QFETCH(QStringList, states);
+        QFETCH(qint64, sparseSize);
+        QFETCH(QString, reason);
         // The files lie where the row's names lead, so that reading them would show.
         const QString folder = m_cache + sub;
         QVERIFY(QDir().mkpath(folder));
@@ -210,6 +228,10 @@ private Q_SLOTS:
         };
         write(QStringLiteral(".ccp"), preview);
         write(QStringLiteral(".ccb"), original);
+        if (sparseSize > 0) {
+            QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".ccb"));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(sparseSize));
+        }
         const int file = m_db.addFile(sub, name, 1);
         const int task = m_db.addTask(1, machineA, file, 1);
         QVERIFY(file && task);
@@ -222,6 +244,10 @@ private Q_SLOTS:
         for (const QString &s : states)
             expected << QStringLiteral("UploadNotify@%1 ").arg(file) + s;
         QCOMPARE(notices(), expected);
+        // Why, for the file's field on this computer; nothing where the names lead nowhere.
+        QCOMPARE(UploadFailureNote::read(folder + QLatin1Char('/') + name + QStringLiteral(".ccf")), reason);
+        if (reason.isEmpty())
+            QVERIFY(QDir(folder).entryList({QStringLiteral("*.ccf")}, QDir::Files).isEmpty());
     }
 
     void uploadTaskThatCannotBeTakenFailsQuietly_data()
@@ -262,26 +288,52 @@ private Q_SLOTS:
 
     // ---- the queue ---------------------------------------------------------------------
 
+    // The run takes this machine's queued tasks of its direction, and again those a run of its
+    // direction left in progress when its process ended, their file rows first put back in the
+    // queue; other machines' and directions' tasks, and cancelled or done ones, stay as they are.
     void runTakesOnlyThisMachinesQueuedTasksOfItsDirection()
     {
-        const int file = m_db.addFile(subFolder, TransferFixture::hexName(6), 1);
+        const QString name = TransferFixture::hexName(6);
+        QVERIFY(TransferFixture::writeCacheFile(m_cache, subFolder, name, QStringLiteral(".ccb"), QByteArray("taken again")));
+        const int file = m_db.addFile(subFolder, name, 2);  // in progress when its process ended
         const int stale = m_db.addTask(1, machineA, file, 2);
-        const int otherMachine = m_db.addTask(1, machineB, file, 1);
-        const int staleOtherMachine = m_db.addTask(1, machineB, file, 2);
-        const int cancelled = m_db.addTask(1, machineA, file, 9);
-        const int done = m_db.addTask(1, machineA, file, 3);
-        const int staleDownload = m_db.addTask(2, machineA, file, 2);
-        const int queuedDownload = m_db.addTask(2, machineA, file, 1);
-        QCOMPARE(runUpload(), 0);
-        QCOMPARE(m_db.taskStatus(stale), 8);
+        const int other = m_db.addFile(subFolder, TransferFixture::hexName(7), 1);
+        const int otherMachine = m_db.addTask(1, machineB, other, 1);
+        const int staleOtherMachine = m_db.addTask(1, machineB, other, 2);
+        const int cancelled = m_db.addTask(1, machineA, other, 9);
+        const int done = m_db.addTask(1, machineA, other, 3);
+        const int staleDownload = m_db.addTask(2, machineA, other, 2);
+        const int queuedDownload = m_db.addTask(2, machineA, other, 1);
+        QCOMPARE(runUpload(), 1);
+        QCOMPARE(m_db.taskStatus(stale), 3);
+        QCOMPARE(m_db.uploadStatus(file), 3);
+        QCOMPARE(m_db.content(file, QStringLiteral("fBinOriginal")), QByteArray("taken again"));
         QCOMPARE(m_db.taskStatus(otherMachine), 1);
         QCOMPARE(m_db.taskStatus(staleOtherMachine), 2);
         QCOMPARE(m_db.taskStatus(cancelled), 9);
         QCOMPARE(m_db.taskStatus(done), 3);
         QCOMPARE(m_db.taskStatus(staleDownload), 2);
         QCOMPARE(m_db.taskStatus(queuedDownload), 1);
-        QCOMPARE(m_db.uploadStatus(file), 1);  // the reset touches task rows only
-        QCOMPARE(notices(), QStringList());
+        QCOMPARE(m_db.uploadStatus(other), 1);
+        const QString id = QString::number(file);
+        QCOMPARE(notices(), (QStringList{QStringLiteral("UploadNotify@") + id + QStringLiteral(" row=2 task=2"),
+                                         QStringLiteral("UploadNotify@") + id + QStringLiteral(" row=3 task=3")}));
+    }
+
+    // A download whose process ended while it wrote the cache file: the next run takes the task
+    // again, removes what the write left under its temporary name and writes the file whole.
+    void downloadCutShortIsTakenAgain()
+    {
+        const QString name = TransferFixture::hexName(8);
+        const QByteArray original = TransferFixture::everyByte(70000);
+        const int file = m_db.addFile(subFolder, name, 3, QVariant(), original);
+        const int task = m_db.addTask(2, machineA, file, 2);
+        QVERIFY(file && task);
+        QVERIFY(TransferFixture::writeCacheFile(m_cache, subFolder, name, QStringLiteral(".ccb.Xy12Zq"), original.left(900)));
+        QCOMPARE(runDownload(), 1);
+        QCOMPARE(m_db.taskStatus(task), 3);
+        QCOMPARE(TransferFixture::readCacheFile(m_cache, subFolder, name, QStringLiteral(".ccb")), original);
+        QCOMPARE(QDir(m_cache + subFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name + QStringLiteral(".ccb")});
     }
 
     // Tasks queued while the run works on its first one are taken in the same run, oldest

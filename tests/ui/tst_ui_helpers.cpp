@@ -1,11 +1,13 @@
 #include "TestMain.h"
 
 #include "PromptResponder.h"
+#include "ShownTextCheck.h"
 #include "common/PathHelpers.h"
 #include "common/FileHelpers.h"
 #include "system/CommonDialogs.h"
 #include "system/Environment.h"
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
 #include "ui/GuiPrompt.h"
@@ -17,7 +19,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,8 +29,9 @@
 
 // The helpers windows share: selecting rows of pickers, lists and multi-column lists, fitting a
 // window to the screen, centring a row of buttons,
-// colour numbers, the folder and colour choices asked through the prompt interface, and a
-// message placed beside the window it is about.
+// colour numbers, the folder and colour choices asked through the prompt interface, a message
+// placed beside the window it is about, and texts from data shown as typed in tool tips, titles
+// and message boxes.
 class tst_ui_helpers : public QObject
 {
     Q_OBJECT
@@ -354,6 +359,88 @@ private Q_SLOTS:
         QVERIFY(shown.isValid());
         QVERIFY2(!shown.intersects(login.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x())
                      .arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    }
+
+    void dataTextsShowAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("image") << QvTest::imageMarkup(QStringLiteral("missing-picture.png"));
+        QTest::newRow("link") << QvTest::linkMarkup();
+        QTest::newRow("bold") << QvTest::boldMarkup();
+        QTest::newRow("table") << QvTest::megabyteTable();
+        QTest::newRow("lines and blanks") << QStringLiteral("<b>first</b>  line\nsecond\tline");
+        QTest::newRow("plain") << QStringLiteral("Click to browse...");
+        QTest::newRow("comparison") << QStringLiteral("a < b & c > d");
+    }
+
+    // A tool tip made of a text from data shows it as typed, blanks and line breaks kept; one
+    // that Qt takes for plain text is left as it is. The window-wide tool tip look keeps it too,
+    // and a label made for data shows it as typed.
+    void dataTextsShowAsTyped()
+    {
+        QFETCH(QString, typed);
+        const QString tip = ShownText::toolTip(typed);
+        QCOMPARE(QvTest::shownToolTip(tip), typed);
+        if (!Qt::mightBeRichText(typed))
+            QCOMPARE(tip, typed);
+        QWidget form;
+        auto *control = new QPushButton(&form);
+        control->setToolTip(tip);
+        ApplyControlToolTips(&form);
+        QCOMPARE(QvTest::shownToolTip(control->toolTip()), typed);
+        QLabel *label = ShownText::newLabel(typed, &form);
+        QCOMPARE(QvTest::shownText(label), typed);
+        label->setText(typed + QStringLiteral(" again"));
+        QCOMPARE(QvTest::shownText(label), typed + QStringLiteral(" again"));
+    }
+
+    // A long tool tip of plain text is broken into lines that show it as typed.
+    void longToolTipIsBrokenIntoLines()
+    {
+        const QString typed = QStringLiteral("Stock of A & B < 10: ") + QStringLiteral("word ").repeated(40);
+        QWidget form;
+        auto *control = new QPushButton(&form);
+        control->setToolTip(ShownText::toolTip(typed));
+        ApplyControlToolTips(&form);
+        QVERIFY(control->toolTip().contains(QLatin1String("<br>")));
+        QCOMPARE(QvTest::shownToolTip(control->toolTip()).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified(),
+                 typed.simplified());
+    }
+
+    // A window title shows "[*]" of a text as typed, also while the window is modified.
+    void titleShowsThePlaceholderAsTyped()
+    {
+        QWidget window;
+        window.setWindowTitle(ShownText::title(QStringLiteral("Draft [*] copy [*][*]")));
+        window.setWindowModified(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowHandle()->title(), QStringLiteral("Draft [*] copy [*][*]"));
+    }
+
+    // The platform's own message box shows a message that quotes data as typed.
+    void platformMessageShowsDataAsTyped()
+    {
+        GuiPrompt::install();
+        const QString typed = QvTest::imageMarkup(QStringLiteral("missing-picture.png"));
+        QStringList taken;
+        QString shown;
+        QvTest::whenModal([&](QDialog *box) {
+            taken = QvTest::labelsShowingMarkup(box);
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                if (label->text().contains(QLatin1String("img")))
+                    shown = QvTest::shownText(label);
+            box->reject();
+        });
+        PromptRequest request;
+        request.kind = PromptKind::PlatformMessageBox;
+        request.message = QStringLiteral("Could not open ") + typed;
+        request.title = QStringLiteral("Error");
+        request.msgType = 2;
+        promptInterface().ask(request);
+        setPromptInterface(nullptr);
+        QCOMPARE(taken, QStringList());
+        QCOMPARE(shown, QStringLiteral("Could not open ") + typed);
     }
 
     // Multi-column lists: the key is the first column's row value of a top-level row.

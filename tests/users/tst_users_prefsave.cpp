@@ -12,6 +12,7 @@
 #include "system/Environment.h"
 #include "system/Registry.h"
 #include "system/RunAtLogon.h"
+#include "system/SecretStore.h"
 #include "ui/frmSysOptionsGlobal.h"
 #include "users/CurrentUser.h"
 #include "users/PreferenceRules.h"
@@ -249,6 +250,36 @@ private Q_SLOTS:
         QCOMPARE(prefValue(QStringLiteral("defaultUser")), QString());
         QCOMPARE(prefValue(QStringLiteral("defaultPass")), QString());
         QCOMPARE(store.valueOf(QStringLiteral("run")), QString());
+    }
+
+    // A forgotten password leaves the keyring as every secret does, through the secret store and
+    // the keyring's guard: a keyring that stays locked keeps its copy, and the user is told so
+    // once in the run.
+    void forgottenPasswordLeavesTheKeyringThroughTheSecretStore()
+    {
+        struct LockedKeyring : SecretService {
+            Result read(const QString &, QString *) override { return Locked; }
+            Result write(const QString &, const QString &) override { return Locked; }
+            Result remove(const QString &) override { return Locked; }
+        } keyring;
+        setSecretService(&keyring);
+        QVERIFY(f.openAs(false));
+        SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("0"));
+        SavePrefSetting(QStringLiteral("defaultPass"), QStringLiteral("ABCDEF"));
+        InitializeEnvironment();
+        PromptResponder responder;
+        responder.answer(ibrOk);
+        for (int save = 0; save < 2; ++save) {
+            RecordingStore store;
+            frmSysOptionsGlobal dialog;
+            dialog.setPreferenceStore(&store);
+            dialog.controls().cmdSaveAndExit->click();
+            QCOMPARE(store.keys().last(), QStringLiteral("pref defaultPass"));
+        }
+        QCOMPARE(prefValue(QStringLiteral("defaultPass")), QString());
+        QCOMPARE(responder.asked().size(), 1);
+        QCOMPARE(responder.asked().constFirst().title, QStringLiteral("Keyring Locked"));
+        setSecretService(nullptr);
     }
 
     void rememberedPasswordIsKeptWhileRemembered()

@@ -60,6 +60,21 @@ public:
         Q_UNUSED(rowsHandedOut);
         return false;
     }
+    // Runs one statement through the engine's own interface with the values bound to its "?"
+    // markers as the engine's parameters, bytes (QByteArray) in binary form, and its result
+    // read in binary form: no content becomes the text of a statement or of a result. False,
+    // with nothing run, when this engine has no such path (the driver binds the values then,
+    // which keeps bytes as bytes on the local engine). True when it ran, result holding the
+    // rows, the changed row count or the failure.
+    virtual bool runWithBinaryValues(QSqlDatabase &db, const QString &sql, const QVariantList &boundValues,
+                                     SqlResult *result) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(sql);
+        Q_UNUSED(boundValues);
+        Q_UNUSED(result);
+        return false;
+    }
     // True when a failed COMMIT has ended the transaction on the engine (so that the COMMIT
     // cannot be tried again); false when the transaction is still open after it.
     virtual bool failedCommitEndsTransaction() const = 0;

@@ -10,11 +10,24 @@
 namespace {
 enum : int { procCreateBackup = 4134, procDatabaseInUse = 4135, procCompact = 4136, procConfirmRestore = 4137 };
 const QString lineBreak = QStringLiteral("\r\n");
+constexpr int serverProvider = 2;
+
+// On a server connection there is no database file of this program to copy or rewrite: the
+// command says so instead of working on the local file named in the settings.
+bool refusedOnServer(const QString &text, const QString &title)
+{
+    if (currentConnection().dbProvider != serverProvider)
+        return false;
+    ShowMessageBox(text, 0, 0, title, ibrOk);
+    return true;
+}
 }
 
 int MaintenanceCommands::CreateBackup()
 {
     TraceProcedure(procCreateBackup);
+    if (refusedOnServer(serverBackupText(), QStringLiteral("Backup")))
+        return -1;
     dbConnection &conn = currentConnection();
     QString path = conn.getLocalDBfullPath();
     const int result = conn.CreateDatabaseBackup(path);
@@ -22,6 +35,18 @@ int MaintenanceCommands::CreateBackup()
         ShowMessageBox(QStringLiteral("A new snapshot backup of your database has been created successfully."), 0, 0,
                        QStringLiteral("Backup"), ibrOk);
     return result;
+}
+
+QString MaintenanceCommands::serverBackupText()
+{
+    return QStringLiteral("The database in use is on a server, and a server database is backed up by its server.")
+           + lineBreak + QStringLiteral("Snapshot backups are made of local database files only; no backup was made.");
+}
+
+QString MaintenanceCommands::serverCompactText()
+{
+    return QStringLiteral("The database in use is on a server, and a server database is maintained by its server.")
+           + lineBreak + QStringLiteral("Only local database files are compacted here; nothing was changed.");
 }
 
 bool MaintenanceCommands::DatabaseInUse()
@@ -36,6 +61,8 @@ bool MaintenanceCommands::DatabaseInUse()
 int MaintenanceCommands::Compact()
 {
     TraceProcedure(procCompact);
+    if (refusedOnServer(serverCompactText(), QStringLiteral("Compact / Repair Database")))
+        return -1;
     if (DatabaseInUse()) {
         const QString question = QStringLiteral("The system reports that the database file is in use. ") + lineBreak
                                  + QStringLiteral("Compact/Repair operation cannot be completed if any other user is "

@@ -1,6 +1,12 @@
 #include "data/connection/PostgresEngine.h"
 
+#include "data/connection/SqlErrorLog.h"
+#include "data/connection/TextCollation.h"
+#include "data/connection/PostgresDirectStatement.h"
 #include "data/connection/dbConnection.h"
+
+#include <QMutex>
+#include <QSet>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,17 +46,29 @@ bool PostgresEngine::configure(QSqlDatabase &db, const dbConnection &conn, QStri
 
 namespace {
 
-QString &foundTurkishCollation()
+// The ICU collations of the server, as the last session prepared found them; a session may be
+// prepared on another thread than the one writing statements.
+QMutex collationsLock;
+
+QSet<QString> &foundCollations()
 {
-    static QString name;
-    return name;
+    static QSet<QString> names;
+    return names;
 }
 
 } // namespace
 
 QString PostgresEngine::turkishCollation()
 {
-    return foundTurkishCollation();
+    const QString turkish = QStringLiteral("tr-x-icu");
+    const QMutexLocker lock(&collationsLock);
+    return foundCollations().contains(turkish) ? turkish : QString();
+}
+
+QString PostgresEngine::sortCollation()
+{
+    const QMutexLocker lock(&collationsLock);
+    return TextCollation::serverName(foundCollations());
 }
 
 bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
@@ -63,11 +81,28 @@ bool PostgresEngine::prepareSession(QSqlDatabase &db, QString *error) const
             return false;
         }
     }
-    // Texts compare with Turkish casing under the Turkish character set, where the server has
-    // an ICU collation for it.
-    foundTurkishCollation().clear();
-    if (q.exec(QStringLiteral("SELECT collname FROM pg_collation WHERE collname = 'tr-x-icu'")) && q.next())
-        foundTurkishCollation() = q.value(0).toString();
+    // Texts sort by the server's ICU collation of the user's language, and compare with Turkish
+    // casing under the Turkish character set where the server has an ICU collation for it.
+    QSet<QString> collations;
+    if (q.exec(QStringLiteral("SELECT collname FROM pg_collation WHERE collprovider = 'i'"))) {
+        while (q.next())
+            collations.insert(q.value(0).toString());
+    }
+    q.finish();
+    {
+        const QMutexLocker lock(&collationsLock);
+        foundCollations() = collations;
+    }
+    // A server without the language's collation sorts in the common order, or by the database's
+    // own collation where it has no ICU collation at all: noted in the log.
+    const QString sorted = TextCollation::serverName(collations);
+    if (sorted != TextCollation::languageServerName())
+        WriteSqlErrorLog(QString(),
+                         QStringLiteral("The server has no collation \"%1\": texts sort by %2")
+                             .arg(TextCollation::languageServerName(),
+                                  sorted.isEmpty() ? QStringLiteral("the database's own collation")
+                                                   : QLatin1Char('"') + sorted + QLatin1Char('"')),
+                         QString());
     return true;
 }
 
@@ -140,4 +175,10 @@ void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
 std::unique_ptr<SqlRow::Cells> PostgresEngine::driverCells(const QSqlQuery &q, int columns) const
 {
     return std::make_unique<CompletedCells>(q, columns);
+}
+
+bool PostgresEngine::runWithBinaryValues(QSqlDatabase &db, const QString &sql, const QVariantList &boundValues,
+                                         SqlResult *result) const
+{
+    return PostgresDirectStatement::run(db, sql, boundValues, *result);
 }

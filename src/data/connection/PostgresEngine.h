@@ -20,10 +20,17 @@ public:
     // The server's collation with Turkish casing ("tr-x-icu"), as the last session prepared
     // found it; empty when the server has none.
     static QString turkishCollation();
+    // The server's ICU collation that texts sort by in the user's language
+    // (TextCollation::serverName of the collations the last session prepared found); empty
+    // when the server has no ICU collation.
+    static QString sortCollation();
     // The driver decodes texts with a conversion that drops a leading byte-order mark: it is
     // put back from the raw bytes of the result.
     void completeTexts(const QSqlQuery &q, SqlResult &result) const override;
     std::unique_ptr<SqlRow::Cells> driverCells(const QSqlQuery &q, int columns) const override;
+    // Through the client library session the driver holds (PostgresDirectStatement).
+    bool runWithBinaryValues(QSqlDatabase &db, const QString &sql, const QVariantList &boundValues,
+                             SqlResult *result) const override;
     // The server ends a transaction whose COMMIT fails.
     bool failedCommitEndsTransaction() const override { return true; }
 

@@ -1,5 +1,6 @@
 #include "data/connection/SqliteEngine.h"
 
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 
 #include <QScopeGuard>
@@ -98,8 +99,9 @@ class SqlitePreparedStatement : public ConnectionEngine::PreparedStatement
 {
 public:
     // returnsNewID: the text was an INSERT ending in "RETURNING ID" that was prepared without
-    // it; each run gives the new row's ID as that clause would (ID is the row's own key), without
-    // the temporary table the engine fills for a RETURNING clause.
+    // it; each run gives the new rows' IDs as that clause would (ID is the row's own key), without
+    // the temporary table the engine fills for a RETURNING clause: the rows of one statement are
+    // numbered one after the other up to the last one's.
     SqlitePreparedStatement(sqlite3 *connection, sqlite3_stmt *statement, bool returnsNewID)
         : m_connection(connection), m_statement(statement), m_returnsNewID(returnsNewID)
     {
@@ -133,7 +135,13 @@ public:
             static const QStringList idColumn = {QStringLiteral("ID")};
             result.ok = true;
             result.columnNames = idColumn;
-            result.matrix = {{QVariant(qlonglong(sqlite3_last_insert_rowid(m_connection)))}};
+            const qlonglong last = sqlite3_last_insert_rowid(m_connection);
+            const int rows = std::max(1, sqlite3_changes(m_connection));
+            QVariantList ids;
+            ids.reserve(rows);
+            for (int row = rows - 1; row >= 0; --row)
+                ids.append(QVariant(last - row));
+            result.matrix = {ids};
             return;
         }
         const int columns = sqlite3_column_count(m_statement);
@@ -381,6 +389,18 @@ bool SqliteEngine::prepareSession(QSqlDatabase &db, QString *error) const
         return false;
     }
     q.finish();  // no statement may be active while functions are registered
+    return completeSession(db, error);
+}
+
+bool SqliteEngine::completeSession(QSqlDatabase &db, QString *error)
+{
+    sqlite3 *connection = fileHandle(db);
+    if (!connection) {
+        *error = QStringLiteral("The database driver gives no SQLite handle");
+        return false;
+    }
+    if (!TextCollation::install(connection, error))
+        return false;
     for (SessionHook hook : sessionHooks()) {
         if (!hook(db, error))
             return false;

@@ -36,4 +36,9 @@ public:
     using SessionHook = bool (*)(QSqlDatabase &db, QString *error);
     // Adds a step; adding the same step again changes nothing.
     static void addSessionHook(SessionHook hook);
+    // Makes an open connection ready for the program's statements: the sort collations
+    // (TextCollation), then the steps. Every connection runs it, those that bypass the session
+    // settings (a snapshot, the check of a copy) too: an index under the program's collation is
+    // neither written, copied nor checked without it. False with the reason of what failed.
+    static bool completeSession(QSqlDatabase &db, QString *error);
 };

@@ -1,5 +1,7 @@
 #include "data/connection/dbConnection.h"
 
+#include "data/connection/BackgroundSnapshot.h"
+
 #include "common/CommandLine.h"
 #include "data/connection/BoundStatement.h"
 #include "common/PathHelpers.h"
@@ -47,8 +49,6 @@ enum : int {
     procReconnect = 4116
 };
 
-// How often the database error dialog offers Retry for one failing transaction step.
-constexpr int maxTransactionRetries = 3;
 const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
 
 QString withSlash(QString path)
@@ -356,8 +356,20 @@ void dbConnection::endStatementGuard(bool guarded, const SqlResult &result)
     }
 }
 
+bool dbConnection::runBinaryOnce(const QString &sql, const QVariantList &boundValues, bool binaryResult,
+                                 SqlResult &result)
+{
+    bool bytes = binaryResult;
+    for (const QVariant &value : boundValues)
+        bytes = bytes || value.typeId() == QMetaType::QByteArray;
+    if (!bytes)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+    return m_engine->runWithBinaryValues(db, sql, boundValues, &result);
+}
+
 SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow,
-                                int *rowsHandedOut)
+                                int *rowsHandedOut, bool binaryResult)
 {
     SqlResult result;
     if (!isAlive()) {
@@ -369,6 +381,12 @@ SqlResult dbConnection::runOnce(const QString &sql, const QVariantList &boundVal
     bool guarded = false;
     if (!beginStatementGuard(&guarded, result))
         return result;
+    if (!eachRow && runBinaryOnce(sql, boundValues, binaryResult, result)) {
+        endStatementGuard(guarded, result);
+        if (!result.ok && !result.connectionLost && m_levels.isEmpty())
+            result.connectionLost = probeConnectionLost();
+        return result;
+    }
     // A streamed select is read through the engine's own interface where it has one; not under
     // a statement savepoint, where a failure would leave the transaction to the driver's rerun.
     const bool readDirectly = eachRow && boundValues.isEmpty() && !guarded
@@ -431,12 +449,14 @@ SqlResult dbConnection::runBoundOnce(BoundStatement &statement, const QVariantLi
     bool guarded = false;
     if (!beginStatementGuard(&guarded, result))
         return result;
-    if (!statement.m_prepared) {
-        QSqlDatabase db = QSqlDatabase::database(m_connName, false);
-        statement.m_prepared = m_engine->prepare(db, statement.m_sql, result);
+    if (!runBinaryOnce(statement.m_sql, boundValues, false, result)) {
+        if (!statement.m_prepared) {
+            QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+            statement.m_prepared = m_engine->prepare(db, statement.m_sql, result);
+        }
+        if (statement.m_prepared)
+            statement.m_prepared->run(boundValues, result);
     }
-    if (statement.m_prepared)
-        statement.m_prepared->run(boundValues, result);
     endStatementGuard(guarded, result);
     if (!result.ok && !result.connectionLost && m_levels.isEmpty())
         result.connectionLost = probeConnectionLost();
@@ -488,6 +508,21 @@ SqlResult dbConnection::Execute(const QString &sql, const QVariantList &boundVal
         && (dbProvider == 1 || dbProvider == 2)) {
         if (Reconnect())
             result = runOnce(sql, boundValues);
+    }
+    if (!result.ok)
+        reportStatementFailure(result, sql);
+    return result;
+}
+
+SqlResult dbConnection::ExecuteBinaryResult(const QString &sql, const QVariantList &boundValues, bool allowReconnect)
+{
+    TraceProcedure(procExecute);
+    SqlResult result = runOnce(sql, boundValues, nullptr, nullptr, true);
+    // As Execute: only a lost connection outside a transaction is repaired.
+    if (!result.ok && result.connectionLost && allowReconnect && m_levels.isEmpty()
+        && (dbProvider == 1 || dbProvider == 2)) {
+        if (Reconnect())
+            result = runOnce(sql, boundValues, nullptr, nullptr, true);
     }
     if (!result.ok)
         reportStatementFailure(result, sql);
@@ -550,7 +585,7 @@ void dbConnection::BeginTrans(TransactionKind kind)
         setLastErrorText(error);
         TraceProcedure(-procBeginTrans, 2, __LINE__, error);
     }
-    m_levels.append(Level{saved, {}});
+    m_levels.append(Level{saved, {}, {}});
 }
 
 bool dbConnection::CommitTrans()
@@ -563,8 +598,11 @@ bool dbConnection::CommitTrans()
     const int level = int(m_levels.size());
     Level closing = m_levels.takeLast();
     if (level == 1) {
-        if (!runTransactionStep(QStringLiteral("COMMIT"), true))
-            return false;  // rolled back in the end: the waiting work is dropped with it
+        if (!runTransactionStep(QStringLiteral("COMMIT"), true)) {
+            // Rolled back in the end: the waiting work is dropped with it.
+            runRollbackTasks(closing);
+            return false;
+        }
         // The level is gone, so a task that writes again runs in a transaction of its own.
         for (const std::function<void()> &task : std::as_const(closing.afterCommit))
             task();
@@ -573,6 +611,7 @@ bool dbConnection::CommitTrans()
     // The level's changes now belong to the level below, whether or not its savepoint could be
     // released, and so do the tasks that wait for them.
     m_levels.last().afterCommit.append(closing.afterCommit);
+    m_levels.last().afterRollback.append(closing.afterRollback);
     if (closing.savepoint)
         return runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
     return true;
@@ -588,6 +627,18 @@ void dbConnection::RunAfterCommit(std::function<void()> task)
         m_levels.last().afterCommit.append(std::move(task));
 }
 
+void dbConnection::RunAfterRollback(std::function<void()> task)
+{
+    if (task && !m_levels.isEmpty())
+        m_levels.last().afterRollback.append(std::move(task));
+}
+
+void dbConnection::runRollbackTasks(const Level &undone)
+{
+    for (auto task = undone.afterRollback.crbegin(); task != undone.afterRollback.crend(); ++task)
+        (*task)();
+}
+
 void dbConnection::Rollback()
 {
     TraceProcedure(procRollback);
@@ -596,19 +647,21 @@ void dbConnection::Rollback()
     if (dbProvider != 1 && dbProvider != 2)
         return;
     const int level = int(m_levels.size());
-    const bool hasSavepoint = m_levels.takeLast().savepoint;
+    const Level undone = m_levels.takeLast();
     if (level == 1) {
         runTransactionStep(QStringLiteral("ROLLBACK"), true);
-    } else if (hasSavepoint) {
+    } else if (undone.savepoint) {
         if (runTransactionStep(QStringLiteral("ROLLBACK TO SAVEPOINT qv_level_%1").arg(level), false))
             runTransactionStep(QStringLiteral("RELEASE SAVEPOINT qv_level_%1").arg(level), false);
     }
+    runRollbackTasks(undone);
 }
 
 bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
 {
     const bool committing = outermost && sql == QLatin1String("COMMIT");
-    for (int retries = 0;; ++retries) {
+    // The user may answer Retry as often as he likes: the work of the transaction waits meanwhile.
+    for (;;) {
         QString error;
         if (execControl(sql, &error))
             return true;
@@ -618,7 +671,7 @@ bool dbConnection::runTransactionStep(const QString &sql, bool outermost)
         // commit: a second COMMIT would only find no transaction and pass for success.
         const bool ended = committing && m_engine && m_engine->failedCommitEndsTransaction();
         bool retry = false;
-        if (!ended && retries < maxTransactionRetries)
+        if (!ended)
             retry = ShowDatabaseErrorDialog(error);
         if (!retry) {
             // The step failed for good, or the program is ending: leave no transaction behind.

@@ -11,7 +11,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
+class BackgroundSnapshot;
 class BoundStatement;
 class ConnectionEngine;
 class ProgressReporter;
@@ -82,8 +84,8 @@ public:
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
     // savepoints, so Rollback undoes exactly its own level. A refused commit or roll back shows
-    // the "Database Error" dialog (Retry / Terminate Application), at most three times for one
-    // step; without a user the answer is Terminate Application. A failed outermost COMMIT on an
+    // the "Database Error" dialog (Retry / Terminate Application) as often as the user answers
+    // Retry; without a user the answer is Terminate Application. A failed outermost COMMIT on an
     // engine that ends the transaction with it (the server) is reported at once, without Retry.
     // CommitTrans is false when no level was open or the commit failed in the end (the reason
     // in lastErrorText(), as for a BeginTrans that opened no level). Code that opens a level for
@@ -102,6 +104,11 @@ public:
     // waiting tasks run once, in the order they came. An outermost rollback, or a commit that
     // ends in one, drops them all.
     void RunAfterCommit(std::function<void()> task);
+    // Runs a task when the changes of the current level are undone: when the level, or one
+    // below it, is rolled back, or the outermost COMMIT ends in a rollback (the tasks of a level
+    // run last one first). Dropped once the outermost level has committed; outside a
+    // transaction there is nothing to undo and the task is dropped at once.
+    void RunAfterRollback(std::function<void()> task);
 
     // Writes a snapshot "<base>_<yyyymmddhhnnss>.bak" of a local database file into the backup
     // folder and prunes the folder. The snapshot is written as "<name>.<process>.part", checked
@@ -112,6 +119,17 @@ public:
     // failed, 0 nothing done. Members of dbConnectionFiles.cpp, as the compaction.
     int CreateDatabaseBackup(QString &sSourceDBpath);
     int CreateDatabaseBackup();
+    // The same snapshot of the current local database, written on a thread of its own while the
+    // program goes on: 1 when the copy was started, 0 when nothing is to be done (as
+    // CreateDatabaseBackup's 0; `done` is not called). `done` then runs once on this thread with
+    // 1 (written) or -1 (failed, the reason in lastErrorText()), after the folder was pruned:
+    // from the event loop, or from FinishDatabaseBackup. A snapshot still being written is
+    // finished first.
+    int StartDatabaseBackup(std::function<void(int)> done);
+    // Waits for the snapshot StartDatabaseBackup started and runs its `done`; nothing when
+    // none is pending.
+    void FinishDatabaseBackup();
+    bool databaseBackupPending() const;
     // Prunes the snapshots in the backup folder (thinning out, or older than N days) and
     // removes the ".part" files, and their journals, that a snapshot left when its process ended.
     void CleanupOldBackupFiles();
@@ -120,8 +138,8 @@ public:
     // and the file is held exclusively; the compacted copy is built and checked beside it and
     // takes its place in one rename. While the swap is under way the previous file is kept as
     // "<base>.bak" beside the marker "<base>.compacting"; both go once the swap is done. 1 done;
-    // -1 refused (a transaction is open, another connection has the file) or failed (the
-    // database is unchanged).
+    // -1 refused (a transaction is open, another connection has the file, the connection is
+    // not to a local file) or failed (the database is unchanged).
     int CompactDatabase();
     // How long ConnectDB of a local file waits while another process compacts it (default 60 s).
     int compactionWaitMs() const { return m_compactionWaitMs; }
@@ -135,8 +153,13 @@ public:
     SqlResult Execute(const QString &sql, bool allowReconnect = true);
     // The same with values bound to the statement's "?" markers in order (binary contents that
     // are no literal text); the same reconnect, savepoint and log rules. Bound values are never
-    // logged: the log holds the statement text with its markers.
+    // logged: the log holds the statement text with its markers. Bytes (QByteArray) reach the
+    // server as binary parameters of its own interface, never inside a statement's text.
     SqlResult Execute(const QString &sql, const QVariantList &boundValues, bool allowReconnect = true);
+    // The same for a select that reads contents (Binary Data): on the server its result comes
+    // in binary form, bytes as bytes, never as the text of a result (which the server would
+    // write at twice their size); a column of a type that form is not read for fails it.
+    SqlResult ExecuteBinaryResult(const QString &sql, const QVariantList &boundValues, bool allowReconnect = true);
     // The same for a statement prepared once (BoundStatement, made on this connection) and run
     // again with each call's values: the engine parses its text at the first run on the open
     // connection only. The same reconnect (the statement is prepared again on the new
@@ -198,7 +221,11 @@ private:
     // Runs the statement once; with eachRow the rows of a select go to it as they are read
     // (their number added to *rowsHandedOut) instead of into the result.
     SqlResult runOnce(const QString &sql, const QVariantList &boundValues, const SqlRowHandler *eachRow = nullptr,
-                      int *rowsHandedOut = nullptr);
+                      int *rowsHandedOut = nullptr, bool binaryResult = false);
+    // Runs the statement through the engine's binary path when it needs it (a binary result
+    // asked for, or bytes among the values) and the engine has one; false when the driver is
+    // to run it.
+    bool runBinaryOnce(const QString &sql, const QVariantList &boundValues, bool binaryResult, SqlResult &result);
     // Runs the prepared statement once, preparing it first where it is not.
     SqlResult runBoundOnce(BoundStatement &statement, const QVariantList &boundValues);
     // Inside a transaction on an engine that needs it, the savepoint a single statement runs
@@ -219,8 +246,6 @@ private:
     // A snapshot of the database (through `open`, or of the file sourcePath) under the first
     // free snapshot name from now on. 1, or -1 with the reason in lastErrorText().
     int takeSnapshot(QSqlDatabase *open, const QString &sourcePath);
-    // "" when the copy passes the integrity check and holds expectedTables tables; else why not.
-    QString checkDatabaseCopy(const QString &path, int expectedTables);
     // "<base>.compacting" in the database folder: a compaction is between its previous copy and
     // its clean-up.
     QString compactionMarkerPath() const;
@@ -231,13 +256,17 @@ private:
     void closeHandle();
 
     const ConnectionEngine *m_engine = nullptr;  // set while open
+    std::unique_ptr<BackgroundSnapshot> m_backgroundSnapshot;
     QString m_connName;
     // One open transaction level: whether it holds a savepoint, and the tasks waiting for its
     // changes to be committed.
     struct Level {
         bool savepoint = false;
         QList<std::function<void()>> afterCommit;
+        QList<std::function<void()>> afterRollback;
     };
+    // Runs the rollback tasks of a level that was undone.
+    static void runRollbackTasks(const Level &undone);
     QList<Level> m_levels;
     int m_busyTimeoutMs = 5000;
     int m_compactionWaitMs = 60000;

@@ -7,9 +7,11 @@
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
+#include "data/connection/BackgroundSnapshot.h"
 #include "data/connection/BackupSettings.h"
 #include "data/connection/RosterGate.h"
 #include "data/connection/SqlErrorLog.h"
+#include "data/connection/SnapshotWriter.h"
 #include "data/connection/SqliteEngine.h"
 #include "system/Environment.h"
 
@@ -41,26 +43,15 @@ enum : int {
     procCompact = 4114,
 };
 
-// What a snapshot is written as until it has been checked: "<snapshot name>.<pid>.part".
-const QString partSuffix = QStringLiteral(".part");
 // A part file of a live process younger than this may still be written (by a process of another
 // machine, say, whose process number means nothing here).
 constexpr int partFileGraceSeconds = 600;
-// How many later seconds a snapshot tries when the name of its own second is taken.
-constexpr int snapshotNameTries = 60;
 // How long a compaction waits for processes that are just opening the database.
 constexpr int gateCloseWaitMs = 2000;
-const QString tableCountStatement = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'");
 
 QString uniqueCode32()
 {
     return QUuid::createUuid().toString(QUuid::Id128).toUpper();
-}
-
-// A path as a text literal, quoted by the program's one quoting rule.
-QString sqlTextLiteral(const QString &text)
-{
-    return QLatin1Char('\'') + SqlQuote(text) + QLatin1Char('\'');
 }
 
 // Snapshot names: "<base>_<14 digits>.bak", compared without regard to case.
@@ -88,32 +79,10 @@ QDateTime fromDigits(const QString &digits)
     return value;
 }
 
-QString toDigits(const QDateTime &value)
-{
-    return value.toString(QStringLiteral("yyyyMMddHHmmss"));
-}
-
 QDateTime nowPlain()
 {
     const QDateTime now = currentClock().now();
     return QDateTime(now.date(), now.time(), Qt::UTC);
-}
-
-// Forces a file's (or folder's) contents to the disk; false when it cannot be opened.
-bool syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void removeWithJournal(const QString &path)
-{
-    QFile::remove(path + QStringLiteral("-journal"));
-    QFile::remove(path);
 }
 
 // True when both paths name one and the same file.
@@ -122,23 +91,6 @@ bool sameFile(const QString &a, const QString &b)
     struct stat first = {}, second = {};
     return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
            && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// Gives `from` the name `to` only when no file has that name: 0, or the error number (EEXIST
-// when the name is taken).
-int renameIfFree(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return errno;
-    // A file system without the flag: a second name is made only when it is free.
-    if (::link(source.constData(), target.constData()) != 0)
-        return errno;
-    ::unlink(source.constData());
-    return 0;
 }
 
 // True when the part file of process `pid` may still be written: its process runs, or the file
@@ -156,107 +108,25 @@ bool partMayBeWritten(const QFileInfo &file, const QString &pid)
     return ::kill(pid_t(number), 0) == 0 || errno != ESRCH;
 }
 
-// Copies the database open on db into target (a new or an empty file); "" or why not.
-// *tables receives the number of tables of the database.
-QString vacuumInto(QSqlDatabase &db, const QString &target, int *tables)
-{
-    QSqlQuery q(db);
-    if (!q.exec(tableCountStatement) || !q.next())
-        return q.lastError().text();
-    *tables = q.value(0).toInt();
-    q.finish();
-    if (!q.exec(QStringLiteral("VACUUM INTO ") + sqlTextLiteral(target)))
-        return q.lastError().text();
-    return QString();
-}
-
 } // namespace
 
 // ---- snapshots -----------------------------------------------------------------------------
 
 int dbConnection::writeCopy(QSqlDatabase *open, const QString &source, const QString &target)
 {
-    QString error;
-    int tables = -1;
-    if (open) {
-        error = vacuumInto(*open, target, &tables);
-    } else {
-        const QString name = m_connName + QStringLiteral("-snapshot");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs, true);
-            error = db.open() ? vacuumInto(db, target, &tables) : db.lastError().text();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-    if (error.isEmpty())
-        error = checkDatabaseCopy(target, tables);
-    if (error.isEmpty() && !syncFile(target))
-        error = QStringLiteral("Could not write ") + target;
-    if (!error.isEmpty()) {
-        setLastErrorText(error);
-        return -1;
-    }
-    return 1;
-}
-
-QString dbConnection::checkDatabaseCopy(const QString &path, int expectedTables)
-{
-    const QString name = m_connName + QStringLiteral("-check");
-    QString verdict;
-    int tables = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        SqliteEngine::openExistingFile(db, path, m_busyTimeoutMs, true);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
-                verdict = q.value(0).toString();
-            q.finish();
-            if (q.exec(tableCountStatement) && q.next())
-                tables = q.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (verdict != QLatin1String("ok"))
-        return QStringLiteral("The copy %1 failed its integrity check").arg(path);
-    if (tables != expectedTables || tables < 0)
-        return QStringLiteral("The copy %1 does not hold every table").arg(path);
-    return QString();
+    SnapshotWriter writer(dbBackupFolder(), m_busyTimeoutMs, m_connName);
+    if (writer.writeCopy(open, source, target) == 1)
+        return 1;
+    setLastErrorText(writer.error());
+    return -1;
 }
 
 int dbConnection::takeSnapshot(QSqlDatabase *open, const QString &sourcePath)
 {
-    const QString folder = dbBackupFolder();
-    QDir().mkpath(folder);
-    const QString prefix = folder + QFileInfo(sourcePath).completeBaseName() + QLatin1Char('_');
-    const QDateTime when = nowPlain();
-    // The copy is written under a name of this process and checked before it takes a snapshot's
-    // name in one step: no file named like a snapshot is ever incomplete, and a snapshot of the
-    // same second made by another process is never touched.
-    const QString part = prefix + toDigits(when) + QStringLiteral(".bak.") + QString::number(::getpid()) + partSuffix;
-    removeWithJournal(part);
-    if (writeCopy(open, sourcePath, part) != 1) {
-        removeWithJournal(part);
-        return -1;
-    }
-    // The name of the second, or the next free one when another snapshot has it.
-    for (int i = 0; i < snapshotNameTries; ++i) {
-        const int error = renameIfFree(part, prefix + toDigits(when.addSecs(i)) + QStringLiteral(".bak"));
-        if (error == 0) {
-            syncFile(folder);
-            return 1;
-        }
-        if (error != EEXIST) {
-            setLastErrorText(QStringLiteral("Could not rename %1: %2").arg(part, QString::fromLocal8Bit(std::strerror(error))));
-            removeWithJournal(part);
-            return -1;
-        }
-    }
-    setLastErrorText(QStringLiteral("A snapshot of every second from %1 on exists already").arg(toDigits(when)));
-    removeWithJournal(part);
+    SnapshotWriter writer(dbBackupFolder(), m_busyTimeoutMs, m_connName);
+    if (writer.take(open, sourcePath, nowPlain()) == 1)
+        return 1;
+    setLastErrorText(writer.error());
     return -1;
 }
 
@@ -266,22 +136,66 @@ int dbConnection::CreateDatabaseBackup()
     return CreateDatabaseBackup(current);
 }
 
+namespace {
+
+// The file a snapshot of sSourceDBpath is taken of ("" for the current local database), or ""
+// when none is to be taken.
+QString snapshotSource(const dbConnection &conn, const QString &sSourceDBpath)
+{
+    QString source = sSourceDBpath;
+    if (source.isEmpty()) {
+        if (conn.dbProvider != 1 || conn.getLocalDBfullPath().isEmpty())
+            return QString();
+        source = conn.getLocalDBfullPath();
+    }
+    // The program's own files (the template databases) are never backed up.
+    if (source.contains(programFolder()) || source.contains(programDataFolder()) || !QFileInfo(source).isFile())
+        return QString();
+    return source;
+}
+
+} // namespace
+
 int dbConnection::CreateDatabaseBackup(QString &sSourceDBpath)
 {
     TraceProcedure(procCreateBackup);
-    if (sSourceDBpath.isEmpty()) {
-        if (dbProvider != 1 || getLocalDBfullPath().isEmpty())
-            return 0;
-        sSourceDBpath = getLocalDBfullPath();
-    }
-    // The program's own files (the template databases) are never backed up.
-    if (sSourceDBpath.contains(programFolder()) || sSourceDBpath.contains(programDataFolder()))
+    FinishDatabaseBackup();
+    const QString source = snapshotSource(*this, sSourceDBpath);
+    if (source.isEmpty())
         return 0;
-    if (!QFileInfo(sSourceDBpath).isFile())
-        return 0;
+    sSourceDBpath = source;
     const int result = takeSnapshot(nullptr, sSourceDBpath);
     CleanupOldBackupFiles();
     return result;
+}
+
+int dbConnection::StartDatabaseBackup(std::function<void(int)> done)
+{
+    TraceProcedure(procCreateBackup);
+    FinishDatabaseBackup();
+    const QString source = snapshotSource(*this, QString());
+    if (source.isEmpty())
+        return 0;
+    auto afterCopy = [this, done = std::move(done)](int result, const QString &error) {
+        CleanupOldBackupFiles();
+        if (result != 1)
+            setLastErrorText(error);
+        done(result);
+    };
+    m_backgroundSnapshot = std::make_unique<BackgroundSnapshot>(SnapshotWriter(dbBackupFolder(), m_busyTimeoutMs, m_connName),
+                                                                source, nowPlain(), std::move(afterCopy));
+    return 1;
+}
+
+void dbConnection::FinishDatabaseBackup()
+{
+    if (m_backgroundSnapshot)
+        m_backgroundSnapshot->finish();
+}
+
+bool dbConnection::databaseBackupPending() const
+{
+    return m_backgroundSnapshot && m_backgroundSnapshot->pending();
 }
 
 void dbConnection::CleanupOldBackupFiles()
@@ -316,7 +230,7 @@ void dbConnection::CleanupOldBackupFiles()
             ThinOutBackupFiles(run.value().keys(), run.value().values());
         return;
     }
-    const QString cutoff = toDigits(nowPlain().addDays(-deleteAfter));
+    const QString cutoff = SnapshotWriter::toDigits(nowPlain().addDays(-deleteAfter));
     for (const auto &run : std::as_const(byBase)) {
         for (auto it = run.cbegin(); it != run.cend(); ++it) {
             if (it.key().right(18).left(14) < cutoff)
@@ -331,9 +245,9 @@ void dbConnection::ThinOutBackupFiles(const QStringList &names, const QStringLis
     const QString folder = dbBackupFolder();
     const QDateTime a = nowPlain().addSecs(-24 * 3600);
     const QDateTime b = a.addDays(-29);
-    const QString stampA = toDigits(a);
-    const QString stampB = toDigits(b);
-    QString cursor = toDigits(b.addYears(-10));
+    const QString stampA = SnapshotWriter::toDigits(a);
+    const QString stampB = SnapshotWriter::toDigits(b);
+    QString cursor = SnapshotWriter::toDigits(b.addYears(-10));
     for (int i = 0; i < names.size(); ++i) {
         const QString stamp = names.at(i).right(18).left(14);
         const QDateTime when = fromDigits(stamp);
@@ -341,7 +255,7 @@ void dbConnection::ThinOutBackupFiles(const QStringList &names, const QStringLis
             if (stamp < cursor || !when.isValid()) {
                 QFile::remove(folder + realNames.at(i));
             } else {
-                cursor = toDigits(QDateTime(when.date().addDays(7), QTime(0, 0), Qt::UTC));
+                cursor = SnapshotWriter::toDigits(QDateTime(when.date().addDays(7), QTime(0, 0), Qt::UTC));
             }
         } else {
             if (stamp >= stampA)
@@ -349,7 +263,7 @@ void dbConnection::ThinOutBackupFiles(const QStringList &names, const QStringLis
             if (stamp < cursor || !when.isValid()) {
                 QFile::remove(folder + realNames.at(i));
             } else {
-                cursor = toDigits(QDateTime(when.date().addDays(1), QTime(0, 0), Qt::UTC));
+                cursor = SnapshotWriter::toDigits(QDateTime(when.date().addDays(1), QTime(0, 0), Qt::UTC));
             }
         }
     }
@@ -371,8 +285,15 @@ int dbConnection::CompactDatabase()
     const QString temporary = sLocalDBFolder + uniqueCode32() + QStringLiteral(".tmp");
     const QString marker = compactionMarkerPath();
 
+    FinishDatabaseBackup();
     if (!m_levels.isEmpty()) {
         setLastErrorText(QStringLiteral("Compact failed: a transaction is open"));
+        return -1;
+    }
+    // A server database has no file here: the local file named in the settings is not the one
+    // in use, and the server connection stays as it is.
+    if (dbProvider != 1) {
+        setLastErrorText(QStringLiteral("Compact failed: the database in use is no local database file"));
         return -1;
     }
     const QString inUse = QStringLiteral("Compact failed: the database is in use by another connection");
@@ -405,13 +326,13 @@ int dbConnection::CompactDatabase()
     };
     auto fail = [&](const QString &why) {
         closeHold();
-        removeWithJournal(temporary);
+        SnapshotWriter::removeWithJournal(temporary);
         held.close();
         if (markerWritten) {
             // The swap did not happen: the previous copy is a second name of the database.
             QFile::remove(previous);
             QFile::remove(marker);
-            syncFile(sLocalDBFolder);
+            SnapshotWriter::syncFile(sLocalDBFolder);
         }
         gate.release();
         if (wasAlive && !isAlive())
@@ -441,7 +362,7 @@ int dbConnection::CompactDatabase()
         SqliteEngine::openExistingFile(db, source, m_busyTimeoutMs);
         if (!db.open()) {
             holdError = db.lastError().text();
-        } else {
+        } else if (SqliteEngine::completeSession(db, &holdError)) {
             QSqlQuery q(db);
             for (const char *statement : {"SELECT COUNT(*) FROM sqlite_master", "PRAGMA locking_mode=EXCLUSIVE",
                                           "BEGIN EXCLUSIVE", "COMMIT"}) {
@@ -469,9 +390,9 @@ int dbConnection::CompactDatabase()
     // The previous file is kept as "<base>.bak" (a second name of the same file) while the marker
     // says that a compaction is under way; only then may an open put it back.
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(previous).constData()) != 0) {
-        const QString copy = previous + partSuffix;
+        const QString copy = previous + SnapshotWriter::partSuffix();
         QFile::remove(copy);
-        if (!QFile::copy(source, copy) || !syncFile(copy)
+        if (!QFile::copy(source, copy) || !SnapshotWriter::syncFile(copy)
             || ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(previous).constData()) != 0) {
             QFile::remove(copy);
             return fail(QStringLiteral("Could not keep the previous file as ") + previous);
@@ -484,14 +405,14 @@ int dbConnection::CompactDatabase()
             || !note.flush() || ::fsync(note.handle()) != 0)
             return fail(QStringLiteral("Could not write ") + marker);
     }
-    syncFile(sLocalDBFolder);
+    SnapshotWriter::syncFile(sLocalDBFolder);
 
     // Nobody can have joined behind the gate; counted once more before the swap all the same.
     if (ConnectionRoster::countHolders(source) > 0)
         return fail(inUse);
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(source).constData()) != 0)
         return fail(QStringLiteral("Could not rename the compacted file"));
-    syncFile(sLocalDBFolder);
+    SnapshotWriter::syncFile(sLocalDBFolder);
     closeHold();
     // The swap is done: the previous file is only needed where no snapshot of it was taken.
     if (snapshotTaken)
@@ -499,7 +420,7 @@ int dbConnection::CompactDatabase()
     QFile::remove(marker);
     QFile::remove(temporary + QStringLiteral("-journal"));
     held.close();
-    syncFile(sLocalDBFolder);
+    SnapshotWriter::syncFile(sLocalDBFolder);
     gate.release();
     if (wasAlive)
         ConnectDB(false);
@@ -528,7 +449,7 @@ void dbConnection::RecoverFromInterruptedCompaction()
         }
         if (QFileInfo::exists(source))
             QFile::remove(marker);
-        syncFile(folder);
+        SnapshotWriter::syncFile(folder);
     }
     // The copy of a compaction whose process ended: no process holds its lock any more.
     static const QRegularExpression leftover(QStringLiteral("^[0-9A-F]{32}\\.tmp$"));
@@ -538,6 +459,6 @@ void dbConnection::RecoverFromInterruptedCompaction()
         QFile copy(folder + file);
         if (!copy.open(QIODevice::ReadOnly) || ::flock(copy.handle(), LOCK_EX | LOCK_NB) != 0)
             continue;
-        removeWithJournal(folder + file);
+        SnapshotWriter::removeWithJournal(folder + file);
     }
 }

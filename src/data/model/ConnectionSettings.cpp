@@ -149,7 +149,8 @@ bool ConnectionSettings::SaveConnectionSettings(bool *backupFolderMoved)
 bool ConnectionSettings::ResetConnectionSettings()
 {
     TraceProcedure(procReset);
-    bool reset = true;
+    // The server password kept in the desktop's keyring goes too: read again, it would come back.
+    bool reset = SaveSecretSetting(QStringLiteral("RemoteDBPass"), QString(), branch(), protectedLength) == 1;
     const QList<QPair<const char *, QString>> defaults = {
         {"Provider", QStringLiteral("1")},
         {"LocalDataFolder", defaultDataFolder()},

@@ -43,8 +43,9 @@ public:
     // failure; true only when all succeeded. A folder tree that cannot be made is told at once
     // ("Invalid Data Folder").
     bool SaveConnectionSettings(bool *backupFolderMoved = nullptr);
-    // Writes the ten default values, all as plain text; the backup folder stays. True when
-    // every write succeeded.
+    // Writes the ten default values, all as plain text, and removes the server password from
+    // the desktop's keyring; the backup folder stays. True when every write and the removal
+    // succeeded.
     static bool ResetConnectionSettings();
     // Opens and closes a separate connection with these values; true when it opened.
     bool TestConnectionSettings() const;

@@ -22,6 +22,25 @@ void report(const QString &text, int msgType, const QString &title = QStringLite
     ShowMessageBox(text, msgType, 0, title, ibrOk);
 }
 
+// What the copy leaves behind: the files stored in this computer's data folder keep their
+// contents there (only their rows go to the server). "" when there are none.
+QString filesLeftHere()
+{
+    constexpr int storedInDataFolder = 2;
+    dbConnection &source = currentConnection();
+    const SqlResult counted = source.Execute(
+        QStringLiteral("SELECT COUNT(*) FROM KS_sysFiles WHERE fStoreMode = %1").arg(storedInDataFolder));
+    const qlonglong files = counted.ok ? counted.value(0, 0).toLongLong() : 0;
+    if (files <= 0)
+        return QString();
+    return (files == 1 ? QStringLiteral("1 attached file stayed") : QStringLiteral("%1 attached files stayed").arg(files))
+           + QStringLiteral(" in this computer's data folder (%1): ").arg(source.sLocalFileFolder)
+           + (files == 1 ? QStringLiteral("its record was transferred, but its contents are not on the server.")
+                         : QStringLiteral("their records were transferred, but their contents are not on the server."))
+           + lineBreak
+           + (files == 1 ? QStringLiteral("Other computers cannot open it.") : QStringLiteral("Other computers cannot open them."));
+}
+
 int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, dbConnection &target)
 {
     target.dbProvider = 2;
@@ -87,6 +106,8 @@ int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, 
                        + recreateAdvice;
         if (!missing.isEmpty())
             text += lineBreak + lineBreak + QStringLiteral("Not transferred:") + lineBreak + missing.join(lineBreak);
+        if (const QString leftHere = filesLeftHere(); !leftHere.isEmpty())
+            text += lineBreak + lineBreak + leftHere;
         report(text, 1);
         return -3;
     }
@@ -106,6 +127,9 @@ int runSteps(ProgressReporter &progress, const ServerMigrationTarget &settings, 
                1);
         return -3;
     }
+    // A complete copy closes without a word, unless files stay behind on this computer.
+    if (const QString leftHere = filesLeftHere(); !leftHere.isEmpty())
+        report(QStringLiteral("Transfer completed.") + lineBreak + lineBreak + leftHere, 0);
     return 1;
 }
 

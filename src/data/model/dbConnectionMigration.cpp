@@ -129,7 +129,7 @@ int dbConnection::DBMIGRATION_MarkInProgress(bool inProgress)
     if (inProgress) {
         if (DBMIGRATION_IsMarkedInProgress() == 1)
             return 1;  // left by a copy that did not finish
-        return Execute(dialect->createTableStatement(inProgressTable), false).ok ? 1 : -3;
+        return Execute(dialect->createTableStatement(inProgressTable, {}), false).ok ? 1 : -3;
     }
     return Execute(dialect->dropOwnTableStatement(inProgressTable), false).ok && DBMIGRATION_IsMarkedInProgress() == 0 ? 1 : -3;
 }

@@ -2,20 +2,23 @@
 
 #include "data/query/SqlDialect.h"
 
-// The server database (PostgreSQL): lower() and ILIKE for text, NULLS FIRST / NULLS LAST to
-// sort NULL as the lowest value, and DISTINCT selects that list their ORDER BY expressions.
+// The server database (PostgreSQL): lower() and ILIKE for text, text sorted as lower() under the
+// server's ICU collation of the user's language, NULLS FIRST / NULLS LAST to sort NULL as the
+// lowest value, and DISTINCT selects that list their ORDER BY expressions.
 class PostgresDialect : public SqlDialect
 {
 public:
     int provider() const override { return 2; }
     QString columnType(int dataType) const override;
-    QString createTableStatement(const QString &table) const override;
+    QString createTableStatement(const QString &table, const QStringList &columns) const override;
     QStringList dropColumnStatements(const QString &table, const QString &column) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString binaryLength(const QString &ref) const override;
     QString systemTableCountStatement() const override;
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
+    QString textIndexesStatement() const override;
+    QString indexKeysStatement() const override;
     QString ownTablesStatement() const override;
     QString dropOwnTableStatement(const QString &table) const override;
     QString identityResetStatement(const QString &table) const override;

@@ -8,6 +8,7 @@
 #include "data/query/SqliteDialect.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QMetaType>
 
 #include <algorithm>
@@ -209,15 +210,42 @@ QString SqlDialect::columnDefinition(int dataType) const
 
 QString SqlDialect::indexName(const QString &table, const QString &column)
 {
-    return QStringLiteral("IX_") + table + QLatin1Char('_') + column;
+    constexpr int serverNameLimit = 63;
+    constexpr int hashDigits = 8;
+    const QString whole = QStringLiteral("IX_") + table + QLatin1Char('_') + column;
+    if (whole.size() <= serverNameLimit)
+        return whole;
+    // The server compares unquoted names in lower case: the hash reads them so too.
+    const QByteArray key = (table + QLatin1Char('.') + column).toLower().toUtf8();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex().left(hashDigits));
+    return whole.left(serverNameLimit - hashDigits - 1) + QLatin1Char('_') + hash.toUpper();
+}
+
+QString SqlDialect::freeIndexName(const QString &table, const QString &column, const QStringList &taken)
+{
+    constexpr int serverNameLimit = 63;
+    const QString name = indexName(table, column);
+    if (!taken.contains(name, Qt::CaseInsensitive))
+        return name;
+    for (int n = 2;; ++n) {
+        const QString suffix = QLatin1Char('_') + QString::number(n);
+        const QString numbered = name.left(serverNameLimit - int(suffix.size())) + suffix;
+        if (!taken.contains(numbered, Qt::CaseInsensitive))
+            return numbered;
+    }
+}
+
+QString SqlDialect::createNamedIndexStatement(const QString &name, const QString &table, const QString &column,
+                                             int storageType, bool ifMissing) const
+{
+    return QStringLiteral("CREATE INDEX ") + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString()) + name
+           + QStringLiteral(" ON ") + table + QStringLiteral(" (") + indexKey(column, storageType) + QLatin1Char(')');
 }
 
 QString SqlDialect::createIndexStatement(const QString &table, const QString &column, int storageType,
                                         bool ifMissing) const
 {
-    return QStringLiteral("CREATE INDEX ") + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString())
-           + indexName(table, column) + QStringLiteral(" ON ") + table
-           + QStringLiteral(" (") + indexKey(column, storageType) + QLatin1Char(')');
+    return createNamedIndexStatement(indexName(table, column), table, column, storageType, ifMissing);
 }
 
 QString SqlDialect::dropOwnTableStatement(const QString &table) const

@@ -11,9 +11,9 @@
 //
 // Text is compared and sorted without regard to case on both engines. On the local database
 // file comparisons and LIKE go through the collation QVNOCASE and the like() function
-// registered on every connection (Unicode folding), while text sort keys and text indexes use
-// the built-in NOCASE, so that an index serves a sorted page; on the server through lower() and
-// ILIKE, text indexes being on lower() in the order of the sort keys.
+// registered on every connection (Unicode folding); on the server through lower() and ILIKE.
+// Text sorts by the rules of the user's language (TextCollation) on both engines, and text
+// indexes carry the same order, so that an index serves a sorted page and a page turn.
 class SqlDialect
 {
 public:
@@ -42,8 +42,9 @@ public:
     // ---- definitions ----------------------------------------------------------------------
     // The engine's column type of a field's storage data type ("" for an unknown code).
     virtual QString columnType(int dataType) const = 0;
-    // CREATE TABLE with only its automatically numbered 32-bit key ID.
-    virtual QString createTableStatement(const QString &table) const = 0;
+    // CREATE TABLE with its automatically numbered 32-bit key ID, followed by the columns given
+    // (each "<name> <columnDefinition>").
+    virtual QString createTableStatement(const QString &table, const QStringList &columns) const = 0;
     // What follows the column name when a column is added: the type, a plain default ('' for
     // text, 0 for numbers, none for binary data) and NOT NULL (binary data stays nullable);
     // "" for an unknown data type.
@@ -51,8 +52,14 @@ public:
     // The statements that drop a column, in order; where the engine refuses to drop an indexed
     // column, the drop of its single-column index comes first.
     virtual QStringList dropColumnStatements(const QString &table, const QString &column) const = 0;
-    // The name of the single-column index: "IX_", table, "_", column.
+    // The name of the single-column index: "IX_", table, "_", column. A name longer than the
+    // server keeps (63 characters) is cut to make room for "_" and eight hexadecimal digits of
+    // a hash of the table and column names, so that two long names never become one.
     static QString indexName(const QString &table, const QString &column);
+    // indexName, or, while an index of another column holds that name (taken: the names of the
+    // database's indexes, compared in any letter case), the same name ending in "_2", "_3", ...
+    // within the server's limit.
+    static QString freeIndexName(const QString &table, const QString &column, const QStringList &taken);
     // The key of the single-column index of a field by its storage data type: a text field
     // (1, 2) is indexed on the expression its sort keys order by, in their NULL placement, so
     // that a sorted page reads the index; any other field on the column itself.
@@ -61,6 +68,9 @@ public:
     // NOT EXISTS", which leaves an index of that name as it is.
     QString createIndexStatement(const QString &table, const QString &column, int storageType,
                                  bool ifMissing = false) const;
+    // The same under the name given.
+    QString createNamedIndexStatement(const QString &name, const QString &table, const QString &column,
+                                      int storageType, bool ifMissing = false) const;
     // The most characters a Small Text field holds (the server's column is VARCHAR of this).
     static constexpr int smallTextLimit = 4000;
     // True for a table, column or index name as the model makes it: letters, digits and "_",
@@ -81,6 +91,16 @@ public:
     virtual QString tableCountStatement(const QString &table) const = 0;
     // The select listing the names of the indexes of the open database, one a row.
     virtual QString indexNamesStatement() const = 0;
+    // The select listing the single-key, not unique indexes of text columns (those the program
+    // names IX_<table>_<column> among them): the index, its table, its column and 1 where the
+    // index is kept as it is, 0 where it is to be built again in the order text sorts by now;
+    // "" where no index is ever built again.
+    virtual QString textIndexesStatement() const = 0;
+    // The select listing the keys of the indexes of the open database, one key a row: the
+    // index's name, its table, the key's column and the key's place (0 the first). On the
+    // server a first key that is an expression of columns (the lower case of a text) is listed
+    // as those columns in the first place. Names in any letter case.
+    virtual QString indexKeysStatement() const = 0;
     // The statement that drops one of those tables.
     virtual QString dropOwnTableStatement(const QString &table) const;
     // After rows were written with their own identifiers: the statement that sets the table's

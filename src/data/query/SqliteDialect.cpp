@@ -2,6 +2,7 @@
 
 #include "common/LocaleValues.h"
 #include "data/connection/SqliteEngine.h"
+#include "data/connection/TextCollation.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -258,9 +259,9 @@ QString SqliteDialect::likeTest(const QString &ref, const QString &patternLitera
 
 QString SqliteDialect::sortExpression(const QString &target, bool isText) const
 {
-    // The built-in collation, which an index declares: a sorted page then reads the index
-    // instead of sorting the catalog.
-    return isText ? target + QStringLiteral(" COLLATE NOCASE") : target;
+    // The collation of the user's language, which an index declares: a sorted page then reads
+    // the index instead of sorting the catalog.
+    return isText ? target + QStringLiteral(" COLLATE ") + TextCollation::localName() : target;
 }
 
 QString SqliteDialect::orderKey(const QString &target, bool isText, int direction) const
@@ -308,11 +309,14 @@ QString SqliteDialect::wordDelimited(const QString &textRef) const
     return QStringLiteral("(' ' || ") + text + QStringLiteral(" || ' ')");
 }
 
-QString SqliteDialect::createTableStatement(const QString &table) const
+QString SqliteDialect::createTableStatement(const QString &table, const QStringList &columns) const
 {
+    QString columnList;
+    for (const QString &column : columns)
+        columnList += QStringLiteral(", ") + column;
     // Only INTEGER PRIMARY KEY makes the key the row identifier; AUTOINCREMENT never reuses one.
-    return QStringLiteral("CREATE TABLE ") + table
-           + QStringLiteral(" ( ID INTEGER CONSTRAINT pk_ID PRIMARY KEY AUTOINCREMENT )");
+    return QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" ( ID INTEGER CONSTRAINT pk_ID PRIMARY KEY AUTOINCREMENT")
+           + columnList + QStringLiteral(" )");
 }
 
 QStringList SqliteDialect::dropColumnStatements(const QString &table, const QString &column) const
@@ -341,6 +345,25 @@ QString SqliteDialect::tableCountStatement(const QString &table) const
 QString SqliteDialect::indexNamesStatement() const
 {
     return QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'");
+}
+
+QString SqliteDialect::textIndexesStatement() const
+{
+    // The file is one desk's: an index built under other rules (made before texts sorted by the
+    // language, under another language, or under another version of ICU's rules) is built again
+    // under the rules of now.
+    return QStringLiteral("SELECT m.name, m.tbl_name, x.name, CASE WHEN x.coll = %1 COLLATE NOCASE THEN 1 ELSE 0 END "
+                          "FROM sqlite_master AS m JOIN pragma_index_xinfo(m.name) AS x ON x.key=1 "
+                          "JOIN pragma_table_info(m.tbl_name) AS t ON t.name=x.name "
+                          "WHERE m.type='index' AND upper(t.type)='TEXT' AND ltrim(m.sql) LIKE 'CREATE INDEX %' "
+                          "AND (SELECT COUNT(*) FROM pragma_index_xinfo(m.name) AS k WHERE k.key=1) = 1")
+        .arg(textLiteral(TextCollation::localName()));
+}
+
+QString SqliteDialect::indexKeysStatement() const
+{
+    return QStringLiteral("SELECT m.name, m.tbl_name, k.name, k.seqno FROM sqlite_master AS m "
+                          "JOIN pragma_index_info(m.name) AS k WHERE m.type='index'");
 }
 
 QString SqliteDialect::systemTableCountStatement() const

@@ -6,20 +6,23 @@ class QSqlDatabase;
 
 // The local database file (SQLite). Text compares under the collation QVNOCASE and matches LIKE
 // through the like() function, both registered on every connection and never declared in the
-// schema, so that the file stays readable by other SQLite tools. Text sorts and text indexes
-// use the built-in NOCASE (case folded for A to Z only), which an index can carry.
+// schema. Text sorts and text indexes use the collation of the user's language
+// (TextCollation::localName()), which an index carries: other SQLite tools read such a file but
+// cannot write to a catalog whose text field has an index.
 class SqliteDialect : public SqlDialect
 {
 public:
     int provider() const override { return 1; }
     QString columnType(int dataType) const override;
-    QString createTableStatement(const QString &table) const override;
+    QString createTableStatement(const QString &table, const QStringList &columns) const override;
     QStringList dropColumnStatements(const QString &table, const QString &column) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString binaryLength(const QString &ref) const override;
     QString systemTableCountStatement() const override;
     QString tableCountStatement(const QString &table) const override;
     QString indexNamesStatement() const override;
+    QString textIndexesStatement() const override;
+    QString indexKeysStatement() const override;
     QString textCompare(const QString &ref, const QString &op, const QString &other) const override;
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString wordDelimited(const QString &textRef) const override;

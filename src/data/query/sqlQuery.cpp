@@ -1399,8 +1399,11 @@ QByteArray sqlQuery::sqlSelectBlobDataByID(dbTable *targetTable, dbColumn *colum
         return answer;
     const QString sql = QStringLiteral("SELECT ") + column->colDBname + QStringLiteral(" FROM ") + targetTable->dbName
                         + QStringLiteral(" WHERE ID=") + QString::number(reqRowID);
+    // The content comes as bytes, not as the result's text of twice its size.
     SqlResult result;
-    if (!runStatement(sql, &result))
+    if (!runOnConnection(sql, &result, [&](bool mayReconnect) {
+            return conTarget->ExecuteBinaryResult(sql, {}, mayReconnect);
+        }))
         return answer;
     const QVariant cell = result.value(0, 0);
     if (result.rowCount() > 0 && cell.isValid()) {

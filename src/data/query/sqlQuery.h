@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class BoundStatement;
 class dataStore;
@@ -289,8 +290,8 @@ public:
     void clearSetColumns() { clColumns.clear(); }
 
     // ---- gathered inserts -------------------------------------------------------------------
-    // For a bulk load that needs no new row's identifier and reads none of its own rows before
-    // they are written: with bPrepareWrites and insertBatchRows above 1, sqlInsert checks the
+    // For a bulk load that needs no new row's identifier at once and reads none of its own rows
+    // before they are written: with bPrepareWrites and insertBatchRows above 1, sqlInsert checks the
     // row as always (a value that does not fit is refused at once, -3) but only gathers its
     // values and answers 1 (lastInsertedID() stays 0). FlushGatheredInserts writes the gathered
     // rows, insertBatchRows of them to a statement, and hands each row's outcome, in the order
@@ -303,6 +304,9 @@ public:
     int gatheredInsertCount() const { return int(m_gathered.size()); }
     // 1 every row handed out (written or refused), 0 when eachRow stopped the rest.
     int FlushGatheredInserts(const GatheredRowOutcome &eachRow);
+    // The identifiers of the rows the flushes wrote since the last call, in no particular order
+    // (a batch's engine returns them as it likes); emptied by the call.
+    QList<int> takeFlushedInsertIDs() { return std::exchange(m_flushedIDs, {}); }
 
     // ==== table and column definitions =====================================================
     // Names must be plain (letters, digits, "_"; at most 63 characters): any other name is
@@ -322,16 +326,24 @@ public:
     int sqlCreateIndex(dbColumn *targetColumn, bool ifMissing = false);
     int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType,
                              bool ifMissing = false);
-    // Local database file, once per connection: every index IX_<table>_<column> of a text field
-    // whose key does not sort as text sort keys do (made before they sorted by NOCASE) is
-    // dropped and made again, all in one transaction under the busy pointer; with nothing to do
-    // it only reads. 1 done or nothing to do (also on the server and on later calls); -3 a
-    // statement failed: rolled back and traced, the old indexes kept (right order, slower), and
-    // the next connection tries again.
+    // Once per connection: every index IX_<table>_<column> of a text field that was built under
+    // other rules than text sorts by now (SqlDialect::textIndexesStatement: on the local file
+    // any other rules, made before texts sorted by the language or under another language; on
+    // the server only those made before, under the database's own collation) is dropped and
+    // made again, all in one transaction under the busy pointer; with nothing to do it only
+    // reads. 1 done or nothing to do (also on later calls); -3 a statement failed: rolled back
+    // and traced, the old indexes kept (right order, slower), and the next connection tries
+    // again.
     int sqlRebuildTextIndexes();
-    // DROP INDEX IX_<table>_<column>; 1 done, -1 failed (not reported).
+    // Drops the field's index: the one of the name IX_<table>_<column> (SqlDialect::indexName)
+    // and any other whose only key is the column (one the server named otherwise, or cut). 1
+    // done, -1 failed or none there (not reported).
     int sqlDropIndex(dbColumn *targetColumn);
-    // Drops the column (and first its index where the engine needs that), in one transaction.
+    // The names of the indexes of the table that name the column among their keys (onlyKey:
+    // whose only key it is), as the database lists them (names compared in any letter case);
+    // false when the listing failed.
+    bool sqlIndexesOnColumn(const QString &table, const QString &column, bool onlyKey, QStringList *names);
+    // Drops the column (and first every index that names it), in one transaction.
     int sqlDropColumn(dbColumn *targetColumn);
     int sqlDropColumnByName(const QString &targetTableName, const QString &targetColumName);
     int sqlDropTable(dbTable *targetTable);
@@ -394,11 +406,14 @@ private:
     // (reported) when a value does not fit its field.
     bool BindPreparedValues(const PreparedWrite &write, QVariantList &values, int procNo);
     // Runs the prepared statement with the values: 1, or -3 (reported).
-    int RunBoundWrite(BoundStatement &statement, const QVariantList &values, bool inserting, dbTable *table);
+    // An insert's new identifiers, every row it returned, are appended to newIDs when given.
+    int RunBoundWrite(BoundStatement &statement, const QVariantList &values, bool inserting, dbTable *table,
+                      QList<int> *newIDs = nullptr);
     // Rows gathered by sqlInsert (insertBatchRows), in order: each row's write and where its
     // bound values begin in m_gatheredValues, which holds them all, row after row.
     QList<QPair<PreparedWrite *, qsizetype>> m_gathered;
     QVariantList m_gatheredValues;
+    QList<int> m_flushedIDs;
 
     // running
     // With eachRow the rows of a select are handed to it as they are read, not kept in result.

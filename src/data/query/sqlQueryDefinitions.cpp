@@ -9,12 +9,14 @@
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/SchemaBatch.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "values/DateTimeText.h"
 #include "values/numericData.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -69,7 +71,11 @@ int sqlQuery::sqlCreateTable(const QString &tableDBName)
         return -1;
     if (!m_dialect)
         return 1;
-    return RunDefinition(m_dialect->createTableStatement(tableDBName));
+    if (SchemaBatch *batch = SchemaBatch::openOn(conTarget)) {
+        batch->addTable(tableDBName, m_dialect);
+        return 1;
+    }
+    return RunDefinition(m_dialect->createTableStatement(tableDBName, {}));
 }
 
 int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &colDBname, int columnDataType,
@@ -103,6 +109,14 @@ int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &col
             return -1;
         }
     }
+    // A table still waiting in the schema batch holds no rows: the column joins its definition.
+    SchemaBatch *batch = SchemaBatch::openOn(conTarget);
+    if (batch && batch->holdsTable(targetTableName)) {
+        batch->addColumn(targetTableName, colDBname, colDBname + QLatin1Char(' ') + definition);
+        if (bCreateIndex)
+            return sqlCreateIndexByName(targetTableName, colDBname, columnDataType) == 1 ? 1 : -3;
+        return 1;
+    }
     int result = RunDefinition(QStringLiteral("ALTER TABLE ") + targetTableName + QStringLiteral(" ADD ") + colDBname
                                + QLatin1Char(' ') + definition);
     if (result != 1)
@@ -134,6 +148,11 @@ int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &s
     if (!m_dialect || !conTarget)
         return 1;
     const QString sql = m_dialect->createIndexStatement(sTableDBName, sColumDBName, storageType, ifMissing);
+    SchemaBatch *batch = SchemaBatch::openOn(conTarget);
+    if (batch && batch->holdsTable(sTableDBName)) {
+        batch->addIndex(sTableDBName, sColumDBName, sql);
+        return 1;
+    }
     m_lastStatement = sql;
     return conTarget->Execute(sql, false).ok ? 1 : -1;
 }
@@ -147,33 +166,19 @@ QList<QPointer<QSqlDriver>> &textIndexesChecked()
     return drivers;
 }
 
-// Every single-column index of the local database file with the collation of its key, the
-// declared type of its column, its definition and the number of its key columns.
-const char textIndexListing[] =
-    "SELECT m.name, m.tbl_name, x.name, x.coll, t.type, m.sql, "
-    "(SELECT COUNT(*) FROM pragma_index_xinfo(m.name) AS k WHERE k.key=1) "
-    "FROM sqlite_master AS m JOIN pragma_index_xinfo(m.name) AS x ON x.key=1 "
-    "JOIN pragma_table_info(m.tbl_name) AS t ON t.name=x.name WHERE m.type='index'";
-
 struct TextIndex {
     QString name, table, column;
 };
 
-// The indexes of text fields that the program made (IX_<table>_<column>, not unique, one key)
-// whose key sorts otherwise than text sort keys do.
+// The indexes of text fields that the program made (IX_<table>_<column>) which the listing of
+// the dialect's textIndexesStatement() does not keep.
 QList<TextIndex> indexesToRebuild(const SqlResult &listing)
 {
     QList<TextIndex> found;
     for (int row = 0; row < listing.rowCount(); ++row) {
         TextIndex index{listing.value(0, row).toString(), listing.value(1, row).toString(),
                         listing.value(2, row).toString()};
-        const QString collation = listing.value(3, row).toString();
-        const QString type = listing.value(4, row).toString();
-        const QString definition = listing.value(5, row).toString().simplified();
-        const int keys = listing.value(6, row).toInt();
-        if (keys != 1 || collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0
-            || type.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) != 0
-            || !definition.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
+        if (listing.value(3, row).toInt() != 0)
             continue;
         if (!SqlDialect::isPlainName(index.name) || !SqlDialect::isPlainName(index.table)
             || !SqlDialect::isPlainName(index.column)
@@ -189,7 +194,7 @@ QList<TextIndex> indexesToRebuild(const SqlResult &listing)
 int sqlQuery::sqlRebuildTextIndexes()
 {
     TraceProcedure(procSqlRebuildTextIndexes);
-    if (!m_dialect || m_dialect->provider() != 1 || !conTarget || !conTarget->isAlive())
+    if (!m_dialect || !conTarget || !conTarget->isAlive())
         return statusDone;
     QList<QPointer<QSqlDriver>> &checked = textIndexesChecked();
     checked.removeAll(QPointer<QSqlDriver>());
@@ -200,10 +205,13 @@ int sqlQuery::sqlRebuildTextIndexes()
     // the right order more slowly, and the next connection tries again.
     checked.append(driver);
 
+    const QString listingStatement = m_dialect->textIndexesStatement();
+    if (listingStatement.isEmpty())
+        return statusDone;
     const bool quiet = bDisableErrorReporting;
     bDisableErrorReporting = true;
     SqlResult listing;
-    const bool listed = runStatement(QString::fromLatin1(textIndexListing), &listing);
+    const bool listed = runStatement(listingStatement, &listing);
     bDisableErrorReporting = quiet;
     if (!listed) {
         TraceProcedure(-procSqlRebuildTextIndexes, 3, __LINE__, listing.errorText);
@@ -248,9 +256,63 @@ int sqlQuery::sqlDropIndex(dbColumn *targetColumn)
         return -1;
     if (!m_dialect || !conTarget)
         return 1;
-    const QString sql = QStringLiteral("DROP INDEX ") + SqlDialect::indexName(table, targetColumn->colDBname);
-    m_lastStatement = sql;
-    return conTarget->Execute(sql, false).ok ? 1 : -1;
+    const QString column = targetColumn->colDBname;
+    QStringList names{SqlDialect::indexName(table, column)};
+    QStringList found;
+    const bool quiet = bDisableErrorReporting;
+    bDisableErrorReporting = true;
+    const bool listed = sqlIndexesOnColumn(table, column, true, &found);
+    bDisableErrorReporting = quiet;
+    if (!listed)
+        found.clear();
+    bool present = false;
+    for (const QString &name : std::as_const(found)) {
+        present = present || name.compare(names.first(), Qt::CaseInsensitive) == 0;
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    // Without a listing the index goes by its name alone, as before.
+    if (listed && !present)
+        names.removeFirst();
+    if (names.isEmpty())
+        return -1;
+    int result = 1;
+    for (const QString &name : std::as_const(names)) {
+        const QString sql = QStringLiteral("DROP INDEX ") + name;
+        m_lastStatement = sql;
+        if (!conTarget->Execute(sql, false).ok)
+            result = -1;
+    }
+    return result;
+}
+
+bool sqlQuery::sqlIndexesOnColumn(const QString &table, const QString &column, bool onlyKey, QStringList *names)
+{
+    if (!m_dialect || !conTarget)
+        return false;
+    SqlResult keys;
+    if (!runStatement(m_dialect->indexKeysStatement(), &keys))
+        return false;
+    // Each index's keys: whether one is the column, and how many it has.
+    QHash<QString, QPair<bool, int>> indexes;
+    QStringList order;
+    for (int row = 0; row < keys.rowCount(); ++row) {
+        if (keys.value(1, row).toString().compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = keys.value(0, row).toString();
+        if (!indexes.contains(name))
+            order << name;
+        QPair<bool, int> &index = indexes[name];
+        ++index.second;
+        if (keys.value(2, row).toString().compare(column, Qt::CaseInsensitive) == 0)
+            index.first = true;
+    }
+    for (const QString &name : std::as_const(order)) {
+        const QPair<bool, int> &index = indexes.value(name);
+        if (index.first && (!onlyKey || index.second == 1) && SqlDialect::isPlainName(name))
+            names->append(name);
+    }
+    return true;
 }
 
 int sqlQuery::sqlDropColumn(dbColumn *targetColumn)
@@ -270,7 +332,15 @@ int sqlQuery::sqlDropColumnByName(const QString &targetTableName, const QString 
         return -1;
     if (!m_dialect)
         return 1;
-    return RunWriteStatements(m_dialect->dropColumnStatements(targetTableName, targetColumName));
+    // The local engine refuses to drop a column an index still names, whatever the index's
+    // name: every such index goes first.
+    QStringList statements;
+    QStringList naming;
+    if (sqlIndexesOnColumn(targetTableName, targetColumName, false, &naming)) {
+        for (const QString &index : std::as_const(naming))
+            statements << QStringLiteral("DROP INDEX IF EXISTS ") + index;
+    }
+    return RunWriteStatements(statements + m_dialect->dropColumnStatements(targetTableName, targetColumName));
 }
 
 int sqlQuery::sqlDropTable(dbTable *targetTable)

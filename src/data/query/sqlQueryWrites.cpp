@@ -394,7 +394,13 @@ QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
     QList<dbColumn *> columns;
     if (!targetTable)
         return columns;
-    QSet<QString> seen;
+    // A statement names a few columns: they are compared with those taken so far in place.
+    const auto taken = [&columns](const QString &name) {
+        const QStringView wanted = QStringView(name).trimmed();
+        return std::any_of(columns.cbegin(), columns.cend(), [wanted](const dbColumn *column) {
+            return QStringView(column->colDBname).trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+    };
     for (dbColumn *column : clColumns) {
         if (!column)
             continue;
@@ -402,11 +408,8 @@ QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
         const bool ownField = targetTable->dbColsByID.value(QString::number(column->ID)) == column;
         if (!ownField && !targetTable->GetColumnObjectFromDBName(column->colDBname))
             continue;
-        const QString key = column->colDBname.trimmed().toCaseFolded();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        columns.append(column);
+        if (!taken(column->colDBname))
+            columns.append(column);
     }
     return columns;
 }
@@ -631,7 +634,8 @@ int sqlQuery::RunPreparedWrite(PreparedWrite &write, int rowID, int procNo)
     return RunBoundWrite(*write.statement, values, write.inserting, write.table);
 }
 
-int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &values, bool inserting, dbTable *table)
+int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &values, bool inserting, dbTable *table,
+                            QList<int> *newIDs)
 {
     // As runStatement: one silent reconnect per instance while no transaction is open.
     const QString &sql = statement.text();
@@ -648,13 +652,22 @@ int sqlQuery::RunBoundWrite(BoundStatement &statement, const QVariantList &value
     }
     if (inserting && result.columnCount() > 0) {
         // The new ID as the local file gives it (a number), else read from its text.
-        const QVariant returned = result.value(0, 0);
-        bool ok = returned.typeId() == QMetaType::LongLong;
-        const int newID = ok ? int(*static_cast<const qlonglong *>(returned.constData()))
-                             : returned.toString().trimmed().toInt(&ok);
+        const auto idAt = [&result](int row, bool *ok) {
+            const QVariant returned = result.value(0, row);
+            *ok = returned.typeId() == QMetaType::LongLong;
+            return *ok ? int(*static_cast<const qlonglong *>(returned.constData()))
+                       : returned.toString().trimmed().toInt(ok);
+        };
+        bool ok = false;
+        const int newID = idAt(0, &ok);
         if (ok && newID > 0) {
             m_lastInsertID = newID;
             m_lastInsertTable = table->dbName;
+        }
+        for (int row = 0; newIDs && row < result.rowCount(); ++row) {
+            const int id = idAt(row, &ok);
+            if (ok && id > 0)
+                newIDs->append(id);
         }
     }
     return 1;
@@ -687,14 +700,15 @@ int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
             if (!write->batch) {
                 const QString row = QLatin1Char('(') + QStringList(write->written.size(), QStringLiteral("?")).join(u',')
                                     + QLatin1Char(')');
-                write->batch = std::make_unique<BoundStatement>(*conTarget,
-                                                                write->batchText + QStringList(count, row).join(u','));
+                write->batch = std::make_unique<BoundStatement>(
+                    *conTarget, write->batchText + QStringList(count, row).join(u',') + QStringLiteral(" RETURNING ID"));
             }
             // A refused batch changes nothing (the engine undoes the whole statement): its rows
             // are written again one by one below.
             const bool reporting = bDisableErrorReporting;
             bDisableErrorReporting = true;
-            const int batchResult = RunBoundWrite(*write->batch, valuesOf(index, index + count - 1), true, write->table);
+            const int batchResult =
+                RunBoundWrite(*write->batch, valuesOf(index, index + count - 1), true, write->table, &m_flushedIDs);
             bDisableErrorReporting = reporting;
             if (batchResult == 1) {
                 for (int k = 0; k < count; ++k)
@@ -704,7 +718,8 @@ int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
             }
         }
         for (int k = 0; k < count; ++k, ++index) {
-            const bool written = RunBoundWrite(*write->statement, valuesOf(index, index), true, write->table) == 1;
+            const bool written =
+                RunBoundWrite(*write->statement, valuesOf(index, index), true, write->table, &m_flushedIDs) == 1;
             if (!eachRow(index, written, written ? QString() : lastErrorText()))
                 return 0;
         }

@@ -13,6 +13,8 @@
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -116,7 +118,7 @@ void frmDBColumnList::buildControls()
     m_chcShowSystemCols = new QCheckBox(QStringLiteral("Show system fields"), this);
     m_chcShowSystemCols->setObjectName(QStringLiteral("chcShowSystemCols"));
     m_chcShowSystemCols->setGeometry(TwipsToPixels(QRect(300, 4800, 2535, 255)));
-    m_lblColCount = new QLabel(this);
+    m_lblColCount = ShownText::newLabel(this);
     m_lblColCount->setObjectName(QStringLiteral("lblColCount"));
     m_lblColCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblColCount->setGeometry(TwipsToPixels(QRect(4440, 4830, 2085, 240)));
@@ -171,9 +173,7 @@ void frmDBColumnList::loadDialog()
         QStringLiteral("Field Configuration"),
         QStringLiteral("Create/Modify various fields to store each different types of information for the selected catalog."),
         300, 2, 0, false, QStringLiteral("columnlist"), m_cmdHelp);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(ColumnListRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(ColumnListRules::HeaderColour));
     AddQuickTipButton(this, m_cmdHelp, true);
     ApplyControlToolTips(this);
     const dbTable *table = targetTable();

@@ -17,6 +17,8 @@
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -58,7 +60,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->move(TwipsToPixels(left), TwipsToPixels(top));
     label->adjustSize();
@@ -168,9 +170,7 @@ void frmDBMenuList::loadDialog()
     TraceProcedure(procLoad);
     const dbTable *table = targetTable();
     m_lblFormHeader->setText(MenuListRules::HeaderText(table ? table->getTitleName(false) : QString()));
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(MenuListRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(MenuListRules::HeaderColour));
     m_lblFormHeader->adjustSize();
     button(QStringLiteral("cmdMoveUp"))->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("uparrow3"))));
     button(QStringLiteral("cmdMoveDown"))->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("downarrow3"))));
@@ -248,7 +248,8 @@ void frmDBMenuList::RefreshMenuButtons()
         if (QPushButton *b = button(it.key()))
             b->setEnabled(it.value());
     }
-    m_lstSourceObjects->setToolTip(sourceSelected ? m_lstSourceObjects->selectedItems().first()->text() : QString());
+    m_lstSourceObjects->setToolTip(
+        ShownText::toolTip(sourceSelected ? m_lstSourceObjects->selectedItems().first()->text() : QString()));
 }
 
 dbMenu *frmDBMenuList::selectedMenu() const

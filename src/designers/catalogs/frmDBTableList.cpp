@@ -13,6 +13,8 @@
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -71,7 +73,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     button->setObjectName(QLatin1String(name));
     button->setGeometry(TwipsToPixels(QRect(7125, top, 1935, 375)));
     if (!tip.isEmpty())
-        button->setToolTip(tip);
+        button->setToolTip(ShownText::toolTip(tip));
     return button;
 }
 
@@ -148,7 +150,7 @@ void frmDBTableList::buildControls()
     m_cmdMoveDown->setObjectName(QStringLiteral("cmdMoveDown"));
     m_cmdMoveDown->setGeometry(TwipsToPixels(QRect(6480, 5970, 315, 315)));
     for (QPushButton *move : {m_cmdMoveUp, m_cmdMoveDown}) {
-        move->setToolTip(moveTip);
+        move->setToolTip(ShownText::toolTip(moveTip));
         move->installEventFilter(this);
     }
 
@@ -230,9 +232,7 @@ void frmDBTableList::loadDialog()
     m_cmdMoveDown->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("downarrow2"))));
     AddQuickTipButton(this, m_cmdHelp, true);
     ApplyControlToolTips(this);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(CatalogListRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(CatalogListRules::HeaderColour));
     m_lblFormHeader->setText(CatalogListRules::HeaderText(false));
     m_lblFormHeader->adjustSize();
     FillCatalogList();

@@ -11,6 +11,8 @@
 #include "system/ShellServices.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -53,7 +55,7 @@ constexpr int tipTops[] = {1050, 2280, 3660, 4080, 4890};
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &twips, bool rightAligned)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(TwipsToPixels(twips));
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -125,9 +127,8 @@ ucQuickTip *frmDBTableProperties::quickTip(int index) const
 
 void frmDBTableProperties::buildControls()
 {
-    m_lblFormHeader = new QLabel(QStringLiteral("Properties of Catalog"), this);
+    m_lblFormHeader = ShownText::newLabel(QStringLiteral("Properties of Catalog"), this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
     QFont header(QStringLiteral("Arial"));
     header.setPointSizeF(11.25);
     header.setBold(true);
@@ -214,9 +215,7 @@ void frmDBTableProperties::buildControls()
 void frmDBTableProperties::loadDialog()
 {
     TraceProcedure(procLoad);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(CatalogPropertiesRules::HeaderColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(CatalogPropertiesRules::HeaderColour));
     AddQuickTipButton(this, m_cmdHelp, false);
     m_fraExtProperties->setFrameShape(QFrame::NoFrame);
 

@@ -1,5 +1,6 @@
 #include "designers/fields/ColumnPropertiesControls.h"
 
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 
 #include <QPainter>
@@ -18,16 +19,22 @@ void fillRows(QComboBox *list, const QList<std::pair<QString, int>> &rows)
 
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
 {
-    auto *label = place<QLabel>(parent, name, twips);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(caption);
+    auto *label = ShownText::newLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(TwipsToPixels(twips));
     return label;
 }
 
 RoundedBox::RoundedBox(QWidget *parent, qint64 fillColour, qint64 borderColour)
-    : QWidget(parent), m_fill(fillColour), m_border(borderColour)
+    : QWidget(parent), m_fill(SurfaceColours::plainFill(ColourFromNumber(fillColour), QPalette::ToolTipBase)),
+      m_border(borderColour)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RoundedBox::colourText(QLabel *label) const
+{
+    m_fill.paint(label);
 }
 
 void RoundedBox::paintEvent(QPaintEvent *)
@@ -35,7 +42,7 @@ void RoundedBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(ColourFromNumber(m_border));
-    painter.setBrush(ColourFromNumber(m_fill));
+    painter.setBrush(m_fill.background);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

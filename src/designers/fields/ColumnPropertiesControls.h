@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SurfaceColours.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QList>
@@ -28,17 +30,21 @@ void fillRows(QComboBox *list, const QList<std::pair<QString, int>> &rows);
 // A plain label that shows its text as it stands (no markup, no access key).
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &twips);
 
-// A rounded box filled with a colour and bordered in another (colour numbers).
+// A rounded box filled with a light colour under help texts and bordered in another (colour
+// numbers); on a dark desktop the fill is the desktop's tip colour.
 class RoundedBox : public QWidget
 {
 public:
     RoundedBox(QWidget *parent, qint64 fillColour, qint64 borderColour);
 
+    // Gives a label that lies on the box the text colour that reads on the fill.
+    void colourText(QLabel *label) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    qint64 m_fill;
+    SurfaceColours m_fill;
     qint64 m_border;
 };
 

@@ -11,6 +11,7 @@
 #include "system/ShellServices.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -370,7 +371,7 @@ void frmDBColumnProperties::setToolTips()
                                            "top/bottom record")},
         {"chcDisplayAsImage", QStringLiteral("Determine whether the file should be displayed as clickable link or image")}};
     for (const auto &tip : tips)
-        control<QWidget>(QLatin1String(tip.first))->setToolTip(tip.second);
+        control<QWidget>(QLatin1String(tip.first))->setToolTip(ShownText::toolTip(tip.second));
 }
 
 // ---- readers --------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "designers/fields/ColumnPropertiesControls.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucQuickTip.h"
@@ -75,9 +76,7 @@ void styleDetailFrame(QGroupBox *frame, const QFont &dialogFont)
     caption.setPointSizeF(9.75);
     caption.setBold(true);
     frame->setFont(caption);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(frameCaptionColour));
-    frame->setPalette(palette);
+    SurfaceColours::paintText(frame, ColourFromNumber(frameCaptionColour));
     for (QObject *child : frame->children()) {
         if (auto *widget = qobject_cast<QWidget *>(child)) {
             widget->setFont(controlFont);
@@ -125,9 +124,7 @@ void frmDBColumnProperties::buildHeader()
     headerFont.setPointSizeF(11.25);
     headerFont.setBold(true);
     header->setFont(headerFont);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    header->setPalette(palette);
+    SurfaceColours::paintText(header, ColourFromNumber(headerColour));
 
     const int left = 200, width = 1700, controlLeft = 1950, controlWidth = 2900;
     placeLabel(this, "lblDataType", QStringLiteral("Data Type:"), QRect(left, 945, width, labelHeight));
@@ -272,12 +269,10 @@ void frmDBColumnProperties::buildOptionFrame()
                                     "new record"));
     placeCaptioned<QPushButton>(frame, "cmdSaveOptionSettings", QStringLiteral("Save Option"),
                                 QRect(8500, 2000, 1800, buttonHeight));
-    place<QLabel>(frame, "imgOptionListWarning", QRect(7050, 2780, 240, 240));
+    placeLabel(frame, "imgOptionListWarning", QString(), QRect(7050, 2780, 240, 240));
     QLabel *warning = placeLabel(frame, "lblOptionListWarning", QStringLiteral("Warning"), QRect(7400, 2700, 4550, 750));
     warning->setWordWrap(true);
-    QPalette palette = warning->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(warningColour));
-    warning->setPalette(palette);
+    SurfaceColours::paintText(warning, ColourFromNumber(warningColour));
 }
 
 void frmDBColumnProperties::buildFileFrame()
@@ -299,7 +294,7 @@ void frmDBColumnProperties::buildFileFrame()
                                  QRect(200, 680, 5000, checkHeight));
     placeCaptioned<QRadioButton>(save, "rdStorageMethod3", QStringLiteral("Copy to remote database"),
                                  QRect(200, 1030, 5000, checkHeight));
-    place<QLabel>(save, "imgFileWarning", QRect(200, 1450, 240, 240));
+    placeLabel(save, "imgFileWarning", QString(), QRect(200, 1450, 240, 240));
     QLabel *warning = placeLabel(save, "lblFileWarning", QStringLiteral("Warning"), QRect(550, 1380, 7200, 950));
     warning->setWordWrap(true);
     placeCaptioned<QCheckBox>(frame, "chcSaveLowRes",
@@ -347,6 +342,7 @@ void frmDBColumnProperties::buildRelationshipFrame()
                                   QRect(150, 3250 - 1030 + 120, groupWidth - 270, 830));
         info->setWordWrap(true);
         info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box->colourText(info);
         info->raise();
     }
 }
@@ -355,12 +351,14 @@ void frmDBColumnProperties::buildHelpFrame()
 {
     QWidget *frame = placePlain(this, "fraHelp", QRect(5500, 800, 12750 - 6000, 1800));
     // The picture stands left of the description box, which begins 435 twips into the frame.
-    place<QLabel>(frame, "imgHelp", QRect(15, 200, 390, 390))->setScaledContents(true);
-    m_shpBG3 = new RoundedBox(frame, helpBoxFill, helpBoxBorder);
+    placeLabel(frame, "imgHelp", QString(), QRect(15, 200, 390, 390))->setScaledContents(true);
+    auto *box = new RoundedBox(frame, helpBoxFill, helpBoxBorder);
+    m_shpBG3 = box;
     m_shpBG3->setObjectName(QStringLiteral("shpBG3"));
     QLabel *help = placeLabel(frame, "lblHelp", QStringLiteral("Help Text..."), QRect(600, 200, 12750 - 6000 - 1000, 300));
     help->setWordWrap(true);
     help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->colourText(help);
     help->raise();
 }
 

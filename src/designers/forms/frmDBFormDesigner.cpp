@@ -17,6 +17,7 @@
 #include "system/Environment.h"
 #include "ui/ListSelection.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -119,8 +120,9 @@ frmDBFormDesigner::frmDBFormDesigner(dbTable *table, QWidget *owner) : QDialog(o
         setWindowIcon(owner->window()->windowIcon());
 
     buildControls();
-    setWindowTitle(QStringLiteral("Form Designer - ") + (targetTable ? targetTable->getItemName(false) : QString())
-                   + QStringLiteral(" Form"));
+    setWindowTitle(ShownText::title(QStringLiteral("Form Designer - ")
+                                    + (targetTable ? targetTable->getItemName(false) : QString())
+                                    + QStringLiteral(" Form")));
 
     m_uctQuickTips0->setTipData(QStringLiteral("Form Designer"), designerTipText(), 400, 12, 0, false,
                                 QStringLiteral("formdesigner"), m_cmdHelp);
@@ -442,8 +444,8 @@ void frmDBFormDesigner::fieldRow_Clicked()
     if (const dbDesObject *placement = allDesObjectsByID().value(QString::number(key))) {
         const dbColumn *field = placement->columnObject();
         if (field)
-            m_lvColumns->setToolTip(field->colLocalName + QStringLiteral(" (") + field->GetDataTypeName()
-                                    + QStringLiteral(")"));
+            m_lvColumns->setToolTip(ShownText::toolTip(field->colLocalName + QStringLiteral(" (")
+                                                       + field->GetDataTypeName() + QStringLiteral(")")));
     }
     if (m_eventsDisabled)
         return;

@@ -9,6 +9,7 @@
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -62,7 +63,7 @@ frmDBFormTabManager::frmDBFormTabManager(dbTable *table, FormTabSet *tabs, QWidg
         w->setGeometry(TwipsToPixels(QRect(left, top, width, height)));
     };
     auto heading = [this, &at](const QString &text, int left) {
-        auto *l = new QLabel(text, this);
+        auto *l = ShownText::newLabel(text, this);
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);

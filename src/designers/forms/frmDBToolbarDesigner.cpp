@@ -10,6 +10,8 @@
 #include "schema/dbTable.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -62,7 +64,7 @@ frmDBToolbarDesigner::frmDBToolbarDesigner(dbTable *table, QWidget *owner) : QDi
         w->setGeometry(TwipsToPixels(QRect(left, top, width, height)));
     };
     auto label = [&at](QWidget *parent, const QString &text, int left, int top, int width) {
-        auto *l = new QLabel(text, parent);
+        auto *l = ShownText::newLabel(text, parent);
         at(l, left, top, width, 255);
         return l;
     };
@@ -84,14 +86,12 @@ frmDBToolbarDesigner::frmDBToolbarDesigner(dbTable *table, QWidget *owner) : QDi
         return c;
     };
 
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     QFont headerFont(QStringLiteral("Arial"));
     headerFont.setPointSize(12);
     headerFont.setBold(true);
     m_lblFormHeader->setFont(headerFont);
-    QPalette headerPalette = m_lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText, ColourFromNumber(1065162));
-    m_lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(1065162));
     at(m_lblFormHeader, 180, 120, 8600, 360);
     m_lblFormHeader->setText(QStringLiteral("Toolbar Items for Catalog \"%1\"")
                                  .arg(targetTable ? targetTable->getTitleName(false) : QString()));

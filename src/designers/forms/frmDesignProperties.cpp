@@ -5,6 +5,7 @@
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "system/CommonDialogs.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -24,11 +25,6 @@ namespace {
 using Row = DesignPropertiesRules::Row;
 
 constexpr int kWhite = 16777215;
-
-QString hint(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 } // namespace
 
@@ -57,7 +53,7 @@ void frmDesignProperties::build(int dataType, int displayType)
     m_ssTabStrip->addTab(m_fraStyle, QStringLiteral("Style"));
 
     auto label = [this](const QString &name, const QString &text) {
-        auto *l = new QLabel(text, m_fraStyle);
+        auto *l = ShownText::newLabel(text, m_fraStyle);
         l->setObjectName(name);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
@@ -134,12 +130,12 @@ void frmDesignProperties::build(int dataType, int displayType)
     m_chcAutoExpandRight = check(QStringLiteral("chcAutoExpandRight"), QStringLiteral("Auto Expand to Right"), 2055, 255);
     m_chcAutoExpandDown = check(QStringLiteral("chcAutoExpandDown"), QStringLiteral("Auto Expand to Down"), 2055, 255);
     if (m_kind != dotReportGrid && m_kind != dotSubRecordGrid)
-        m_chcShowFieldLabel->setToolTip(hint("Uncheck this if you want to hide field label or create a customized "
-                                             "label that can be located anywhere on the form."));
-    m_chcAutoExpandRight->setToolTip(hint("If checked, the field will expand automatically rightwards in case "
-                                          "there is empty space and no other items on the way."));
-    m_chcAutoExpandDown->setToolTip(hint("If checked, the field will expand automatically downwards in case "
-                                         "there is empty space and no other items on the way."));
+        m_chcShowFieldLabel->setToolTip(QStringLiteral("Uncheck this if you want to hide field label or create a "
+                                                       "customized label that can be located anywhere on the form."));
+    m_chcAutoExpandRight->setToolTip(QStringLiteral("If checked, the field will expand automatically rightwards in "
+                                                    "case there is empty space and no other items on the way."));
+    m_chcAutoExpandDown->setToolTip(QStringLiteral("If checked, the field will expand automatically downwards in "
+                                                   "case there is empty space and no other items on the way."));
     ApplyControlToolTips(this);
 
     for (const auto &entry : DesignPropertiesRules::AlignmentEntries(m_kind))
@@ -275,7 +271,7 @@ void frmDesignProperties::RefreshFontCaption()
     const QString caption =
         DesignPropertiesRules::FontCaption(m_values.fontName, m_values.fontSize, m_values.bold, m_values.italic);
     m_cmdPickFont->setText(caption);
-    m_cmdPickFont->setToolTip(caption);
+    m_cmdPickFont->setToolTip(ShownText::toolTip(caption));
 }
 
 void frmDesignProperties::RefreshTransparencyState()

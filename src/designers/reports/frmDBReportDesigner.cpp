@@ -12,6 +12,7 @@
 #include "reports/PageMetrics.h"
 #include "reports/dbPrintSection.h"
 #include "reports/dbReportTemplate.h"
+#include "ui/ShownText.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 #include "ui/ImageStore.h"
@@ -120,7 +121,7 @@ void frmDBReportDesigner::buildControls()
         b->setObjectName(name);
         b->setAutoDefault(false);
         if (!tip.isEmpty())
-            b->setToolTip(tip);
+            b->setToolTip(ShownText::toolTip(tip));
         if (!icon.isEmpty())
             b->setIcon(storeIcon(icon));
         return b;
@@ -190,7 +191,7 @@ void frmDBReportDesigner::buildControls()
     auto makeBox = [this](const QString &name, const QString &tip) {
         auto *box = new QLineEdit(fraToolbar);
         box->setObjectName(name);
-        box->setToolTip(tip);
+        box->setToolTip(ShownText::toolTip(tip));
         box->setFrame(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->installEventFilter(this);
@@ -242,7 +243,7 @@ void frmDBReportDesigner::buildControls()
 
     fraSectionHeader = new QFrame(this);
     fraSectionHeader->setObjectName(QStringLiteral("fraSectionHeader"));
-    lblSectionHeader = new QLabel(fraSectionHeader);
+    lblSectionHeader = ShownText::newLabel(fraSectionHeader);
     lblSectionHeader->setObjectName(QStringLiteral("lblSectionHeader"));
     QFont headerFont(QStringLiteral("Arial"));
     headerFont.setPointSize(12);
@@ -301,7 +302,7 @@ void frmDBReportDesigner::FormLoad()
     m_bIsLoading = true;
     dbReportTemplate &current = currentReportTemplate();
     timerEventDelayer->setInterval(300);
-    setWindowTitle(QStringLiteral("Custom Report Designer: ") + current.sTemplateName);
+    setWindowTitle(ShownText::title(QStringLiteral("Custom Report Designer: ") + current.sTemplateName));
 
     m_lastTempSectionID = -10;
     cmdSectionProperties->setEnabled(!current.bModeLabelPrint);

@@ -252,14 +252,18 @@ PreviewParts ItemPreviewLayout::Build(dbDesObject &o, const dbColumn *field, con
     case dotFieldPlacement:
         BuildField(p, o, field, m);
         break;
-    case dotLine:
+    case dotLine: {
         SetDefaultSize(p, o, m);
         p.dataBox = PreviewBox::Shape;
+        // On a record form the line sits in the middle of its band; a report prints it along
+        // the item's top (a vertical one along its left), so the report designer shows it there.
+        const double inset = p.hostKind == hostReportDesigner ? 0 : (10 - b) / 2 * twipsPerPixel;
         if (p.rotation == 0)
-            p.box = QRectF(0, (10 - b) / 2 * twipsPerPixel, pictureWidth, pictureHeight);
+            p.box = QRectF(0, inset, pictureWidth, pictureHeight);
         else
-            p.box = QRectF((10 - b) / 2 * twipsPerPixel, 0, pictureWidth, pictureHeight);
+            p.box = QRectF(inset, 0, pictureWidth, pictureHeight);
         break;
+    }
     case dotRectangle:
     case dotRoundedRectangle:
     case dotOval: {

@@ -4,8 +4,11 @@
 #include "records/windows/dataWindowLayout.h"
 #include "ui/ControlFonts.h"
 #include "ui/MarkupLabel.h"
+#include "ui/ShownText.h"
 
 #include <QLabel>
+
+#include <memory>
 
 namespace {
 constexpr int captionSizeClass = 4;
@@ -26,10 +29,10 @@ QFont WidgetPreviewMeasurer::captionFont() const
 QSizeF WidgetPreviewMeasurer::CaptionSize(const QString &caption) const
 {
     // The record window fits a label to the caption; the same label gives the same size here.
-    QLabel label(caption);
-    label.setFont(captionFont());
-    label.adjustSize();
-    return QSizeF(dataWindowLayout::toTwips(label.width()), dataWindowLayout::toTwips(label.height()));
+    const std::unique_ptr<QLabel> label(ShownText::newLabel(caption, nullptr));
+    label->setFont(captionFont());
+    label->adjustSize();
+    return QSizeF(dataWindowLayout::toTwips(label->width()), dataWindowLayout::toTwips(label->height()));
 }
 
 QSizeF WidgetPreviewMeasurer::MarkupSize(const dbDesObject &object, const QString &markup, double textScale) const

@@ -16,6 +16,8 @@
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -100,10 +102,8 @@ frmDBFilterSettings::frmDBFilterSettings(dbView *view, QWidget *owner)
     // A label shows an ampersand as it stands.
     const QString name = targetView ? targetView->getTitleName(false) : QString();
     m_lblFormHeader->setText(QStringLiteral("Filter Settings for View \"%1\"").arg(name));
-    QPalette headerPalette = m_lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText,
-                           ColourFromNumber(targetView && targetView->vwType == 0 ? sharedColour : personalColour));
-    m_lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(m_lblFormHeader,
+                              ColourFromNumber(targetView && targetView->vwType == 0 ? sharedColour : personalColour));
     m_lblFormHeader->adjustSize();
     ConnectQuickTip(this, m_cmdHelp, m_quickTip);
 }
@@ -112,9 +112,8 @@ frmDBFilterSettings::~frmDBFilterSettings() = default;
 
 void frmDBFilterSettings::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
     QFont header(QStringLiteral("Arial"));
     header.setPointSizeF(11.25);
     header.setBold(true);

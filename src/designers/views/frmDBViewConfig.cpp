@@ -12,6 +12,8 @@
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -77,7 +79,7 @@ QListWidget *makeList(QWidget *parent, const char *name, const QRect &twips)
 
 void makeCaption(QWidget *parent, const QString &text, int left)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     label->setFont(arial(9));
     label->move(TwipsToPixels(left), TwipsToPixels(240));
     label->adjustSize();
@@ -135,16 +137,15 @@ QPushButton *frmDBViewConfig::button(const QString &name) const
 
 void frmDBViewConfig::buildControls()
 {
-    m_lblFormHeader = new QLabel(this);
+    m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
-    m_lblFormHeader->setTextFormat(Qt::PlainText);
     m_lblFormHeader->setFont(arial(11.25, true));
     m_lblFormHeader->move(TwipsToPixels(180), TwipsToPixels(180));
 
     auto *nameFrame = new QWidget(this);
     nameFrame->setObjectName(QStringLiteral("framViewName"));
     nameFrame->setGeometry(TwipsToPixels(QRect(8640, 480, 3915, 495)));
-    auto *nameLabel = new QLabel(QStringLiteral("View Name:"), nameFrame);
+    auto *nameLabel = ShownText::newLabel(QStringLiteral("View Name:"), nameFrame);
     nameLabel->setFont(arial(9));
     nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     nameLabel->setGeometry(TwipsToPixels(QRect(0, 165, 1245, 255)));
@@ -196,9 +197,9 @@ void frmDBViewConfig::buildControls()
     m_gridDW->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_gridDW->horizontalHeader()->setMinimumSectionSize(TwipsToPixels(150));
     m_gridDW->setGeometry(TwipsToPixels(QRect(150, 750, 12255 - 300, 1000)));
-    auto *help2 = new QLabel(QStringLiteral("Drag and drop field boundaries using your mouse to adjust widths of each "
-                                            "field for current view"),
-                             widthPage);
+    auto *help2 = ShownText::newLabel(
+        QStringLiteral("Drag and drop field boundaries using your mouse to adjust widths of each field for current view"),
+        widthPage);
     help2->setFont(arial(9));
     help2->move(TwipsToPixels(150), TwipsToPixels(750 + 1000 + 500));
     help2->adjustSize();
@@ -258,10 +259,7 @@ void frmDBViewConfig::openDialog()
         m_txtViewName->setText(GetViewByID(modifyViewID, true)->vwName);
         break;
     }
-    QPalette headerPalette = m_lblFormHeader->palette();
-    headerPalette.setColor(QPalette::WindowText,
-                           ColourFromNumber(currentTask == 8 || currentTask == 9 ? sharedColour : personalColour));
-    m_lblFormHeader->setPalette(headerPalette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(currentTask == 8 || currentTask == 9 ? sharedColour : personalColour));
     SetTaskCaptions();
     FillAvailableColumns();
     if (modifyViewID > 0)
@@ -323,7 +321,7 @@ void frmDBViewConfig::SetTaskCaptions()
         prefix = QStringLiteral("Private View \"%1\" of ").arg(name);
         break;
     }
-    setWindowTitle(caption);
+    setWindowTitle(ShownText::title(caption));
     QString owner;
     if (parentObjectLoc == 2) {
         const dbMenu *menu = GetMenuByID(parentMenuID, false);

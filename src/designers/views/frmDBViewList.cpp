@@ -16,6 +16,8 @@
 #include "ui/ImageStore.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -185,10 +187,10 @@ void frmDBViewList::openDialog()
         if (mayPublic) {
             m_chcInheritViews->setChecked(menu->optInheritViews);
             const dbTable *source = menu->SourceTable();
-            m_chcInheritViews->setToolTip(
+            m_chcInheritViews->setToolTip(ShownText::toolTip(
                 QStringLiteral("If checked, view selection box of this menu will also display existing views of the "
                                "catalog \"%1\"")
-                    .arg(source ? source->localTitleName : QString()));
+                    .arg(source ? source->localTitleName : QString())));
             m_chcInheritViews->show();
             height = designHeight;
         }
@@ -206,9 +208,7 @@ void frmDBViewList::openDialog()
                            m_cmdHelp);
     ApplyControlToolTips(this);
     AddQuickTipButton(this, m_cmdHelp, true);
-    QPalette palette = m_lblFormHeader->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(mayPublic ? headerPublicColour : headerPrivateColour));
-    m_lblFormHeader->setPalette(palette);
+    SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(mayPublic ? headerPublicColour : headerPrivateColour));
     RefreshViewList();
 }
 

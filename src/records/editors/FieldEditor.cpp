@@ -1,11 +1,15 @@
 #include "records/editors/FieldEditor.h"
 
+#include "common/MessageBox.h"
+#include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/model/dbDataSet.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -33,7 +37,7 @@ FieldEditor::FieldEditor(QWidget *parent)
     : QWidget(parent)
 {
     TraceProcedure(procCreate);
-    lblCaption = new QLabel(QStringLiteral("lblCaption"), this);
+    lblCaption = ShownText::newLabel(QStringLiteral("lblCaption"), this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
 }
 
@@ -196,19 +200,13 @@ void FieldEditor::moveTwips(QWidget *part, double left, double top)
 
 void FieldEditor::giveInputBackground(QWidget *part)
 {
-    QPalette pal = part->palette();
-    pal.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataInput));
-    part->setPalette(pal);
+    SurfaceColours::userColour(currentUser().prefBackColorDataInput).paint(part);
     part->setAutoFillBackground(true);
 }
 
 void FieldEditor::setPaletteColour(QWidget *part, QPalette::ColorRole role, qint64 colour)
 {
-    QPalette pal = part->palette();
-    const QColor c = ColourFromNumber(colour);
-    pal.setColor(QPalette::Active, role, c);
-    pal.setColor(QPalette::Inactive, role, c);
-    part->setPalette(pal);
+    SurfaceColours::paintText(part, ColourFromNumber(colour), role);
 }
 
 void FieldEditor::maskToShownParts(std::initializer_list<QWidget *> parts)
@@ -220,4 +218,18 @@ void FieldEditor::maskToShownParts(std::initializer_list<QWidget *> parts)
     }
     if (!region.isEmpty())
         setMask(region);
+}
+
+void FieldEditor::tellTextCut(int maxLength)
+{
+    // After the edit that cut the text has ended: the message waits in a loop of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this, maxLength] {
+            ShowMessageBox(QStringLiteral("The field \"%1\" takes at most %2 characters: the pasted text was cut to fit.")
+                               .arg(targetColumn ? targetColumn->colLocalName : QString())
+                               .arg(maxLength),
+                           1, 0, QStringLiteral("Text Too Long"), ibrOk);
+        },
+        Qt::QueuedConnection);
 }

@@ -135,10 +135,14 @@ protected:
     // Lets only the shown parts take the mouse: the room an editor keeps for a drop-down part
     // lets clicks through to the form below while that part is closed.
     void maskToShownParts(std::initializer_list<QWidget *> parts);
+    // Tells the user, once the edit has ended, that a text put into the field was cut to the
+    // characters it takes.
+    void tellTextCut(int maxLength);
     // The user's input background (backColorDataInput) behind a part.
     static void giveInputBackground(QWidget *part);
-    // A colour number (red in the low byte) for a palette role of the active and inactive
-    // states; the disabled look stays the style's.
+    // A colour number (red in the low byte) for a text role of the active and inactive states,
+    // made readable on the part's background (black: the palette's text); the disabled look
+    // stays the style's.
     static void setPaletteColour(QWidget *part, QPalette::ColorRole role, qint64 colour);
 
     QLabel *lblCaption = nullptr;
@@ -152,6 +156,12 @@ private:
 
     QHash<const QWidget *, QRectF> m_twipsGeometry;
 };
+
+// The most characters the editors take for a Small Text and a Long Text field.
+namespace EditorLimits {
+constexpr int smallText = 255;
+constexpr int longText = 65535;
+}  // namespace EditorLimits
 
 // Colours of the editors, as colour numbers.
 namespace EditorColours {

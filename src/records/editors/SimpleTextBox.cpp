@@ -1,6 +1,8 @@
 #include "records/editors/SimpleTextBox.h"
 
-#include "ui/WindowsColour.h"
+#include "records/editors/LineLengthGuard.h"
+
+#include "ui/SurfaceColours.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,9 +24,10 @@ SimpleTextBox::SimpleTextBox(QWidget *parent)
 void SimpleTextBox::build(bool multiLine)
 {
     const QString keep = text();
-    delete m_line;
+    delete m_line;   // and its length guard
     delete m_plain;
     m_line = nullptr;
+    m_lineGuard = nullptr;
     m_plain = nullptr;
     if (multiLine) {
         m_plain = new QPlainTextEdit(this);
@@ -41,14 +44,11 @@ void SimpleTextBox::build(bool multiLine)
         m_line = new QLineEdit(this);
         m_line->setObjectName(QStringLiteral("txtSimpleText"));
         m_line->setText(keep.left(m_maxLength));
-        m_lineText = m_line->text();
+        m_lineGuard = new LineLengthGuard(m_line, m_maxLength);
+        connect(m_lineGuard, &LineLengthGuard::cut, this, &SimpleTextBox::pasteCut);
         connect(m_line, &QLineEdit::textChanged, this, [this] {
-            if (m_trimming)
-                return;
-            if (m_line->text().size() > m_maxLength)
-                cutLineEdit();
-            m_lineText = m_line->text();
-            emit textChanged();
+            if (!m_lineGuard->trimming())
+                emit textChanged();
         });
     }
     QWidget *edit = editWidget();
@@ -95,32 +95,10 @@ void SimpleTextBox::setText(const QString &text)
 void SimpleTextBox::setMaxLength(int length)
 {
     m_maxLength = length;
-    if (m_line && m_line->text().size() > length)
-        m_line->setText(m_line->text().left(length));
+    if (m_line)
+        m_lineGuard->setMaxLength(length);
     else if (m_plain)
         enforceMaxLength();
-}
-
-void SimpleTextBox::cutLineEdit()
-{
-    // What the edit put in: the new text less what it kept of the old text before and after.
-    const QString now = m_line->text();
-    const QString &before = m_lineText;
-    const qsizetype shorter = qMin(now.size(), before.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && now.at(prefix) == before.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && now.at(now.size() - 1 - suffix) == before.at(before.size() - 1 - suffix))
-        ++suffix;
-    const qsizetype inserted = now.size() - prefix - suffix;
-    const qsizetype kept = qBound<qsizetype>(0, m_maxLength - prefix - suffix, inserted);
-    m_trimming = true;
-    m_line->setText((now.left(prefix + kept) + now.right(suffix)).left(m_maxLength));
-    m_line->setCursorPosition(int(qMin<qsizetype>(prefix + kept, m_maxLength)));
-    m_trimming = false;
-    if (inserted > 1)
-        emit pasteCut();
 }
 
 void SimpleTextBox::enforceMaxLength()
@@ -245,12 +223,7 @@ void SimpleTextBox::unsetTextCursor()
 void SimpleTextBox::applyLook()
 {
     QWidget *edit = editWidget();
-    QPalette pal = edit->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::Text, ColourFromNumber(m_textColour));
-        pal.setColor(group, QPalette::Base, ColourFromNumber(m_backColour));
-    }
-    edit->setPalette(pal);
+    SurfaceColours::paintEditBox(edit, m_backColour, m_textColour);
     // Only the underline is the box's own: the rest of the font comes from the editor.
     QFont underline;
     underline.setUnderline(m_underline);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LineLengthGuard;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -61,7 +62,6 @@ private:
     void build(bool multiLine);
     void applyLook();
     void enforceMaxLength();
-    void cutLineEdit();
 
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_plain = nullptr;
@@ -73,5 +73,5 @@ private:
     qint64 m_textColour = 0;
     qint64 m_backColour = 16777215;
     bool m_trimming = false;
-    QString m_lineText;   // the one-line box's text before its latest edit
+    LineLengthGuard *m_lineGuard = nullptr;   // of the one-line box
 };

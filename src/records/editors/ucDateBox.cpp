@@ -11,7 +11,7 @@
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/TwipsConversion.h"
-#include "ui/WindowsColour.h"
+#include "ui/SurfaceColours.h"
 #include "values/DateSettings.h"
 
 #include <QApplication>
@@ -459,20 +459,13 @@ void ucDateBox::lostFocus()
 void ucDateBox::setTextColour(qint64 colour)
 {
     m_textColour = colour;
-    QPalette pal = txtDateData->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::Text, ColourFromNumber(colour));
-    txtDateData->setPalette(pal);
+    SurfaceColours::paintEditBox(txtDateData, m_backColour, m_textColour);
 }
 
 void ucDateBox::setEditBack(qint64 colour)
 {
     m_backColour = colour;
-    QPalette pal = txtDateData->palette();
-    const QColor back = colour < 0 ? QApplication::palette().color(QPalette::Button) : ColourFromNumber(colour);
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::Base, back);
-    txtDateData->setPalette(pal);
+    SurfaceColours::paintEditBox(txtDateData, m_backColour, m_textColour);
 }
 
 void ucDateBox::placeEditTop(double top)

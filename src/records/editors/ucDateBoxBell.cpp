@@ -11,6 +11,7 @@
 #include "records/lists/RecordListController.h"
 #include "schema/dbColumn.h"
 #include "ui/DialogRegistry.h"
+#include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
 
 #include <QCalendarWidget>
@@ -72,6 +73,9 @@ void ucDateBox::runBell(int pass)
         if (answer != ibrYes)
             return;
         RecordListController *controller = RecordListController::installed();
+        // The record to save is this editor's, in the window the bell was clicked in: when the
+        // question closes, the desktop gives that window the activation back only later.
+        const CommandWindowScope scope(this);
         if (controller && controller->SaveActiveDW() == 1) {
             // The record window reloaded the saved record: the click runs once more. A record
             // that still counts as unsaved asks again but is not saved in a loop.

@@ -16,6 +16,7 @@
 #include "ui/ControlFonts.h"
 #include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 
 #include <QFileInfo>
@@ -77,12 +78,12 @@ ucFileBox::ucFileBox(QWidget *parent) : FieldEditor(parent), m_currentFile(std::
     // The box takes its turn in the form's focus order, as the other editors do.
     setFocusPolicy(Qt::TabFocus);
 
-    lblFileData = new QLabel(this);
+    lblFileData = ShownText::newLabel(this);
     lblFileData->setObjectName(QStringLiteral("lblFileData"));
     lblFileData->setMouseTracking(true);
     lblFileData->installEventFilter(this);
     lblFileData->hide();
-    picViewer = new QLabel(this);
+    picViewer = ShownText::newLabel(this);
     picViewer->setObjectName(QStringLiteral("picViewer"));
     picViewer->setScaledContents(true);
     picViewer->setMouseTracking(true);
@@ -313,11 +314,16 @@ void ucFileBox::ShowUploadState()
         setLabelColour(progressOrange);
         m_shown = Shown::Transfer;
         break;
-    case 8:
+    case 8: {
         setLabelCaption(QStringLiteral("Upload Failed!"));
         setLabelColour(failedRed);
+        // Why, where this computer knows it.
+        const QString reason = m_currentFile->uploadFailureReason();
+        if (!reason.isEmpty())
+            lblFileData->setToolTip(ShownText::toolTip(QStringLiteral("Upload Failed: ") + reason));
         m_shown = Shown::Transfer;
         break;
+    }
     default:
         m_shown = Shown::Transfer;
         break;
@@ -342,10 +348,10 @@ void ucFileBox::LayoutFileLabel()
     const QString size = FormatFileSize(file.originalFileSize);
     if (GetTextWidth(lblFileData->text(), lblFileData->font()) > available) {
         setLabelCaption(ClipTextToWidth(file.originalFileName, available, lblFileData->font(), QStringLiteral("..")));
-        lblFileData->setToolTip(file.IsFolder() ? file.originalFullPath
-                                                : QStringLiteral("%1 (%2)").arg(file.originalFileName, size));
+        lblFileData->setToolTip(ShownText::toolTip(
+            file.IsFolder() ? file.originalFullPath : QStringLiteral("%1 (%2)").arg(file.originalFileName, size)));
     } else {
-        lblFileData->setToolTip(file.IsFolder() ? file.originalFullPath : size);
+        lblFileData->setToolTip(ShownText::toolTip(file.IsFolder() ? file.originalFullPath : size));
     }
 }
 
@@ -528,6 +534,8 @@ int ucFileBox::storeNewFile(const std::shared_ptr<dbFile> &file)
         status = file->storeOnLocalStorage(5, this, false);
         break;
     case 3:
+        if (!dbFile::FitsDatabase(file->originalFullPath))
+            return -1;
         status = file->storeOnDB(5, this, field->optSaveLowResImage);
         break;
     default:

@@ -9,6 +9,7 @@
 #include "schema/dbTable.h"
 #include "ui/ControlFonts.h"
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
@@ -52,7 +53,7 @@ ucOptionListBox::ucOptionListBox(QWidget *parent)
     cmbOptionList->setMouseTracking(true);
     cmbOptionList->installEventFilter(this);
     placeTwips(cmbOptionList, 1140, 120, 1875, listHeight);
-    lblProtected = new QLabel(QStringLiteral("lblProtected"), this);
+    lblProtected = ShownText::newLabel(QStringLiteral("lblProtected"), this);
     lblProtected->setObjectName(QStringLiteral("lblProtected"));
     placeTwips(lblProtected, 1200, 780, 1080, 240);
     lblProtected->hide();

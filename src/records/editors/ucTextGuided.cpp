@@ -1,5 +1,7 @@
 #include "records/editors/ucTextGuided.h"
 
+#include "records/editors/LineLengthGuard.h"
+
 #include "common/Clock.h"
 #include "common/NumberHelpers.h"
 #include "common/TextMeasure.h"
@@ -14,9 +16,10 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
-#include "ui/WindowsColour.h"
+#include "ui/SurfaceColours.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -28,6 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <limits>
 
 namespace {
 
@@ -88,6 +93,13 @@ ucTextGuided::ucTextGuided(QWidget *parent)
     txtSmallText->setMouseTracking(true);
     txtSmallText->installEventFilter(this);
     placeTwips(txtSmallText, 1200, 60, 1935, textHeight);
+    // A Small Text field takes what the simple editor takes (initializeItemView), a paste cut to
+    // it with a notice.
+    m_lengthGuard = new LineLengthGuard(txtSmallText, std::numeric_limits<int>::max());
+    connect(m_lengthGuard, &LineLengthGuard::cut, this, [this] {
+        if (bLoaded)
+            tellTextCut(m_lengthGuard->maxLength());
+    });
     connect(txtSmallText, &QLineEdit::textChanged, this, &ucTextGuided::textChanged);
 
     lstGuide = new QListWidget(this);
@@ -112,7 +124,7 @@ ucTextGuided::ucTextGuided(QWidget *parent)
     cmdNewXrecord->hide();
     connect(cmdNewXrecord, &QPushButton::clicked, this, &ucTextGuided::cmdNewXrecord_Click);
 
-    imgWarning = new QLabel(this);
+    imgWarning = ShownText::newLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setAlignment(Qt::AlignCenter);
     placeTwips(imgWarning, 0, 0, warningSize, warningSize);
@@ -224,6 +236,7 @@ void ucTextGuided::initializeItemView(int initAcsRight, int reqDispLoc, dbColumn
     }
 
     const int type = targetColumn ? targetColumn->dataType : 0;
+    m_lengthGuard->setMaxLength(type == typeSmallText ? EditorLimits::smallText : std::numeric_limits<int>::max());
     const bool holdsValue = type == typeSmallText || type == typeInteger || type == typeDecimal || type == typeRelationship;
     if (holdsValue && displayLoc == locationForm) {
         placeTwips(txtSmallText, captionWidth(), 15, qMax<double>(placementControlWidth(), smallestText), textHeight);
@@ -233,14 +246,15 @@ void ucTextGuided::initializeItemView(int initAcsRight, int reqDispLoc, dbColumn
         if (displayLoc == locationForm) {
             cmdNewXrecord->setIcon(QIcon(imgIconStore16px().image(QStringLiteral("subdocument"))));
             const dbTable *referenced = targetColumn->xRefTable;
-            cmdNewXrecord->setToolTip(QStringLiteral("New ") + (referenced ? referenced->getItemName() : QString()));
+            cmdNewXrecord->setToolTip(
+                ShownText::toolTip(QStringLiteral("New ") + (referenced ? referenced->getItemName() : QString())));
             m_newRecordAllowed = referenced && referenced->tableType == 1 && referenced->authCreateAnyUser;
             cmdNewXrecord->setVisible(m_newRecordAllowed);
         }
         m_guideMode = guideRecords;
         SetLinkState(0);
     }
-    imgWarning->setToolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0));
+    imgWarning->setToolTip(ShownText::toolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0)));
     if (targetColumn && targetColumn->optUseGuide)
         m_guideMode = guideValues;
     if (holdsValue)
@@ -385,7 +399,7 @@ void ucTextGuided::CheckModified()
 
 void ucTextGuided::textChanged()
 {
-    if (!bLoaded)
+    if (!bLoaded || m_lengthGuard->trimming())
         return;
     TraceProcedure(procChange);
     if (!isWritable()) {
@@ -528,10 +542,7 @@ void ucTextGuided::cmdNewXrecord_Click()
 void ucTextGuided::setTextColour(qint64 colour)
 {
     m_textColour = colour;
-    QPalette pal = txtSmallText->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        pal.setColor(group, QPalette::Text, ColourFromNumber(colour));
-    txtSmallText->setPalette(pal);
+    SurfaceColours::paintEditBox(txtSmallText, m_backColour, m_textColour);
 }
 
 void ucTextGuided::setUnderline(bool underline)
@@ -544,11 +555,9 @@ void ucTextGuided::setUnderline(bool underline)
 void ucTextGuided::paintAccessState(int state)
 {
     TraceProcedure(procSetAccessState);
-    QPalette pal = txtSmallText->palette();
     auto back = [&](qint64 colour) {
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::Base, ColourFromNumber(colour));
-        txtSmallText->setPalette(pal);
+        m_backColour = colour;
+        SurfaceColours::paintEditBox(txtSmallText, m_backColour, m_textColour);
     };
     switch (state) {
     case rasDeactivated:
@@ -573,7 +582,6 @@ void ucTextGuided::paintAccessState(int state)
     case rasDiscarded:
         txtSmallText->setEnabled(true);
         setTextColour(EditorColours::grey);
-        pal = txtSmallText->palette();
         back(EditorColours::lightGrey);
         m_styleCode = 2;
         m_styleFlag = false;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LineLengthGuard;
 class QKeyEvent;
 class QLineEdit;
 class QListWidget;
@@ -120,6 +121,7 @@ private:
     QString separator() const;
 
     QLineEdit *txtSmallText = nullptr;
+    LineLengthGuard *m_lengthGuard = nullptr;   // of txtSmallText
     QListWidget *lstGuide = nullptr;
     QTimer *timerDelay = nullptr;
     QPushButton *cmdNewXrecord = nullptr;
@@ -143,6 +145,7 @@ private:
     double createdAt = 0;
     int m_linkState = 0;
     qint64 m_textColour = 0;
+    qint64 m_backColour = 16777215;
     int m_styleCode = 3;
     bool m_styleFlag = false;
     QCursor m_linkCursor;

@@ -8,6 +8,7 @@
 #include "common/Trace.h"
 #include "records/editors/GuideCandidates.h"
 #include "schema/dbColumn.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 
 #include <QKeyEvent>
@@ -105,7 +106,7 @@ void ucTextGuided::FillGuideList(int listMode)
             hideGuideList();
             txtSmallText->unsetCursor();
             SetLinkState(2);
-            txtSmallText->setToolTip(tooManyTip);
+            txtSmallText->setToolTip(ShownText::toolTip(tooManyTip));
             return;
         }
     }

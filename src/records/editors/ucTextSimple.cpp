@@ -23,6 +23,7 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "values/DisplayText.h"
 
@@ -66,8 +67,8 @@ constexpr double statsBoxHeight = 315;
 constexpr double smallestTextSize = 150;
 constexpr double warningSize = 240;
 constexpr double warningGap = 75;
-constexpr int textMaxLength = 255;
-constexpr int longTextMaxLength = 65535;
+constexpr int textMaxLength = EditorLimits::smallText;
+constexpr int longTextMaxLength = EditorLimits::longText;
 // A click this soon after the focus came keeps the selection the focus made.
 constexpr double focusClickSeconds = 0.3;
 
@@ -107,7 +108,7 @@ ucTextSimple::ucTextSimple(QWidget *parent)
     setObjectName(QStringLiteral("ucTextSimple"));
     txtSimpleText = new SimpleTextBox(this);
     placeTwips(txtSimpleText, 0, 0, 1935, designedTextHeight);
-    imgWarning = new QLabel(this);
+    imgWarning = ShownText::newLabel(this);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setAlignment(Qt::AlignCenter);
     placeTwips(imgWarning, 2000, 0, warningSize, warningSize);
@@ -242,7 +243,7 @@ void ucTextSimple::initializeItemView(int initAcsRight, int reqDispLoc)
         m_valueType = targetColumn ? targetColumn->dataType : 0;
         lblCaption->hide();
         txtSimpleText->setRightAligned(m_valueType == 10 || m_valueType == 11 || m_valueType == 16);
-        imgWarning->setToolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0));
+        imgWarning->setToolTip(ShownText::toolTip(duplicateWarningText(targetColumn ? targetColumn->dupAction : 0)));
         ApplyUserDataFont(txtSimpleText, 4, 0);
     }
     layoutTextBox();
@@ -488,16 +489,7 @@ void ucTextSimple::SetText(const QString &sReqText)
 
 void ucTextSimple::tellPasteCut()
 {
-    // After the edit that cut the text has ended: the message waits in a loop of its own.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            ShowMessageBox(QStringLiteral("The field \"%1\" takes at most %2 characters: the pasted text was cut to fit.")
-                               .arg(targetColumn ? targetColumn->colLocalName : QString())
-                               .arg(txtSimpleText->maxLength()),
-                           1, 0, QStringLiteral("Text Too Long"), ibrOk);
-        },
-        Qt::QueuedConnection);
+    tellTextCut(txtSimpleText->maxLength());
 }
 
 void ucTextSimple::textChanged()
@@ -813,7 +805,7 @@ void ucTextSimple::lockValueControl(bool locked)
 
 void ucTextSimple::showWarning(const QString &tooltip)
 {
-    imgWarning->setToolTip(tooltip);
+    imgWarning->setToolTip(ShownText::toolTip(tooltip));
     imgWarning->show();
 }
 

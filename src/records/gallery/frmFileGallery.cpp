@@ -13,6 +13,7 @@
 #include "ui/ImageStore.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/MarkupLabel.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
@@ -106,7 +107,7 @@ void frmFileGallery::buildWindow()
     outer->addWidget(m_client, 1);
     stsBar = new QStatusBar(this);
     stsBar->setSizeGripEnabled(false);
-    lblStatus = new QLabel(stsBar);
+    lblStatus = ShownText::newLabel(stsBar);
     lblStatus->setObjectName(QStringLiteral("stsBarPanel1"));
     stsBar->addWidget(lblStatus, 1);
     outer->addWidget(stsBar);
@@ -171,7 +172,7 @@ void frmFileGallery::buildWindow()
     cmdSearch->resize(TwipsToPixels(915), TwipsToPixels(315));
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(9);
-    lblImgSize = new QLabel(QStringLiteral("Preview Size:"), c);
+    lblImgSize = ShownText::newLabel(QStringLiteral("Preview Size:"), c);
     lblImgSize->setFont(small);
     lblImgSize->adjustSize();
     slidImageSize = new QSlider(Qt::Horizontal, c);
@@ -181,7 +182,7 @@ void frmFileGallery::buildWindow()
     slidImageSize->setTickPosition(QSlider::TicksBelow);
     // A little lower than drawn at design time, so that its tick marks end above the tile area.
     slidImageSize->resize(TwipsToPixels(1155), TwipsToPixels(495));
-    lblSortBy = new QLabel(QStringLiteral("Sort By:"), c);
+    lblSortBy = ShownText::newLabel(QStringLiteral("Sort By:"), c);
     lblSortBy->setFont(small);
     lblSortBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSortBy->adjustSize();
@@ -210,7 +211,7 @@ void frmFileGallery::buildWindow()
     cmdNextPage = button(c, QStringLiteral("cmdNextPage"), QStringLiteral(">>"));
     cmdPrevPage->resize(TwipsToPixels(615), TwipsToPixels(330));
     cmdNextPage->resize(TwipsToPixels(615), TwipsToPixels(330));
-    lblPageInfo = new QLabel(QStringLiteral("Page No"), c);
+    lblPageInfo = ShownText::newLabel(QStringLiteral("Page No"), c);
     lblPageInfo->setObjectName(QStringLiteral("lblPageInfo"));
     lblPageInfo->setAlignment(Qt::AlignCenter);
     lblPageInfo->resize(TwipsToPixels(1575), TwipsToPixels(255));
@@ -298,6 +299,11 @@ void frmFileGallery::loadForm()
         cmdExit->setText(QStringLiteral("&Cancel"));
     LoadGalleryPrefs();
     TileSizeChanged();
+    // The window is not shown yet, so no resize has placed the gallery: the first page is laid
+    // out for the window's size as it opens, not for a gallery of no width.
+    if (layout())
+        layout()->activate();
+    layoutWindow();
     FillGalleryPage(false);
     RefreshGalleryScroller();
     RefreshPageInfo(false);

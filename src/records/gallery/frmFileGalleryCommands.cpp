@@ -7,6 +7,7 @@
 #include "records/gallery/frmFileUploader.h"
 #include "system/Environment.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ucQuickTip.h"
 
@@ -82,7 +83,7 @@ void frmFileGallery::InvertSortDirection()
 void frmFileGallery::TileSizeChanged()
 {
     const int position = slidImageSize->value();
-    slidImageSize->setToolTip(tileSizeName(position));
+    slidImageSize->setToolTip(ShownText::toolTip(tileSizeName(position)));
     tileWidth = tileSizeOf(position);
     if (bIsActivated)
         FillGalleryPage(true);

@@ -8,6 +8,7 @@
 #include "files/dbFile.h"
 #include "system/Environment.h"
 #include "ui/MarkupLabel.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/ucQuickTip.h"
 
@@ -133,12 +134,12 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         const int left = 75 + column * columnPitch + offset;
         const int top = tileTop + row * pitch;
 
-        auto *frame = new QLabel(resGallery);
+        auto *frame = ShownText::newLabel(resGallery);
         frame->setObjectName(QStringLiteral("lblImageBG%1").arg(r));
         frame->setAutoFillBackground(true);
         frame->setFrameShape(QFrame::Box);
         frame->installEventFilter(this);
-        auto *picture = new QLabel(resGallery);
+        auto *picture = ShownText::newLabel(resGallery);
         picture->setObjectName(QStringLiteral("imgData%1").arg(r));
         picture->setAlignment(Qt::AlignCenter);
         picture->setProperty("info", info);
@@ -154,7 +155,7 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         QString shown = name;
         if (GetTextWidth(name, caption->font(), 1) > pageTileWidth - 60) {
             shown = ClipTextToWidth(name, pageTileWidth - 60, caption->font(), QStringLiteral("..."), 1);
-            caption->setToolTip(name);
+            caption->setToolTip(ShownText::toolTip(name));
         }
         caption->setText(BuildTooltipMarkup(shown, 1, 8421504, 12648447, 0, 9));
         m_tilePictures << picture;

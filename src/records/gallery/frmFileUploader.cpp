@@ -15,6 +15,7 @@
 #include "system/CommonDialogs.h"
 #include "ui/ImageStore.h"
 #include "ui/ManagementDialogParts.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/ucQuickTip.h"
@@ -87,7 +88,7 @@ void frmFileUploader::buildWindow()
     lblFormHeader->setFont(headerFont);
     placeAuto(lblFormHeader, 210, 240);
 
-    lblPath = new QLabel(QStringLiteral("File Path:"), this);
+    lblPath = ShownText::newLabel(QStringLiteral("File Path:"), this);
     lblPath->setObjectName(QStringLiteral("lblPath"));
     placeAuto(lblPath, 180, 990);
     txtUploadPath = new QLineEdit(this);
@@ -97,7 +98,7 @@ void frmFileUploader::buildWindow()
     cmdSelectFileFolder->setObjectName(QStringLiteral("cmdSelectFileFolder"));
     place(cmdSelectFileFolder, 5040, 1230, 405, 375);
 
-    Label1 = new QLabel(QStringLiteral("Description / Key Words:"), this);
+    Label1 = ShownText::newLabel(QStringLiteral("Description / Key Words:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     placeAuto(Label1, 180, 1800);
     txtDescription = new QLineEdit(this);
@@ -314,6 +315,8 @@ int frmFileUploader::UploadSingleFile(const QString &path)
         status = file->storeOnLocalStorage(currentTask, box, false);
         break;
     case 3:
+        if (!dbFile::FitsDatabase(path))
+            return -1;
         file->storeMode = 3;
         status = file->storeOnDB(currentTask, box, chcSaveLowRes->isChecked());
         break;
@@ -347,6 +350,8 @@ int frmFileUploader::ReplaceStoredFile(const QString &path)
         status = replaceFile->storeOnLocalStorage(6, nullptr, false);
         break;
     case 3:
+        if (!dbFile::FitsDatabase(path))
+            return -1;
         replaceFile->storeMode = 3;
         status = replaceFile->storeOnDB(6, targetFileBox, chcSaveLowRes->isChecked());
         break;

@@ -1,6 +1,7 @@
 #include "records/lists/FlexGrid.h"
 
 #include "system/Environment.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 
 #include <QHeaderView>
@@ -40,7 +41,8 @@ public:
         const QVariant own = index.data(Qt::BackgroundRole);
         if (own.canConvert<QColor>() && own.value<QColor>().isValid())
             back = own.value<QColor>();
-        painter->fillRect(opt.rect, selected ? m_grid->BackColorSel() : back);
+        const QColor painted = selected ? m_grid->BackColorSel() : back;
+        painter->fillRect(opt.rect, painted);
         painter->save();
         painter->setFont(opt.font);
         const QVariant fore = index.data(Qt::ForegroundRole);
@@ -49,7 +51,8 @@ public:
             pen = fore.value<QColor>();
         else if (selected)
             pen = m_grid->ForeColorSel();
-        painter->setPen(pen);
+        // A cell's own fill (a stale value, the selection) keeps its colour; its text reads on it.
+        painter->setPen(SurfaceColours::readableColour(pen, painted, QPalette::Text));
         const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
         const QString text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width());
         painter->drawText(textRect, int(opt.displayAlignment) | Qt::TextSingleLine, text);

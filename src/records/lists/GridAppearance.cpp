@@ -1,5 +1,17 @@
 #include "records/lists/GridAppearance.h"
 
+#include "ui/SurfaceColours.h"
+
+QColor GridAppearance::cellBackground()
+{
+    return SurfaceColours::plainFill(QColor(255, 255, 255), QPalette::Base).background;
+}
+
+QColor GridAppearance::emptyAreaBackground()
+{
+    return SurfaceColours::plainFill(QColor(240, 240, 240), QPalette::Window).background;
+}
+
 GridAppearance::State GridAppearance::forActivityState(int actState)
 {
     State s;
@@ -24,6 +36,11 @@ GridAppearance::State GridAppearance::forActivityState(int actState)
         break;
     default:
         break;
+    }
+    if (s.known) {
+        const SurfaceColours header = SurfaceColours::plainFill(s.headerBackground, QPalette::Button, s.headerText);
+        s.headerBackground = header.background;
+        s.headerText = header.text;
     }
     return s;
 }

@@ -4,13 +4,16 @@
 
 // The fixed look of a record grid and how it greys itself with the state of the parent record
 // (RecordActivityState 0 deactivated, 1 active, 2 write-protected, 3 discarded). The grid stays
-// usable in every state, so that its rows can still be read, selected and opened.
+// usable in every state, so that its rows can still be read, selected and opened. The cells, the
+// area below the rows and the header row are the program's light look and follow a dark desktop
+// palette; the selection and the stale-value fill carry meaning and stay (their texts are made
+// readable where they are painted).
 class GridAppearance
 {
 public:
     static constexpr int rowHeightTwips = 350;
-    static QColor cellBackground() { return QColor(255, 255, 255); }
-    static QColor emptyAreaBackground() { return QColor(240, 240, 240); }
+    static QColor cellBackground();
+    static QColor emptyAreaBackground();
     static QColor selectionText() { return QColor(0, 0, 0); }
     // A relationship field's cell: the link that opens the related record.
     static QColor linkText() { return QColor(57, 96, 223); }

@@ -5,6 +5,9 @@
 GridLayout::Places GridLayout::compute(const Input &in)
 {
     Places p;
+    // The pager's box lies 15 twips into the bar and its label 60 lower; under a large font the
+    // bar grows so that both show whole.
+    const int navigateHeight = std::max({in.navigateHeight, 15 + in.pageBoxHeight, 75 + in.pageLabelHeight});
     switch (in.placement) {
     case 1: {
         p.caption = QRect(15, 15, 0, in.captionHeight);
@@ -16,8 +19,8 @@ GridLayout::Places GridLayout::compute(const Input &in)
     case 2:
     case 7: {
         p.grid = QRect(15, 15, std::max(in.width - 30, smallestGrid),
-                       std::max(in.height - in.navigateHeight - 30, smallestGrid));
-        p.navigate = QRect(p.grid.left(), p.grid.height() + 90, p.grid.width(), in.navigateHeight);
+                       std::max(in.height - navigateHeight - 30, smallestGrid));
+        p.navigate = QRect(p.grid.left(), p.grid.height() + 90, p.grid.width(), navigateHeight);
         break;
     }
     default:

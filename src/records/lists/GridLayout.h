@@ -16,9 +16,11 @@ public:
         int width = 0;
         int height = 0;
         int captionHeight = 0;      // the caption sized to its text
-        int navigateHeight = 0;
+        int navigateHeight = 0;     // as designed; the bar grows to hold the pager's parts
         int pageBoxWidth = 0;
         int pageLabelWidth = 0;
+        int pageBoxHeight = 0;      // the page box and its label sized to the user's font
+        int pageLabelHeight = 0;
         int hBarHeight = 0;
         int vBarWidth = 0;
         QRect currentGrid;

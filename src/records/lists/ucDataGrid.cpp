@@ -34,6 +34,8 @@
 #include "script/ScriptEngine.h"
 #include "script/scriptMath.h"
 #include "ui/ControlEnvironment.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowHooks.h"
@@ -175,7 +177,7 @@ void ucDataGrid::createControls()
     gridControl = new FlexGrid(this);
     gridControl->setObjectName(QStringLiteral("gridControl"));
 
-    lblCaption = new QLabel(this);
+    lblCaption = ShownText::newLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lblCaption->setAutoFillBackground(true);
     lblCaption->hide();
@@ -189,7 +191,7 @@ void ucDataGrid::createControls()
     cmdNewSubRecord->hide();
     cmdInsertSubRecord = makeButton(framNavigate, "cmdInsertSubRecord");
     cmdInsertSubRecord->hide();
-    lblPage = new QLabel(QStringLiteral("Page:"), framNavigate);
+    lblPage = ShownText::newLabel(QStringLiteral("Page:"), framNavigate);
     lblPage->setObjectName(QStringLiteral("lblPage"));
     lblPage->adjustSize();
     cmbPages = new QComboBox(framNavigate);
@@ -220,10 +222,10 @@ void ucDataGrid::createControls()
     picDragger = new QFrame(this);
     picDragger->setObjectName(QStringLiteral("picDragger"));
     picDragger->hide();
-    picDragger200 = new QLabel(this);
+    picDragger200 = ShownText::newLabel(this);
     picDragger200->setObjectName(QStringLiteral("picDragger200"));
     picDragger200->hide();
-    lblFontInfo = new QLabel(this);
+    lblFontInfo = ShownText::newLabel(this);
     lblFontInfo->setObjectName(QStringLiteral("lblFontInfo"));
     lblFontInfo->hide();
 
@@ -417,14 +419,20 @@ void ucDataGrid::setActivityState(int newActState)
     m_activityState = newActState;
     gridControl->setEnabled(true);
     lblCaption->setEnabled(look.captionEnabled);
-    QPalette caption = lblCaption->palette();
-    caption.setColor(QPalette::WindowText, look.captionText);
-    caption.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-    lblCaption->setPalette(caption);
+    paintCaptionText();
     framNavigate->setEnabled(look.navigateEnabled);
     gridControl->setForeColorFixed(look.headerText);
     gridControl->setBackColorFixed(look.headerBackground);
     gridControl->setBackColorSel(look.selectionBackground);
+}
+
+void ucDataGrid::paintCaptionText()
+{
+    const GridAppearance::State look = GridAppearance::forActivityState(m_activityState);
+    SurfaceColours::paintText(lblCaption, look.captionText);
+    QPalette caption = lblCaption->palette();
+    caption.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    lblCaption->setPalette(caption);
 }
 
 void ucDataGrid::Kill()
@@ -552,7 +560,10 @@ void ucDataGrid::LayoutControls()
     in.captionHeight = twipsOf(lblCaption->height());
     in.navigateHeight = navigateHeight;
     in.pageBoxWidth = twipsOf(cmbPages->width());
+    lblPage->adjustSize();
     in.pageLabelWidth = twipsOf(lblPage->width());
+    in.pageLabelHeight = twipsOf(lblPage->height());
+    in.pageBoxHeight = twipsOf(cmbPages->height());
     in.hBarHeight = barThickness;
     in.vBarWidth = barThickness;
     in.currentGrid = QRect(twipsOf(gridControl->x()), twipsOf(gridControl->y()), gridControl->Width(),

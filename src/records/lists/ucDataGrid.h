@@ -132,6 +132,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The caption's text by the parent record's state, readable on the caption's colour.
+    void paintCaptionText();
+
     // ---- set-up and look --------------------------------------------------------------------
     void createControls();
     void PrepareControl();

@@ -19,9 +19,11 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "users/CurrentUser.h"
@@ -73,20 +75,18 @@ void ucDataGrid::initializeItemView(int acsRight, int dispLoc, dbView *targetVie
     ApplyUserDataFont(cmdNewSubRecord, 3, -1);
     ApplyUserDataFont(cmdInsertSubRecord, 3, -1);
 
-    const QColor inputBack = ColourFromNumber(currentUser().prefBackColorDataInput);
-    QPalette caption = lblCaption->palette();
-    caption.setColor(QPalette::Window, inputBack);
-    lblCaption->setPalette(caption);
+    const qint64 inputBack = currentUser().prefBackColorDataInput;
+    SurfaceColours::userColour(inputBack).paint(lblCaption);
+    paintCaptionText();
 
     place(cmdShowPopupMenu, QRect(0, 0, actionButtonSize, actionButtonSize));
     cmdShowPopupMenu->setIcon(imgIconStore16px().image(QStringLiteral("dtmenu")));
 
     const int viewID = targetView ? targetView->ID : 0;
-    auto setBack = [this](const QColor &color) {
+    auto setBack = [this](qint64 colour) {
+        const SurfaceColours look = SurfaceColours::userColour(colour);
         for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(framNavigate)}) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::Window, color);
-            w->setPalette(pal);
+            look.paint(w);
             w->setAutoFillBackground(true);
         }
     };
@@ -129,7 +129,7 @@ void ucDataGrid::initializeItemView(int acsRight, int dispLoc, dbView *targetVie
         SetupGridColumns(viewID);
         RefreshHorizontalScroll();
         RefreshVerticalScroll();
-        setBack(ColourFromNumber(currentUser().prefBackColorDataPanel));
+        setBack(currentUser().prefBackColorDataPanel);
         gridControl->show();
         framNavigate->show();
         cmdNewSubRecord->hide();
@@ -151,16 +151,19 @@ void ucDataGrid::PlaceSubRecordButtons()
     const int width = int(std::lround(GetTextWidth(caption, cmdNewSubRecord->font(), 1))) + 600;
     place(cmdNewSubRecord, QRect(450, 0, width, actionButtonSize));
     if (RecordListWindow *window = FindDataWindowOfGrid(this)) {
-        cmdNewSubRecord->setToolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for ") + window->shortTitle());
+        cmdNewSubRecord->setToolTip(
+            ShownText::toolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for ") + window->shortTitle()));
     } else {
         const dbTable *parentCatalog = targetMenu ? GetTableByID(targetMenu->parentTableID, false) : nullptr;
-        cmdNewSubRecord->setToolTip(QStringLiteral("Create new ") + item + QStringLiteral(" for this ")
-                                    + (parentCatalog ? parentCatalog->localName : QString()));
+        cmdNewSubRecord->setToolTip(ShownText::toolTip(QStringLiteral("Create new ") + item
+                                                       + QStringLiteral(" for this ")
+                                                       + (parentCatalog ? parentCatalog->localName : QString())));
     }
     cmdInsertSubRecord->setIcon(imgIconStore16px().image(QStringLiteral("saved-document")));
     cmdInsertSubRecord->setText(QString());
     place(cmdInsertSubRecord, QRect(450 + width + 100, 0, actionButtonSize, actionButtonSize));
-    cmdInsertSubRecord->setToolTip(QStringLiteral("Insert an existing ") + item + QStringLiteral(" into this list"));
+    cmdInsertSubRecord->setToolTip(
+        ShownText::toolTip(QStringLiteral("Insert an existing ") + item + QStringLiteral(" into this list")));
 }
 
 void ucDataGrid::SetupGridColumns(int viewID)

@@ -21,8 +21,10 @@
 #include "ui/ControlEnvironment.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -98,9 +100,8 @@ void ucDataTable::createControls()
     uctDataGrid = new ucDataGrid(this);
     uctDataGrid->setObjectName(QStringLiteral("uctDataGrid"));
 
-    lblTopHeader = new QLabel(this);
+    lblTopHeader = ShownText::newLabel(this);
     lblTopHeader->setObjectName(QStringLiteral("lblTopHeader"));
-    lblTopHeader->setTextFormat(Qt::PlainText);
 
     fraToolBoxes = new QFrame(this);
     fraToolBoxes->setObjectName(QStringLiteral("fraToolBoxes"));
@@ -125,10 +126,8 @@ void ucDataTable::createControls()
     txtSearch = inFrame(new QLineEdit(fraToolBoxes), "txtSearch");
     txtSearch->setFrame(true);
     txtSearch->setPlaceholderText(QStringLiteral("Search"));
-    QPalette searchPalette = txtSearch->palette();
-    searchPalette.setColor(QPalette::PlaceholderText, ColourFromNumber(placeholderGrey));
-    searchPalette.setColor(QPalette::Text, ColourFromNumber(0));
-    txtSearch->setPalette(searchPalette);
+    SurfaceColours::paintText(txtSearch, ColourFromNumber(placeholderGrey), QPalette::PlaceholderText);
+    SurfaceColours::paintText(txtSearch, ColourFromNumber(0), QPalette::Text);
     txtSearch->installEventFilter(this);
     cmdSearchMode = inFrame(new QPushButton(fraToolBoxes), "cmdSearchMode");
     cmdSearchMode->setCheckable(true);
@@ -141,7 +140,7 @@ void ucDataTable::createControls()
     cmdSearchAdv->setText(QStringLiteral("Search"));
     cmdSearchSave = inFrame(new QPushButton(fraToolBoxes), "cmdSearchSave");
     cmdSearchSave->setToolTip(QStringLiteral("Save current search settings as default"));
-    lblSelectView = inFrame(new QLabel(QStringLiteral("View:"), fraToolBoxes), "lblSelectView");
+    lblSelectView = inFrame(ShownText::newLabel(QStringLiteral("View:"), fraToolBoxes), "lblSelectView");
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPointSizeF(9);
     lblSelectView->setFont(labelFont);
@@ -191,9 +190,8 @@ void ucDataTable::createControls()
         headerFont.setBold(true);
         headerFont.setPointSize(13);
         lblTopHeader->setFont(headerFont);
-        QPalette headerPalette = lblTopHeader->palette();
-        headerPalette.setColor(QPalette::WindowText, ColourFromNumber(headerBlue));
-        lblTopHeader->setPalette(headerPalette);
+        SurfaceColours::paintText(lblTopHeader, ColourFromNumber(headerBlue));
+        m_headerColourSet = true;
         // The panel's own controls; the grid gives its parts their tooltips itself.
         ApplyControlToolTips(fraToolBoxes);
     } else {
@@ -232,12 +230,15 @@ QRectF ucDataTable::twips(const QWidget *part) const
 void ucDataTable::setBackground(QWidget *part, qint64 colour)
 {
     // A button's face takes the colour; the other controls of the frame keep their own faces.
-    QPalette palette = part->palette();
-    palette.setColor(QPalette::Window, ColourFromNumber(colour));
+    const SurfaceColours look = SurfaceColours::userColour(colour);
     if (qobject_cast<QPushButton *>(part))
-        palette.setColor(QPalette::Button, ColourFromNumber(colour));
-    part->setPalette(palette);
+        look.paint(part, {QPalette::Window, QPalette::Button});
+    else
+        look.paint(part);
     part->setAutoFillBackground(true);
+    // The title reads on the panel's colour.
+    if (part == this && m_headerColourSet)
+        SurfaceColours::paintText(lblTopHeader, ColourFromNumber(headerBlue));
 }
 
 qint64 ucDataTable::panelColour() const

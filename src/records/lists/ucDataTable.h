@@ -227,5 +227,6 @@ private:
     // A search that could match nothing emptied the list without a reload.
     bool m_listEmptiedBySearch = false;
     bool bIgnoreBoxEvents = false;
+    bool m_headerColourSet = false;       // the title has the program's blue (repainted on each panel colour)
     QHash<const QWidget *, QRectF> m_twipsGeometry;
 };

@@ -1,6 +1,7 @@
 #include "records/windows/FormTabPanel.h"
 
 #include "records/windows/dataWindowLayout.h"
+#include "ui/SurfaceColours.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -95,7 +96,9 @@ void FormTabPanel::paintEvent(QPaintEvent *)
             p.setPen(pal.color(QPalette::Base));
             p.drawLine(slot.left() + 1, slot.bottom() + 1, slot.right() - 1, slot.bottom() + 1);
         }
-        p.setPen(pal.color(QPalette::ButtonText));
+        p.setPen(SurfaceColours::readableColour(pal.color(QPalette::ButtonText), selected ? pal.color(QPalette::Base)
+                                                                                    : pal.color(QPalette::Button),
+                                                QPalette::ButtonText));
         p.drawText(slot.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
                    m_captions.at(tab));
     }

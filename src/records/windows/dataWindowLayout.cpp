@@ -437,7 +437,7 @@ QList<int> dataWindowLayout::KeyboardOrder(const QList<TabOrderItem> &editors)
 
 bool dataWindowLayout::IsFocusCandidate(const FocusItem &item)
 {
-    return item.visible && item.tabStop && item.dataType != 20 && item.dataType != 22 && item.dataType != 16;
+    return item.visible && item.tabStop && item.dataType != 20 && item.dataType != 22;
 }
 
 int dataWindowLayout::FirstFocusKey(const QList<FocusItem> &editors)

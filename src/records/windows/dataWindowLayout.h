@@ -230,8 +230,8 @@ public:
         int dataType = 0;
         int tabIndex = 0;
     };
-    // Visible, a tab stop, and not a date or date-time field, nor a computed field (its value
-    // is the program's: nothing can be typed there).
+    // Visible, a tab stop, and not a date or date-time field (those stay reachable with Tab).
+    // A read-only editor, a computed field's among them, is a candidate like any other.
     static bool IsFocusCandidate(const FocusItem &item);
     // The candidate with the lowest tab index below 999 (the first in creation order of equal
     // ones); 0 when there is none.

@@ -30,6 +30,8 @@
 #include "schema/dbTable.h"
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucCommandButton.h"
 #include "users/CurrentUser.h"
@@ -74,20 +76,11 @@ constexpr double menuFrameTop = 850;
 // Record titles are cut to this many characters.
 constexpr int titleLength = 150;
 
+// A user's colour behind a part and the buttons on it, with the text that reads on it.
 void setBackColour(QWidget *widget, qint64 colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColourFromNumber(colour));
-    palette.setColor(QPalette::Button, ColourFromNumber(colour));
-    widget->setPalette(palette);
+    SurfaceColours::userColour(colour).paint(widget, {QPalette::Window, QPalette::Button});
     widget->setAutoFillBackground(true);
-}
-
-void setForeColour(QWidget *widget, qint64 colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(colour));
-    widget->setPalette(palette);
 }
 
 // A single-line label shows the text as typed: line breaks become blanks, "&" stays one "&".
@@ -116,22 +109,27 @@ ucDataWindow::ucDataWindow(QWidget *parent) : QWidget(parent)
     TraceProcedure(procCreate);
     setObjectName(QStringLiteral("ucDataWindow"));
     createControls();
-    // Which editor or list of the form has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    // An editor or list of the form receives the focus whenever the focus comes into it from
+    // outside it, also from another part of the form or from another window; a move between
+    // the parts of one editor is none.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (!now || !isAncestorOf(now))
             return;
+        const auto receives = [old, now](QWidget *w) {
+            return (w == now || w->isAncestorOf(now)) && !(old && (w == old || w->isAncestorOf(old)));
+        };
         runDataWindowStep(procFocusMoved, [&] {
             for (RecordFormItem *item : clPanelItems) {
                 QWidget *w = item->formWidget();
                 if (w == now || w->isAncestorOf(now)) {
-                    if (m_activeObject != item)
+                    if (receives(w))
                         editorGotFocus(item);
                     return;
                 }
             }
             for (ucDataTable *list : std::as_const(uctRelatedList)) {
                 if (list == now || list->isAncestorOf(now)) {
-                    if (m_activeObject != list)
+                    if (receives(list))
                         editorGotFocus(list);
                     return;
                 }
@@ -149,13 +147,13 @@ ucDataWindow::~ucDataWindow()
 
 void ucDataWindow::createControls()
 {
-    lblTopHeader1 = new QLabel(this);
+    lblTopHeader1 = ShownText::newLabel(this);
     lblTopHeader1->setObjectName(QStringLiteral("lblTopHeader1"));
-    picArrow = new QLabel(this);
+    picArrow = ShownText::newLabel(this);
     picArrow->setObjectName(QStringLiteral("picArrow"));
     picArrow->setAlignment(Qt::AlignCenter);
     picArrow->hide();
-    lblTopHeader2 = new QLabel(this);
+    lblTopHeader2 = ShownText::newLabel(this);
     lblTopHeader2->setObjectName(QStringLiteral("lblTopHeader2"));
     lblTopHeader2->hide();
 
@@ -272,8 +270,8 @@ void ucDataWindow::InitializeDataWindow(dbTable *reqTable, int reqTask, int reqR
         tabFont.setBold(true);
         cmdTabButton->setFont(tabFont);
 
-        setForeColour(lblTopHeader1, headerColour);
-        setForeColour(lblTopHeader2, headerColour);
+        SurfaceColours::paintText(lblTopHeader1, ColourFromNumber(headerColour));
+        SurfaceColours::paintText(lblTopHeader2, ColourFromNumber(headerColour));
         lblTopHeader1->adjustSize();
         lblTopHeader2->setFixedHeight(lblTopHeader1->height());
 

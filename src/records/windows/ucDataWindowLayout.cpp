@@ -24,6 +24,8 @@
 #include "schema/dbTable.h"
 #include "common/GlobalConfig.h"
 #include "ui/ControlFonts.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/ucCommandButton.h"
 
 #include <QFrame>
@@ -53,6 +55,21 @@ dataWindowLayout::EditorInput editorInput(RecordFormItem *item)
     if (!placement || !field)
         return {};
     return dataWindowLayout::EditorInputFor(*placement, *field);
+}
+
+// A caption lies over its editor's place, which the editor may fill with the input colour:
+// its text reads on what shows through it there, else on the page.
+void colourCaption(QLabel *label, const QWidget *editor)
+{
+    const bool overEditor = editor && editor->autoFillBackground() && editor->parentWidget() == label->parentWidget()
+                            && editor->geometry().contains(label->geometry().center());
+    const QWidget *under = overEditor ? editor : label->parentWidget();
+    if (!under)
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, under->palette().color(QPalette::Window));
+    label->setPalette(palette);
+    SurfaceColours::paintText(label, Qt::black);
 }
 
 } // namespace
@@ -166,7 +183,7 @@ void ucDataWindow::CreateFieldEditor(dbDesObject *placement)
         connectEditorEvents(item);
 
         if (!lblColumnName.contains(field->ID)) {
-            auto *label = new QLabel(field->getTitleName(false) + QLatin1Char(':'), page);
+            auto *label = ShownText::newLabel(field->getTitleName(false) + QLatin1Char(':'), page);
             label->setObjectName(QStringLiteral("lblColumnName_%1").arg(field->ID));
             ApplyUserDataFont(label, 4, 0);
             label->setAttribute(Qt::WA_TranslucentBackground);
@@ -210,9 +227,11 @@ void ucDataWindow::PlaceFieldEditors()
         lFormContentHeight = placed.contentHeight;
         for (int i = 0; i < items.size(); ++i) {
             placeTwips(items.at(i)->formWidget(), placed.rects.at(i));
-            if (QLabel *label = lblColumnName.value(inputs.at(i).key))
+            if (QLabel *label = lblColumnName.value(inputs.at(i).key)) {
                 placeTwips(label, QRectF(placed.captions.at(i),
                                          QSizeF(labelWidths.at(i), dataWindowLayout::toTwips(label->height()))));
+                colourCaption(label, items.at(i)->formWidget());
+            }
         }
         for (const dataWindowLayout::ExpandCall &call : placed.calls) {
             RecordFormItem *item = panelItem(call.key);

@@ -19,6 +19,8 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
@@ -57,11 +59,8 @@ void guarded(int procNo, Work &&work)
 
 void setForeColour(QLabel *label, int colour)
 {
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(colour));
-    label->setPalette(palette);
+    if (label)
+        SurfaceColours::paintText(label, ColourFromNumber(colour));
 }
 
 // The field editors of a record window as the save cycle reads them: the editors of
@@ -195,7 +194,7 @@ void ucDataWindow::RefreshRecStateIcon()
         QString key, tooltip;
         if (RecordStateRules::statePicture(m_actStatus, &key, &tooltip)) {
             icon->setPixmap(imgIconStore32px().image(key));
-            icon->setToolTip(tooltip);
+            icon->setToolTip(ShownText::toolTip(tooltip));
         }
         // In the main window the picture belongs to the record window of the current tab.
         if (!m_host->isMainWindow() || qobject_cast<ucDataWindow *>(m_host->GetTabDataObject())) {
@@ -203,9 +202,7 @@ void ucDataWindow::RefreshRecStateIcon()
             icon->show();
         }
         icon->setAutoFillBackground(true);
-        QPalette palette = icon->palette();
-        palette.setColor(QPalette::Window, ColourFromNumber(currentUser().prefBackColorDataPanel));
-        icon->setPalette(palette);
+        SurfaceColours::userColour(currentUser().prefBackColorDataPanel).paint(icon);
     });
 }
 

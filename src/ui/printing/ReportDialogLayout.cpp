@@ -1,5 +1,7 @@
 #include "ui/printing/ReportDialogLayout.h"
 
+#include "ui/SurfaceColours.h"
+#include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 
 #include <QPalette>
@@ -8,14 +10,12 @@ namespace ReportDialogLayout {
 
 QLabel *header(QWidget *parent, const QString &text, int left, int top, int width)
 {
-    auto *label = place(new QLabel(text, parent), "lblFormHeader", left, top, width, 360);
+    auto *label = place(ShownText::newLabel(text, parent), "lblFormHeader", left, top, width, 360);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(12);
     font.setBold(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColourFromNumber(headerColour));
-    label->setPalette(palette);
+    SurfaceColours::paintText(label, ColourFromNumber(headerColour));
     return label;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 
 #include <QFrame>
@@ -27,7 +28,7 @@ T *place(T *widget, const char *name, int left, int top, int width, int height)
 inline QLabel *caption(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
                        Qt::Alignment alignment = Qt::AlignLeft)
 {
-    auto *label = place(new QLabel(text, parent), name, left, top, width, fieldHeight);
+    auto *label = place(ShownText::newLabel(text, parent), name, left, top, width, fieldHeight);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }

@@ -5,6 +5,7 @@
 #include "reports/PageMetrics.h"
 #include "system/ShellServices.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/printing/PreviewPaper.h"
 #include "ui/printing/PreviewRules.h"
@@ -73,7 +74,7 @@ ReportPreviewDialog::~ReportPreviewDialog()
 
 void ReportPreviewDialog::addPageStack()
 {
-    lblCurrentPage = new QLabel(QStringLiteral("Page: 1"), this);
+    lblCurrentPage = ShownText::newLabel(QStringLiteral("Page: 1"), this);
     lblCurrentPage->setObjectName(QStringLiteral("lblCurrentPage"));
     uctScroller = new ucScroller(this);
     uctScroller->setObjectName(QStringLiteral("uctScroller"));
@@ -81,7 +82,7 @@ void ReportPreviewDialog::addPageStack()
     stsBar = new QStatusBar(this);
     stsBar->setObjectName(QStringLiteral("stsBar"));
     stsBar->setSizeGripEnabled(false);
-    stsPanel = new QLabel(stsBar);
+    stsPanel = ShownText::newLabel(stsBar);
     stsPanel->setObjectName(QStringLiteral("stsPanel1"));
     stsBar->addWidget(stsPanel, 1);
     timerResizeDelay = new QTimer(this);

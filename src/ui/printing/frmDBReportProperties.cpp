@@ -19,6 +19,7 @@
 #include "system/ShellServices.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/WindowHelpers.h"
 #include "ui/printing/PrinterServices.h"
 #include "ui/printing/ReportDialogLayout.h"
@@ -126,7 +127,7 @@ void frmDBReportProperties::buildControls()
     txtMarginRight = numberBox(fraMargins, "txtMarginRight", 3100, 860, 700, 6);
     caption(fraMargins, "lblMarginBottom", QStringLiteral("Bottom:"), 820, 1500, 800, Qt::AlignRight);
     txtMarginBottom = numberBox(fraMargins, "txtMarginBottom", 1680, 1500, 700, 6);
-    lblPaper = place(new QLabel(QStringLiteral(" A"), fraMargins), "lblPaper", 1650, 600, 530, previewSize);
+    lblPaper = place(ShownText::newLabel(QStringLiteral(" A"), fraMargins), "lblPaper", 1650, 600, 530, previewSize);
     lblPaper->setFrameShape(QFrame::Box);
     lblPaper->setAlignment(Qt::AlignCenter);
     QFont paperFont(QStringLiteral("Times New Roman"));
@@ -195,7 +196,7 @@ void frmDBReportProperties::buildCustomPage()
         caption(fraLabelProp, b.label, QString::fromLatin1(b.text), b.left + 100, b.top, 1350, Qt::AlignRight);
         *b.box = numberBox(fraLabelProp, b.name, b.left + 1530, b.top, 900, 10);
     }
-    auto *tipIcon = place(new QLabel(fraLabelProp), "imgLabelTip", 250, 1960, 240, 240);
+    auto *tipIcon = place(ShownText::newLabel(fraLabelProp), "imgLabelTip", 250, 1960, 240, 240);
     tipIcon->setPixmap(storedIcon("info"));
     caption(fraLabelProp, "lblLabelTip", QStringLiteral("Enter position and size for labels."), 550, 1925, 4500);
 }
@@ -203,9 +204,9 @@ void frmDBReportProperties::buildCustomPage()
 void frmDBReportProperties::buildDefaultPage()
 {
     QWidget *page = fraReportDefault;
-    auto *tipIcon = place(new QLabel(page), "imgDTtip", 250, 170, 240, 240);
+    auto *tipIcon = place(ShownText::newLabel(page), "imgDTtip", 250, 170, 240, 240);
     tipIcon->setPixmap(storedIcon("info"));
-    lblDTtip = place(new QLabel(page), "lblDTtip", 600, 120, 5500, 720);
+    lblDTtip = place(ShownText::newLabel(page), "lblDTtip", 600, 120, 5500, 720);
     lblDTtip->setWordWrap(true);
     lblDTtip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const struct {

@@ -14,6 +14,7 @@
 #include "system/ShellServices.h"
 #include "ui/DialogRegistry.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
 #include "ui/printing/PrinterServices.h"
@@ -87,7 +88,7 @@ int indexOfCode(const QComboBox *combo, int code)
 
 QLabel *rightLabel(QWidget *parent, const char *name, const QString &text, int right, int top)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = ShownText::newLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->adjustSize();
     label->move(TwipsToPixels(right) - label->width(), TwipsToPixels(top));
@@ -157,8 +158,8 @@ frmPrintSettings::frmPrintSettings(std::shared_ptr<dataStore> request, dbTable *
     scopeGroup->addButton(rdScope[0], 15);
     scopeGroup->addButton(rdScope[1], 17);
     scopeGroup->addButton(rdScope[2], 16);
-    lblRecordCount = place(new QLabel(QStringLiteral("# records to print"), fraPage), "lblRecordCount", 4650, 3285,
-                           2200, 315);
+    lblRecordCount = place(ShownText::newLabel(QStringLiteral("# records to print"), fraPage), "lblRecordCount", 4650,
+                           3285, 2200, 315);
 
     cmdPrint = place(new QPushButton(QStringLiteral("&Print !"), this), "cmdPrint", 1140, 5100, 1515, 375);
     cmdOpenPreview = place(new QPushButton(QStringLiteral("Print Previe&w..."), this), "cmdOpenPreview", 2925, 5100,

@@ -17,6 +17,7 @@
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ShownText.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
 #include "ui/printing/ReportDialogLayout.h"
@@ -181,7 +182,7 @@ void frmSectionProperties::buildControls()
     txtSectionHeight->setToolTip(QStringLiteral("Enter the desired height for this page section"));
     txtSectionHeight->installEventFilter(this);
     lblTipSecHeight = caption(fraSecProperties, "lblTipSecHeight", QStringLiteral("(set by page margin)"), 3150, 340, 2300);
-    imgSubrecordTip = place(new QLabel(fraSecProperties), "imgSubrecordTip", 150, 2520, 240, 240);
+    imgSubrecordTip = place(ShownText::newLabel(fraSecProperties), "imgSubrecordTip", 150, 2520, 240, 240);
     lblSubrecordTip = caption(fraSecProperties, "lblSubrecordTip",
                               QStringLiteral("Whole section content will be repeated for each record."), 450, 2480, 5000);
 

@@ -29,7 +29,10 @@ public:
     {
         PromptAnswer answer;
         answer.result = request.title == QLatin1String("Transfer Warning") ? ibrYes : ibrCustom2;
-        if (request.title != QLatin1String("Transfer Warning"))
+        // A complete copy ends with the note of the files that stay on this computer.
+        const bool completed = request.title == QLatin1String("Transfer Report")
+                               && request.message.startsWith(QLatin1String("Transfer completed."));
+        if (request.title != QLatin1String("Transfer Warning") && !completed)
             std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(request.message));
         return answer;
     }

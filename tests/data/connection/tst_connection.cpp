@@ -5,6 +5,7 @@
 #include "TestPg.h"
 #include "PromptResponder.h"
 #include "RosterHolder.h"
+#include "WindowShots.h"
 
 #include "common/CommandLine.h"
 #include "common/ManualClock.h"
@@ -16,14 +17,17 @@
 #include "common/ShutdownHook.h"
 #include "data/connection/SqlErrorLog.h"
 #include "data/connection/TransactionScope.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
+#include "ui/GuiPrompt.h"
 
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 
 #include <fcntl.h>
@@ -63,6 +67,11 @@ QStringList filesIn(const QString &folder)
 }
 
 // A user who, when asked, first lets another connection end its read, then answers.
+bool titledDatabaseError(QWidget *box)
+{
+    return box->windowTitle() == QLatin1String("Database Error");
+}
+
 class ReleasingResponder : public PromptResponder
 {
 public:
@@ -675,6 +684,60 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().size(), 0);
     }
 
+    // Steps as above; u<n> queues rollback task n.
+    void undoTasksRunWithTheirLevelsRollback_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("ran");   // the rollback tasks run, in order
+        const QList<std::tuple<const char *, const char *, const char *>> cases = {
+            {"outside a transaction nothing can be undone", "u1 1", ""},
+            {"a committed transaction runs none", "B u1 B u2 C C", ""},
+            {"an inner rollback runs only its level's, last first", "B u1 B u2 u3 R C", "3 2"},
+            {"an outer rollback runs the committed inner level's too", "B u1 B u2 C R", "2 1"},
+            {"three levels, the middle rolled back with the inner one", "B u1 B u2 B u3 C R C", "3 2"},
+        };
+        for (bool server : {false, true}) {
+            for (const auto &[name, steps, ran] : cases) {
+                QTest::newRow(qPrintable(QString::fromLatin1(server ? "server: " : "local: ") + QString::fromLatin1(name)))
+                    << server << QString::fromLatin1(steps) << QString::fromLatin1(ran);
+            }
+        }
+    }
+
+    void undoTasksRunWithTheirLevelsRollback()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, steps);
+        QFETCH(QString, ran);
+        dbConnection conn;
+        dbConnection observer;
+        if (server)
+            QV_REQUIRE_PG();
+        QVERIFY(openWithObserver(server, conn, observer, QStringLiteral("after-rollback.ksdb")));
+        PromptResponder prompts;
+        QStringList runs;
+        for (const QString &step : steps.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("B"))
+                conn.BeginTrans();
+            else if (step == QLatin1String("C"))
+                conn.CommitTrans();
+            else if (step == QLatin1String("R"))
+                conn.Rollback();
+            else if (step.startsWith(QLatin1Char('u')))
+                conn.RunAfterRollback([&runs, n = step.mid(1)] { runs << n; });
+            else
+                QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id) VALUES (%1)").arg(step)).ok);
+        }
+        QCOMPARE(conn.lTransactionDepth(), 0);
+        QCOMPARE(runs.join(QLatin1Char(' ')), ran);
+        // Nothing stays queued for a later transaction.
+        conn.BeginTrans();
+        conn.Rollback();
+        QCOMPARE(runs.join(QLatin1Char(' ')), ran);
+        QCOMPARE(prompts.asked().size(), 0);
+    }
+
     void tasksAreDroppedWhenTheCommitEndsInARollback()
     {
         dbConnection writer, reader;
@@ -682,9 +745,10 @@ private Q_SLOTS:
         setShutdownHook([] {});
         PromptResponder prompts;
         prompts.answer(8);  // Terminate Application
-        int runs = 0;
+        int runs = 0, undone = 0;
         writer.BeginTrans();
         writer.RunAfterCommit([&] { ++runs; });
+        writer.RunAfterRollback([&] { ++undone; });
         QVERIFY(writer.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
         QVERIFY(reader.Execute(QStringLiteral("BEGIN")).ok);
         QVERIFY(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).ok);  // holds a read lock
@@ -694,9 +758,11 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(writer.lTransactionDepth(), 0);
         QCOMPARE(runs, 0);
+        QCOMPARE(undone, 1);
         writer.BeginTrans();
         writer.CommitTrans();
         QCOMPARE(runs, 0);
+        QCOMPARE(undone, 1);
     }
 
     void failedServerStatementDoesNotSpoilTheTransaction()
@@ -807,6 +873,51 @@ private Q_SLOTS:
         QCOMPARE(shutdownCalled, shutdown);
         QCOMPARE(writer.lTransactionDepth(), 0);
         QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), committed ? 1 : 0);
+    }
+
+    // The real "Database Error" window offers Retry as often as the user takes it: a commit
+    // refused three times more is tried a fourth time from the fourth window and goes through
+    // once the other connection lets go; nothing is lost and the program goes on.
+    void refusedCommitOffersRetryAsOftenAsTaken()
+    {
+        dbConnection writer, reader;
+        openWriterAndReader(writer, reader, QStringLiteral("busy-retries.ksdb"));
+        bool shutdownCalled = false;
+        setShutdownHook([&] { shutdownCalled = true; });
+        GuiPrompt::install();
+        int shown = 0;
+        QStringList buttons;
+        std::function<void(QWidget *)> answer = [&](QWidget *box) {
+            ++shown;
+            buttons.clear();
+            for (const QPushButton *button : box->findChildren<QPushButton *>()) {
+                if (button->isVisible())
+                    buttons << button->text();
+            }
+            if (shown == 4) {
+                QvTest::snap(box, QStringLiteral("connection"), QStringLiteral("database-error-fourth-retry"));
+                reader.Execute(QStringLiteral("COMMIT"));
+            } else {
+                QvTest::whenModalShown(titledDatabaseError, answer, 10000);
+            }
+            box->findChild<QPushButton *>(QStringLiteral("cmdCustom1"))->click();
+        };
+        QvTest::whenModalShown(titledDatabaseError, answer, 10000);
+
+        writer.BeginTrans();
+        QVERIFY(writer.Execute(QStringLiteral("INSERT INTO t (id) VALUES (1)")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("BEGIN")).ok);
+        QVERIFY(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).ok);  // holds a read lock
+        const bool committed = writer.CommitTrans();
+        setPromptInterface(nullptr);
+        setShutdownHook(nullptr);
+
+        QCOMPARE(shown, 4);
+        QVERIFY(buttons.contains(QStringLiteral("Retry")) && buttons.contains(QStringLiteral("Terminate Application")));
+        QVERIFY(committed);
+        QVERIFY(!shutdownCalled);
+        QCOMPARE(writer.lTransactionDepth(), 0);
+        QCOMPARE(reader.Execute(QStringLiteral("SELECT count(*) FROM t")).value(0, 0).toInt(), 1);
     }
 
     // ---- snapshots ---------------------------------------------------------------------
@@ -954,6 +1065,31 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("tst-snap"));
+    }
+
+    // A file whose index sorts in the user's language is copied, checked and compacted: the
+    // copy and its check know the program's collations.
+    void snapshotAndCompactionKeepALanguageIndex()
+    {
+        dbConnection conn;
+        openLocal(conn, QStringLiteral("language.ksdb"));
+        QVERIFY(conn.Execute(QStringLiteral("CREATE INDEX ix_t_v ON t (v COLLATE %1)").arg(TextCollation::localName())).ok);
+        QVERIFY(conn.Execute(QStringLiteral("INSERT INTO t (id, v) VALUES (1, 'Zoë'), (2, 'Ärger'), (3, 'apfel')")).ok);
+        ManualClock clock(QDateTime(QDate(2024, 3, 2), QTime(10, 20, 30)));
+        setClock(&clock);
+        QString source;
+        const int result = conn.CreateDatabaseBackup(source);
+        setClock(nullptr);
+        QCOMPARE(result, 1);
+        QVERIFY(QFileInfo::exists(dbBackupFolder() + QStringLiteral("language_20240302102030.bak")));
+        QCOMPARE(conn.CompactDatabase(), 1);
+        QCOMPARE(conn.Execute(QStringLiteral("PRAGMA integrity_check")).value(0, 0).toString(), QStringLiteral("ok"));
+        const SqlResult sorted =
+            conn.Execute(QStringLiteral("SELECT id FROM t ORDER BY v COLLATE %1").arg(TextCollation::localName()));
+        QCOMPARE(sorted.rowCount(), 3);
+        QCOMPARE(sorted.value(0, 0).toInt(), 3);
+        QCOMPARE(sorted.value(0, 1).toInt(), 2);
+        conn.DisconnectDB();
     }
 
     void snapshotNeedsALocalFileOutsideTheProgramFolder_data()

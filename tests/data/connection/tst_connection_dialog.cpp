@@ -19,6 +19,7 @@
 #include "common/ProgressTaskRunner.h"
 #include "data/connection/BackupSettings.h"
 #include "data/connection/ConnectionRoster.h"
+#include "data/connection/MaintenanceCommands.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
@@ -32,6 +33,7 @@
 #include "users/dbUser.h"
 
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -706,6 +708,53 @@ private slots:
         QVERIFY(!currentConnection().isAlive());
     }
 
+    // On a server connection the backup and the compaction leave the local file the settings
+    // name alone and say that a server database is kept by its server; the server stays
+    // connected and the list of backups as it was.
+    void backupAndCompactionRefuseOnAServer()
+    {
+        QV_REQUIRE_PG();
+        openFixtureDatabase(QStringLiteral("beside"));
+        dbConnection &conn = currentConnection();
+        const QString local = conn.getLocalDBfullPath();
+        conn.DisconnectDB();
+        const auto contents = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                                  : QByteArray();
+        };
+        const QByteArray before = contents(local);
+        QVERIFY(!before.isEmpty());
+        QString error;
+        const TestPg::Params p = TestPg::freshDatabase(QStringLiteral("qv_dialog_server"), &error);
+        QVERIFY2(!p.database.isEmpty(), qPrintable(error));
+        TestConnection::pointAtServer(conn, p);
+        QCOMPARE(conn.ConnectDB(false), 1);
+        QCOMPARE(conn.getLocalDBfullPath(), local);
+        auto dialog = open(31);
+        const DBConnectionControls &c = dialog->controls();
+        const int listed = c.lvBackups->topLevelItemCount();
+        PromptResponder responder;
+        responder.answer(ibrOk);
+        responder.answer(ibrOk);
+        QTest::mouseClick(c.cmdCreateBackup, Qt::LeftButton);
+        QTest::mouseClick(c.cmdCompactDatabase, Qt::LeftButton);
+        QCOMPARE(titlesAsked(responder), (QStringList{QStringLiteral("Backup"), QStringLiteral("Compact / Repair Database")}));
+        QCOMPARE(responder.asked().at(0).message, MaintenanceCommands::serverBackupText());
+        QCOMPARE(responder.asked().at(1).message, MaintenanceCommands::serverCompactText());
+        QVERIFY(conn.isAlive());
+        QCOMPARE(conn.dbProvider, 2);
+        QCOMPARE(c.lvBackups->topLevelItemCount(), listed);
+        QVERIFY(c.cmdCompactDatabase->isEnabled());
+        QCOMPARE(contents(local), before);
+        QVERIFY(!QFileInfo::exists(conn.sLocalDBFolder + QStringLiteral("beside.bak")));
+        // The compaction itself refuses a server connection, whoever calls it.
+        QCOMPARE(conn.CompactDatabase(), -1);
+        QVERIFY(conn.isAlive());
+        conn.DisconnectDB();
+        conn.dbProvider = 1;
+    }
+
     // ---- information page -------------------------------------------------------------------------
 
     void informationPage()
@@ -774,9 +823,12 @@ private slots:
         ProgressRecorder progress;
         PromptResponder responder;
         responder.answer(ibrYes);
+        responder.answer(ibrOk);
         QTest::mouseClick(c.cmdMigrateToMSSQL, Qt::LeftButton);
         QCOMPARE(progress.tasks, QList<int>{ptMigrateToServer});
-        QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("Transfer Warning")});
+        // The fixture's file stored in this computer's data folder is told of at the end.
+        QCOMPARE(titlesAsked(responder), (QStringList{QStringLiteral("Transfer Warning"), QStringLiteral("Transfer Report")}));
+        QVERIFY(responder.asked().constLast().message.contains(QLatin1String("1 attached file stayed in this computer's data folder")));
         QVERIFY(c.cmdMigrateToMSSQL->isEnabled());
         // Nothing of the page was saved.
         QCOMPARE(connectionValue("RemoteDBPass", true), QString());

@@ -289,11 +289,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("userRetries");
         QTest::newRow("no user") << false;
-        QTest::newRow("a user answering Retry") << true;
+        QTest::newRow("a user answering Retry four times, then Terminate Application") << true;
     }
 
-    // A terminated server backend inside a transaction: the roll back fails at every try, and
-    // the step ends in a reported failure within seconds, with or without a user.
+    // A terminated server backend inside a transaction: the roll back fails at every try. The
+    // dialog offers Retry as often as the user takes it; without a user, or once the user
+    // chooses Terminate Application, the step ends in a reported failure and the shutdown runs.
     void lostServerConnectionInATransactionEndsInAFailure()
     {
         QFETCH(bool, userRetries);
@@ -307,8 +308,10 @@ private Q_SLOTS:
         bool shutdownCalled = false;
         setShutdownHook([&] { shutdownCalled = true; });
         PromptResponder prompts;
-        for (int i = 0; userRetries && i < 10; ++i)
+        for (int i = 0; userRetries && i < 4; ++i)
             prompts.answer(7);
+        if (userRetries)
+            prompts.answer(8);
         QElapsedTimer clock;
         clock.start();
         {
@@ -326,8 +329,9 @@ private Q_SLOTS:
         QVERIFY(!lastErrorText().isEmpty());
         QCOMPARE(conn.lTransactionDepth(), 0);
         QVERIFY(clock.elapsed() < 20000);
-        QCOMPARE(prompts.asked().size(), userRetries ? 3 : 1);
-        QCOMPARE(shutdownCalled, !userRetries);
+        QCOMPARE(prompts.asked().size(), userRetries ? 5 : 1);
+        QCOMPARE(prompts.unexpected(), userRetries ? 0 : 1);
+        QVERIFY(shutdownCalled);
         QCOMPARE(admin.Execute(QStringLiteral("SELECT COUNT(*) FROM t")).value(0, 0).toInt(), 0);
 
         // A COMMIT that fails on the lost connection is reported at once.

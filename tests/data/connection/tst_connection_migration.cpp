@@ -165,8 +165,15 @@ private slots:
             ProgressRecorder progress;
             PromptResponder responder;
             responder.answer(ibrYes);
+            responder.answer(ibrOk);
             QCOMPARE(runMigration(targetOf(p)), 1);
-            QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("Transfer Warning")});
+            // The end tells of the file whose contents stay in this computer's data folder.
+            QCOMPARE(titlesAsked(responder), (QStringList{QStringLiteral("Transfer Warning"), QStringLiteral("Transfer Report")}));
+            QCOMPARE(responder.asked().constLast().message,
+                     QStringLiteral("Transfer completed.\r\n\r\n1 attached file stayed in this computer's data folder (%1): "
+                                    "its record was transferred, but its contents are not on the server.\r\n"
+                                    "Other computers cannot open it.")
+                         .arg(currentConnection().sLocalFileFolder));
             const PromptRequest &question = responder.asked().constFirst();
             QCOMPARE(question.message, QStringLiteral("All tables of Quorvel in database \"%1\" on \"%2\" will be "
                                                       "dropped and created again. Proceed?")
@@ -499,6 +506,32 @@ private slots:
         QVERIFY(read.ok);
         QCOMPARE(read.value(0, 0).toByteArray(), bytes);
         QVERIFY(read.value(1, 0).isNull());
+        // Read back as bytes, with the other kinds of cell a content's select may hold.
+        const SqlResult binary = conn.ExecuteBinaryResult(
+            QStringLiteral("SELECT a, b, ID, 'x?' AS t, CAST(2.5 AS DOUBLE PRECISION) AS d, COUNT(*) AS n FROM contents "
+                           "WHERE ID = ? GROUP BY a, b, ID"),
+            {1});
+        QVERIFY2(binary.ok, qPrintable(binary.errorText));
+        QCOMPARE(binary.value(0, 0).toByteArray(), bytes);
+        QVERIFY(binary.value(1, 0).isNull());
+        QCOMPARE(binary.value(2, 0).toInt(), 1);
+        QCOMPARE(binary.value(3, 0).toString(), QStringLiteral("x?"));
+        QCOMPARE(binary.value(4, 0).toDouble(), 2.5);
+        QCOMPARE(binary.value(5, 0).toLongLong(), 1LL);
+        if (engine == QLatin1String("postgres")) {
+            // The contents went through the session's table of contents, never the statement's
+            // text, and were emptied from it afterwards; a failure inside a transaction spoils
+            // nothing after it.
+            const SqlResult table = conn.Execute(QStringLiteral("SELECT COUNT(*) FROM pg_temp.qv_bound_contents"));
+            QVERIFY2(table.ok, qPrintable(table.errorText));
+            QCOMPARE(table.value(0, 0).toInt(), 0);
+            conn.BeginTrans();
+            QVERIFY(!conn.Execute(QStringLiteral("UPDATE no_such_table SET a = ? WHERE ID = ?"), {bytes, 1}).ok);
+            QVERIFY(conn.Execute(QStringLiteral("UPDATE contents SET b = ? WHERE ID = ?"), {bytes.left(3), 1}).ok);
+            QVERIFY(conn.CommitTrans());
+            QCOMPARE(conn.Execute(QStringLiteral("SELECT b FROM contents WHERE ID = 1")).value(0, 0).toByteArray(),
+                     bytes.left(3));
+        }
 
         setLogSqlErrors(true);
         QFile::remove(sqlErrorLogPath());

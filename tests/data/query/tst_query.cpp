@@ -7,7 +7,9 @@
 #include "common/LocaleValues.h"
 #include "common/ManualClock.h"
 #include "common/Trace.h"
+#include "data/connection/PostgresEngine.h"
 #include "data/connection/SqlErrorLog.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbRecord.h"
@@ -244,31 +246,31 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (KT_Customers.KC_Name<>'x' COLLATE QVNOCASE) AND (KT_Customers.ID=1 OR KT_Customers.ID=2) ")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers WHERE (KT_Customers.KC_Name<>'x' COLLATE QVNOCASE) AND (KT_Customers.ID=1 OR KT_Customers.ID=2)");
         QTest::newRow("sqlite computed over a shown path field") << 1 << QStringLiteral("computed over a shown path field")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY KT_Customers.KC_RegionName COLLATE NOCASE ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY KT_Customers.KC_RegionName COLLATE QVSORT ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite computed over one step") << 1 << QStringLiteral("computed over one step")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID=KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID=KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE QVSORT ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite computed over two steps") << 1 << QStringLiteral("computed over two steps")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask3.KC_CName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM ((KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region) LEFT OUTER JOIN KT_Regions AS ks_xMask2 ON ks_xMask2.ID=KT_Customers.KC_Region) LEFT OUTER JOIN KT_Countries AS ks_xMask3 ON ks_xMask3.ID=ks_xMask2.KC_Country  ORDER BY ks_xMask3.KC_CName COLLATE NOCASE DESC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask3.KC_CName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM ((KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region) LEFT OUTER JOIN KT_Regions AS ks_xMask2 ON ks_xMask2.ID=KT_Customers.KC_Region) LEFT OUTER JOIN KT_Countries AS ks_xMask3 ON ks_xMask3.ID=ks_xMask2.KC_Country  ORDER BY ks_xMask3.KC_CName COLLATE QVSORT DESC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite distinct later page") << 1 << QStringLiteral("distinct later page")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT DISTINCT KT_Customers.ID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC,KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 5) ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC,KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT DISTINCT KT_Customers.ID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE QVSORT ASC,KT_Customers.KC_Name COLLATE QVSORT ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 5) ORDER BY ks_xMask1.KC_RName COLLATE QVSORT ASC,KT_Customers.KC_Name COLLATE QVSORT ASC,KT_Customers.ID ASC")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("sqlite file name") << 1 << QStringLiteral("file name")
-            << QStringLiteral("SELECT ks_bMask1.fOrigFileName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KS_sysFiles AS ks_bMask1 ON ks_bMask1.ID = KT_Customers.KC_Photo  ORDER BY ks_bMask1.fOrigFileName COLLATE NOCASE ASC")
+            << QStringLiteral("SELECT ks_bMask1.fOrigFileName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KS_sysFiles AS ks_bMask1 ON ks_bMask1.ID = KT_Customers.KC_Photo  ORDER BY ks_bMask1.fOrigFileName COLLATE QVSORT ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite first page") << 1 << QStringLiteral("first page")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC LIMIT 5")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVSORT ASC,KT_Customers.ID ASC LIMIT 5")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite later page") << 1 << QStringLiteral("later page")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE DESC,KT_Customers.ID ASC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.KC_Name COLLATE NOCASE DESC,KT_Customers.ID ASC")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVSORT DESC,KT_Customers.ID ASC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.KC_Name COLLATE QVSORT DESC,KT_Customers.ID ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite later page sorted by ID") << 1 << QStringLiteral("later page sorted by ID")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.ID DESC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.ID DESC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite later page with a relationship shown") << 1 << QStringLiteral("later page with a relationship shown")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC,KT_Customers.ID ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVSORT ASC,KT_Customers.ID ASC LIMIT 5 OFFSET 10) ORDER BY KT_Customers.KC_Name COLLATE QVSORT ASC,KT_Customers.ID ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite n-to-n lower side") << 1 << QStringLiteral("n-to-n lower side")
             << QStringLiteral("SELECT KT_Tags.KC_Label, KT_Tags.ID FROM KT_Tags INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Tags.ID = ks_nMask1.secondaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.primaryTableRowID = 1) ")
@@ -277,10 +279,10 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Customers.ID = ks_nMask1.primaryTableRowID  WHERE (KT_Customers.KC_City='Oslo' COLLATE QVNOCASE) AND (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.secondaryTableRowID = 1) ")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Customers.ID = ks_nMask1.primaryTableRowID  WHERE (KT_Customers.KC_City='Oslo' COLLATE QVNOCASE) AND (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.secondaryTableRowID = 1)");
         QTest::newRow("sqlite no conditions") << 1 << QStringLiteral("no conditions")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE ASC")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVSORT ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite option list not sorted") << 1 << QStringLiteral("option list not sorted")
-            << QStringLiteral("SELECT KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE NOCASE")
+            << QStringLiteral("SELECT KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY KT_Customers.KC_Name COLLATE QVSORT")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite option list sort key") << 1 << QStringLiteral("option list sort key")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID, ks_oMask1.listOrder FROM KT_Customers LEFT OUTER JOIN KS_sysOptionLists AS ks_oMask1 ON ks_oMask1.ID = KT_Customers.KC_Status  ORDER BY ks_oMask1.listOrder DESC")
@@ -289,10 +291,10 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (KT_Customers.ID=1 OR KT_Customers.ID=2) ")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers WHERE (KT_Customers.ID=1 OR KT_Customers.ID=2)");
         QTest::newRow("sqlite relationship display field") << 1 << QStringLiteral("relationship display field")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE NOCASE ASC")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY ks_xMask1.KC_RName COLLATE QVSORT ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite relationship title not readable") << 1 << QStringLiteral("relationship title not readable")
-            << QStringLiteral("SELECT CASE WHEN 1=0 THEN ks_xMask1.KC_RName END, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY CASE WHEN 1=0 THEN ks_xMask1.KC_RName END COLLATE NOCASE ASC")
+            << QStringLiteral("SELECT CASE WHEN 1=0 THEN ks_xMask1.KC_RName END, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY CASE WHEN 1=0 THEN ks_xMask1.KC_RName END COLLATE QVSORT ASC")
             << QStringLiteral("SELECT COUNT(*) FROM KT_Customers ");
         QTest::newRow("sqlite one of several values") << 1 << QStringLiteral("one of several values")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE ((KT_Customers.KC_Amount=7 OR KT_Customers.KC_Amount=0)) AND (KT_Customers.ID=2) ")
@@ -304,31 +306,31 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (lower(KT_Customers.KC_Name)<>lower('x')) AND (KT_Customers.ID=1 OR KT_Customers.ID=2) ")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers WHERE (lower(KT_Customers.KC_Name)<>lower('x')) AND (KT_Customers.ID=1 OR KT_Customers.ID=2)) AS dummyMaskTableName");
         QTest::newRow("postgres computed over a shown path field") << 2 << QStringLiteral("computed over a shown path field")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower(KT_Customers.KC_RegionName) ASC NULLS FIRST")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower((KT_Customers.KC_RegionName) COLLATE \"und-x-icu\") ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres computed over one step") << 2 << QStringLiteral("computed over one step")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID=KT_Customers.KC_Region  ORDER BY lower(ks_xMask1.KC_RName) ASC NULLS FIRST")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID=KT_Customers.KC_Region  ORDER BY lower((ks_xMask1.KC_RName) COLLATE \"und-x-icu\") ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres computed over two steps") << 2 << QStringLiteral("computed over two steps")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask3.KC_CName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM ((KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region) LEFT OUTER JOIN KT_Regions AS ks_xMask2 ON ks_xMask2.ID=KT_Customers.KC_Region) LEFT OUTER JOIN KT_Countries AS ks_xMask3 ON ks_xMask3.ID=ks_xMask2.KC_Country  ORDER BY lower(ks_xMask3.KC_CName) DESC NULLS LAST")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, ks_xMask3.KC_CName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM ((KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region) LEFT OUTER JOIN KT_Regions AS ks_xMask2 ON ks_xMask2.ID=KT_Customers.KC_Region) LEFT OUTER JOIN KT_Countries AS ks_xMask3 ON ks_xMask3.ID=ks_xMask2.KC_Country  ORDER BY lower((ks_xMask3.KC_CName) COLLATE \"und-x-icu\") DESC NULLS LAST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres distinct later page") << 2 << QStringLiteral("distinct later page")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT dummyMaskTableName.ID FROM (SELECT DISTINCT KT_Customers.ID, lower(ks_xMask1.KC_RName), lower(KT_Customers.KC_Name) FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower(ks_xMask1.KC_RName) ASC NULLS FIRST,lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 5) AS dummyMaskTableName) ORDER BY lower(ks_xMask1.KC_RName) ASC NULLS FIRST,lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT dummyMaskTableName.ID FROM (SELECT DISTINCT KT_Customers.ID, lower((ks_xMask1.KC_RName) COLLATE \"und-x-icu\"), lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower((ks_xMask1.KC_RName) COLLATE \"und-x-icu\") ASC NULLS FIRST,lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 5) AS dummyMaskTableName) ORDER BY lower((ks_xMask1.KC_RName) COLLATE \"und-x-icu\") ASC NULLS FIRST,lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres file name") << 2 << QStringLiteral("file name")
-            << QStringLiteral("SELECT ks_bMask1.fOrigFileName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KS_sysFiles AS ks_bMask1 ON ks_bMask1.ID = KT_Customers.KC_Photo  ORDER BY lower(ks_bMask1.fOrigFileName) ASC NULLS FIRST")
+            << QStringLiteral("SELECT ks_bMask1.fOrigFileName, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KS_sysFiles AS ks_bMask1 ON ks_bMask1.ID = KT_Customers.KC_Photo  ORDER BY lower((ks_bMask1.fOrigFileName) COLLATE \"und-x-icu\") ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres first page") << 2 << QStringLiteral("first page")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres later page") << 2 << QStringLiteral("later page")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) DESC NULLS LAST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10) ORDER BY lower(KT_Customers.KC_Name) DESC NULLS LAST,KT_Customers.ID ASC NULLS FIRST")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") DESC NULLS LAST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10) ORDER BY lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") DESC NULLS LAST,KT_Customers.ID ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres later page sorted by ID") << 2 << QStringLiteral("later page sorted by ID")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY KT_Customers.ID DESC NULLS LAST LIMIT 5 OFFSET 10) ORDER BY KT_Customers.ID DESC NULLS LAST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres later page with a relationship shown") << 2 << QStringLiteral("later page with a relationship shown")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10) ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region WHERE KT_Customers.ID IN (SELECT KT_Customers.ID FROM KT_Customers  ORDER BY lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST LIMIT 5 OFFSET 10) ORDER BY lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") ASC NULLS FIRST,KT_Customers.ID ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres n-to-n lower side") << 2 << QStringLiteral("n-to-n lower side")
             << QStringLiteral("SELECT KT_Tags.KC_Label, KT_Tags.ID FROM KT_Tags INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Tags.ID = ks_nMask1.secondaryTableRowID  WHERE (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.primaryTableRowID = 1) ")
@@ -337,10 +339,10 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Customers.ID = ks_nMask1.primaryTableRowID  WHERE (lower(KT_Customers.KC_City)=lower('Oslo')) AND (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.secondaryTableRowID = 1) ")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers INNER JOIN KS_sysNtoN AS ks_nMask1 ON KT_Customers.ID = ks_nMask1.primaryTableRowID  WHERE (lower(KT_Customers.KC_City)=lower('Oslo')) AND (ks_nMask1.xNtoNColumnID = 114 AND ks_nMask1.secondaryTableRowID = 1)) AS dummyMaskTableName");
         QTest::newRow("postgres no conditions") << 2 << QStringLiteral("no conditions")
-            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) ASC NULLS FIRST")
+            << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres option list not sorted") << 2 << QStringLiteral("option list not sorted")
-            << QStringLiteral("SELECT KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower(KT_Customers.KC_Name) NULLS FIRST")
+            << QStringLiteral("SELECT KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers  ORDER BY lower((KT_Customers.KC_Name) COLLATE \"und-x-icu\") NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
         QTest::newRow("postgres option list sort key") << 2 << QStringLiteral("option list sort key")
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.KC_Status, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID, ks_oMask1.listOrder FROM KT_Customers LEFT OUTER JOIN KS_sysOptionLists AS ks_oMask1 ON ks_oMask1.ID = KT_Customers.KC_Status  ORDER BY ks_oMask1.listOrder DESC NULLS LAST")
@@ -349,17 +351,26 @@ private Q_SLOTS:
             << QStringLiteral("SELECT KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers WHERE (KT_Customers.ID=1 OR KT_Customers.ID=2) ")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers WHERE (KT_Customers.ID=1 OR KT_Customers.ID=2)) AS dummyMaskTableName");
         QTest::newRow("postgres relationship display field") << 2 << QStringLiteral("relationship display field")
-            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower(ks_xMask1.KC_RName) ASC NULLS FIRST")
+            << QStringLiteral("SELECT ks_xMask1.KC_RName, KT_Customers.KC_Name, KT_Customers.ID, KT_Customers.sysStatus, KT_Customers.sysOwnerID FROM KT_Customers LEFT OUTER JOIN KT_Regions AS ks_xMask1 ON ks_xMask1.ID = KT_Customers.KC_Region  ORDER BY lower((ks_xMask1.KC_RName) COLLATE \"und-x-icu\") ASC NULLS FIRST")
             << QStringLiteral("SELECT COUNT(*) FROM (SELECT KT_Customers.ID FROM KT_Customers ) AS dummyMaskTableName");
 
     }
 
+    // The texts of the selects; a text sort key is written "COLLATE QVSORT" for the local file's
+    // collation of the language (QVSORT_root_<version> in the common order).
     void selectText()
     {
         QFETCH(int, provider);
         QFETCH(QString, caseName);
         QFETCH(QString, select);
         QFETCH(QString, count);
+        select.replace(QStringLiteral("COLLATE QVSORT"), QStringLiteral("COLLATE ") + TextCollation::localName());
+        if (provider == 2) {
+            // The server's collation of the language is the one a session of the server found.
+            QV_REQUIRE_PG();
+            QVERIFY(!PostgresEngine::sortCollation().isEmpty()
+                    || TestConnection::openNewServer(QStringLiteral("qv_tst_query_texts")));
+        }
         QueryFixture f;
         sqlQuery q;
         dbConnection conn;

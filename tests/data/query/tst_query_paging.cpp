@@ -2,9 +2,12 @@
 #include "TestMain.h"
 #include "TestConnection.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 
 #include "common/LocaleValues.h"
 #include "common/MousePointer.h"
+#include "data/connection/PostgresEngine.h"
+#include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/QueryResultCache.h"
@@ -16,9 +19,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-// How sorted pages of large catalogs stay fast: text sort keys and text indexes agree on each
-// engine, indexes made before they agreed are rebuilt once, and a later page picks its
-// identifiers before it reads its rows.
+#include <algorithm>
+#include <memory>
+
+// How sorted pages of large catalogs stay fast and sort as the user's language does: text sort
+// keys and text indexes agree on each engine, indexes built under other rules are rebuilt once,
+// and a later page picks its identifiers before it reads its rows.
 class QueryPagingTest : public QObject
 {
     Q_OBJECT
@@ -114,6 +120,38 @@ class QueryPagingTest : public QObject
     static bool makePlainNameIndex()
     {
         return run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Name ON KT_Customers (KC_Name)")).ok;
+    }
+
+    // The local collation of a locale's language.
+    static QString localCollationOf(const QString &locale)
+    {
+        const UserLocale user(locale);
+        return TextCollation::localName();
+    }
+
+    // The customers are these names alone, stored in this order.
+    static bool storeCustomers(const QStringList &names)
+    {
+        if (!run(QStringLiteral("DELETE FROM KT_Customers")).ok)
+            return false;
+        const SqlDialect *d = SqlDialect::forProvider(currentConnection().dbProvider);
+        for (const QString &name : names) {
+            if (!run(QStringLiteral("INSERT INTO KT_Customers (KC_Name, KC_City, KC_Status, sysStatus, sysOwnerID, "
+                                    "KC_Amount, KC_Note, KC_Photo, KC_Region, KC_RegionName, KC_CountryName, KC_Agent) "
+                                    "VALUES (%1, 'Oslo', 0, 1, 7, 0, '', 0, 0, '', '', 0)")
+                         .arg(d->textLiteral(name)))
+                     .ok)
+                return false;
+        }
+        return true;
+    }
+
+    static QStringList namesOf(const QList<int> &ids)
+    {
+        QStringList names;
+        for (const int id : ids)
+            names << one(QStringLiteral("SELECT KC_Name FROM KT_Customers WHERE ID = %1").arg(id));
+        return names;
     }
 
     // More customers whose keys repeat: names equal but for their case, four cities, amounts in
@@ -223,10 +261,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("provider");
         QTest::addColumn<int>("storageType");
         QTest::addColumn<QString>("statement");
-        QTest::newRow("sqlite small text") << 1 << 1 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b COLLATE NOCASE)");
-        QTest::newRow("sqlite long text") << 1 << 2 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b COLLATE NOCASE)");
+        const QString local = TextCollation::localName();
+        QTest::newRow("sqlite small text") << 1 << 1 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b COLLATE %1)").arg(local);
+        QTest::newRow("sqlite long text") << 1 << 2 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b COLLATE %1)").arg(local);
         QTest::newRow("sqlite integer") << 1 << 10 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b)");
-        QTest::newRow("postgres small text") << 2 << 1 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (lower(KC_b) NULLS FIRST)");
+        QTest::newRow("postgres small text")
+            << 2 << 1 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (lower((KC_b) COLLATE \"und-x-icu\") NULLS FIRST)");
         QTest::newRow("postgres date") << 2 << 20 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b NULLS FIRST)");
     }
 
@@ -235,6 +275,10 @@ private Q_SLOTS:
         QFETCH(int, provider);
         QFETCH(int, storageType);
         QFETCH(QString, statement);
+        // The server's collations are those its session found.
+        QueryFixture f;
+        if (provider == 2)
+            OPEN_ENGINE(QStringLiteral("postgres"), f);
         const SqlDialect *d = SqlDialect::forProvider(provider);
         QCOMPARE(d->createIndexStatement(QStringLiteral("KT_a"), QStringLiteral("KC_b"), storageType), statement);
         // The index sorts as the sort keys do: the key of an ascending text sort is the index key.
@@ -259,12 +303,12 @@ private Q_SLOTS:
         sqlQuery q;
         QCOMPARE(q.sqlCreateIndex(f.cName), 1);
         if (local) {
-            QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("NOCASE"));
+            QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
         } else {
             const QString definition =
                 one(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname='ix_kt_customers_kc_name'"));
-            QVERIFY2(definition.contains(QStringLiteral("lower((kc_name)::text) NULLS FIRST"), Qt::CaseInsensitive)
-                         || definition.contains(QStringLiteral("lower(kc_name) NULLS FIRST"), Qt::CaseInsensitive),
+            QVERIFY2(definition.contains(QStringLiteral("(lower(((kc_name)::text COLLATE \"und-x-icu\")) NULLS FIRST)"),
+                                         Qt::CaseInsensitive),
                      qPrintable(definition));
             QCOMPARE(one(QStringLiteral("SELECT indcheckxmin FROM pg_index WHERE indexrelid = "
                                         "'ix_kt_customers_kc_name'::regclass")),
@@ -299,13 +343,24 @@ private Q_SLOTS:
             planFreely();
     }
 
-    // An index made before text sorted by NOCASE is rebuilt once per connection; afterwards the
-    // first page reads it.
-    void plainTextIndexIsRebuiltOnce()
+    void olderTextIndexIsRebuiltOnce_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("made before text sorted by NOCASE") << QStringLiteral("KC_Name");
+        QTest::newRow("made before text sorted by the language") << QStringLiteral("KC_Name COLLATE NOCASE");
+        QTest::newRow("made under another language")
+            << QStringLiteral("KC_Name COLLATE ") + localCollationOf(QStringLiteral("tr_TR"));
+        QTest::newRow("made under another version of the rules") << QStringLiteral("KC_Name COLLATE QVSORT_root_00000000");
+    }
+
+    // An index of a text field built under other rules than text sorts by now is rebuilt once
+    // per connection; afterwards the first page reads it.
+    void olderTextIndexIsRebuiltOnce()
+    {
+        QFETCH(QString, key);
         QueryFixture f;
         OPEN_ENGINE(QStringLiteral("sqlite"), f);
-        QVERIFY(makePlainNameIndex());
+        QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Name ON KT_Customers (%1)").arg(key)).ok);
         QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Amount ON KT_Customers (KC_Amount)")).ok);
         QVERIFY(run(QStringLiteral("CREATE UNIQUE INDEX IX_KT_Customers_KC_Note ON KT_Customers (KC_Note, ID)")).ok);
         QVERIFY(run(QStringLiteral("CREATE INDEX IX_Other ON KT_Customers (KC_City)")).ok);
@@ -314,7 +369,7 @@ private Q_SLOTS:
 
         sqlQuery q;
         QCOMPARE(q.sqlRebuildTextIndexes(), 1);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("NOCASE"));
+        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
         // Indexes of other fields, of several keys or of other names are left alone.
         QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Amount")), QStringLiteral("BINARY"));
         QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Note")), QStringLiteral("BINARY"));
@@ -323,6 +378,7 @@ private Q_SLOTS:
         QCOMPARE(mousePointerDepth(), 0);
         QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 0);
         QCOMPARE(sortedNames(f), before);
+        QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 
         // A second run, on the same connection or on a new one, changes nothing.
         const QString version = one(QStringLiteral("PRAGMA schema_version"));
@@ -331,6 +387,37 @@ private Q_SLOTS:
         sqlQuery again;
         QCOMPARE(again.sqlRebuildTextIndexes(), 1);
         QCOMPARE(one(QStringLiteral("PRAGMA schema_version")), version);
+    }
+
+    // The user's language changed between two runs: the next connection rebuilds the index
+    // under the new language, which then serves the page.
+    void languageChangedBetweenRuns()
+    {
+        QueryFixture f;
+        auto user = std::make_unique<UserLocale>(QStringLiteral("tr_TR"));
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        sqlQuery index;
+        QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        const QString turkish = indexCollation(QStringLiteral("IX_KT_Customers_KC_Name"));
+        QVERIFY(turkish.startsWith(QLatin1String("QVSORT_tr_")));
+        sqlQuery first;
+        QCOMPARE(first.sqlRebuildTextIndexes(), 1);
+        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), turkish);
+
+        user.reset();
+        user = std::make_unique<UserLocale>(QStringLiteral("de_DE"));
+        // Until the rebuild the index keeps its order (its collation stays known) and is written.
+        QVERIFY(storeCustomers({QStringLiteral("Irmak"), QStringLiteral("ılık")}));
+        QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 1);
+        QVERIFY(currentConnection().Reconnect());
+        sqlQuery next;
+        QCOMPARE(next.sqlRebuildTextIndexes(), 1);
+        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
+        QVERIFY(TextCollation::localName().startsWith(QLatin1String("QVSORT_root_")));
+        QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 0);
+        QCOMPARE(sortedNames(f), QStringList({QStringLiteral("Irmak"), QStringLiteral("ılık")}));
+        QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
 
     // A rebuild that fails rolls back and keeps the old index; the page is still right, and the
@@ -356,25 +443,50 @@ private Q_SLOTS:
         QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("BINARY"));
         QVERIFY(currentConnection().Reconnect());
         QCOMPARE(q.sqlRebuildTextIndexes(), 1);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("NOCASE"));
+        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
     }
 
-    void serverNeedsNoRebuild()
+    // The server rebuilds an index made before texts sorted by the language; one under the ICU
+    // collation of another language serves the users of that language and is kept.
+    void serverRebuildsOnlyIndexesMadeBefore()
     {
         QueryFixture f;
         OPEN_ENGINE(QStringLiteral("postgres"), f);
+        QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Name ON KT_Customers (lower(KC_Name) NULLS FIRST)")).ok);
+        QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_City ON KT_Customers "
+                                   "(lower((KC_City) COLLATE \"tr-x-icu\") NULLS FIRST)"))
+                    .ok);
+        QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Amount ON KT_Customers (KC_Amount)")).ok);
+        const auto collationOf = [](const char *index) {
+            return one(QStringLiteral("SELECT k.collname FROM pg_index AS x LEFT JOIN pg_collation AS k "
+                                      "ON k.oid = x.indcollation[0] WHERE x.indexrelid = '%1'::regclass")
+                           .arg(QLatin1String(index)));
+        };
         sqlQuery q;
         QCOMPARE(q.sqlRebuildTextIndexes(), 1);
+        QCOMPARE(collationOf("ix_kt_customers_kc_name"), QStringLiteral("und-x-icu"));
+        QCOMPARE(collationOf("ix_kt_customers_kc_city"), QStringLiteral("tr-x-icu"));
+        QCOMPARE(collationOf("ix_kt_customers_kc_amount"), QString());
+        QCOMPARE(currentConnection().lTransactionDepth(), 0);
+        QVERIFY(planByIndexes());
+        const QStringList first = plan(pageText(f, 0, 1));
+        QVERIFY2(linesWith(first, QStringLiteral("Index Scan using ix_kt_customers_kc_name")) == 1,
+                 qPrintable(first.join('\n')));
+        planFreely();
+        QVERIFY(currentConnection().Reconnect());
+        sqlQuery again;
+        QCOMPARE(again.sqlRebuildTextIndexes(), 1);
+        QCOMPARE(collationOf("ix_kt_customers_kc_city"), QStringLiteral("tr-x-icu"));
     }
 
-    // On the local file text sorts without regard to case for A to Z only, while a search
-    // folds every letter on both engines.
-    void accentedCapitalsSortApartButAreFound_data()
+    void accentedCapitalsSortBesideTheirSmallLettersAndAreFound_data()
     {
         TestPg::addEngineRows();
     }
 
-    void accentedCapitalsSortApartButAreFound()
+    // Accented capitals sort beside their small letters and among the letters they are
+    // accented forms of; a search folds their case on both engines.
+    void accentedCapitalsSortBesideTheirSmallLettersAndAreFound()
     {
         QFETCH(QString, engine);
         QueryFixture f;
@@ -386,19 +498,185 @@ private Q_SLOTS:
                             .arg(QString::fromUtf8(name)))
                         .ok);
         }
-        if (engine == QLatin1String("sqlite")) {
-            QVERIFY(makePlainNameIndex());
-            sqlQuery rebuild;
-            QCOMPARE(rebuild.sqlRebuildTextIndexes(), 1);
-            QCOMPARE(sortedNames(f).mid(QueryFixture::customerCount()),
-                     QStringList({QStringLiteral("Zulu"), QString::fromUtf8("Émile"), QString::fromUtf8("émile")}));
-        }
+        sqlQuery index;
+        QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        const QStringList names = sortedNames(f);
+        const qsizetype echo = names.indexOf(QStringLiteral("Echo"));
+        QVERIFY(echo >= 0);
+        QCOMPARE(QSet<QString>({names.value(echo + 1), names.value(echo + 2)}),
+                 QSet<QString>({QString::fromUtf8("Émile"), QString::fromUtf8("émile")}));
+        QCOMPARE(names.value(echo + 3), QStringLiteral("Foxtrot"));
+        QCOMPARE(names.last(), QStringLiteral("Zulu"));
         for (int compType : {1, 9}) {
             sqlQuery search;
             search.selFillColumnList(f.cName);
             search.setWhereCondition(f.cName, compType, QString::fromUtf8("ÉMILE"), 1);
             QCOMPARE(search.sqlGetRowCount(&f.customers), 2);
         }
+    }
+
+    // ---- the user's language ----------------------------------------------------------------
+
+    void textSortsByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList common = {"Apfel", "Arger", "Ärger", "Çelik", "Cem", "Emil", "Émile", "İnci", "Irmak",
+                                    "ılık",  "Ömer",  "Otto",  "zebra", "Zeynep", "Zoë"};
+        const QStringList turkish = {"Apfel", "Arger", "Ärger", "Cem", "Çelik", "Emil", "Émile", "ılık", "Irmak",
+                                     "İnci",  "Otto",  "Ömer",  "zebra", "Zeynep", "Zoë"};
+        for (const char *engine : {"sqlite", "postgres"}) {
+            for (const char *locale : {"de_DE", "fr_FR", "tr_TR"}) {
+                QTest::addRow("%s %s", engine, locale) << QString::fromLatin1(engine) << QString::fromLatin1(locale)
+                                                       << (qstrcmp(locale, "tr_TR") == 0 ? turkish : common);
+            }
+        }
+    }
+
+    // Under the user's language a sorted select, the keyset pages read forwards and backwards
+    // (served by the name's index) and a sorted search give the names in the language's order.
+    void textSortsByTheLanguage()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, locale);
+        QFETCH(QStringList, expected);
+        const UserLocale user(locale);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        QStringList stored = expected;
+        std::reverse(stored.begin(), stored.end());
+        std::rotate(stored.begin(), stored.begin() + 6, stored.end());
+        QVERIFY(storeCustomers(stored));
+        sqlQuery index;
+        QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        QCOMPARE(sortedNames(f), expected);
+
+        constexpr int size = 4;
+        QList<int> forwards;
+        Turn t = turn(f, QStringLiteral("name"), {PageSeek::From::Start, {}, 0, size});
+        for (int pages = 0; !t.ids.isEmpty() && pages < 10; ++pages) {
+            QVERIFY(!t.ids.contains(-1));
+            forwards += t.ids;
+            t = turn(f, QStringLiteral("name"), {PageSeek::From::AfterRow, t.last, 0, size});
+        }
+        QCOMPARE(namesOf(forwards), expected);
+        QList<int> descending;
+        t = turn(f, QStringLiteral("name down"), {PageSeek::From::Start, {}, 0, size});
+        for (int pages = 0; !t.ids.isEmpty() && pages < 10; ++pages) {
+            descending += t.ids;
+            t = turn(f, QStringLiteral("name down"), {PageSeek::From::AfterRow, t.last, 0, size});
+        }
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(namesOf(descending), expected);
+        t = turn(f, QStringLiteral("name"), {PageSeek::From::End, {}, 0, size});
+        QList<int> fromEnd;
+        for (int pages = 0; !t.ids.isEmpty() && pages < 10; ++pages) {
+            fromEnd = t.ids + fromEnd;
+            t = turn(f, QStringLiteral("name"), {PageSeek::From::BeforeRow, t.first, 0, size});
+        }
+        QCOMPARE(namesOf(fromEnd), expected);
+
+        // A search keeps its case rules and sorts its results in the same order.
+        sqlQuery search;
+        search.selFillColumnList(f.cName);
+        search.setWhereCondition(f.cName, 9, QStringLiteral("E"), 1);
+        search.setSortParameter(f.cName, 1);
+        QCOMPARE(search.sqlSelect(&f.customers, 0, 100), 1);
+        std::unique_ptr<dbDataSet> rows = search.getFullDataSet(0, -1);
+        QStringList found;
+        for (int r = 1; r <= rows->recordCount; ++r)
+            found << rows->columnValueByName(QStringLiteral("KC_Name"), r);
+        QStringList withE;
+        for (const QString &name : expected) {
+            if (name.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                withE << name;
+        }
+        QCOMPARE(found, withE);
+    }
+
+    void collationLanguages_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "de_DE" << 0 << "root";
+        QTest::newRow("French") << "fr_FR" << 0 << "root";
+        QTest::newRow("English") << "en_US" << 0 << "root";
+        QTest::newRow("the C locale") << "C" << 0 << "root";
+        QTest::newRow("none") << "" << 0 << "root";
+        QTest::newRow("Swedish") << "sv_SE" << 0 << "sv";
+        QTest::newRow("Turkish") << "tr_TR" << 162 << "tr";
+        QTest::newRow("Turkish without its character set") << "tr_TR" << 0 << "root";
+        QTest::newRow("German under the Turkish character set") << "de_DE" << 162 << "tr";
+    }
+
+    // The rules texts sort by: the language's own where it has some, the common order of the
+    // others; the Turkish rules follow the Turkish character set.
+    void collationLanguages()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, charset);
+        QFETCH(QString, language);
+        LocaleValues values;
+        values.localeCollation = locale;
+        values.interfaceCharset = charset;
+        setLocaleValues(values);
+        QCOMPARE(TextCollation::language(), language);
+        const QString name = TextCollation::localName();
+        QVERIFY2(name.startsWith(QStringLiteral("QVSORT_") + language + QLatin1Char('_')), qPrintable(name));
+        QCOMPARE(TextCollation::languageOfLocalName(name), language);
+        QVERIFY(SqlDialect::isPlainName(name));
+        setLocaleValues(LocaleValues());
+    }
+
+    void localCollationNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("common order") << "QVSORT_root_99780000" << "root";
+        QTest::newRow("Turkish") << "QVSORT_tr_99782A00" << "tr";
+        QTest::newRow("a script") << "qvsort_zh_Hant_99780000" << "zh_Hant";
+        QTest::newRow("no version") << "QVSORT_tr" << "";
+        QTest::newRow("a short version") << "QVSORT_tr_9978" << "";
+        QTest::newRow("no language") << "QVSORT__99780000" << "";
+        QTest::newRow("another collation") << "NOCASE" << "";
+        QTest::newRow("the equality collation") << "QVNOCASE" << "";
+    }
+
+    // Only names of the program's own form are taken for a collation of a language.
+    void localCollationNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, language);
+        QCOMPARE(TextCollation::languageOfLocalName(name), language);
+    }
+
+    void serverCollations_data()
+    {
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<QStringList>("available");
+        QTest::addColumn<QString>("collation");
+        const QStringList all = {"und-x-icu", "de-x-icu", "tr-x-icu", "sv-x-icu"};
+        QTest::newRow("common order") << 0 << all << "und-x-icu";
+        QTest::newRow("Turkish") << 162 << all << "tr-x-icu";
+        QTest::newRow("Turkish on a server without it") << 162 << QStringList{"und-x-icu", "de-x-icu"} << "und-x-icu";
+        QTest::newRow("a server without ICU") << 162 << QStringList{} << "";
+        QTest::newRow("a server without ICU's common order") << 0 << QStringList{"tr-x-icu"} << "";
+    }
+
+    // The server's collation of the language, the common order where its ICU lacks the
+    // language, and none without ICU (the database's own collation).
+    void serverCollations()
+    {
+        QFETCH(int, charset);
+        QFETCH(QStringList, available);
+        QFETCH(QString, collation);
+        LocaleValues values;
+        values.interfaceCharset = charset;
+        setLocaleValues(values);
+        QCOMPARE(TextCollation::serverName(QSet<QString>(available.cbegin(), available.cend())), collation);
+        setLocaleValues(LocaleValues());
     }
 
     // ---- pages beside a known row ---------------------------------------------------------

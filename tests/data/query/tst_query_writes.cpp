@@ -13,6 +13,8 @@
 #include "data/query/SqlDialect.h"
 #include "data/query/dbFilter.h"
 #include "data/query/dbView.h"
+#include "data/connection/TransactionScope.h"
+#include "data/query/SchemaBatch.h"
 #include "data/query/sqlQuery.h"
 #include "data/query/vwColumn.h"
 #include "reports/dbPrintSection.h"
@@ -653,6 +655,59 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM KT_Rest")).value(0).value(0).startsWith(QStringLiteral("<error>")),
                  !local);
         QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM Other_Rest")), QStringLiteral("0"));
+    }
+
+    // Tables made in a schema batch are written with every column added meanwhile, and their
+    // indexes; a level rolled back takes its table or column out of the batch; a table that
+    // existed before gets its column at once.
+    void schemaBatchWritesEachNewTableOnce_data() { TestPg::addEngineRows(); }
+    void schemaBatchWritesEachNewTableOnce()
+    {
+        QFETCH(QString, engine);
+        OPEN_ENGINE(engine);
+        const bool local = engine == QLatin1String("sqlite");
+        const auto columnsOf = [&](const QString &table) {
+            QStringList names;
+            const QString sql = local ? QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)
+                                      : QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                                       "table_name = lower('%1') ORDER BY ordinal_position").arg(table);
+            for (const QStringList &row : rows(sql))
+                names << row.value(0).toLower();
+            return names;
+        };
+        const QString indexCount = local ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND "
+                                                          "lower(name)='ix_kt_batch_kc_code'")
+                                         : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname='ix_kt_batch_kc_code'");
+        sqlQuery q;
+        QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_Before")), 1);
+        {
+            TransactionScope transaction;
+            SchemaBatch batch(currentConnection());
+            QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_Batch")), 1);
+            QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_Batch"), QStringLiteral("KC_Code"), 1, QStringLiteral("x"), true), 1);
+            {
+                TransactionScope undone;
+                QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_Batch"), QStringLiteral("KC_Undone"), 10, QString(), false), 1);
+                QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_Gone")), 1);
+            }
+            QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_Batch"), QStringLiteral("KC_Qty"), 10, QStringLiteral("7"), false), 1);
+            // The table that existed gets its column at once; the new one waits.
+            QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_Before"), QStringLiteral("KC_Now"), 10, QString(), false), 1);
+            QCOMPARE(columnsOf(QStringLiteral("KT_Before")), QStringList({"id", "kc_now"}));
+            QVERIFY(columnsOf(QStringLiteral("KT_Batch")).isEmpty());
+            QCOMPARE(batch.write(), 1);
+            QCOMPARE(transaction.commit(), 1);
+        }
+        QCOMPARE(columnsOf(QStringLiteral("KT_Batch")), QStringList({"id", "kc_code", "kc_qty"}));
+        QVERIFY(columnsOf(QStringLiteral("KT_Gone")).isEmpty());
+        QCOMPARE(one(indexCount), QStringLiteral("1"));
+        // A new row takes the columns' plain defaults and its identifier from the table.
+        exec(QStringLiteral("INSERT INTO KT_Batch (KC_Code) VALUES ('a')"));
+        QCOMPARE(rows(QStringLiteral("SELECT ID, KC_Code, KC_Qty FROM KT_Batch")), QList<QStringList>({{"1", "a", "0"}}));
+        // Outside a batch the builder writes at once again.
+        QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_After")), 1);
+        QCOMPARE(columnsOf(QStringLiteral("KT_After")), QStringList({"id"}));
+        QCOMPARE(currentConnection().lTransactionDepth(), 0);
     }
 
     void directInserts_data() { TestPg::addEngineRows(); }

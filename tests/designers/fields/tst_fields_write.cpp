@@ -554,8 +554,8 @@ private Q_SLOTS:
     void createIndexBuildsTheIndex_data() { TestPg::addEngineRows(); }
 
     // "Create Index" on a new text field makes its index on either engine, keyed as the list
-    // sorts the field (lower() on the server, NOCASE in the local file); a field whose index
-    // is missing gets it at its next save with the box still ticked.
+    // sorts the field (lower() on the server, the program's collation in the local file); a
+    // field whose index is missing gets it at its next save with the box still ticked.
     void createIndexBuildsTheIndex()
     {
         QFETCH(QString, engine);
@@ -578,7 +578,7 @@ private Q_SLOTS:
         const QString column = GetColumnByID(id, false)->colDBname;
         const QString made = indexDefinition(engine, C, column);
         QVERIFY2(!made.isEmpty(), "no index made for the new field");
-        QVERIFY2(made.contains(engine == QLatin1String("postgres") ? QStringLiteral("lower(") : QStringLiteral("NOCASE"),
+        QVERIFY2(made.contains(engine == QLatin1String("postgres") ? QStringLiteral("lower(") : QStringLiteral("COLLATE QVSORT_"),
                                Qt::CaseInsensitive),
                  qPrintable(made));
 

@@ -684,6 +684,49 @@ private slots:
         d.close();
         currentConnection().DisconnectDB();
     }
+
+    // A horizontal line shows on the canvas along its item's top edge, where the report prints
+    // it: placed visibly below a field's text it prints below it.
+    void lineShowsWhereItPrints()
+    {
+        ReportFixture fixture;
+        QV_BUILD_REPORTS(fixture, QStringLiteral("sqlite"), dataRoot());
+        freeformTemplate(fixture);
+        PromptResponder prompts;
+        frmDBReportDesigner d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::qWait(400);   // the refit after showing
+        SelectListItemsByKey(d.zoomList(), 100);
+        d.DropPaletteEntry(QStringLiteral("11/0/0"));   // line
+        dropAt(d.canvas(), QPoint(260, 20));
+        dbDesObject *line = d.curSection->clItems.at(0);
+        QCOMPARE(line->desObjectType, int(dotLine));
+        QCOMPARE(line->optRotation, 0);
+        const ucItemImage *shown = d.canvas()->uctDataItem(1);
+        QVERIFY(shown);
+        const QImage image = d.canvas()->grab().toImage();
+        QVERIFY(image.valid(Mouse::px(shown->Left() + shown->Width() / 2, shown->Top())));
+        const QPoint topLeft = Mouse::px(shown->Left(), shown->Top());
+        const QPoint bottomRight = Mouse::px(shown->Left() + shown->Width(), shown->Top() + shown->geometry().height());
+        int firstInk = -1;
+        for (int y = topLeft.y(); y < bottomRight.y() && firstInk < 0; ++y) {
+            // Along the middle of the line, away from the selection's handles.
+            const int third = (bottomRight.x() - topLeft.x()) / 3;
+            for (int x = topLeft.x() + third; x < bottomRight.x() - third; ++x) {
+                if (image.valid(x, y) && qGray(image.pixel(x, y)) < 100) {
+                    firstInk = y - topLeft.y();
+                    break;
+                }
+            }
+        }
+        QCOMPARE(firstInk, 0);
+        snap(&d, QStringLiteral("line-along-its-top"));
+        QCOMPARE(prompts.unexpected(), 0);
+        d.setModified(false);
+        d.close();
+        currentConnection().DisconnectDB();
+    }
 };
 
 QV_TEST_MAIN(tst_designers_reports_designer)

@@ -700,24 +700,32 @@ private slots:
         QCOMPARE(negative.totHeight, -1.0f);
     }
 
+    // Where the content of a new item's preview starts. A line sits in the middle of its band on
+    // the record form; in the report designer it lies along the item's top (a vertical one along
+    // its left), where the report prints it.
     void firstPlaces_data()
     {
+        QTest::addColumn<int>("host");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("border");
         QTest::addColumn<int>("rotation");
         QTest::addColumn<QPointF>("place");
-        QTest::newRow("horizontal line, border 4") << 21 << 4 << 0 << QPointF(0, 45);
-        QTest::newRow("vertical line, border 4") << 21 << 4 << 90 << QPointF(45, 0);
-        QTest::newRow("line, border 3") << 21 << 3 << 0 << QPointF(0, 52.5);
-        QTest::newRow("rectangle, border 3") << 22 << 3 << 0 << QPointF(15, 15);
-        QTest::newRow("rectangle, border 1") << 22 << 1 << 0 << QPointF(0, 0);
-        QTest::newRow("oval, border 6") << 24 << 6 << 0 << QPointF(45, 45);
-        QTest::newRow("picture, border 3") << 27 << 3 << 0 << QPointF(22.5, 22.5);
-        QTest::newRow("label") << 26 << 3 << 0 << QPointF(0, 0);
-        QTest::newRow("report grid") << 88 << 3 << 0 << QPointF(0, 0);
+        const int form = hostFormDesigner, report = hostReportDesigner;
+        QTest::newRow("horizontal line, border 4") << form << 21 << 4 << 0 << QPointF(0, 45);
+        QTest::newRow("vertical line, border 4") << form << 21 << 4 << 90 << QPointF(45, 0);
+        QTest::newRow("line, border 3") << form << 21 << 3 << 0 << QPointF(0, 52.5);
+        QTest::newRow("report, horizontal line, border 1") << report << 21 << 1 << 0 << QPointF(0, 0);
+        QTest::newRow("report, vertical line, border 4") << report << 21 << 4 << 90 << QPointF(0, 0);
+        QTest::newRow("rectangle, border 3") << form << 22 << 3 << 0 << QPointF(15, 15);
+        QTest::newRow("rectangle, border 1") << form << 22 << 1 << 0 << QPointF(0, 0);
+        QTest::newRow("oval, border 6") << form << 24 << 6 << 0 << QPointF(45, 45);
+        QTest::newRow("picture, border 3") << form << 27 << 3 << 0 << QPointF(22.5, 22.5);
+        QTest::newRow("label") << form << 26 << 3 << 0 << QPointF(0, 0);
+        QTest::newRow("report grid") << form << 88 << 3 << 0 << QPointF(0, 0);
     }
     void firstPlaces()
     {
+        QFETCH(int, host);
         QFETCH(int, kind);
         QFETCH(int, border);
         QFETCH(int, rotation);
@@ -725,7 +733,9 @@ private slots:
         dbDesObject o = object(kind);
         o.borderWidth = border;
         o.optRotation = rotation;
-        const PreviewParts p = ItemPreviewLayout::Build(o, nullptr, formContext(), measure);
+        PreviewContext context = formContext();
+        context.hostKind = host;
+        const PreviewParts p = ItemPreviewLayout::Build(o, nullptr, context, measure);
         QCOMPARE(p.box.topLeft(), place);
     }
 

@@ -1,0 +1,305 @@
+// Names in a record list sort as the user's language does, on both engines: the view's sort,
+// the pages turned forwards and back, the header sorts both ways and the printed list, with
+// the name's index serving the pages.
+
+#include "PeopleFixture.h"
+#include "PdfText.h"
+#include "PromptResponder.h"
+#include "RecordListHost.h"
+#include "TestMain.h"
+#include "TestPg.h"
+#include "UserLocale.h"
+#include "WindowShots.h"
+
+#include "app/InitGlobals.h"
+#include "common/AppRunning.h"
+#include "common/GlobalConfig.h"
+#include "common/OneTimeTip.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dataStore.h"
+#include "data/query/QueryResultCache.h"
+#include "data/query/sqlQuery.h"
+#include "records/lists/FlexGrid.h"
+#include "records/lists/ucDataGrid.h"
+#include "records/lists/ucDataTable.h"
+#include "reports/PageMetrics.h"
+#include "reports/ReportRun.h"
+#include "reports/dbReportTemplate.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+#include "system/Registry.h"
+#include "ui/ControlEnvironment.h"
+#include "ui/printing/PrinterServices.h"
+#include "ui/printing/frmPrintPreview.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The names, stored in this order.
+const QStringList storedNames = {
+    QStringLiteral("Zoë"),   QStringLiteral("ılık"),  QStringLiteral("Ärger"),  QStringLiteral("Cem"),
+    QStringLiteral("Émile"), QStringLiteral("Otto"),  QStringLiteral("İnci"),   QStringLiteral("Apfel"),
+    QStringLiteral("zebra"), QStringLiteral("Çelik"), QStringLiteral("Irmak"),  QStringLiteral("Ömer"),
+    QStringLiteral("Emil"),  QStringLiteral("Zeynep"), QStringLiteral("Arger")};
+
+// The common order of German and French: accented letters beside their base letters ("Çelik"
+// before "Cem", as "celik" before "cem"), the dotless ı a letter after i, case ignored.
+const QStringList commonOrder = {
+    QStringLiteral("Apfel"), QStringLiteral("Arger"), QStringLiteral("Ärger"), QStringLiteral("Çelik"),
+    QStringLiteral("Cem"),   QStringLiteral("Emil"),  QStringLiteral("Émile"), QStringLiteral("İnci"),
+    QStringLiteral("Irmak"), QStringLiteral("ılık"),  QStringLiteral("Ömer"),  QStringLiteral("Otto"),
+    QStringLiteral("zebra"), QStringLiteral("Zeynep"), QStringLiteral("Zoë")};
+
+// Turkish: ç after c and ö after o as letters of their own, ı (whose capital is I) before i
+// (whose capital is İ).
+const QStringList turkishOrder = {
+    QStringLiteral("Apfel"), QStringLiteral("Arger"), QStringLiteral("Ärger"), QStringLiteral("Cem"),
+    QStringLiteral("Çelik"), QStringLiteral("Emil"),  QStringLiteral("Émile"), QStringLiteral("ılık"),
+    QStringLiteral("Irmak"), QStringLiteral("İnci"),  QStringLiteral("Otto"),  QStringLiteral("Ömer"),
+    QStringLiteral("zebra"), QStringLiteral("Zeynep"), QStringLiteral("Zoë")};
+
+QStringList reversed(QStringList names)
+{
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+// The names a printed list shows, in the order of its lines.
+QStringList printedNames(const QString &text)
+{
+    QStringList names;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString cells = line.simplified();
+        for (const QString &name : storedNames) {
+            if (cells == name || cells.startsWith(name + QLatin1Char(' ')))
+                names << name;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+class RecordsCollationTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dataRoot;
+
+    // The list page of the people as the main window shows it, in their view "People" (sorted by
+    // the name).
+    struct Hosted {
+        RecordListHost form;
+        ucDataTable *table = nullptr;
+        ucDataGrid *grid = nullptr;
+        FlexGrid *g = nullptr;
+
+        explicit Hosted(dbTable *people)
+        {
+            form.resize(QSize(700, 300));
+            table = new ucDataTable(&form);
+            table->setGeometry(0, 0, 700, 300);
+            grid = table->ucGridObject();
+            g = grid->refGridControl;
+            form.show();
+            table->setTargetTable(people);
+            table->initializeDataTable(7);
+            table->ReloadDataTable(1, 0);
+        }
+
+        int columnOf(int fieldID) const
+        {
+            for (int c = 0; c < g->Cols(); ++c) {
+                if (g->ColData(c).toInt() == fieldID)
+                    return c;
+            }
+            return -1;
+        }
+        QStringList shownNames(int column) const
+        {
+            QStringList names;
+            for (int r = 1; r < g->Rows(); ++r)
+                names << g->TextMatrix(r, column);
+            return names;
+        }
+        QPushButton *button(const char *name) const { return grid->findChild<QPushButton *>(QLatin1String(name)); }
+    };
+
+    static bool exec(const QString &sql)
+    {
+        const SqlResult result = currentConnection().Execute(sql);
+        if (!result.ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(result.errorText));
+        return result.ok;
+    }
+
+    // The people are the names, stored in their order, and their name has its index.
+    static bool storeNames(PeopleFixture &f)
+    {
+        if (!exec(QStringLiteral("DELETE FROM KT_People")))
+            return false;
+        for (int i = 0; i < storedNames.size(); ++i) {
+            if (!exec(QStringLiteral("INSERT INTO KT_People (KC_Name, KC_Kind, KC_Member, KC_Count, KC_Day, KC_Moment, "
+                                     "KC_Keeper, sysStatus, sysOwnerID) VALUES ('%1', 0, 0, %2, 20240101, "
+                                     "20240101093000, 7, 1, 7)")
+                          .arg(storedNames.at(i))
+                          .arg(i)))
+                return false;
+        }
+        sqlQuery index;
+        return index.sqlCreateIndex(f.field("KC_Name")) == 1;
+    }
+
+    // Every page from the first to the last with the next-page button, then back from the last.
+    static void walkPages(Hosted &h, int column, QStringList *forwards, QStringList *backwards)
+    {
+        h.button("cmdFirstPage")->click();
+        *forwards = h.shownNames(column);
+        for (int pages = 0; h.button("cmdNextPage")->isEnabled() && pages < 20; ++pages) {
+            h.button("cmdNextPage")->click();
+            *forwards += h.shownNames(column);
+        }
+        *backwards = h.shownNames(column);
+        for (int pages = 0; h.button("cmdPrevPage")->isEnabled() && pages < 20; ++pages) {
+            h.button("cmdPrevPage")->click();
+            *backwards = h.shownNames(column) + *backwards;
+        }
+    }
+
+    // A click on the middle of the header of a column.
+    static void clickHeader(Hosted &h, int column)
+    {
+        QHeaderView *header = h.g->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), header->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(header, &move);
+        QTest::mouseClick(header, Qt::LeftButton, {}, at);
+    }
+
+    // The list of the current query printed through the print preview's printer ("PDF"), as
+    // the grid hands it over: the names in the order printed.
+    static QStringList printedList(Hosted &h, ListControllerDouble &controller)
+    {
+        controller.handedOver.clear();
+        h.grid->ReloadDataGridContent(25, 17);
+        if (controller.handedOver.size() != 1)
+            return {QStringLiteral("<no print request>")};
+        const auto request = std::any_cast<std::shared_ptr<dataStore>>(
+            controller.handedOver.first().values.value(QStringLiteral("dsPrintData")));
+        if (!SelectCurrentPrinter(pdfPrinterName))
+            return {QStringLiteral("<no PDF printer>")};
+        dbReportTemplate &t = RenewCurrentReportTemplate();
+        t.prefMarginLeft = t.prefMarginTop = t.prefMarginRight = t.prefMarginBottom = 2;
+        t.prefFontName = QStringLiteral("Arial");
+        t.prefFontSize = 10;
+        t.lPaperCode = 9;
+        t.lPaperOrientation = 1;
+        GetPrinterMetrics(pageMetrics(), 7);
+        frmPrintPreview preview;
+        preview.setPrintData(request);
+        preview.PrintRequestedData(otPrinter);
+        if (preview.cRetPrintResult() != 1)
+            return {QStringLiteral("<not printed>")};
+        return printedNames(QvTest::pdfText(preview.lastWrittenFile()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_dataRoot = m_root.path() + QStringLiteral("/data/");
+        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
+        setAppRunning(true);
+        controlEnvironment().shownInTaskList = true;
+        setMainWindowHiddenHook([] { return false; });
+        setSecondsSinceStartHook([] { return 100.0; });
+        FillGlobalTables();
+        SavePrefSetting(QStringLiteral("PdfOutputFolder"), m_root.path() + QStringLiteral("/prints"));
+        SavePrefSetting(QStringLiteral("PdfPrinterStrip"), QStringLiteral("0"));
+    }
+
+    void init()
+    {
+        QueryResultCache::clear();
+        resetOneTimeTipState();
+    }
+
+    void cleanup() { currentConnection().DisconnectDB(); }
+
+    void listSortsByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("expected");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            for (const char *locale : {"de_DE", "fr_FR", "tr_TR"}) {
+                QTest::addRow("%s %s", engine, locale)
+                    << QString::fromLatin1(engine) << QString::fromLatin1(locale)
+                    << (QLatin1String(locale) == QLatin1String("tr_TR") ? turkishOrder : commonOrder);
+            }
+        }
+    }
+
+    // Under the user's language the view's sort, its pages turned either way, the header sorts
+    // and the printed list give the names in the language's order.
+    void listSortsByTheLanguage()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, locale);
+        QFETCH(QStringList, expected);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        const UserLocale user(locale);
+        PeopleFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        QVERIFY(storeNames(f));
+        dbTable *people = f.people();
+        people->authExportAnyUser = people->authExportOwner = true;
+        globalConfig().maxRecordsPerPage = 4;
+        PromptResponder prompts;
+        ListControllerDouble controller;
+        Hosted h(people);
+        controller.active = h.table;
+        const int name = h.columnOf(f.field("KC_Name")->ID);
+        QVERIFY(name >= 0);
+        const QString shot = engine + QLatin1Char('-') + locale;
+
+        // The view's sort, page by page.
+        QCOMPARE(h.shownNames(name), expected.mid(0, 4));
+        QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("language-sort-view-") + shot);
+        QStringList forwards, backwards;
+        walkPages(h, name, &forwards, &backwards);
+        QCOMPARE(forwards, expected);
+        QCOMPARE(backwards, expected);
+
+        // The header: the name descending, then ascending again.
+        h.button("cmdFirstPage")->click();
+        clickHeader(h, name);
+        QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("language-sort-header-down-") + shot);
+        walkPages(h, name, &forwards, &backwards);
+        QCOMPARE(forwards, reversed(expected));
+        QCOMPARE(backwards, reversed(expected));
+        h.button("cmdFirstPage")->click();
+        clickHeader(h, name);
+        QCOMPARE(h.shownNames(name), expected.mid(0, 4));
+        walkPages(h, name, &forwards, &backwards);
+        QCOMPARE(forwards, expected);
+
+        // The whole list printed.
+        QCOMPARE(printedList(h, controller), expected);
+        // The only word to the user: where the print was written (no viewer opens it here).
+        for (const auto &asked : prompts.asked())
+            QVERIFY2(asked.message.startsWith(QLatin1String("The print was written to the file:")), qPrintable(asked.message));
+    }
+};
+
+QV_TEST_MAIN(RecordsCollationTest)
+#include "tst_records_collation.moc"
