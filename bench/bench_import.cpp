@@ -1,7 +1,7 @@
 // Times the import of a delimited file of 100,000 rows into a new local catalog (full read,
 // conversion and insert in one transaction, progress only polled) against the sqlite3 shell's
 // own ".import --csv" into a plain table of the same 8 columns in another copy of the same
-// database. Five runs of each in turn; prints both medians and their ratio (target: within 2.0).
+// database, which keeps the same search index of its text columns as the catalog. Five runs of each in turn; prints both medians and their ratio (target: within 2.0).
 // Then the same import into a catalog that also has a computed text and a computed number,
 // whose values the import stores for every row; prints its median against the plain import's
 // (target: within 3.0). Then the file with a ninth column, the name of one of 1,000 groups,
@@ -20,6 +20,7 @@
 #include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
+#include "data/query/SqlDialect.h"
 #include "exchange/ImportColumnMatcher.h"
 #include "exchange/ImportRun.h"
 #include "exchange/ImportSource.h"
@@ -299,8 +300,20 @@ int main(int argc, char *argv[])
 
         const QString plainPath = QDir(folder).filePath(QStringLiteral("plain%1.ksdb").arg(run));
         QFile::copy(templatePath, plainPath);
+        // The plain table keeps a search index of its text columns as a catalog does.
+        const QStringList indexed = SqlDialect::forProvider(1)->searchIndexStatements(
+            QStringLiteral("plain"),
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"),
+             QStringLiteral("h")},
+            {}, true);
+        // The table has no ID column of its own: its row identifier stands for it.
+        const QString index = indexed.join(QStringLiteral(";"))
+                                  .replace(QStringLiteral("new.ID"), QStringLiteral("new.rowid"))
+                                  .replace(QStringLiteral("old.ID"), QStringLiteral("old.rowid"))
+                                  .replace(QStringLiteral("SELECT ID,"), QStringLiteral("SELECT rowid,"));
         QProcess::execute(shell, {plainPath, QStringLiteral("CREATE TABLE plain (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT, "
-                                                            "f INTEGER, g REAL, h TEXT);")});
+                                                            "f INTEGER, g REAL, h TEXT);")
+                                                 + index});
         timer.start();
         const double childrenBefore = childrenCpuMs();
         const int shellResult = QProcess::execute(

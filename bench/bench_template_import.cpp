@@ -73,14 +73,16 @@ QStringList column0(sqlite3 *db, const QString &sql)
     return texts;
 }
 
-// The database as one script: each table and index as the schema declares it now, then every row.
+// The database as one script: each table as the schema declares it now, every row, then the
+// indexes and the triggers (those of the search indexes).
 QString dumpScript(sqlite3 *db)
 {
     QStringList script;
-    script << column0(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND sql IS NOT NULL "
-                                         "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-    const QStringList tables = column0(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
-                                                          "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    // The tables a full-text table keeps are made with it (their definitions name them quoted).
+    const QString own = QStringLiteral("type='table' AND sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                                       "AND sql NOT LIKE 'CREATE TABLE ''%'");
+    script << column0(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE %1 ORDER BY rowid").arg(own));
+    const QStringList tables = column0(db, QStringLiteral("SELECT name FROM sqlite_master WHERE %1 ORDER BY rowid").arg(own));
     for (const QString &table : tables) {
         const QStringList columns = column0(db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
         QStringList quoted;
@@ -89,7 +91,7 @@ QString dumpScript(sqlite3 *db)
         script << column0(db, QStringLiteral("SELECT 'INSERT INTO %1 VALUES(' || %2 || ')' FROM %1")
                                   .arg(table, quoted.join(QStringLiteral(" || ',' || "))));
     }
-    script << column0(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+    script << column0(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT NULL "
                                          "ORDER BY rowid"));
     return script.join(QStringLiteral(";\n")) + QLatin1Char(';');
 }

@@ -14,7 +14,11 @@
 //     statement from the nearer end of the list;
 //   - the row counts run by a reload followed by 100 page turns (target 1);
 //   - the related list of one group (about 1,000 of the items) in a sub-list, against the
-//     indexed count and page of its records (target within 2x).
+//     indexed count and page of its records (target within 2x);
+//   - the quick search of a word of three letters, the counted first page, against the count
+//     and page read through the engine's trigram index (target within 2x), and the same search
+//     after the index is dropped, as the program searched before it had one (target: the
+//     indexed search at least 5 times faster).
 // Medians of the runs and their ratio are printed.
 //
 // Memory: the listing runs again in a process of its own, on this catalog and on an empty one
@@ -35,6 +39,7 @@
 #include "data/connection/PostgresEngine.h"
 #include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/SearchIndex.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
@@ -139,6 +144,19 @@ public:
     }
     // The count and the first page of a group's items in identifier order, by the index of
     // the relationship column.
+    // The counted first page of the records whose name holds the word, read through the
+    // engine's trigram index of the name: its count and its page.
+    // The word is written into the statement: a bound pattern would keep the server from
+    // planning with the index.
+    virtual QByteArray searchWhere(const std::string &word) const = 0;
+    PageRead searched(const std::string &word)
+    {
+        PageRead r;
+        const QByteArray where = searchWhere(word);
+        r.count = count(9, "SELECT COUNT(*) FROM KT_Items T WHERE " + where, {});
+        r.ids = run(10, select() + "WHERE " + where + " ORDER BY " + order(false) + " LIMIT 100", {}).ids;
+        return r;
+    }
     PageRead related(int group)
     {
         PageRead r;
@@ -164,6 +182,11 @@ public:
         sqlite3_close(m_db);
     }
     QByteArray nameKey() const override { return "T.KC_Name COLLATE " + TextCollation::localName().toLatin1(); }
+    QByteArray searchWhere(const std::string &word) const override
+    {
+        return "T.ID IN (SELECT rowid FROM KT_Items_search WHERE KT_Items_search MATCH '\"" + QByteArray::fromStdString(word)
+               + "\"')";
+    }
     QByteArray order(bool reversed) const override
     {
         return nameKey() + (reversed ? " DESC, T.ID DESC" : " ASC, T.ID ASC");
@@ -225,6 +248,10 @@ class PostgresReader : public DirectReader
 public:
     explicit PostgresReader(const ServerParams &p) { m_pg = PQconnectdb(p.libpqConnection(serverDatabase).constData()); }
     ~PostgresReader() override { PQfinish(m_pg); }
+    QByteArray searchWhere(const std::string &word) const override
+    {
+        return "T.KC_Name ILIKE '%" + QByteArray::fromStdString(word) + "%'";
+    }
     // The lower-cased name under the server's collation of the language, as its index has it.
     QByteArray nameKey() const override
     {
@@ -523,6 +550,58 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
                         [&] { list.grid->ReloadDataGridContent(); }, [&] { direct.related(group); },
                         compare(viaGrid, direct.related(group), true));
         }
+    }
+    // The quick search of a word of three letters (any field, contains), the counted first page
+    // through the search index, against the indexed count and page; then the same search with
+    // the index dropped, reading every record as before the index was made.
+    {
+        const std::string word = "qvx";
+        const QString text = QString::fromStdString(word);
+        page.goTo(1);
+        page.search(text);
+        const PageRead viaGrid = page.read();
+        double indexedMs = 0;
+        {
+            std::vector<double> times;
+            timeAgainst(engine, QStringLiteral("quick search (%1 records)").arg(viaGrid.count), runs, 2.0, nullptr,
+                        [&] {
+                            QElapsedTimer timer;
+                            timer.start();
+                            page.search(text);
+                            times.push_back(msSince(timer));
+                        },
+                        [&] { direct.searched(word); }, compare(viaGrid, direct.searched(word), true));
+            indexedMs = median(times);
+        }
+        dbConnection &conn = currentConnection();
+        const QStringList drops = conn.dbProvider == 1
+                                      ? QStringList{QStringLiteral("DROP TRIGGER KT_Items_search_ai"),
+                                                    QStringLiteral("DROP TRIGGER KT_Items_search_ad"),
+                                                    QStringLiteral("DROP TRIGGER KT_Items_search_au"),
+                                                    QStringLiteral("DROP TABLE KT_Items_search")}
+                                      : QStringList{QStringLiteral("DROP INDEX IX_KT_Items_KC_Name_trgm")};
+        for (const QString &drop : drops)
+            conn.Execute(drop, false);
+        SearchIndex::forget(conn);
+        page.search(text);
+        const PageRead scanned = page.read();
+        std::vector<double> times;
+        for (int run = 0; run < std::max(3, runs / 4); ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            page.search(text);
+            times.push_back(msSince(timer));
+        }
+        const double scanMs = median(times);
+        const double speedUp = indexedMs > 0 ? scanMs / indexedMs : 0;
+        say(QStringLiteral("%1 %2 %3 ms without the index, %4 times the indexed search %5 (%6)")
+                .arg(engine, -9)
+                .arg(QStringLiteral("quick search, no index"), -28)
+                .arg(scanMs, 0, 'f', 2)
+                .arg(speedUp, 0, 'f', 1)
+                .arg(speedUp >= 5 ? QStringLiteral("yes (5)") : QStringLiteral("NO (5)"))
+                .arg(scanned.ids == viaGrid.ids && scanned.count == viaGrid.count ? QStringLiteral("same ids, order and count")
+                                                                                  : QStringLiteral("DIFFERENT")));
     }
 }
 

@@ -20,6 +20,7 @@ public:
         m_index.insert(folded, int(m_items.size()));
         m_items.append(item);
         m_keys.append(key);
+        ++m_revision;
         return true;
     }
     // Room for a number of entries, for a load that knows how many it adds.
@@ -42,11 +43,15 @@ public:
     int Count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
     const QList<T> &items() const { return m_items; }
+    // Moves on with every change of the entries, so that what a reader derived from them can
+    // tell that it is out of date.
+    quint64 revision() const { return m_revision; }
     void Clear()
     {
         m_items.clear();
         m_keys.clear();
         m_index.clear();
+        ++m_revision;
     }
     // Removes the entry of the key; false when there is none.
     bool RemoveByKey(const QString &key)
@@ -60,6 +65,7 @@ public:
         m_index.clear();
         for (int i = 0; i < m_keys.size(); ++i)
             m_index.insert(foldedKey(m_keys.at(i)), i);
+        ++m_revision;
         return true;
     }
 
@@ -82,4 +88,5 @@ private:
     QList<T> m_items;
     QList<QString> m_keys;
     QHash<QString, int> m_index;
+    quint64 m_revision = 0;
 };

@@ -187,7 +187,22 @@ dbColumn *dbTable::GetColumnObjectFromLocalName(const QString &sColLocalName, co
 
 dbColumn *dbTable::GetColumnObjectFromDBName(const QString &sColDBname, const QList<int> &colTypes) const
 {
-    return firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+    if (!colTypes.isEmpty())
+        return firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+    if (m_fieldsByDBNameRevision != dbColsByID.revision()) {
+        m_fieldsByDBName.clear();
+        m_fieldsByDBNameRevision = dbColsByID.revision();
+    }
+    // A field found before still has the name (a field's database name may change in place).
+    const QString wanted = TextFoldKey(sColDBname);
+    if (dbColumn *known = m_fieldsByDBName.value(wanted); known && TextMatchesFoldKey(known->colDBname, wanted)) {
+        TraceProcedure(procColumnFromName);
+        return known;
+    }
+    dbColumn *found = firstColumnNamed(dbColsByID, sColDBname, colTypes, &dbColumn::colDBname);
+    if (found)
+        m_fieldsByDBName.insert(wanted, found);
+    return found;
 }
 
 dbMenu *dbTable::GetMenuObjectFromMenuName(const QString &sMenuName) const

@@ -3,6 +3,7 @@
 #include "common/KeyedCollection.h"
 
 #include <QList>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -272,6 +273,11 @@ private:
     // One built-in field of a new catalog: its column (except ID; only a status of -3 ends the
     // field there), its field row and its placement. 1, or the status of the step that failed.
     int CreateBuiltInColumn(const QString &colDBname, const QString &title, int dataType, int columnType);
+
+    // The fields found by database name since the fields last changed (dbColsByID's revision):
+    // a statement names many fields of one catalog, each looked up by its name.
+    mutable QHash<QString, dbColumn *> m_fieldsByDBName;
+    mutable quint64 m_fieldsByDBNameRevision = ~quint64(0);
 
     QString m_storedOptionSet;          // the last stored option string read
     double m_lastRecalcQuery = -1.0;    // when optRecalcRequired was last asked; < 0 never

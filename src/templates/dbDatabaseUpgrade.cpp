@@ -9,6 +9,7 @@
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/connection/TransactionScope.h"
+#include "data/query/SearchIndex.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "templates/RelationshipIndexes.h"
@@ -33,6 +34,16 @@ enum ProcNo {
     procUpgradeDatabaseTo320 = 30107,
     procUpgradeDatabaseTo330 = 30108
 };
+
+// The search index of every catalog that has none, or whose index no longer covers its text
+// fields (a database made or changed by an older version, or by another program): made and
+// filled from the records once, under the hourglass; the open goes on whatever comes of it.
+void AddMissingSearchIndexes()
+{
+    PushPopMousePointer(11);
+    SearchIndex::reconcile(currentConnection());
+    PushPopMousePointer(-1);
+}
 
 const QString knownVersions = QStringLiteral("<2.2.0><2.3.0><3.0.0><3.1.0><3.2.0><3.3.0>");
 const QString crlf = QStringLiteral("\r\n");
@@ -91,6 +102,7 @@ int dbDatabase::UpgradeDatabaseVersionOnDemand()
         // A database of this version made before its relationship columns were indexed gets
         // the missing indexes; the open goes on whatever comes of them.
         RelationshipIndexes::AddMissing(procUpgradeDatabaseVersionOnDemand);
+        AddMissingSearchIndexes();
         return 1;
     }
 
@@ -147,6 +159,8 @@ int dbDatabase::UpgradeDatabaseVersionOnDemand()
         outcome = 1;
     PushPopMousePointer(-1);
 
+    if (outcome == 1)
+        AddMissingSearchIndexes();
     if (outcome == 1)
         ShowMessageBox(QStringLiteral("Upgrade completed successfully!"), 0, 0, QStringLiteral("Success"));
     else

@@ -844,7 +844,9 @@ private Q_SLOTS:
         const QList<int> before = h.ids();
         const int statuses = int(h.form.statusTexts.size());
 
-        QVERIFY(exec(QStringLiteral("ALTER TABLE KT_Contacts DROP COLUMN KC_City")));
+        // Dropped behind the model's back (the program's own drop also frees the column from
+        // the triggers of the search index, which the engine would not drop it under).
+        QCOMPARE(sqlQuery().sqlDropColumnByName(QStringLiteral("KT_Contacts"), QStringLiteral("KC_City")), 1);
         h.grid->ReloadDataGridContent();
         QCOMPARE(prompts.asked().size(), 1);
         QVERIFY(prompts.asked().first().message.startsWith(

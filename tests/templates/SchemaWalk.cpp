@@ -41,9 +41,14 @@ QStringList tableNames(const QStringList &prefixes)
     const bool server = currentConnection().dbProvider == 2;
     const SqlResult r = run(server ? QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()")
                                    : QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    // The search index of a catalog on the local database file (its full-text table and the
+    // tables that table keeps) belongs to the records, not to the schema compared here.
+    static const QRegularExpression searchIndex(QStringLiteral("_search(_data|_idx|_content|_docsize|_config)?$"));
     QStringList names;
     for (int row = 0; row < r.rowCount(); ++row) {
         const QString name = r.value(0, row).toString();
+        if (!server && searchIndex.match(name).hasMatch())
+            continue;
         for (const QString &prefix : prefixes) {
             if (name.startsWith(prefix, Qt::CaseInsensitive))
                 names << name;

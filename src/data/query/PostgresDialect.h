@@ -5,6 +5,9 @@
 // The server database (PostgreSQL): lower() and ILIKE for text, text sorted as lower() under the
 // server's ICU collation of the user's language, NULLS FIRST / NULLS LAST to sort NULL as the
 // lowest value, and DISTINCT selects that list their ORDER BY expressions.
+//
+// A catalog's search index is a GIN index of trigrams (pg_trgm) on each text column, named
+// IX_<table>_<column>_trgm, which the server keeps in step with every write itself.
 class PostgresDialect : public SqlDialect
 {
 public:
@@ -37,4 +40,13 @@ public:
                            bool distinctRows) const override;
     QString sumStatement(const QString &R, const QString &F, const QString &W,
                          bool numericField) const override;
+    bool servesSearchPieces(const QStringList &pieces) const override;
+    QString searchNarrowing(const QString &table, const QList<SearchArm> &arms,
+                            const QString &otherArms) const override;
+    QString searchIndexPrerequisite() const override;
+    QString textColumnsStatement(const QString &table) const override;
+    QString searchCoverageStatement() const override;
+    QStringList searchIndexStatements(const QString &table, const QStringList &columns,
+                                      const QStringList &coveredNow, bool filled) const override;
+    QStringList dropSearchIndexStatements(const QString &) const override { return {}; }
 };

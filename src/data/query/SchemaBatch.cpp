@@ -2,6 +2,7 @@
 
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/SearchIndex.h"
 #include "data/query/SqlDialect.h"
 
 #include <utility>
@@ -138,5 +139,14 @@ int SchemaBatch::write()
             }
         }
     }
+    // The search indexes of the new catalogs, made at once for all of them; one that cannot be
+    // made leaves its catalog's search reading the records.
+    QStringList catalogs;
+    for (const PendingTable &pending : tables) {
+        if (SearchIndex::keepsIndex(m_connection, pending.name))
+            catalogs << pending.name;
+    }
+    if (!catalogs.isEmpty())
+        SearchIndex::reconcile(m_connection, catalogs, QString(), true);
     return 1;
 }

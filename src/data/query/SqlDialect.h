@@ -175,4 +175,38 @@ public:
     // as numbers. The result column is sumColumnValue.
     virtual QString sumStatement(const QString &R, const QString &F, const QString &W,
                                  bool numericField) const = 0;
+
+    // ---- the search index ---------------------------------------------------------------------
+    // The text columns of a catalog's table are indexed by their trigrams, so that a search for a
+    // piece of text of three characters or more reads the index instead of every record. The
+    // index only narrows the records: the search's own condition still decides which match.
+    //
+    // One arm of a search that the index may serve: a text column of the table and the pieces
+    // of text its value contains wherever the arm holds (in the program's own letter case).
+    struct SearchArm {
+        QString column;
+        QStringList pieces;
+    };
+    // True when the index finds the records that contain these pieces: one of them long enough.
+    virtual bool servesSearchPieces(const QStringList &pieces) const = 0;
+    // The condition on the table that holds in every record where one of the arms (each served,
+    // its column covered by the index) holds, or the condition otherArms (on the table's own
+    // columns; may be empty), read through the index.
+    virtual QString searchNarrowing(const QString &table, const QList<SearchArm> &arms,
+                                    const QString &otherArms) const = 0;
+    // The statement the engine needs once before any search index ("" when none).
+    virtual QString searchIndexPrerequisite() const { return QString(); }
+    // The select of the text columns of a table (of every table when table is empty): the
+    // table's name, the column's name.
+    virtual QString textColumnsStatement(const QString &table) const = 0;
+    // The select of what the search indexes cover: the table's name, its covered columns
+    // separated by ",". Names as the engine keeps them (the server in lower case).
+    virtual QString searchCoverageStatement() const = 0;
+    // The statements that make the table's search index cover exactly these columns (none:
+    // the index is dropped), given what it covers now. With filled, the records' values of
+    // columns it did not cover are already in it (a column just added, empty in every record).
+    virtual QStringList searchIndexStatements(const QString &table, const QStringList &columns,
+                                              const QStringList &coveredNow, bool filled) const = 0;
+    // What is left of the table's search index once the table itself is dropped, to drop too.
+    virtual QStringList dropSearchIndexStatements(const QString &table) const = 0;
 };

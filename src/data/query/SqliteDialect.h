@@ -9,6 +9,11 @@ class QSqlDatabase;
 // schema. Text sorts and text indexes use the collation of the user's language
 // (TextCollation::localName()), which an index carries: other SQLite tools read such a file but
 // cannot write to a catalog whose text field has an index.
+//
+// A catalog's search index is a full-text table of the engine's own (FTS5 with its trigram
+// tokenizer) named after the table with "_search", one row per record holding its text
+// columns, kept by three triggers on the table: so a record written by any tool that may write
+// it, the sqlite3 shell too, is indexed as it is written.
 class SqliteDialect : public SqlDialect
 {
 public:
@@ -35,6 +40,14 @@ public:
                            bool distinctRows) const override;
     QString sumStatement(const QString &R, const QString &F, const QString &W,
                          bool numericField) const override;
+    bool servesSearchPieces(const QStringList &pieces) const override;
+    QString searchNarrowing(const QString &table, const QList<SearchArm> &arms,
+                            const QString &otherArms) const override;
+    QString textColumnsStatement(const QString &table) const override;
+    QString searchCoverageStatement() const override;
+    QStringList searchIndexStatements(const QString &table, const QStringList &columns,
+                                      const QStringList &coveredNow, bool filled) const override;
+    QStringList dropSearchIndexStatements(const QString &table) const override;
 
     // Registers the collation QVNOCASE, like() with two and three arguments and isnumeric() on
     // an open SQLite connection. False with a reason when the driver gives no handle.

@@ -16,6 +16,7 @@
 #include "data/query/KeysetCondition.h"
 #include "data/query/QueryResultCache.h"
 #include "data/query/RelatedDataQuery.h"
+#include "data/query/SearchIndex.h"
 #include "data/query/dbFilter.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/SqliteDialect.h"
@@ -802,6 +803,10 @@ QString sqlQuery::BuildWhereClause()
     if (m_conditionRefused)
         RefuseStatement(QStringLiteral("A condition names a field its catalog does not hold"));
     QStringList andGroup, orGroup;
+    // The OR group's conditions and their texts before the readable-value rule: what the search
+    // index narrows.
+    QList<const dataStore *> orConditions;
+    QStringList orTexts;
     for (const dataStore *condition : std::as_const(clConditions)) {
         if (condition->condJoin != 1 && condition->condJoin != 2) {
             RefuseStatement(QStringLiteral("A condition joined neither by AND nor by OR"));
@@ -813,6 +818,10 @@ QString sqlQuery::BuildWhereClause()
             RefuseStatement(failure);
         if (text.isEmpty())
             continue;
+        if (condition->condJoin == 2) {
+            orConditions << condition;
+            orTexts << text;
+        }
         if (condition->condOnReadable) {
             text = readableOnly(text, condition->condColumn, QString());
             if (condition->condCompColumn)
@@ -821,6 +830,12 @@ QString sqlQuery::BuildWhereClause()
         (condition->condJoin == 1 ? andGroup : orGroup) << text;
     }
     QString where = JoinConditionGroups(andGroup, orGroup);
+    // The records the search index finds for the OR group, which alone decides among them.
+    if (conTarget && m_dialect && m_refusal.isEmpty()) {
+        const QString narrowed = SearchIndex::narrowing(*m_dialect, *conTarget, orConditions, orTexts);
+        if (!narrowed.isEmpty())
+            where += QStringLiteral(" AND ") + narrowed;
+    }
     if (!sFilterText.isEmpty()) {
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");

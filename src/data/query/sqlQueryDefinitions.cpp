@@ -10,6 +10,7 @@
 #include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/SchemaBatch.h"
+#include "data/query/SearchIndex.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -127,6 +128,11 @@ int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &col
         return result;
     if (bCreateIndex && sqlCreateIndexByName(targetTableName, colDBname, columnDataType) != 1)
         return -3;
+    // A catalog's new text field joins its search index; a field filled with a value (its
+    // default) has it indexed in every record. An index that cannot be made is left as it was
+    // (traced), and a search of the field reads every record.
+    if ((columnDataType == 1 || columnDataType == 2) && conTarget && SearchIndex::keepsIndex(*conTarget, targetTableName))
+        SearchIndex::reconcile(*conTarget, {targetTableName}, QString(), defaultValue.isEmpty());
     return 1;
 }
 
@@ -265,6 +271,9 @@ int sqlQuery::sqlDropIndex(dbColumn *targetColumn)
     bDisableErrorReporting = quiet;
     if (!listed)
         found.clear();
+    // The search index of a text field (IX_<table>_<column>_trgm on the server) is not the
+    // field's index: it stays.
+    found.removeIf([](const QString &name) { return name.endsWith(QLatin1String("_trgm"), Qt::CaseInsensitive); });
     bool present = false;
     for (const QString &name : std::as_const(found)) {
         present = present || name.compare(names.first(), Qt::CaseInsensitive) == 0;
@@ -332,6 +341,10 @@ int sqlQuery::sqlDropColumnByName(const QString &targetTableName, const QString 
         return -1;
     if (!m_dialect)
         return 1;
+    // The search index stops reading the column first: the engine drops no column a trigger names.
+    if (conTarget && SearchIndex::coveredColumns(*conTarget, targetTableName).contains(targetColumName.toCaseFolded())
+        && SearchIndex::reconcile(*conTarget, {targetTableName}, targetColumName, true) != 1)
+        return -3;
     // The local engine refuses to drop a column an index still names, whatever the index's
     // name: every such index goes first.
     QStringList statements;
@@ -354,7 +367,10 @@ int sqlQuery::sqlDropTable(dbTable *targetTable)
         return -1;
     if (!m_dialect)
         return 1;
-    return RunDefinition(QStringLiteral("DROP TABLE ") + targetTable->dbName);
+    const int result = RunDefinition(QStringLiteral("DROP TABLE ") + targetTable->dbName);
+    if (result == 1 && conTarget)
+        return SearchIndex::dropLeftovers(*conTarget, targetTable->dbName) == 1 ? 1 : -3;
+    return result;
 }
 
 int sqlQuery::sqlDropAllTables()

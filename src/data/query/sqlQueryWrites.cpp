@@ -29,6 +29,27 @@
 
 namespace {
 
+// Two identifiers alike without regard to case (Unicode case folding), compared in place: an
+// ASCII pair letter by letter, any other pair by Qt's folding.
+bool sameIdentifierText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + (u'a' - u'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 enum ProcNo {
     procSqlInsert = 5401,
     procSqlUpdateSingleRowByID,
@@ -395,12 +416,13 @@ QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
     if (!targetTable)
         return columns;
     // A statement names a few columns: they are compared with those taken so far in place.
-    const auto taken = [&columns](const QString &name) {
-        const QStringView wanted = QStringView(name).trimmed();
-        return std::any_of(columns.cbegin(), columns.cend(), [wanted](const dbColumn *column) {
-            return QStringView(column->colDBname).trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+    const auto taken = [&columns](const dbColumn *field) {
+        const QStringView wanted = QStringView(field->colDBname).trimmed();
+        return std::any_of(columns.cbegin(), columns.cend(), [field, wanted](const dbColumn *column) {
+            return column == field || sameIdentifierText(QStringView(column->colDBname).trimmed(), wanted);
         });
     };
+    columns.reserve(clColumns.size());
     for (dbColumn *column : clColumns) {
         if (!column)
             continue;
@@ -408,7 +430,7 @@ QList<dbColumn *> sqlQuery::WritableColumns(dbTable *targetTable) const
         const bool ownField = targetTable->dbColsByID.value(QString::number(column->ID)) == column;
         if (!ownField && !targetTable->GetColumnObjectFromDBName(column->colDBname))
             continue;
-        if (!taken(column->colDBname))
+        if (!taken(column))
             columns.append(column);
     }
     return columns;

@@ -199,9 +199,13 @@ private slots:
             QCOMPARE(blobs.rowCount(), 1);
             QCOMPARE(blobs.value(0, 0).toByteArray(), QByteArray("blob\0bytes", 10));
             QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE tablename = 'ks_migrationinprogress'")), 0);
-            // The relationship column of the tasks has its index; the other fields have none.
+            // The relationship column of the tasks has its index; the other fields have none but
+            // the search index of the text fields.
             QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_kt_tasks_kc_project'")), 1);
-            QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'ix\\_%'")), 1);
+            QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'ix\\_%' "
+                                                 "AND indexname NOT LIKE '%\\_trgm'")),
+                     1);
+            QVERIFY(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'ix\\_kt\\_%\\_trgm'")) > 0);
             const SqlResult contents = server.run(QStringLiteral("SELECT ID, fBinOriginal, fBinPreview FROM KS_sysFiles ORDER BY ID"));
             QCOMPARE(contents.rowCount(), 3);
             QHash<int, QPair<QVariant, QVariant>> byID;

@@ -255,10 +255,12 @@ private Q_SLOTS:
         }
     }
 
+    // The table's indexes but the search index of its text fields.
     static int indexCount(const QString &engine, const QString &table)
     {
         const QString sql = engine == QLatin1String("postgres")
-                                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE lower(tablename) = lower('%1')")
+                                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE lower(tablename) = lower('%1') "
+                                                 "AND indexname NOT LIKE '%\\_trgm'")
                                 : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
                                                  "lower(tbl_name) = lower('%1')");
         return CatalogBuilder::value(sql.arg(table)).toInt();

@@ -1,0 +1,277 @@
+#include "data/query/SearchIndex.h"
+
+#include "common/StatusCode.h"
+#include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
+#include "data/connection/dbConnection.h"
+#include "data/model/dataStore.h"
+#include "data/query/SqlDialect.h"
+#include "schema/dbColumn.h"
+#include "schema/dbTable.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QSqlDriver>
+
+namespace {
+
+enum ProcNo { procNarrowing = 5461, procReconcile, procDropLeftovers };
+
+// What one connection knows of its search indexes: by folded table name, the folded names of
+// the covered columns; read once, again after each change. A reconnect is another driver.
+struct Coverage {
+    QPointer<QSqlDriver> driver;
+    bool read = false;
+    bool refusalTraced = false;
+    QHash<QString, QStringList> covered;
+};
+
+QList<Coverage> &coverages()
+{
+    static QList<Coverage> known;
+    return known;
+}
+
+Coverage &coverageOf(dbConnection &conn)
+{
+    QList<Coverage> &known = coverages();
+    known.removeIf([](const Coverage &c) { return c.driver.isNull(); });
+    QSqlDriver *driver = conn.database().driver();
+    for (Coverage &c : known) {
+        if (c.driver == driver)
+            return c;
+    }
+    Coverage made;
+    made.driver = driver;
+    known.append(made);
+    return known.last();
+}
+
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+// Reads what the indexes cover; false when the engine cannot tell (nothing counts as covered).
+bool readCoverage(const SqlDialect &dialect, dbConnection &conn, Coverage &coverage)
+{
+    coverage.covered.clear();
+    coverage.read = true;
+    const SqlResult rows = conn.Execute(dialect.searchCoverageStatement(), false);
+    if (!rows.ok)
+        return false;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QStringList columns;
+        for (const QString &column : rows.value(1, row).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            columns << folded(column.trimmed());
+        coverage.covered.insert(folded(rows.value(0, row).toString()), columns);
+    }
+    return true;
+}
+
+// The pieces of text a text value holds wherever the condition holds: the value for a
+// comparison that finds it whole or in part, the words of a whole-word search; none for any
+// other condition (the index cannot serve it).
+QStringList piecesOf(const dataStore &condition)
+{
+    const dbColumn *field = condition.condColumn;
+    // A condition of one of several values holds for values other than the first.
+    if (!field || condition.condCompColumn || !condition.condOrValues.isEmpty() || !field->parentTable)
+        return {};
+    const int type = field->actualDataType();
+    const int storage = field->dbDataType();
+    if ((type != 1 && type != 2) || (storage != 1 && storage != 2))
+        return {};
+    QString value = condition.condCompValue.toString();
+    value.remove(QChar(0));
+    switch (condition.condCompType) {
+    case 1:
+    case 7:
+    case 8:
+    case 9:
+        return {value};
+    case 10: {
+        for (const QChar c : SqlDialect::wordDelimiters())
+            value.replace(c, QLatin1Char(' '));
+        return value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString SearchIndex::narrowing(const SqlDialect &dialect, dbConnection &conn, const QList<const dataStore *> &arms,
+                               const QStringList &armTexts)
+{
+    TraceProcedure(procNarrowing);
+    if (arms.isEmpty() || arms.size() != armTexts.size())
+        return QString();
+    // Every arm on the one table, so that the others read as a select of its own records.
+    const dbTable *table = arms.first()->condColumn ? arms.first()->condColumn->parentTable : nullptr;
+    if (!table || !SqlDialect::isPlainName(table->dbName))
+        return QString();
+    for (const dataStore *arm : arms) {
+        for (const dbColumn *field : {arm->condColumn, arm->condCompColumn}) {
+            if (field && field->parentTable != table)
+                return QString();
+        }
+        if (!arm->condColumn)
+            return QString();
+    }
+    const QStringList covered = coveredColumns(conn, table->dbName);
+    if (covered.isEmpty())
+        return QString();
+    QList<SqlDialect::SearchArm> served;
+    QStringList others;
+    for (qsizetype i = 0; i < arms.size(); ++i) {
+        const dataStore &arm = *arms.at(i);
+        const QStringList pieces = piecesOf(arm);
+        if (!pieces.isEmpty() && covered.contains(folded(arm.condColumn->colDBname))
+            && dialect.servesSearchPieces(pieces))
+            served.append({arm.condColumn->colDBname, pieces});
+        else
+            others << QLatin1Char('(') + armTexts.at(i) + QLatin1Char(')');
+    }
+    if (served.isEmpty())
+        return QString();
+    return dialect.searchNarrowing(table->dbName, served, others.join(QStringLiteral(" OR ")));
+}
+
+QStringList SearchIndex::coveredColumns(dbConnection &conn, const QString &table)
+{
+    const SqlDialect *dialect = SqlDialect::forProvider(conn.dbProvider);
+    if (!dialect || !conn.isAlive())
+        return {};
+    Coverage &coverage = coverageOf(conn);
+    if (!coverage.read)
+        readCoverage(*dialect, conn, coverage);
+    return coverage.covered.value(folded(table));
+}
+
+void SearchIndex::forget(dbConnection &conn)
+{
+    coverageOf(conn).read = false;
+}
+
+bool SearchIndex::keepsIndex(dbConnection &conn, const QString &table)
+{
+    return table.startsWith(QLatin1String("KT_"), Qt::CaseInsensitive) || !coveredColumns(conn, table).isEmpty();
+}
+
+int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const QString &leavingColumn, bool filled)
+{
+    TraceProcedure(procReconcile);
+    const SqlDialect *dialect = SqlDialect::forProvider(conn.dbProvider);
+    if (!dialect || !conn.isAlive())
+        return statusDone;
+    Coverage &coverage = coverageOf(conn);
+    QStringList wanted = tables;
+    if (wanted.isEmpty()) {
+        const SqlResult catalogs =
+            conn.Execute(QStringLiteral("SELECT tableDBName FROM KS_sysTables WHERE tableType IN (1, 2)"), false);
+        if (!catalogs.ok)
+            return statusDatabaseError;
+        for (int row = 0; row < catalogs.rowCount(); ++row)
+            wanted << catalogs.value(0, row).toString();
+    }
+    // One table's columns are read by themselves: a catalog of many fields made one by one.
+    const SqlResult textColumns =
+        conn.Execute(dialect->textColumnsStatement(tables.size() == 1 ? tables.first() : QString()), false);
+    if (!textColumns.ok || !readCoverage(*dialect, conn, coverage)) {
+        TraceProcedure(-procReconcile, 3, __LINE__, QStringLiteral("The text columns or search indexes cannot be read"));
+        return statusDatabaseError;
+    }
+    // Computed fields are left out: their values are written again by every recalculation and
+    // stored by an import after the record, and a search of one reads the records.
+    QSet<QString> computed;
+    const SqlResult computedFields =
+        conn.Execute(QStringLiteral("SELECT t.tableDBName, c.colDBname FROM KS_sysColumns c INNER JOIN KS_sysTables t "
+                                    "ON t.ID = c.parentTableID WHERE c.dataType = 16"),
+                     false);
+    for (int row = 0; row < computedFields.rowCount(); ++row)
+        computed.insert(folded(computedFields.value(0, row).toString() + QLatin1Char('.')
+                               + computedFields.value(1, row).toString()));
+    QHash<QString, QStringList> columnsOf;
+    for (int row = 0; row < textColumns.rowCount(); ++row) {
+        const QString table = textColumns.value(0, row).toString();
+        const QString column = textColumns.value(1, row).toString();
+        if (SqlDialect::isPlainName(column) && folded(column) != folded(leavingColumn)
+            && !computed.contains(folded(table + QLatin1Char('.') + column)))
+            columnsOf[folded(table)] << column;
+    }
+
+    int result = statusDone;
+    bool prepared = false;
+    for (const QString &table : std::as_const(wanted)) {
+        if (!SqlDialect::isPlainName(table)) {
+            TraceProcedure(-procReconcile, 5, __LINE__, QStringLiteral("Not a valid database name: \"%1\"").arg(table));
+            continue;
+        }
+        const QStringList columns = columnsOf.value(folded(table));
+        const QStringList coveredNow = coverage.covered.value(folded(table));
+        QStringList foldedColumns;
+        for (const QString &column : columns)
+            foldedColumns << folded(column);
+        if (QSet<QString>(foldedColumns.cbegin(), foldedColumns.cend())
+            == QSet<QString>(coveredNow.cbegin(), coveredNow.cend()))
+            continue;
+        if (!prepared) {
+            const QString prerequisite = dialect->searchIndexPrerequisite();
+            SqlResult made;
+            made.ok = true;
+            if (!prerequisite.isEmpty())
+                made = conn.Execute(prerequisite, false);
+            if (!made.ok) {
+                // A server may refuse the extension to a role without the right to make it.
+                if (!coverage.refusalTraced)
+                    TraceProcedure(-procReconcile, 5, __LINE__,
+                                   QStringLiteral("No search index on the server: ") + made.errorText);
+                coverage.refusalTraced = true;
+                result = statusRefused;
+                break;
+            }
+            prepared = true;
+        }
+        TransactionScope transaction(conn);
+        int step = transaction.isOpen() ? statusDone : statusDatabaseError;
+        for (const QString &statement : dialect->searchIndexStatements(table, columns, coveredNow, filled)) {
+            if (step != statusDone)
+                break;
+            const SqlResult done = conn.Execute(statement, false);
+            if (!done.ok) {
+                TraceProcedure(-procReconcile, 3, __LINE__, done.errorText, statement);
+                step = statusDatabaseError;
+            }
+        }
+        if (step == statusDone)
+            step = transaction.commit();
+        else
+            transaction.rollback();
+        if (step != statusDone)
+            result = step;
+    }
+    // Read again at the next search, whatever was made.
+    coverage.read = false;
+    return result;
+}
+
+int SearchIndex::dropLeftovers(dbConnection &conn, const QString &table)
+{
+    TraceProcedure(procDropLeftovers);
+    const SqlDialect *dialect = SqlDialect::forProvider(conn.dbProvider);
+    if (!dialect || !SqlDialect::isPlainName(table))
+        return statusDone;
+    int result = statusDone;
+    for (const QString &statement : dialect->dropSearchIndexStatements(table)) {
+        const SqlResult done = conn.Execute(statement, false);
+        if (!done.ok) {
+            TraceProcedure(-procDropLeftovers, 3, __LINE__, done.errorText, statement);
+            result = statusDatabaseError;
+        }
+    }
+    coverageOf(conn).read = false;
+    return result;
+}
