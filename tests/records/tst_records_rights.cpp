@@ -44,7 +44,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -290,8 +292,9 @@ class tst_records_rights : public QObject
 
     // The case's directives: the field under test denied, readable in own records only, or the
     // catalog's records readable for their owner only (and with that the field readable in own
-    // records only); given to the group or to the user.
-    bool giveRights(const QString &kind, const QString &pass, dbColumn *tested)
+    // records only); given to the group or to the user. A field of the same catalog given as
+    // denied is hidden from the user in every record besides.
+    bool giveRights(const QString &kind, const QString &pass, dbColumn *tested, const dbColumn *denied = nullptr)
     {
         const bool userPass = pass == QLatin1String("user");
         const auto directive = [&](int objectType, int columnID, bool ownerOnly, bool select, bool update) {
@@ -320,6 +323,8 @@ class tst_records_rights : public QObject
             if (kind.endsWith(QLatin1String("field owner-only")))
                 rows << directive(2, tested->ID, false, false, false) << directive(2, tested->ID, true, true, false);
         }
+        if (denied)
+            rows << directive(2, denied->ID, false, false, false);
         if (!CatalogBuilder::run(rows, &m_error))
             return false;
         currentDatabase().ReloadAccessRights();
@@ -735,6 +740,98 @@ private slots:
         // The view sorts by the salary already: the header's first click turns the order round.
         QCOMPARE(runPath(QStringLiteral("header sort"), salary, QString()),
                  descending.join(QLatin1Char(',')) + QLatin1Char('/') + ascending.join(QLatin1Char(',')));
+    }
+
+    // A restricted user turns the pages of the list sorted by the salary, pages of five from the
+    // first to the last and back from the last to the first: both ways they are the list he gets
+    // on one page, each record once; the salary shows only where he may read it and the denied
+    // age nowhere, and the values hidden from him changing changes none of it.
+    void restrictedPagesHoldWhatTheRightsAllow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        for (const QString engine : {"sqlite", "postgres"})
+            for (const QString kind : {"field owner-only", "catalog own-only", "catalog own-only, field owner-only"})
+                QTest::addRow("%s %s", qPrintable(engine), qPrintable(kind)) << engine << kind;
+    }
+    void restrictedPagesHoldWhatTheRightsAllow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        dbColumn *salary = field(S, "KC_Salary");
+        const dbColumn *age = field(S, "KC_Age");
+        QVERIFY2(giveRights(kind, QStringLiteral("group"), salary, age), qPrintable(m_error));
+        const auto everyRecordOnOnePage = qScopeGuard([] { globalConfig().maxRecordsPerPage = 100; });
+        // The rows shown as "record=salary": forwards page by page, and backwards from the last.
+        const auto walk = [&](int perPage, const QString &shot) -> QStringList {
+            globalConfig().maxRecordsPerPage = perPage;
+            RecordListHost form;
+            form.resize(1100, 600);
+            auto *panel = new ucDataTable(&form);
+            panel->setGeometry(form.rect());
+            panel->setTargetTable(staff());
+            panel->initializeDataTable(7);
+            form.show();
+            panel->ReloadDataTable(1, m_viewSorted);
+            ucDataGrid *grid = panel->ucGridObject();
+            FlexGrid *cells = grid->refGridControl;
+            int salaryCol = -1, ageCol = -1;
+            for (int c = 0; c < cells->Cols(); ++c) {
+                if (cells->ColData(c).toInt() == salary->ID)
+                    salaryCol = c;
+                if (cells->ColData(c).toInt() == age->ID)
+                    ageCol = c;
+            }
+            if (salaryCol < 0)
+                return {QStringLiteral("no salary column")};
+            const auto page = [&] {
+                QStringList rows;
+                for (int row = 1; row < cells->Rows(); ++row) {
+                    if (ageCol >= 0 && !cells->TextMatrix(row, ageCol).isEmpty())
+                        rows << QStringLiteral("age shown");
+                    rows << QString::number(cells->RowData(row).toInt()) + QLatin1Char('=')
+                                + cells->TextMatrix(row, salaryCol);
+                }
+                return rows;
+            };
+            QStringList forwards = page(), backwards;
+            if (!shot.isEmpty())
+                QvTest::snap(&form, QStringLiteral("records"), shot);
+            auto *next = grid->findChild<QPushButton *>(QStringLiteral("cmdNextPage"));
+            auto *previous = grid->findChild<QPushButton *>(QStringLiteral("cmdPrevPage"));
+            while (next->isEnabled() && forwards.size() <= 2 * staffRecords) {
+                next->click();
+                forwards += page();
+            }
+            grid->findChild<QPushButton *>(QStringLiteral("cmdLastPage"))->click();
+            backwards = page();
+            while (previous->isEnabled() && backwards.size() <= 2 * staffRecords) {
+                previous->click();
+                backwards = page() + backwards;
+            }
+            return {forwards.join(QLatin1Char(',')), backwards.join(QLatin1Char(','))};
+        };
+        const QString shot = QStringLiteral("rights-restricted-pages-%1-%2")
+                                 .arg(engine, QString(kind).replace(QLatin1String(", "), QLatin1String("-")).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString whole = walk(100, QString()).value(0);
+        const QStringList rows = whole.split(QLatin1Char(','));
+        const bool ownOnly = kind.startsWith(QLatin1String("catalog own-only"));
+        QCOMPARE(rows.size(), ownOnly ? staffRecords / 2 : staffRecords);
+        // The user owns the odd records: their salaries show, the others' do not.
+        for (const QString &row : rows) {
+            const int record = row.section(QLatin1Char('='), 0, 0).toInt();
+            QVERIFY2(row.section(QLatin1Char('='), 1).isEmpty() == (record % 2 == 0), qPrintable(whole));
+        }
+        const QStringList paged = walk(5, shot);
+        QCOMPARE(paged, (QStringList{whole, whole}));
+        QVERIFY2(flipHidden(kind, salary, true), qPrintable(m_error));
+        const QStringList flipped = walk(5, QString());
+        QVERIFY2(flipHidden(kind, salary, false), qPrintable(m_error));
+        QCOMPARE(flipped, paged);
     }
 
     // The Message Box and the System Reminders keep each user's rows apart whatever the view:
