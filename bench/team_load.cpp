@@ -6,8 +6,8 @@
 // at once. Each opens the items' list page as the main window shows it (the record grid and its
 // panel, offscreen), goes to a page of its own and runs its operations one after the other, a
 // pause of its user between two (--think, 50 ms by default; not timed): page turns
-// with the next and previous buttons (14 in 20), a search of the names with its page and then
-// its clearing (1 in 20), and the save of one of 50 records all clients share through the
+// with the next and previous buttons (14 in 20), a search of the names for two random letters
+// (--letters sets how many) with its page and then its clearing (1 in 20), and the save of one of 50 records all clients share through the
 // record window's save cycle, adding one to its quantity after up to 2 ms of typing (5 in 20; a
 // "Record Changed" question is answered "Refresh Record" and the save tried again from a new
 // reading).
@@ -24,7 +24,8 @@
 // quantities do not show). Targets: p95 page time within 3x of one client's; no wrong page,
 // deadlock or lost update.
 //
-//   team_load [--records N] [--clients 1,50,100,200] [--ops N] [--shared N] [--think MS] [--restricted]
+//   team_load [--records N] [--clients 1,50,100,200] [--ops N] [--shared N] [--think MS] [--letters N]
+//             [--restricted]
 //
 // The exit status is 0 whatever the figures; 1 when the database cannot be built.
 
@@ -71,6 +72,9 @@ const QString serverDatabase = QStringLiteral("qv_bench_team_load");
 int sharedRecords = 50;
 // The pause of a client's user between two operations, in milliseconds; --think sets it.
 int thinkMs = 50;
+// The letters of a searched piece of a name; --letters sets it. Pieces of fewer than three are
+// searched record by record on the server, longer ones through the trigram index.
+int searchLetters = 2;
 // The clients are the team's member with his rights; --restricted sets it.
 bool restricted = false;
 
@@ -205,8 +209,13 @@ int runClient(int index, int ops, const ServerParams &server)
         QElapsedTimer timer;
         timer.start();
         if (kind < 14) {
-            // Forward most of the time, and back now and then.
-            const bool next = (turnsForward++ % 5) != 4;
+            // Forward most of the time, and back now and then; never past either end of the
+            // list (a search of one page leaves the list on its first page when cleared).
+            bool next = (turnsForward++ % 5) != 4;
+            if (page.grid->pageShown() <= 1)
+                next = true;
+            else if (page.grid->pageShown() >= pages)
+                next = false;
             page.turn(next);
             const double ms = msSince(timer);
             const std::vector<RowKey> now = keysOf(page);
@@ -215,7 +224,9 @@ int runClient(int index, int ops, const ServerParams &server)
             shown = now;
             std::printf("page %.3f\n", ms);
         } else if (kind == 14) {
-            const QString text = QString(QChar(u'a' + random.bounded(26))) + QChar(u'a' + random.bounded(26));
+            QString text;
+            for (int letter = 0; letter < searchLetters; ++letter)
+                text += QChar(u'a' + random.bounded(26));
             page.search(text);
             const double ms = msSince(timer);
             // A search that found nothing to search in would be no search.
@@ -310,7 +321,8 @@ Round runRound(int clients, int ops)
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--client"), QString::number(i), QString::number(ops), QString::number(sharedRecords),
-                  QString::number(thinkMs), restricted ? QStringLiteral("restricted") : QStringLiteral("clerk")});
+                  QString::number(thinkMs), restricted ? QStringLiteral("restricted") : QStringLiteral("clerk"),
+                  QString::number(searchLetters)});
         processes.push_back(std::move(p));
     }
     // Every client has loaded its list before any starts.
@@ -380,11 +392,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const ServerParams server = serverParams();
-    if (args.size() == 7 && args.at(1) == QLatin1String("--client")) {
+    if (args.size() == 8 && args.at(1) == QLatin1String("--client")) {
         prepareListProcess();
         sharedRecords = std::max(1, args.at(4).toInt());
         thinkMs = std::max(0, args.at(5).toInt());
         restricted = args.at(6) == QLatin1String("restricted");
+        searchLetters = std::max(1, args.at(7).toInt());
         return runClient(args.at(2).toInt(), args.at(3).toInt(), server);
     }
 
@@ -401,10 +414,13 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("shared"), QStringLiteral("Records all clients save (50)."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("think"), QStringLiteral("Pause between two operations of a client, ms (50; 0 none)."),
                       QStringLiteral("ms")});
+    parser.addOption({QStringLiteral("letters"), QStringLiteral("Letters of a searched piece of a name (2)."),
+                      QStringLiteral("n")});
     parser.process(app);
     sharedRecords = positiveOption(parser, QStringLiteral("shared"), 50);
     thinkMs = parser.isSet(QStringLiteral("think")) ? std::max(0, parser.value(QStringLiteral("think")).toInt()) : 50;
     restricted = parser.isSet(QStringLiteral("restricted"));
+    searchLetters = positiveOption(parser, QStringLiteral("letters"), 2);
     const int records = positiveOption(parser, QStringLiteral("records"), 100000);
     const int ops = positiveOption(parser, QStringLiteral("ops"), 200);
     if (records == 0 || ops == 0 || sharedRecords == 0)
@@ -433,13 +449,14 @@ int main(int argc, char *argv[])
         return 1;
     }
     currentConnection().DisconnectDB();
-    say(QStringLiteral("Built %1 server records in %2 s; %3 operations a client, %4 ms between them, %5 shared records; "
-                       "the clients are %6")
+    say(QStringLiteral("Built %1 server records in %2 s; %3 operations a client, %4 ms between them, %5 shared records, "
+                       "searches of %6 letters; the clients are %7")
             .arg(records)
             .arg(msSince(build) / 1000, 0, 'f', 1)
             .arg(ops)
             .arg(thinkMs)
             .arg(sharedRecords)
+            .arg(searchLetters)
             .arg(restricted ? QStringLiteral("the team member %1, who reads only his own groups and no date").arg(memberName)
                             : QStringLiteral("a clerk with every right")));
     say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
