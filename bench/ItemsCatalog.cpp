@@ -348,7 +348,10 @@ bool buildServer(const ServerParams &p, const QString &database, int records, QS
                         }
                     });
     PQfinish(pg);
-    return ok && makeIndexes(error) && sqlQuery().directExecute(QStringLiteral("ANALYZE")) == 1;
+    // The records were copied into catalogs whose search indexes were there: the server keeps
+    // such rows in the indexes' pending lists until a vacuum, as autovacuum does soon after an
+    // import. The figures are those of a database at rest.
+    return ok && makeIndexes(error) && sqlQuery().directExecute(QStringLiteral("VACUUM ANALYZE")) == 1;
 }
 
 bool connectServer(const ServerParams &p, const QString &database)
