@@ -20,6 +20,9 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "templates/SchemaCreator.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
 #include "ui/ControlEnvironment.h"
 
 #include <QComboBox>
@@ -158,6 +161,16 @@ ItemValues itemValues(Names &names, const QList<int> &kinds, int i)
 
 } // namespace
 
+int groupOwner(int group)
+{
+    return group % 2 ? memberID : otherMemberID;
+}
+
+int itemOwner(int index)
+{
+    return index % 3 == 2 ? otherMemberID : memberID;
+}
+
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -207,16 +220,17 @@ bool buildLocal(const QString &workRoot, const QString &name, int records, QStri
     if (!db || !sqliteExec(db, "BEGIN IMMEDIATE", error))
         return false;
     sqlite3_stmt *group = nullptr, *item = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO KT_Groups (KC_GName, sysStatus, sysOwnerID) VALUES (?, 1, 0)", -1, &group, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO KT_Groups (KC_GName, sysStatus, sysOwnerID) VALUES (?, 1, ?)", -1, &group, nullptr);
     for (int i = 1; i <= groupCount; ++i) {
         const std::string text = "Group " + std::to_string(i);
         sqlite3_bind_text(group, 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(group, 2, groupOwner(i));
         sqlite3_step(group);
         sqlite3_reset(group);
     }
     sqlite3_finalize(group);
     sqlite3_prepare_v2(db, "INSERT INTO KT_Items (KC_Name, KC_Qty, KC_Day, KC_Kind, KC_Group, sysStatus, sysOwnerID) "
-                           "VALUES (?, ?, ?, ?, ?, 1, 0)", -1, &item, nullptr);
+                           "VALUES (?, ?, ?, ?, ?, 1, ?)", -1, &item, nullptr);
     Names names;
     const QList<int> kindIDs = optionIDs(b);
     for (int i = 0; i < records; ++i) {
@@ -226,6 +240,7 @@ bool buildLocal(const QString &workRoot, const QString &name, int records, QStri
         sqlite3_bind_int(item, 3, v.day);
         sqlite3_bind_int(item, 4, v.kind);
         sqlite3_bind_int(item, 5, v.group);
+        sqlite3_bind_int(item, 6, itemOwner(i));
         if (sqlite3_step(item) != SQLITE_DONE) {
             *error = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(item);
@@ -324,7 +339,7 @@ bool buildServer(const ServerParams &p, const QString &database, int records, QS
     };
     ok = ok && copy("COPY KT_Groups (KC_GName, sysStatus, sysOwnerID) FROM STDIN", [](QByteArray &data) {
         for (int i = 1; i <= groupCount; ++i)
-            data += "Group " + QByteArray::number(i) + "\t1\t0\n";
+            data += "Group " + QByteArray::number(i) + "\t1\t" + QByteArray::number(groupOwner(i)) + '\n';
     });
     const QList<int> kindIDs = optionIDs(b);
     ok = ok && copy("COPY KT_Items (KC_Name, KC_Qty, KC_Day, KC_Kind, KC_Group, sysStatus, sysOwnerID) FROM STDIN",
@@ -335,11 +350,15 @@ bool buildServer(const ServerParams &p, const QString &database, int records, QS
                             const ItemValues v = itemValues(names, kindIDs, i);
                             data += QByteArray::fromStdString(v.name) + '\t' + QByteArray::number(v.qty) + '\t'
                                     + QByteArray::number(v.day) + '\t' + QByteArray::number(v.kind) + '\t'
-                                    + QByteArray::number(v.group) + "\t1\t0\n";
+                                    + QByteArray::number(v.group) + "\t1\t" + QByteArray::number(itemOwner(i))
+                                    + '\n';
                         }
                     });
     PQfinish(pg);
-    return ok && makeIndexes(error) && sqlQuery().directExecute(QStringLiteral("ANALYZE")) == 1;
+    // The records were copied into catalogs whose search indexes were there: the server keeps
+    // such rows in the indexes' pending lists until a vacuum, as autovacuum does soon after an
+    // import. The figures are those of a database at rest.
+    return ok && makeIndexes(error) && sqlQuery().directExecute(QStringLiteral("VACUUM ANALYZE")) == 1;
 }
 
 bool connectServer(const ServerParams &p, const QString &database)
@@ -390,6 +409,64 @@ dbTable *loadModel()
     return listed;
 }
 
+
+const QString memberName = QStringLiteral("carol");
+
+bool addTeam(QString *error)
+{
+    const auto directive = [](int group, int objectType, int table, int column, bool ownerOnly, bool select) {
+        return QStringLiteral("INSERT INTO KS_sysAccessRights (authAuthority, authUserGroupID, authUserID, "
+                              "authApplyToRecOwner, authObjectType, authTableID, authColumnID, authIsActive, "
+                              "authPermSelect, authPermCreate, authPermUpdate, authPermDelete, authPermActivate, "
+                              "authPermProtect, authPermImport, authPermExport) VALUES (8, %1, 0, %2, %3, %4, %5, "
+                              "1, %6, %6, %6, 0, 0, 0, 0, 0)")
+            .arg(group)
+            .arg(ownerOnly ? 1 : 0)
+            .arg(objectType)
+            .arg(table)
+            .arg(column)
+            .arg(select ? 1 : 0);
+    };
+    if (!CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysUserGroups (groupName, userGroupIsActive, authSettings) "
+                                             "VALUES ('Team', 1, '000000000011100001')")},
+                             error))
+        return false;
+    const int group = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysUserGroups WHERE groupName = 'Team'")).toInt();
+    const int groupsID =
+        CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysTables WHERE tableDBName = '%1'").arg(groups)).toInt();
+    const int itemsID =
+        CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysTables WHERE tableDBName = '%1'").arg(items)).toInt();
+    const int dayID = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysColumns WHERE colDBname = 'KC_Day' "
+                                                           "AND parentTableID = %1")
+                                                .arg(itemsID))
+                          .toInt();
+    if (group <= 0 || groupsID <= 0 || dayID <= 0) {
+        *error = QStringLiteral("the group, the catalogs or the date field are not there");
+        return false;
+    }
+    return CatalogBuilder::run({QStringLiteral("INSERT INTO KS_sysUsers (ID, loginName, realName, isActive, "
+                                               "userGroupMemberships) VALUES (%1, '%2', 'Carol', 1, '%3')")
+                                    .arg(memberID)
+                                    .arg(memberName)
+                                    .arg(group),
+                                directive(group, 1, groupsID, 0, false, false),
+                                directive(group, 1, groupsID, 0, true, true),
+                                directive(group, 2, itemsID, dayID, false, false)},
+                               error);
+}
+
+bool bindMember()
+{
+    dbDatabase &db = currentDatabase();
+    db.ReloadAllUserGroups();
+    db.ReloadAllUsers(false);
+    dbUser *member = GetUserByID(memberID, false);
+    if (!member)
+        return false;
+    setCurrentUser(member);
+    db.ReloadAccessRights();
+    return true;
+}
 
 bool GridPage::open(dbTable *catalog)
 {

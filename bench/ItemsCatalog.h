@@ -15,17 +15,24 @@ struct pg_conn;
 struct sqlite3;
 class QSqlDatabase;
 
-// The catalog of items that record_page and team_load measure on: items (a Small Text name
+// The catalog of items that record_page, restricted_walk and team_load measure on: items (a Small Text name
 // with its index, an Integer quantity, a Date, an Option List kind and a many-to-one
 // relationship to 1,000 groups shown by the group's name, with its index as the schema writers
 // make it), built with the program's empty schema, its catalog and field rows and its statement
-// builder, the records written in bulk; a view of those fields sorted by the name.
+// builder, the records written in bulk, the groups and items owned by two members of a team;
+// a view of those fields sorted by the name.
 namespace ItemsCatalog {
 
 constexpr int pageSize = 100;
 constexpr int groupCount = 1000;
 extern const QString items;
 extern const QString groups;
+// The two members of the team who own the records: the groups in turn, the items two in three
+// the first one's.
+constexpr int memberID = 7;
+constexpr int otherMemberID = 8;
+int groupOwner(int group);
+int itemOwner(int index);
 
 // The server named by QV_PG_HOST, QV_PG_PORT, QV_PG_USER, QV_PG_PASSWORD and QV_PG_DATABASE.
 struct ServerParams {
@@ -48,6 +55,15 @@ bool connectServer(const ServerParams &p, const QString &database);
 // The model loaded, every right on the items and groups granted, the preferences a list reads
 // (pages of 100, stored computed values); the items' catalog.
 dbTable *loadModel();
+
+// The member of the team (memberID, login memberName) in the group "Team", which reads, creates
+// and updates records, as rows of the open database; the group's directives read the groups'
+// records for their owners only and the items' date for nobody.
+extern const QString memberName;
+bool addTeam(QString *error);
+// After loadModel: the member's account loaded and bound as the current user, his rights
+// resolved from the directive rows; false when the account is not there.
+bool bindMember();
 
 // The handle of the program's local connection (nullptr on the server).
 sqlite3 *sqliteHandle(const QSqlDatabase &db);

@@ -2,24 +2,30 @@
 //
 // Builds the catalog of items (ItemsCatalog, 100,000 records) on the server named by QV_PG_HOST,
 // QV_PG_PORT, QV_PG_USER, QV_PG_PASSWORD and QV_PG_DATABASE, in a database of its own made anew.
-// Then, for each number of clients (1, 10, 25, 50), starts that many processes of this program
+// Then, for each number of clients (1, 50, 100, 200), starts that many processes of this program
 // at once. Each opens the items' list page as the main window shows it (the record grid and its
 // panel, offscreen), goes to a page of its own and runs its operations one after the other, a
 // pause of its user between two (--think, 50 ms by default; not timed): page turns
-// with the next and previous buttons (14 in 20), a search of the names with its page and then
-// its clearing (1 in 20), and the save of one of 50 records all clients share through the
+// with the next and previous buttons (14 in 20), a search of the names for two random letters
+// (--letters sets how many) with its page and then its clearing (1 in 20), and the save of one of 50 records all clients share through the
 // record window's save cycle, adding one to its quantity after up to 2 ms of typing (5 in 20; a
 // "Record Changed" question is answered "Refresh Record" and the save tried again from a new
 // reading).
 //
+// With --restricted every client is the team's member (ItemsCatalog::addTeam), his rights
+// resolved from the directive rows: he reads only his own groups' titles and no item's date;
+// otherwise a clerk with every right.
+//
 // Printed per number of clients: the p50 and p95 times of the page turns, the searches and the
 // saves (a save until acknowledged, its retries included), the saves that met "Record Changed",
-// the wrong pages (rows out of order, repeated from the page before, or a short page inside the
-// list), the deadlocks and other failures the clients met, and the lost updates (saves
-// acknowledged that the shared records' quantities do not show). Targets: at 50 clients p95 page
-// time within 2x of one client's; no wrong page, deadlock or lost update.
+// the wrong pages (rows out of order, repeated from the page before, a short page inside the
+// list, or for the member a date or another member's group shown), the deadlocks and other
+// failures the clients met, and the lost updates (saves acknowledged that the shared records'
+// quantities do not show). Targets: p95 page time within 3x of one client's; no wrong page,
+// deadlock or lost update.
 //
-//   team_load [--records N] [--clients 1,10,25,50] [--ops N] [--shared N] [--think MS]
+//   team_load [--records N] [--clients 1,50,100,200] [--ops N] [--shared N] [--think MS] [--letters N]
+//             [--restricted]
 //
 // The exit status is 0 whatever the figures; 1 when the database cannot be built.
 
@@ -30,6 +36,7 @@
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/windows/RecordSaveCycle.h"
 #include "schema/ModelCaches.h"
@@ -65,6 +72,11 @@ const QString serverDatabase = QStringLiteral("qv_bench_team_load");
 int sharedRecords = 50;
 // The pause of a client's user between two operations, in milliseconds; --think sets it.
 int thinkMs = 50;
+// The letters of a searched piece of a name; --letters sets it. Pieces of fewer than three are
+// searched record by record on the server, longer ones through the trigram index.
+int searchLetters = 2;
+// The clients are the team's member with his rights; --restricted sets it.
+bool restricted = false;
 
 // ---- a client ---------------------------------------------------------------------------------
 
@@ -128,19 +140,48 @@ bool pageIsRight(const std::vector<RowKey> &page, const std::vector<RowKey> &bef
     return next ? before.back() < page.front() : page.back() < before.front();
 }
 
+// For the member: no date shown, and a group's title only where the group is his.
+bool rightsKept(const GridPage &page)
+{
+    const FlexGrid *cells = page.grid->refGridControl;
+    int day = -1, group = -1;
+    for (int c = 0; c < cells->Cols(); ++c) {
+        const dbColumn *field = GetColumnByID(cells->ColData(c).toInt(), false);
+        if (field && field->colDBname == QLatin1String("KC_Day"))
+            day = c;
+        if (field && field->colDBname == QLatin1String("KC_Group"))
+            group = c;
+    }
+    if (group < 0)
+        return false;
+    for (int row = 1; row < cells->Rows(); ++row) {
+        const QString title = cells->TextMatrix(row, group);
+        if (!title.isEmpty() && groupOwner(title.section(QLatin1Char(' '), 1).toInt()) != memberID)
+            return false;
+        if (day >= 0 && !cells->TextMatrix(row, day).isEmpty())
+            return false;
+    }
+    return true;
+}
+
 int runClient(int index, int ops, const ServerParams &server)
 {
     dbUser user;
-    user.ID = 7;
+    user.ID = memberID;
     user.loginName = QStringLiteral("clerk");
-    allUsersByID().Add(&user, QString::number(user.ID));
-    setCurrentUser(&user);
+    if (!restricted) {
+        allUsersByID().Add(&user, QString::number(user.ID));
+        setCurrentUser(&user);
+    }
     if (!connectServer(server, serverDatabase))
         return 2;
     dbTable *catalog = loadModel();
     if (!catalog)
         return 3;
-    catalog->authUpdateAnyUser = catalog->authUpdateOwner = true;
+    if (restricted && !bindMember())
+        return 5;
+    if (!restricted)
+        catalog->authUpdateAnyUser = catalog->authUpdateOwner = true;
     GridPage page;
     if (!page.open(catalog))
         return 4;
@@ -168,17 +209,24 @@ int runClient(int index, int ops, const ServerParams &server)
         QElapsedTimer timer;
         timer.start();
         if (kind < 14) {
-            // Forward most of the time, and back now and then.
-            const bool next = (turnsForward++ % 5) != 4;
+            // Forward most of the time, and back now and then; never past either end of the
+            // list (a search of one page leaves the list on its first page when cleared).
+            bool next = (turnsForward++ % 5) != 4;
+            if (page.grid->pageShown() <= 1)
+                next = true;
+            else if (page.grid->pageShown() >= pages)
+                next = false;
             page.turn(next);
             const double ms = msSince(timer);
             const std::vector<RowKey> now = keysOf(page);
-            if (!pageIsRight(now, shown, next, page.grid->pageShown() == pages))
+            if (!pageIsRight(now, shown, next, page.grid->pageShown() == pages) || (restricted && !rightsKept(page)))
                 ++wrong;
             shown = now;
             std::printf("page %.3f\n", ms);
         } else if (kind == 14) {
-            const QString text = QString(QChar(u'a' + random.bounded(26))) + QChar(u'a' + random.bounded(26));
+            QString text;
+            for (int letter = 0; letter < searchLetters; ++letter)
+                text += QChar(u'a' + random.bounded(26));
             page.search(text);
             const double ms = msSince(timer);
             // A search that found nothing to search in would be no search.
@@ -227,7 +275,8 @@ int runClient(int index, int ops, const ServerParams &server)
         std::printf("failure %s\n", qPrintable(answers.firstFailure));
     std::fflush(stdout);
     currentConnection().DisconnectDB();
-    allUsersByID().RemoveByKey(QString::number(user.ID));
+    if (!restricted)
+        allUsersByID().RemoveByKey(QString::number(user.ID));
     ResetCurrentUser();
     return 0;
 }
@@ -272,7 +321,8 @@ Round runRound(int clients, int ops)
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--client"), QString::number(i), QString::number(ops), QString::number(sharedRecords),
-                  QString::number(thinkMs)});
+                  QString::number(thinkMs), restricted ? QStringLiteral("restricted") : QStringLiteral("clerk"),
+                  QString::number(searchLetters)});
         processes.push_back(std::move(p));
     }
     // Every client has loaded its list before any starts.
@@ -342,10 +392,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const ServerParams server = serverParams();
-    if (args.size() == 6 && args.at(1) == QLatin1String("--client")) {
+    if (args.size() == 8 && args.at(1) == QLatin1String("--client")) {
         prepareListProcess();
         sharedRecords = std::max(1, args.at(4).toInt());
         thinkMs = std::max(0, args.at(5).toInt());
+        restricted = args.at(6) == QLatin1String("restricted");
+        searchLetters = std::max(1, args.at(7).toInt());
         return runClient(args.at(2).toInt(), args.at(3).toInt(), server);
     }
 
@@ -354,22 +406,28 @@ int main(int argc, char *argv[])
         "Times page turns, searches and saves of client processes working at once on one server."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("records"), QStringLiteral("Records in the catalog (100000)."), QStringLiteral("n")});
-    parser.addOption({QStringLiteral("clients"), QStringLiteral("Numbers of clients, comma-separated (1,10,25,50)."),
+    parser.addOption({QStringLiteral("clients"), QStringLiteral("Numbers of clients, comma-separated (1,50,100,200)."),
                       QStringLiteral("list")});
+    parser.addOption({QStringLiteral("restricted"),
+                      QStringLiteral("The clients are a team member who reads only his own groups and no date.")});
     parser.addOption({QStringLiteral("ops"), QStringLiteral("Operations of each client (200)."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("shared"), QStringLiteral("Records all clients save (50)."), QStringLiteral("n")});
     parser.addOption({QStringLiteral("think"), QStringLiteral("Pause between two operations of a client, ms (50; 0 none)."),
                       QStringLiteral("ms")});
+    parser.addOption({QStringLiteral("letters"), QStringLiteral("Letters of a searched piece of a name (2)."),
+                      QStringLiteral("n")});
     parser.process(app);
     sharedRecords = positiveOption(parser, QStringLiteral("shared"), 50);
     thinkMs = parser.isSet(QStringLiteral("think")) ? std::max(0, parser.value(QStringLiteral("think")).toInt()) : 50;
+    restricted = parser.isSet(QStringLiteral("restricted"));
+    searchLetters = positiveOption(parser, QStringLiteral("letters"), 2);
     const int records = positiveOption(parser, QStringLiteral("records"), 100000);
     const int ops = positiveOption(parser, QStringLiteral("ops"), 200);
     if (records == 0 || ops == 0 || sharedRecords == 0)
         return 1;
     QList<int> counts;
     for (const QString &n : (parser.isSet(QStringLiteral("clients")) ? parser.value(QStringLiteral("clients"))
-                                                                       : QStringLiteral("1,10,25,50"))
+                                                                       : QStringLiteral("1,50,100,200"))
                                 .split(QLatin1Char(','))) {
         if (n.toInt() > 0)
             counts << n.toInt();
@@ -386,17 +444,21 @@ int main(int argc, char *argv[])
     QElapsedTimer build;
     build.start();
     QString error;
-    if (!buildServer(server, serverDatabase, records, &error)) {
+    if (!buildServer(server, serverDatabase, records, &error) || (restricted && !addTeam(&error))) {
         say(QStringLiteral("The server database could not be built: ") + error);
         return 1;
     }
     currentConnection().DisconnectDB();
-    say(QStringLiteral("Built %1 server records in %2 s; %3 operations a client, %4 ms between them, %5 shared records")
+    say(QStringLiteral("Built %1 server records in %2 s; %3 operations a client, %4 ms between them, %5 shared records, "
+                       "searches of %6 letters; the clients are %7")
             .arg(records)
             .arg(msSince(build) / 1000, 0, 'f', 1)
             .arg(ops)
             .arg(thinkMs)
-            .arg(sharedRecords));
+            .arg(sharedRecords)
+            .arg(searchLetters)
+            .arg(restricted ? QStringLiteral("the team member %1, who reads only his own groups and no date").arg(memberName)
+                            : QStringLiteral("a clerk with every right")));
     say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
             .arg(QStringLiteral("clients"), 7)
             .arg(QStringLiteral("page p50"), 9)
@@ -431,7 +493,9 @@ int main(int argc, char *argv[])
                 .arg(round.deadlocks, 9)
                 .arg(lost)
                 .arg(oneClientP95 > 0 && clients > 1
-                         ? QStringLiteral("   page p95 %1x one client's").arg(p95 / oneClientP95, 0, 'f', 2)
+                         ? QStringLiteral("   page p95 %1x one client's %2")
+                               .arg(p95 / oneClientP95, 0, 'f', 2)
+                               .arg(p95 <= 3 * oneClientP95 ? QStringLiteral("yes (3)") : QStringLiteral("NO (3)"))
                          : QString()));
         QFile loadAverage(QStringLiteral("/proc/loadavg"));
         if (loadAverage.open(QIODevice::ReadOnly))

@@ -9,8 +9,8 @@
 #include "data/model/dbDatabase.h"
 #include "data/query/sqlQuery.h"
 #include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportLookups.h"
 #include "exchange/ImportTargetRules.h"
-#include "exchange/RecordKeyLookup.h"
 #include "exchange/SourceValueRules.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -86,15 +86,12 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
     int owner = currentUserID();
     if (!create) {
         int matches = 0;
-        dbColumn *keyField = m_matcher.matchedColumn(m_options.keyColumn);
-        targetID = RecordKeyLookup::FindRecordIDByKey(m_table, keyField,
-                                                      m_source.GetSourceCellText(row, m_options.keyColumn), matches);
+        targetID = m_lookups->recordByKey(row, matches, owner);
         if (targetID == 0) {
             m_report.addSkippedRow(line, matches > 1 ? ImportReport::Reason::KeyMatchesSeveralRecords
                                                      : ImportReport::Reason::KeyMatchesNoRecord);
             return RowSkipped;
         }
-        owner = currentDatabase().GetRecordOwnerID(m_table, targetID);
         if ((rowRight == 1 && owner != currentUserID()) || (rowRight == 2 && owner == currentUserID())
             || rowRight == 0) {
             m_report.addSkippedRow(line, ImportReport::Reason::AnotherUsersRecord);
@@ -102,11 +99,27 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
         }
     }
 
-    // A row that may create related records runs as one level, so a refused row leaves none;
-    // other rows write one statement.
+    // A row that creates related records runs as one level from the first of them, so a refused
+    // row leaves none; other rows write one statement. Such a row is written at once, after the
+    // rows gathered before it.
     std::optional<TransactionScope> rowScope;
-    if (m_rowMayCreateRecords)
-        rowScope.emplace();
+    const auto beforeCreating = [&rowScope] {
+        if (!rowScope)
+            rowScope.emplace();
+    };
+    const bool writeAtOnce = m_writer->insertBatchRows > 1 && m_lookups->mayCreateRecords(row);
+    if (writeAtOnce && !writeGatheredRows())
+        return RowStop;
+    // Until the row is in, what it noted for the later rows' lookups is not so.
+    struct Undo {
+        ImportLookups &lookups;
+        bool kept = false;
+        ~Undo()
+        {
+            if (!kept)
+                lookups.rowUndone();
+        }
+    } undo{*m_lookups};
     sqlQuery &q = *m_writer;
     q.clearSetColumns();
     QString fullName, firstName, lastName;
@@ -120,8 +133,7 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
         int converted = 0;
         if (field->dataType == relationshipType) {
             int relatedID = 0;
-            converted = RecordKeyLookup::FindRelatedRecordID(field, text, m_options.relationsAsIdentifiers,
-                                                             m_options.autoCreateRelated, relatedID);
+            converted = m_lookups->relatedRecord(row, column, text, relatedID, beforeCreating);
             value = relatedID;
         } else {
             converted = SourceValueRules::ConvertSourceValue(field, text, m_source.GetSourceCellValue(row, column), value);
@@ -147,11 +159,12 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
             // A field that refuses duplicates refuses a value any other record holds, readable
             // or not, as the record form does; the report names only the field.
             if (field->dupAction == refusesDuplicates && !value.toString().isEmpty()
-                && m_table->rowExistsByColumnValue(field, value, targetID)) {
+                && m_lookups->heldByAnother(row, column, value, targetID)) {
                 m_report.addSkippedRow(line, ImportReport::Reason::DuplicateValue, field->colLocalName);
                 return RowSkipped;
             }
             q.insertUpdateSetColumnValue(field, value);
+            m_lookups->noteWrite(field, value);
             if (field->dataType == smallTextType) {
                 if (field->textFilter == firstNameFilter)
                     firstName = value.toString();
@@ -162,14 +175,20 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
             }
         } else if (create) {
             q.insertUpdateSetColumnValue(field, field->defaultValue);
+            m_lookups->noteWrite(field, field->defaultValue);
         }
     }
     int result = 0;
     if (create) {
         setNewRecordDefaults(q, fullName, firstName, lastName);
+        const int gathering = q.insertBatchRows;
+        if (writeAtOnce)
+            q.insertBatchRows = 0;
         result = q.sqlInsert(m_table);
-        if (result == 1 && q.insertBatchRows > 1) {
+        q.insertBatchRows = gathering;
+        if (result == 1 && q.insertBatchRows > 1 && !writeAtOnce) {
             // Gathered: counted (or refused) when written.
+            undo.kept = true;
             m_gatheredRows.append({row, line, defaulted});
             return RowWritten;
         }
@@ -180,6 +199,8 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
             result = 1;     // nothing to change counts as written
     }
     if (result == 1 && (!rowScope || rowScope->commit() == 1)) {
+        undo.kept = true;
+        m_lookups->rowWritten(row, targetID);
         countWrittenRow(line, defaulted, targetID);
         return RowWritten;
     }
@@ -283,14 +304,13 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     m_writer->bShowHourGlassOnQuery = false;
     m_writer->bDisableErrorReporting = true;
     m_writer->bPrepareWrites = true;
-    m_rowMayCreateRecords = false;
-    if (m_options.autoCreateRelated && !m_options.relationsAsIdentifiers) {
-        for (int column = 1; column <= m_matcher.columnCount(); ++column) {
-            const dbColumn *field = m_matcher.matchedColumn(column);
-            if (field && field->dataType == relationshipType)
-                m_rowMayCreateRecords = true;
-        }
-    }
+    ImportLookups::Settings lookups;
+    lookups.create = m_options.importTask == importTaskInsert;
+    lookups.keyColumn = m_options.keyColumn;
+    lookups.identifiers = m_options.relationsAsIdentifiers;
+    lookups.autoCreate = m_options.autoCreateRelated;
+    lookups.rowsPerStatement = m_options.lookupRowsPerStatement;
+    m_lookups = std::make_unique<ImportLookups>(m_table, m_source, m_matcher, lookups);
     const int firstRow = m_options.headersInFirstLine ? 2 : 1;
     const int rowCount = m_source.sourceRowCount();
     // Computed fields: the records written are recalculated before the run commits.
@@ -302,12 +322,16 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     m_writtenIDs.clear();
     m_computedCancelled = false;
     // New records go a batch to a statement when no row reads the catalog before the rows
-    // before it are in: no duplicate check and no relationship (whose lookup may find records
-    // of this very catalog, and which may make related records).
+    // before it are in: no duplicate check and no relationship to the catalog itself (a
+    // relationship's lookups read its related catalog, and a row that makes related records
+    // is written at once).
     bool gather = m_options.importTask == importTaskInsert;
     for (int column = 1; column <= m_matcher.columnCount(); ++column) {
         const dbColumn *field = m_matcher.matchedColumn(column);
-        if (field && (field->dupAction == refusesDuplicates || field->dataType == relationshipType))
+        if (field && field->dupAction == refusesDuplicates)
+            gather = false;
+        if (field && field->dataType == relationshipType
+            && (field->xRefTable == m_table || m_options.lookupRowsPerStatement <= 1))
             gather = false;
     }
     m_writer->insertBatchRows = gather ? gatheredRowsPerStatement : 0;

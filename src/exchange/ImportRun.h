@@ -9,6 +9,7 @@
 #include <memory>
 
 class ImportColumnMatcher;
+class ImportLookups;
 class ProgressReporter;
 class dbColumn;
 class dbTable;
@@ -30,6 +31,9 @@ public:
         int keyColumn = 0;                  // updates: the key's source column (from 1)
         bool relationsAsIdentifiers = false;
         bool autoCreateRelated = false;
+        // Rows whose keys, related records and duplicate values one statement looks up (1:
+        // every row on its own).
+        int lookupRowsPerStatement = 100;
     };
 
     ImportRun(dbTable *table, ImportSource &source, const ImportColumnMatcher &matcher, const Options &options);
@@ -67,7 +71,6 @@ private:
     ImportReport m_report;
     UnreadableCellPolicy m_policy;
     bool m_stop = false;
-    bool m_rowMayCreateRecords = false;
     QList<dbColumn *> m_defaultFields;
     bool m_defaultsTakeNameParts = false;   // a default field is a first, last or full name
     // The catalog has computed fields: the records written are recalculated before the run
@@ -77,6 +80,8 @@ private:
     bool m_computedCancelled = false;   // the recalculation was cancelled: the catalog is marked
     // The run's writes: one statement per set of written fields, prepared once.
     std::unique_ptr<sqlQuery> m_writer;
+    // What the rows name, looked up a page of rows at a time.
+    std::unique_ptr<ImportLookups> m_lookups;
     // New records gathered by the writer and not yet written, in order.
     struct GatheredRow {
         int row;

@@ -9,10 +9,6 @@
 
 namespace RecordKeyLookup {
 
-namespace {
-
-// At most two records whose field equals the text (two mean "several"); a whole number for the
-// identifier field.
 QList<int> FindRecordsByValue(dbTable *table, dbColumn *field, const QString &text)
 {
     if (!table || !field)
@@ -21,9 +17,7 @@ QList<int> FindRecordsByValue(dbTable *table, dbColumn *field, const QString &te
     return ReadableRecordLookup::FindRecords(table, field, value, 2);
 }
 
-} // namespace
-
-int FindRecordIDByKey(dbTable *table, dbColumn *keyField, const QString &keyText, int &matches)
+int FindRecordIDByKey(dbTable *table, dbColumn *keyField, const QString &keyText, int &matches, const RecordFinder &find)
 {
     matches = 0;
     if (!table || !keyField)
@@ -32,17 +26,26 @@ int FindRecordIDByKey(dbTable *table, dbColumn *keyField, const QString &keyText
     if (keyField == table->IDColumn) {
         const int id = IdentifierFromKeyText(keyText);
         if (id > 0)
-            ids = FindRecordsByValue(table, keyField, QString::number(id));
+            ids = find(table, keyField, QString::number(id));
     } else {
-        ids = FindRecordsByValue(table, keyField, keyText);
+        ids = find(table, keyField, keyText);
     }
     matches = int(ids.size());
     return matches == 1 ? ids.first() : 0;
 }
 
-int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, bool autoCreate, int &recordID)
+bool MayCreateRelated(const dbColumn *field, bool identifiers, bool autoCreate)
+{
+    return field && field->xRefTable && field->xRefDisplayColumn && !identifiers && autoCreate
+           && field->xRefTable->authCreateAnyUser && field->xRefDisplayColumn->authAnyUser == 2;
+}
+
+int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, bool autoCreate, int &recordID,
+                        const RecordFinder &find, const std::function<void()> &beforeCreating, int *createdID)
 {
     recordID = 0;
+    if (createdID)
+        *createdID = 0;
     if (!field || !field->xRefTable)
         return 0;
     if (text.trimmed().isEmpty())
@@ -50,7 +53,7 @@ int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, 
     dbTable *related = field->xRefTable;
     if (identifiers) {
         const int id = IdentifierFromKeyText(text);
-        if (id <= 0 || FindRecordsByValue(related, related->IDColumn, QString::number(id)).size() != 1)
+        if (id <= 0 || find(related, related->IDColumn, QString::number(id)).size() != 1)
             return 0;
         recordID = id;
         return 1;
@@ -58,14 +61,18 @@ int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, 
     dbColumn *display = field->xRefDisplayColumn;
     if (!display)
         return 0;
-    const QList<int> ids = FindRecordsByValue(related, display, text);
+    const QList<int> ids = find(related, display, text);
     if (ids.size() == 1) {
         recordID = ids.first();
         return 1;
     }
-    if (!ids.isEmpty() || !autoCreate || !related->authCreateAnyUser || display->authAnyUser != 2)
+    if (!ids.isEmpty() || !MayCreateRelated(field, identifiers, autoCreate))
         return 0;
+    if (beforeCreating)
+        beforeCreating();
     recordID = CreateRelatedRecord(related, display, text);
+    if (createdID)
+        *createdID = recordID;
     return recordID > 0 ? 1 : 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include "common/AppRunning.h"
 #include "common/PromptInterface.h"
+#include "data/connection/TransactionScope.h"
+#include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
 #include "exchange/ImportColumnMatcher.h"
@@ -23,6 +25,7 @@
 //   "name owner-only"    Name likewise
 //   "own records"        the contacts readable, changeable and importable for their owner only
 //                        (anyone may still create and import new ones)
+//   "every right"        the group's rights alone
 // Each file has a row that names what Ann may read, one that names what is hidden from her and
 // one that names what does not exist: the hidden row writes and links nothing, and its report
 // line is the one of the row that names nothing.
@@ -98,6 +101,8 @@ class tst_exchange_rights : public QObject
                         .arg(group);
         if (kind == QLatin1String("own records")) {
             rows << directive(1, 0, false, QStringLiteral("010010")) << directive(1, 0, true, QStringLiteral("101111"));
+        } else if (kind == QLatin1String("every right")) {
+            // The group's rights alone.
         } else {
             const int field = f.fieldID(C + (kind == QLatin1String("salary owner-only") ? QStringLiteral(".KC_Salary")
                                                                                         : QStringLiteral(".KC_Name")));
@@ -306,6 +311,142 @@ private slots:
         // The question names the file's first such row, whichever it is.
         QCOMPARE(prompts.asked().size(), 1);
         QVERIFY(prompts.asked().at(0).message.startsWith(QStringLiteral("Line 3: ")));
+    }
+
+    // Every case the lookups of a run meet, looked up row by row (one statement a row) and a
+    // page of rows at a time, in pages of two rows and of a hundred: the same report, the same
+    // records written and linked, the same related records made. Each run is undone after its
+    // outcome is read.
+    //   contacts  new contacts whose names refuse duplicates, with a company each, companies
+    //             made for names that find none: a name twice in the file (the second time in
+    //             other letter case), a name only a record hidden from Ann holds, a name of her
+    //             own records; a company made and then named again (exactly, in other letter
+    //             case, after a page ends), a company made by a row that is then left out (an
+    //             unreadable age), so that the next row naming it makes it again;
+    //   updates   contacts updated by their names, their cities refusing duplicates: her own,
+    //             Bob's hidden one, none, a name both hold, a key written in other letter case,
+    //             a city taken by the file's earlier row, one a hidden record holds, and one set
+    //             free by an earlier row;
+    //   calls     calls with their contacts by name, contacts made for names that find none:
+    //             Ann's contact, Bob's one (twice: hidden from Ann, or not), one that does not
+    //             exist (twice, the second time in other letter case).
+    void batchedLookupsGiveTheRowByRowReport_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            for (const char *file : {"contacts", "updates", "calls"}) {
+                const bool calls = QLatin1String(file) == QLatin1String("calls");
+                for (const char *kind : {"own records", calls ? "every right" : "name owner-only"})
+                    QTest::addRow("%s: %s, %s", engine, file, kind)
+                        << QString::fromLatin1(engine) << QString::fromLatin1(file) << QString::fromLatin1(kind);
+            }
+        }
+    }
+    void batchedLookupsGiveTheRowByRowReport()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(build(f, engine, kind));
+        dbTable *contacts = f.catalog(C);
+        const bool updates = file == QLatin1String("updates");
+        dbTable *target = file == QLatin1String("calls") ? f.catalog(QStringLiteral("KT_Calls")) : contacts;
+        f.field(C + QStringLiteral(".KC_Name"))->dupAction = file == QLatin1String("contacts") ? 2 : 0;
+        f.field(C + QStringLiteral(".KC_City"))->dupAction = updates ? 2 : 0;
+        const QString mine = ContactsFixture::contactName(2), hidden = ContactsFixture::contactName(3);
+        const QString hiddenCity = contactValue(3, "KC_City");
+        QString content;
+        QStringList headers;
+        if (file == QLatin1String("contacts")) {
+            headers = {QStringLiteral("Name"), QStringLiteral("Company"), QStringLiteral("Age")};
+            content = QStringLiteral("Zed One,Acme,30\r\nZed Two,Newco,31\r\nZed Three,NEWCO,32\r\nzed one,Globex,33\r\n"
+                                     "%1,Initech,34\r\n%2,,35\r\nZed Four,Newco,36\r\nZed Five,Other Co,forty\r\n"
+                                     "Zed Six,Other Co,37\r\nZed Two,Acme,38\r\nZED SEVEN,newco,39\r\nZed Seven,Globex,40\r\n")
+                          .arg(hidden, mine);
+        } else if (updates) {
+            headers = {QStringLiteral("Name"), QStringLiteral("City"), QStringLiteral("Age")};
+            content = QStringLiteral("%1,Zcity One,70\r\n%2,Zcity Two,71\r\nNobody Here,Zcity Three,72\r\n%3,Zcity Four,73\r\n"
+                                     "%4,zcity one,74\r\n%5,%6,75\r\n%7,Zcity Five,76\r\n%8,Zcity One,77\r\n%9,Zcity Six,78\r\n")
+                          .arg(mine, hidden, ContactsFixture::contactName(24), mine.toUpper(), ContactsFixture::contactName(6),
+                               hiddenCity, mine, ContactsFixture::contactName(8), mine);
+        } else {
+            headers = {QStringLiteral("Subject"), QStringLiteral("Contact")};
+            content = QStringLiteral("mine,%1\r\nhidden,%2\r\nmissing,Nobody Here\r\nhidden again,%2\r\n"
+                                     "missing again,NOBODY HERE\r\n")
+                          .arg(mine, hidden);
+        }
+        content = headers.join(QLatin1Char(',')) + QStringLiteral("\r\n") + content;
+        const ImportSource::Settings settings = sourceFile(file + QStringLiteral(".csv"), content);
+
+        // One run with that many rows a statement: its report, its records and what they link.
+        const auto outcome = [&](int rowsPerStatement) -> QString {
+            TransactionScope undone;
+            ImportColumnMatcher matcher(target, [&](const dbColumn *c) {
+                return IsImportTargetColumn(c, updates ? importTaskUpdate : importTaskInsert);
+            });
+            matcher.Rebuild({}, headers, true);
+            ImportRun::Options options;
+            options.importTask = updates ? importTaskUpdate : importTaskInsert;
+            options.keyColumn = updates ? 1 : 0;
+            options.autoCreateRelated = true;
+            options.lookupRowsPerStatement = rowsPerStatement;
+            ImportSource source;
+            ImportRun run(target, source, matcher, options);
+            PromptResponder prompts;
+            prompts.answer(ibrCustom2);     // rows with an unreadable value are left out
+            const int result = run.ImportAllRows(settings, nullptr);
+            QStringList lines{QStringLiteral("result %1, %2 of %3 imported").arg(result).arg(run.report().importedCount())
+                                  .arg(run.report().foundCount())};
+            lines += run.report().rowLines();
+            const QString rows = file == QLatin1String("calls")
+                                     ? QStringLiteral("SELECT t.KC_Subject, c.KC_Name, c.sysOwnerID FROM KT_Calls t LEFT JOIN "
+                                                      "KT_Contacts c ON c.ID = t.KC_Contact WHERE t.KC_Subject IS NOT NULL "
+                                                      "AND t.ID > 4 ORDER BY t.ID")
+                                     : QStringLiteral("SELECT t.ID, t.KC_Name, t.KC_City, t.KC_Age, c.KC_Name FROM KT_Contacts t "
+                                                      "LEFT JOIN KT_Companies c ON c.ID = t.KC_Company WHERE t.ID > %1 "
+                                                      "OR t.KC_Age >= 70 ORDER BY t.ID")
+                                           .arg(updates ? 0 : ContactsFixture::contactCount);
+            const SqlResult written = currentConnection().Execute(rows, false);
+            for (int row = 0; row < written.rowCount(); ++row) {
+                QStringList cells;
+                for (int column = updates || file == QLatin1String("calls") ? 0 : 1; column < written.columnCount(); ++column)
+                    cells << written.value(column, row).toString();
+                lines << cells.join(QLatin1Char('|'));
+            }
+            const SqlResult made = currentConnection().Execute(
+                file == QLatin1String("calls")
+                    ? QStringLiteral("SELECT KC_Name, sysOwnerID FROM KT_Contacts WHERE ID > %1 ORDER BY ID").arg(ContactsFixture::contactCount)
+                    : QStringLiteral("SELECT KC_Name, sysOwnerID FROM KT_Companies ORDER BY ID"),
+                false);
+            for (int row = 0; row < made.rowCount(); ++row)
+                lines << QStringLiteral("made %1 (%2)").arg(made.value(0, row).toString(), made.value(1, row).toString());
+            undone.rollback();
+            QueryResultCache::clear();
+            return lines.join(QLatin1Char('\n'));
+        };
+        const QString rowByRow = outcome(1);
+        // The cases happen: rows are left out for their duplicates, records are made and linked.
+        if (file == QLatin1String("contacts")) {
+            QVERIFY2(rowByRow.contains(QStringLiteral("Line 5: duplicate in \"Name\"")), qPrintable(rowByRow));
+            QVERIFY2(rowByRow.contains(QStringLiteral("Line 6: duplicate in \"Name\"")), qPrintable(rowByRow));
+            QVERIFY2(rowByRow.contains(QStringLiteral("Zed Three||32|Newco")), qPrintable(rowByRow));
+            QCOMPARE(rowByRow.count(QStringLiteral("made Other Co")), 1);
+        } else if (updates) {
+            QVERIFY2(rowByRow.contains(QStringLiteral("duplicate in \"City\"")), qPrintable(rowByRow));
+            QVERIFY2(rowByRow.contains(QStringLiteral("the key matches no record")), qPrintable(rowByRow));
+        } else if (kind == QLatin1String("every right")) {
+            QVERIFY2(rowByRow.contains(QStringLiteral("missing again|Nobody Here|7")), qPrintable(rowByRow));
+            QCOMPARE(rowByRow.count(QStringLiteral("made Nobody Here")), 1);
+        } else {
+            QVERIFY2(rowByRow.contains(QStringLiteral("Line 4: unreadable \"Contact\"")), qPrintable(rowByRow));
+        }
+        for (const int rows : {2, 100})
+            QCOMPARE(outcome(rows), rowByRow);
     }
 };
 

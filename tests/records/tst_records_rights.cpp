@@ -44,9 +44,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 // Access rights over the paths that read values: no value the user may not read changes which
@@ -288,8 +291,10 @@ class tst_records_rights : public QObject
     }
 
     // The case's directives: the field under test denied, readable in own records only, or the
-    // catalog's records readable for their owner only; given to the group or to the user.
-    bool giveRights(const QString &kind, const QString &pass, dbColumn *tested)
+    // catalog's records readable for their owner only (and with that the field readable in own
+    // records only); given to the group or to the user. A field of the same catalog given as
+    // denied is hidden from the user in every record besides.
+    bool giveRights(const QString &kind, const QString &pass, dbColumn *tested, const dbColumn *denied = nullptr)
     {
         const bool userPass = pass == QLatin1String("user");
         const auto directive = [&](int objectType, int columnID, bool ownerOnly, bool select, bool update) {
@@ -315,7 +320,11 @@ class tst_records_rights : public QObject
             rows << directive(2, tested->ID, false, false, false) << directive(2, tested->ID, true, true, false);
         } else {
             rows << directive(1, 0, false, false, false) << directive(1, 0, true, true, true);
+            if (kind.endsWith(QLatin1String("field owner-only")))
+                rows << directive(2, tested->ID, false, false, false) << directive(2, tested->ID, true, true, false);
         }
+        if (denied)
+            rows << directive(2, denied->ID, false, false, false);
         if (!CatalogBuilder::run(rows, &m_error))
             return false;
         currentDatabase().ReloadAccessRights();
@@ -328,7 +337,7 @@ class tst_records_rights : public QObject
     bool flipHidden(const QString &kind, const dbColumn *tested, bool on)
     {
         QStringList rows;
-        if (kind != QLatin1String("catalog own-only")) {
+        if (!kind.startsWith(QLatin1String("catalog own-only"))) {
             rows = changeOthers(tested->colDBname);
         } else if (tested->parentTable == staff()) {
             for (const char *column : {"KC_Salary", "KC_Age", "KC_Note"})
@@ -628,7 +637,8 @@ private slots:
                                    "sub-record sum", "copy", "copy skipping empty fields", "export and print hand-over"};
         for (const char *engine : {"sqlite", "postgres"}) {
             for (const QString &path : paths) {
-                for (const char *kind : {"field denied", "field owner-only", "catalog own-only"}) {
+                for (const char *kind : {"field denied", "field owner-only", "catalog own-only",
+                                         "catalog own-only, field owner-only"}) {
                     for (const char *pass : {"group", "user"})
                         QTest::addRow("%s %s, %s, %s pass", engine, qPrintable(path), kind, pass)
                             << QString::fromLatin1(engine) << path << QString::fromLatin1(kind) << QString::fromLatin1(pass);
@@ -699,6 +709,129 @@ private slots:
         QCOMPARE(runPath(QStringLiteral("search on the field"), field(S, "KC_Salary"),
                          QStringLiteral("%1").arg((4 * 37) % 101 * 10 + 0.5)),
                  QString());
+    }
+
+    // A user who reads only his own staff records, and the salaries only in them, lists exactly
+    // his records in the order of their salaries: by the view's sort key, and by the header in
+    // either direction.
+    void ownRecordsSortByAFieldReadInThem_data() { TestPg::addEngineRows(); }
+    void ownRecordsSortByAFieldReadInThem()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        dbColumn *salary = field(S, "KC_Salary");
+        QVERIFY2(giveRights(QStringLiteral("catalog own-only, field owner-only"), QStringLiteral("group"), salary),
+                 qPrintable(m_error));
+        QCOMPARE(FieldReadRule::readableRecords(staff()), FieldReadRule::OwnRows);
+        QCOMPARE(FieldReadRule::readableRows(salary), FieldReadRule::OwnRows);
+        QList<std::pair<double, int>> own;
+        for (int i = 1; i <= staffRecords; i += 2)
+            own.append({(i * 37) % 101 * 10 + 0.5, i});
+        std::sort(own.begin(), own.end());
+        QStringList ascending, descending;
+        for (const auto &record : std::as_const(own))
+            ascending << QString::number(record.second);
+        for (auto it = own.crbegin(); it != own.crend(); ++it)
+            descending << QString::number(it->second);
+        QCOMPARE(runPath(QStringLiteral("view sort key"), salary, QString()), ascending.join(QLatin1Char(',')));
+        // The view sorts by the salary already: the header's first click turns the order round.
+        QCOMPARE(runPath(QStringLiteral("header sort"), salary, QString()),
+                 descending.join(QLatin1Char(',')) + QLatin1Char('/') + ascending.join(QLatin1Char(',')));
+    }
+
+    // A restricted user turns the pages of the list sorted by the salary, pages of five from the
+    // first to the last and back from the last to the first: both ways they are the list he gets
+    // on one page, each record once; the salary shows only where he may read it and the denied
+    // age nowhere, and the values hidden from him changing changes none of it.
+    void restrictedPagesHoldWhatTheRightsAllow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        for (const QString engine : {"sqlite", "postgres"})
+            for (const QString kind : {"field owner-only", "catalog own-only", "catalog own-only, field owner-only"})
+                QTest::addRow("%s %s", qPrintable(engine), qPrintable(kind)) << engine << kind;
+    }
+    void restrictedPagesHoldWhatTheRightsAllow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        dbColumn *salary = field(S, "KC_Salary");
+        const dbColumn *age = field(S, "KC_Age");
+        QVERIFY2(giveRights(kind, QStringLiteral("group"), salary, age), qPrintable(m_error));
+        const auto everyRecordOnOnePage = qScopeGuard([] { globalConfig().maxRecordsPerPage = 100; });
+        // The rows shown as "record=salary": forwards page by page, and backwards from the last.
+        const auto walk = [&](int perPage, const QString &shot) -> QStringList {
+            globalConfig().maxRecordsPerPage = perPage;
+            RecordListHost form;
+            form.resize(1100, 600);
+            auto *panel = new ucDataTable(&form);
+            panel->setGeometry(form.rect());
+            panel->setTargetTable(staff());
+            panel->initializeDataTable(7);
+            form.show();
+            panel->ReloadDataTable(1, m_viewSorted);
+            ucDataGrid *grid = panel->ucGridObject();
+            FlexGrid *cells = grid->refGridControl;
+            int salaryCol = -1, ageCol = -1;
+            for (int c = 0; c < cells->Cols(); ++c) {
+                if (cells->ColData(c).toInt() == salary->ID)
+                    salaryCol = c;
+                if (cells->ColData(c).toInt() == age->ID)
+                    ageCol = c;
+            }
+            if (salaryCol < 0)
+                return {QStringLiteral("no salary column")};
+            const auto page = [&] {
+                QStringList rows;
+                for (int row = 1; row < cells->Rows(); ++row) {
+                    if (ageCol >= 0 && !cells->TextMatrix(row, ageCol).isEmpty())
+                        rows << QStringLiteral("age shown");
+                    rows << QString::number(cells->RowData(row).toInt()) + QLatin1Char('=')
+                                + cells->TextMatrix(row, salaryCol);
+                }
+                return rows;
+            };
+            QStringList forwards = page(), backwards;
+            if (!shot.isEmpty())
+                QvTest::snap(&form, QStringLiteral("records"), shot);
+            auto *next = grid->findChild<QPushButton *>(QStringLiteral("cmdNextPage"));
+            auto *previous = grid->findChild<QPushButton *>(QStringLiteral("cmdPrevPage"));
+            while (next->isEnabled() && forwards.size() <= 2 * staffRecords) {
+                next->click();
+                forwards += page();
+            }
+            grid->findChild<QPushButton *>(QStringLiteral("cmdLastPage"))->click();
+            backwards = page();
+            while (previous->isEnabled() && backwards.size() <= 2 * staffRecords) {
+                previous->click();
+                backwards = page() + backwards;
+            }
+            return {forwards.join(QLatin1Char(',')), backwards.join(QLatin1Char(','))};
+        };
+        const QString shot = QStringLiteral("rights-restricted-pages-%1-%2")
+                                 .arg(engine, QString(kind).replace(QLatin1String(", "), QLatin1String("-")).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString whole = walk(100, QString()).value(0);
+        const QStringList rows = whole.split(QLatin1Char(','));
+        const bool ownOnly = kind.startsWith(QLatin1String("catalog own-only"));
+        QCOMPARE(rows.size(), ownOnly ? staffRecords / 2 : staffRecords);
+        // The user owns the odd records: their salaries show, the others' do not.
+        for (const QString &row : rows) {
+            const int record = row.section(QLatin1Char('='), 0, 0).toInt();
+            QVERIFY2(row.section(QLatin1Char('='), 1).isEmpty() == (record % 2 == 0), qPrintable(whole));
+        }
+        const QStringList paged = walk(5, shot);
+        QCOMPARE(paged, (QStringList{whole, whole}));
+        QVERIFY2(flipHidden(kind, salary, true), qPrintable(m_error));
+        const QStringList flipped = walk(5, QString());
+        QVERIFY2(flipHidden(kind, salary, false), qPrintable(m_error));
+        QCOMPARE(flipped, paged);
     }
 
     // The Message Box and the System Reminders keep each user's rows apart whatever the view:

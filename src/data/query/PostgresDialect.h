@@ -7,7 +7,9 @@
 // lowest value, and DISTINCT selects that list their ORDER BY expressions.
 //
 // A catalog's search index is a GIN index of trigrams (pg_trgm) on each text column, named
-// IX_<table>_<column>_trgm, which the server keeps in step with every write itself.
+// IX_<table>_<column>_trgm, with a GIN index of the pairs of letters of its lower-case text,
+// IX_<table>_<column>_pair, for pieces of two letters; the server keeps both in step with every
+// write itself.
 class PostgresDialect : public SqlDialect
 {
 public:

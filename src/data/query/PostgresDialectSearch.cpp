@@ -1,4 +1,7 @@
-// The search index of the server database: a trigram index (pg_trgm) on each text column.
+// The search index of the server database: a trigram index (pg_trgm) on each text column, and
+// beside it an index of the pairs of letters of its lower-case text, for pieces of two letters,
+// which hold no trigram: without it each such search reads every record, and a team searching
+// for two letters at once keeps the server busy with little else.
 
 #include "data/query/PostgresDialect.h"
 
@@ -66,11 +69,53 @@ QString trigramIndexName(const QString &table, const QString &column)
     return QStringLiteral("IX_") + table + QLatin1Char('_') + column + QStringLiteral("_trgm");
 }
 
+QString pairIndexName(const QString &table, const QString &column)
+{
+    return QStringLiteral("IX_") + table + QLatin1Char('_') + column + QStringLiteral("_pair");
+}
+
+// The pairs of letters of a column's lower-case text, as the pair index keeps them.
+QString pairsOf(const QString &value)
+{
+    return QStringLiteral("qv_letter_pairs(lower(") + value + QStringLiteral("))");
+}
+
+// A piece the pair index finds: two ASCII letters or digits other than I and i. Whatever the
+// collation the comparison lowers text by, only these same letters (and the Kelvin sign, which
+// every lower case makes a k) lower to them, one character each, so a record that holds the
+// piece holds its pair in the index's lower case too. The I's lower case is dotless under
+// Turkish rules.
+bool pairPiece(const QString &piece)
+{
+    if (piece.size() != 2)
+        return false;
+    for (const QChar c : piece) {
+        const char16_t u = c.unicode();
+        const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+        if (!letter || u == u'i' || u == u'I')
+            return false;
+    }
+    return true;
+}
+
+// The pairs of the pieces the pair index finds, as an array literal; empty when none.
+QString piecePairs(const QStringList &pieces)
+{
+    QStringList pairs;
+    for (const QString &piece : pieces) {
+        if (pairPiece(piece))
+            pairs << QLatin1Char('\'') + piece.toLower() + QLatin1Char('\'');
+    }
+    if (pairs.isEmpty())
+        return QString();
+    return QStringLiteral("ARRAY[") + pairs.join(QLatin1Char(',')) + QStringLiteral("]::text[]");
+}
+
 } // namespace
 
 bool PostgresDialect::servesSearchPieces(const QStringList &pieces) const
 {
-    return !runsPattern(pieces).isEmpty();
+    return !runsPattern(pieces).isEmpty() || !piecePairs(pieces).isEmpty();
 }
 
 QString PostgresDialect::searchNarrowing(const QString &table, const QList<SearchArm> &arms,
@@ -79,9 +124,12 @@ QString PostgresDialect::searchNarrowing(const QString &table, const QList<Searc
     QStringList tests;
     for (const SearchArm &arm : arms) {
         const QString pattern = runsPattern(arm.pieces);
+        const QString pairs = pattern.isEmpty() ? piecePairs(arm.pieces) : QString();
         if (!pattern.isEmpty())
             tests << table + QLatin1Char('.') + arm.column + QStringLiteral(" ILIKE ") + pattern
                          + QStringLiteral(" ESCAPE '\\'");
+        else if (!pairs.isEmpty())
+            tests << pairsOf(table + QLatin1Char('.') + arm.column) + QStringLiteral(" @> ") + pairs;
     }
     if (tests.isEmpty())
         return QString();
@@ -95,9 +143,15 @@ QString PostgresDialect::searchNarrowing(const QString &table, const QList<Searc
 
 QString PostgresDialect::searchIndexPrerequisite() const
 {
-    // Made only where it is missing: the server reports an extension that exists.
-    return QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm') THEN "
-                          "CREATE EXTENSION pg_trgm; END IF; END $$");
+    // Made only where they are missing: the server reports an extension that exists. The pairs
+    // function is the program's own, in the schema of the catalogs; it names each pair once.
+    return QStringLiteral(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm') THEN "
+        "CREATE EXTENSION pg_trgm; END IF; "
+        "IF to_regprocedure('qv_letter_pairs(text)') IS NULL THEN "
+        "CREATE FUNCTION qv_letter_pairs(text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+        "$f$ SELECT coalesce(array_agg(DISTINCT substr($1, i, 2)), '{}') FROM generate_series(1, length($1) - 1) AS i $f$; "
+        "END IF; END $$");
 }
 
 QString PostgresDialect::textColumnsStatement(const QString &table) const
@@ -115,8 +169,13 @@ QString PostgresDialect::searchCoverageStatement() const
                           "JOIN pg_class AS t ON t.oid = i.indrelid "
                           "JOIN pg_opclass AS o ON o.oid = i.indclass[0] "
                           "JOIN pg_attribute AS a ON a.attrelid = t.oid AND a.attnum = i.indkey[0] "
+                          "JOIN pg_class AS x ON x.oid = i.indexrelid "
                           "WHERE o.opcname = 'gin_trgm_ops' AND i.indnatts = 1 "
-                          "AND t.relnamespace = to_regnamespace(current_schema()) GROUP BY t.relname");
+                          "AND t.relnamespace = to_regnamespace(current_schema()) "
+                          // A column counts as covered once its pair index is there too.
+                          "AND EXISTS (SELECT 1 FROM pg_class AS p WHERE p.relnamespace = x.relnamespace "
+                          "AND p.relname = left(x.relname, length(x.relname) - 5) || '_pair') "
+                          "GROUP BY t.relname");
 }
 
 QStringList PostgresDialect::searchIndexStatements(const QString &table, const QStringList &columns,
@@ -126,13 +185,17 @@ QStringList PostgresDialect::searchIndexStatements(const QString &table, const Q
     QStringList statements;
     for (const QString &column : coveredNow) {
         if (!columns.contains(column, Qt::CaseInsensitive) && isPlainName(trigramIndexName(table, column)))
-            statements << QStringLiteral("DROP INDEX IF EXISTS ") + trigramIndexName(table, column);
+            statements << QStringLiteral("DROP INDEX IF EXISTS ") + trigramIndexName(table, column)
+                       << QStringLiteral("DROP INDEX IF EXISTS ") + pairIndexName(table, column);
     }
     for (const QString &column : columns) {
         if (!coveredNow.contains(column, Qt::CaseInsensitive) && isPlainName(trigramIndexName(table, column)))
             statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + trigramIndexName(table, column)
                               + QStringLiteral(" ON ") + table + QStringLiteral(" USING gin (") + column
-                              + QStringLiteral(" gin_trgm_ops)");
+                              + QStringLiteral(" gin_trgm_ops)")
+                       << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + pairIndexName(table, column)
+                              + QStringLiteral(" ON ") + table + QStringLiteral(" USING gin (") + pairsOf(column)
+                              + QLatin1Char(')');
     }
     return statements;
 }

@@ -400,7 +400,7 @@ QString sqlQuery::readableOnly(const QString &text, const dbColumn *column, cons
     // view compares its owner field) and holds as written.
     if (column->columnType == 3 || column->columnType == 4)
         return text;
-    const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
+    const FieldReadRule::Rows rows = readableRowsKept(column, alias);
     if (rows == FieldReadRule::AllRows)
         return text;
     const dbColumn *owner = column->parentTable ? column->parentTable->recOwnerColumn : nullptr;
@@ -410,6 +410,44 @@ QString sqlQuery::readableOnly(const QString &text, const dbColumn *column, cons
         test = SqlDialect::ownerTest(ownerRef, currentUserID(), rows == FieldReadRule::OwnRows);
     }
     return SqlDialect::onlyInRecords(text, test);
+}
+
+FieldReadRule::Rows sqlQuery::ownerRowsKept(const dbTable *catalog) const
+{
+    const dbColumn *owner = catalog ? catalog->recOwnerColumn : nullptr;
+    int kept = FieldReadRule::AllRows;
+    if (!owner)
+        return FieldReadRule::AllRows;
+    for (const dataStore *condition : std::as_const(clConditions)) {
+        // Only a plain comparison of the owner with the user in the AND group keeps rows.
+        if (condition->condJoin != 1 || !condition->condColumn || condition->condColumn->ID != owner->ID
+            || condition->condCompColumn || condition->condOnReadable || !condition->condOrValues.isEmpty())
+            continue;
+        bool whole = false;
+        if (condition->condCompValue.toInt(&whole) != currentUserID() || !whole)
+            continue;
+        if (condition->condCompType == 1)
+            kept &= FieldReadRule::OwnRows;
+        else if (condition->condCompType == 6)
+            kept &= FieldReadRule::OtherRows;
+    }
+    return FieldReadRule::Rows(kept);
+}
+
+FieldReadRule::Rows sqlQuery::readableRowsKept(const dbColumn *column, const QString &alias) const
+{
+    const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
+    if (!alias.isEmpty() || rows == FieldReadRule::AllRows)
+        return rows;
+    // Where the statement keeps only the user's own records (or only the others'), the rule's
+    // owner test is true (or false) in every row it reads: written out, it would only keep the
+    // engine from the index of the field.
+    const int kept = ownerRowsKept(column->parentTable);
+    if ((kept & ~rows) == 0)
+        return FieldReadRule::AllRows;
+    if ((kept & rows) == 0)
+        return FieldReadRule::NoRows;
+    return rows;
 }
 
 QString sqlQuery::readableTitle(const QString &item, const dbColumn *relationship, const QString &alias) const
@@ -848,7 +886,7 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         bool nullable = hasTarget;
         if (key->sortOnReadable) {
             // Where the user may not read the key, the record sorts as if it were empty.
-            const FieldReadRule::Rows rows = FieldReadRule::readableRows(column);
+            const FieldReadRule::Rows rows = readableRowsKept(column, QString());
             const dbColumn *owner = column->parentTable ? column->parentTable->recOwnerColumn : nullptr;
             if (rows == FieldReadRule::NoRows || (rows != FieldReadRule::AllRows && !owner))
                 continue;

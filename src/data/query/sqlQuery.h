@@ -3,6 +3,7 @@
 #include "common/KeyedCollection.h"
 #include "data/connection/SqlResult.h"
 #include "data/connection/SqlRow.h"
+#include "data/model/FieldReadRule.h"
 #include "data/query/KeysetCondition.h"
 #include "data/query/PageSeek.h"
 
@@ -139,6 +140,20 @@ public:
     // the statement gives them; values as stored (no named values, no result cache). Results as
     // sqlSelect; after a failure the rows already handed out stay handed out.
     int sqlSelectRows(dbTable *targetTable, const std::function<void(const StreamedRow &row)> &eachRow);
+    // The selects of several statements run as one, for lookups of many values at once: each
+    // arm is a statement of this class with its columns and conditions on the catalog (the arms
+    // of one lookup differ only in the values they compare), and every row of every arm is
+    // handed to eachRow with the arm's position (from 0), the arms in order, the columns as
+    // sqlSelectRows names them after the first arm's select list. The statement this one runs
+    // them on gives the connection; at most a few hundred arms go to one statement. 1 done, -1
+    // an arm refused (then nothing runs), -3 a database error (the rows of the statements run
+    // before stay handed out), 0 no catalog.
+    int sqlSelectEach(dbTable *targetTable, const QList<sqlQuery *> &arms,
+                      const std::function<void(int arm, const StreamedRow &row)> &eachRow);
+    // The pairs of texts (positions i < j in the list) that a text field's comparison holds
+    // equal on this engine, as a condition "field equals text" compares: found by the engine
+    // in one statement. 1 done, -3 a database error.
+    int sqlEqualTextPairs(const QStringList &texts, QList<QPair<int, int>> *pairs);
     // Rows skipCount + 1 on of the opened select, at most reqCount (-1 all, 0 none); closes it.
     std::unique_ptr<dbDataSet> getFullDataSet(int skipCount, int reqCount);
     // The next row of the opened select, or nullptr at its end.
@@ -484,6 +499,12 @@ private:
     // The condition text held to the records where the user may read the field; the field's
     // catalog read under alias (its own name when empty).
     QString readableOnly(const QString &text, const dbColumn *column, const QString &alias) const;
+    // The records of the catalog the statement's AND group keeps by their owner, as the
+    // catalog's read restriction compares him with the user: his own, the others' or all.
+    FieldReadRule::Rows ownerRowsKept(const dbTable *catalog) const;
+    // The records in which the user may read the field among those the statement keeps (under
+    // alias the field's catalog is a joined one, whose rows it does not keep).
+    FieldReadRule::Rows readableRowsKept(const dbColumn *column, const QString &alias) const;
     // The select item of a relationship field's title read under the related catalog's alias:
     // empty where the user may not read the title (unless bTitlesOfEveryRecord).
     QString readableTitle(const QString &item, const dbColumn *relationship, const QString &alias) const;

@@ -271,9 +271,12 @@ int sqlQuery::sqlDropIndex(dbColumn *targetColumn)
     bDisableErrorReporting = quiet;
     if (!listed)
         found.clear();
-    // The search index of a text field (IX_<table>_<column>_trgm on the server) is not the
-    // field's index: it stays.
-    found.removeIf([](const QString &name) { return name.endsWith(QLatin1String("_trgm"), Qt::CaseInsensitive); });
+    // The search index of a text field (IX_<table>_<column>_trgm and _pair on the server) is not
+    // the field's index: it stays.
+    found.removeIf([](const QString &name) {
+        return name.endsWith(QLatin1String("_trgm"), Qt::CaseInsensitive)
+               || name.endsWith(QLatin1String("_pair"), Qt::CaseInsensitive);
+    });
     bool present = false;
     for (const QString &name : std::as_const(found)) {
         present = present || name.compare(names.first(), Qt::CaseInsensitive) == 0;

@@ -203,7 +203,7 @@ private slots:
             // the search index of the text fields.
             QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_kt_tasks_kc_project'")), 1);
             QCOMPARE(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'ix\\_%' "
-                                                 "AND indexname NOT LIKE '%\\_trgm'")),
+                                                 "AND indexname NOT LIKE '%\\_trgm' AND indexname NOT LIKE '%\\_pair'")),
                      1);
             QVERIFY(server.count(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'ix\\_kt\\_%\\_trgm'")) > 0);
             const SqlResult contents = server.run(QStringLiteral("SELECT ID, fBinOriginal, fBinPreview FROM KS_sysFiles ORDER BY ID"));

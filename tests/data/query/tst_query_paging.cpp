@@ -13,6 +13,8 @@
 #include "data/query/QueryResultCache.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
+#include "data/model/FieldReadRule.h"
+#include "users/CurrentUser.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -1004,6 +1006,71 @@ private Q_SLOTS:
         }
         if (!local)
             planFreely();
+    }
+
+    void ownRecordsTurnReadsTheNameIndex_data()
+    {
+        TestPg::addEngineRows();
+    }
+
+    // A user who lists his own customers only, and reads their names only in his own records,
+    // turns pages by the name's index as one who reads every record: where the statement keeps
+    // his records only, the read rule's owner test is true in every row and not written around
+    // the name. With the others' records listed too it stays around the name.
+    void ownRecordsTurnReadsTheNameIndex()
+    {
+        QFETCH(QString, engine);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        const bool local = engine == QLatin1String("sqlite");
+        sqlQuery index;
+        QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        setCurrentUser(&f.ann);
+        f.customers.authSelectOwner = true;
+        f.customers.authSelectAnyUser = false;
+        f.cName->authOwner = 2;
+        f.cName->authAnyUser = 0;
+        const auto list = [&f] {
+            auto q = std::make_unique<sqlQuery>();
+            q->selectNamedValues = true;
+            for (dbColumn *c : {f.cName, f.cCity, f.cRegion})
+                q->selFillColumnList(c);
+            FieldReadRule::restrictToReadableRecords(*q, &f.customers);
+            q->setReadableSortParameter(f.cName, 1);
+            q->setSortParameter(f.cID, 1);
+            return q;
+        };
+        std::unique_ptr<sqlQuery> start = list();
+        QCOMPARE(start->sqlSelectPage(&f.customers, {PageSeek::From::Start, {}, 0, 3}), 1);
+        const QVariantList last = start->lastRowSortKeys();
+        QCOMPARE(idsOf(*start).size(), 3);
+        if (!local)
+            QVERIFY(planByIndexes());
+        for (const PageSeek &seek : {PageSeek{PageSeek::From::AfterRow, last, 0, 3},
+                                     PageSeek{PageSeek::From::BeforeRow, last, 0, 3}}) {
+            const QString statement = list()->pageStatementText(&f.customers, seek);
+            QVERIFY2(!statement.contains(QStringLiteral("CASE WHEN")), qPrintable(statement));
+            const QStringList lines = plan(statement);
+            const QString shown = lines.join(QLatin1Char('\n'));
+            if (local) {
+                QVERIFY2(linesWith(lines, QStringLiteral("USING INDEX IX_KT_Customers_KC_Name (KC_Name")) == 1,
+                         qPrintable(shown));
+                QVERIFY2(linesWith(lines, QStringLiteral("TEMP B-TREE")) == 0, qPrintable(shown));
+            } else {
+                QVERIFY2(linesWith(lines, QStringLiteral("ix_kt_customers_kc_name")) == 1, qPrintable(shown));
+                for (const QString &line : lines)
+                    QVERIFY2(!line.startsWith(QStringLiteral("Sort  (")) && !line.contains(QStringLiteral("->  Sort  (")),
+                             qPrintable(shown));
+            }
+        }
+        if (!local)
+            planFreely();
+        // Listing the others' records too, the name orders only the user's own.
+        f.customers.authSelectAnyUser = true;
+        const QString mixed = list()->pageStatementText(&f.customers, {PageSeek::From::AfterRow, last, 0, 3});
+        QVERIFY2(mixed.contains(QStringLiteral("CASE WHEN KT_Customers.sysOwnerID = 7 THEN KT_Customers.KC_Name END")),
+                 qPrintable(mixed));
+        ResetCurrentUser();
     }
 };
 

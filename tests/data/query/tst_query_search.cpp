@@ -53,7 +53,7 @@ const char16_t *const words[] = {
     u"ab", u"abc", u"ABC", u"\u00e1bc", u"\u00c1B", u"smith", u"\u017fmi", u"\u0130st", u"\u0131st", u"ist", u"IST",
     u"50%", u"%", u"a_c", u"_c ", u"a\\c", u"\\", u"\u0434\u043e\u043c", u"\u0414\u041e\u041c", u"\u1c81\u043e\u043c",
     u"o'q", u"e r", u"na\u00ef", u"ss", u"stra\u00df", u"gam", u"500", u"mark", u"\u10d0\u10d1\u10d2", u"\u1c90\u1c91",
-    u"kel", u"\u212ael", u"zabcz", u"abcq"};
+    u"kel", u"\u212ael", u"zabcz", u"abcq", u"KE", u"sT", u"50", u"Is"};
 
 // A search: a field (empty for any field) and a comparison code.
 struct Search {
@@ -241,7 +241,8 @@ class QuerySearchTest : public QObject
                        << QStringLiteral("DROP TRIGGER KT_Notes_search_au") << QStringLiteral("DROP TABLE KT_Notes_search");
         } else {
             for (const QString &column : SearchIndex::coveredColumns(conn, N))
-                statements << QStringLiteral("DROP INDEX IX_KT_Notes_%1_trgm").arg(column);
+                statements << QStringLiteral("DROP INDEX IX_KT_Notes_%1_trgm").arg(column)
+                           << QStringLiteral("DROP INDEX IX_KT_Notes_%1_pair").arg(column);
         }
         for (const QString &statement : std::as_const(statements)) {
             if (!conn.Execute(statement, false).ok)
@@ -269,10 +270,13 @@ class QuerySearchTest : public QObject
                                                    .arg(QString::number(a.ids.size()), QString::number(a.count),
                                                         QString::number(b.ids.size()), QString::number(b.count))));
             QCOMPARE(a.count, qint64(a.ids.size()));
-            // Only a word of three characters or more reads the index.
+            // A word of three characters or more reads the index; one of two only on the server,
+            // which keeps the pairs of letters too.
             if (a.statement != b.statement)
                 ++narrowed;
             if (indexed.at(i).first.endsWith(QStringLiteral("code 9, \"ab\"")))
+                QVERIFY2((a.statement == b.statement) == (currentConnection().dbProvider == 1), qPrintable(what));
+            if (indexed.at(i).first.endsWith(QStringLiteral("code 9, \"\u00c1B\"")))
                 QVERIFY2(a.statement == b.statement, qPrintable(what));
             if (indexed.at(i).first.endsWith(QStringLiteral("any field code 9, \"abc\"")))
                 QVERIFY2(a.statement != b.statement && a.count > 0, qPrintable(what));

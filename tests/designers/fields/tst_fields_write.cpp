@@ -260,7 +260,7 @@ private Q_SLOTS:
     {
         const QString sql = engine == QLatin1String("postgres")
                                 ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE lower(tablename) = lower('%1') "
-                                                 "AND indexname NOT LIKE '%\\_trgm'")
+                                                 "AND indexname NOT LIKE '%\\_trgm' AND indexname NOT LIKE '%\\_pair'")
                                 : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
                                                  "lower(tbl_name) = lower('%1')");
         return CatalogBuilder::value(sql.arg(table)).toInt();
