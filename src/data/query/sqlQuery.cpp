@@ -879,7 +879,7 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         // sorted as it is stored.
         if (m_orderKeys.isEmpty())
             m_orderIndexed = !hasTarget && column->parentTable == targetTable && (ownID || column->optUseIndex)
-                             && (!key->sortOnReadable || FieldReadRule::readableRows(column) == FieldReadRule::AllRows);
+                             && (!key->sortOnReadable || readableRowsKept(column, QString()) == FieldReadRule::AllRows);
         QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
         const bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
         // A value read from an outer join can be missing; the program's own columns never are.

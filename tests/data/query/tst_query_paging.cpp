@@ -1025,6 +1025,7 @@ private Q_SLOTS:
         const bool local = engine == QLatin1String("sqlite");
         sqlQuery index;
         QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        f.cName->optUseIndex = true;
         setCurrentUser(&f.ann);
         f.customers.authSelectOwner = true;
         f.customers.authSelectAnyUser = false;
