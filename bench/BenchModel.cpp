@@ -2,7 +2,11 @@
 
 #include "BenchSupport.h"
 
+#include "common/Trace.h"
+#include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/sqlQuery.h"
+#include "schema/dbColumn.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -197,6 +201,41 @@ bool fillModel(int catalogs)
             return false;
     }
     return db.commit();
+}
+
+bool makeTables(int catalogs, int filledCatalogs, int records)
+{
+    TransactionScope transaction;
+    sqlQuery q;
+    for (int c = 0; c < catalogs; ++c) {
+        const QString table = QStringLiteral("KT_Catalog%1").arg(c + 1, 3, 10, QLatin1Char('0'));
+        if (q.sqlCreateTable(table) != 1) {
+            say(QStringLiteral("  cannot make ") + table + QStringLiteral(": ") + lastErrorText());
+            return false;
+        }
+        for (int place = 0; place < fieldsPerCatalog; ++place) {
+            const FieldShape &shape = shapes[place];
+            // The table starts with its identifier; the one-to-many field keeps nothing of its
+            // own, the many-to-one one the identifier it refers to.
+            if (place == 0 || place == placeChildren)
+                continue;
+            dbColumn field;
+            field.dataType = place == placeParent ? 10 : shape.dataType;
+            if (q.sqlCreateColumn(table, QString::fromLatin1(shape.name), field.dbDataType(), QString(), false) != 1) {
+                say(QStringLiteral("  cannot add ") + QString::fromLatin1(shape.name) + QStringLiteral(": ") + lastErrorText());
+                return false;
+            }
+        }
+        if (c >= filledCatalogs)
+            continue;
+        RowWriter rows(QStringLiteral("INSERT INTO ") + table
+                       + QStringLiteral(" (KC_Name, KC_City, sysStatus, sysOwnerID) VALUES (?, 'Oslo', 1, 1)"));
+        for (int r = 1; r <= records; ++r) {
+            if (!rows.add({QStringLiteral("Record %1").arg(r)}))
+                return false;
+        }
+    }
+    return transaction.commit() == 1;
 }
 
 } // namespace BenchModel

@@ -12,5 +12,8 @@ constexpr int adminUserID = 1;
 // Fills the empty database open on the program's connection in one transaction; false (with
 // the failure said) when a row cannot be written.
 bool fillModel(int catalogs);
+// The tables of the first catalogs of that model, with their fields, in one transaction; the
+// first filledCatalogs hold records 1 to records (a name, a city). False, said, on a failure.
+bool makeTables(int catalogs, int filledCatalogs, int records);
 
 } // namespace BenchModel

@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -104,8 +106,13 @@ bool buildCatalogs(CatalogBuilder &b)
               && b.relate(f(groups, "KC_Items"), 3, items, f(items, "KC_Group"), f(items, "KC_Name"));
     for (int i = 0; ok && i < 4; ++i)
         ok = b.option(f(items, "KC_Kind"), i + 1, QString::fromLatin1(kinds[i]), i + 1);
-    // The name is on the record form, so that the list's search looks at it.
+    // The name is on the record form, so that the list's search looks at it; it asks for its
+    // index, as the field's own option does.
     ok = ok && b.updatePlacement(f(items, "KC_Name"), {{QStringLiteral("isVisible"), 1}});
+    dbColumn indexed;
+    indexed.dataType = 1;
+    indexed.optUseIndex = true;
+    ok = ok && b.updateRow(2, b.fieldID(f(items, "KC_Name")), {{QStringLiteral("optionSet"), indexed.BuildOptionSet()}});
     ok = ok && b.createPhysicalTables();
     return ok && transaction.commit() == 1;
 }
@@ -489,6 +496,29 @@ void GridPage::goTo(int page)
 void GridPage::turn(bool next)
 {
     grid->findChild<QPushButton *>(next ? QStringLiteral("cmdNextPage") : QStringLiteral("cmdPrevPage"))->click();
+}
+
+void GridPage::sortBy(const QString &column)
+{
+    FlexGrid *g = grid->refGridControl;
+    const dbColumn *field = grid->targetTable ? grid->targetTable->GetColumnObjectFromDBName(column) : nullptr;
+    int col = -1;
+    for (int c = 0; field && c < g->Cols(); ++c) {
+        if (g->ColData(c) == field->ID)
+            col = c;
+    }
+    if (col < 0)
+        return;
+    QHeaderView *header = g->horizontalHeader();
+    QWidget *target = header->viewport();
+    const QPointF at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 void GridPage::search(const QString &text)

@@ -106,6 +106,8 @@ struct GridPage {
     void goTo(int page);
     // The next or previous page button.
     void turn(bool next);
+    // Clicks the header of the field as the user does (the form must be shown).
+    void sortBy(const QString &column);
     // Searches the name for the text as the user does (the text and Enter), or clears the
     // search with the text empty.
     void search(const QString &text);

@@ -5,14 +5,22 @@
 // of those fields sorted by the name. Then times, against the best hand-written statements of
 // the engine's own interface for the same rows (prepared once, values bound, every cell read as
 // text), checking that both give the same identifiers in the same order:
-//   - the reload of page 1 and of the far page (the count and the page; target within 1.3 on
-//     SQLite, 1.5 on PostgreSQL);
+//   - the reload of page 1 (the count and the page; target within 1.3 on SQLite, 1.5 on
+//     PostgreSQL), and of the far page against the count and the keyset page from its first
+//     row (target within 2);
 //   - the next page from page 1 and from the far page, and the previous page from the page
 //     after the far one, each against the keyset statement from the row shown (target within
 //     2x at the far page);
+//   - a walk over pages not shown before (20 turns forward from a page of its own each run)
+//     against the keyset statements of the same pages (target within 1.5);
 //   - a jump through the page box from page 1 to a page beyond the far one, against the offset
 //     statement from the nearer end of the list;
 //   - the row counts run by a reload followed by 100 page turns (target 1);
+//   - a header click on the quantity, which no index serves, against the count and the page of
+//     a top-N sort of the catalog's identifiers (target within 1.3);
+//   - the save of a record shown while a search and that header sort are active (the save
+//     cycle, the window's reading of the record and the list's reload on the notice) against
+//     the UPDATE and the counted page of the search in one statement (target within 2);
 //   - the related list of one group (about 1,000 of the items) in a sub-list, against the
 //     indexed count and page of its records (target within 2x);
 //   - the quick search of a word of three letters, the counted first page, against the count
@@ -34,7 +42,11 @@
 // The exit status is 0 whatever the ratios; 1 when a database cannot be built.
 
 #include "BenchSupport.h"
+#include "CountTrace.h"
 #include "ItemsCatalog.h"
+#include "OneFieldForm.h"
+#include "PostgresReader.h"
+#include "SqliteReader.h"
 
 #include "data/connection/PostgresEngine.h"
 #include "data/connection/TextCollation.h"
@@ -43,26 +55,20 @@
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
 #include "records/lists/ucDataTable.h"
+#include "records/windows/RecordSaveCycle.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "values/DateTimeText.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,328 +80,6 @@ using namespace ItemsCatalog;
 namespace {
 
 const QString serverDatabase = QStringLiteral("qv_bench_record_page");
-
-// ---- the hand-written statements ------------------------------------------------------------------
-
-// Rows of a statement: their identifiers and the value of their last column (the sort key).
-struct Rows {
-    std::vector<int> ids;
-    std::vector<std::string> keys;
-};
-
-// The statements of one engine's own interface, each prepared once under its key and run with
-// its values bound ($1, $2 in both engines' texts).
-class DirectReader
-{
-public:
-    virtual ~DirectReader() = default;
-    // The expression the name sorts by, and the ORDER BY of the list and of the list reversed.
-    virtual QByteArray nameKey() const = 0;
-    virtual QByteArray order(bool reversed) const = 0;
-    virtual Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) = 0;
-    virtual qint64 count(int key, const QByteArray &sql, const std::vector<std::string> &values) = 0;
-
-    QByteArray select() const
-    {
-        return "SELECT T.ID, T.KC_Name, T.KC_Qty, T.KC_Day, T.KC_Kind, G.KC_GName, " + nameKey()
-               + " FROM KT_Items T LEFT JOIN KT_Groups G ON G.ID = T.KC_Group ";
-    }
-    // The count and a page by its offset from the start, its identifiers picked first.
-    PageRead offsetPage(int page)
-    {
-        PageRead r;
-        r.count = count(1, "SELECT COUNT(*) FROM KT_Items", {});
-        r.ids = offsetRows(page).ids;
-        return r;
-    }
-    Rows offsetRows(int page)
-    {
-        if (page == 1)
-            return run(2, select() + " ORDER BY " + order(false) + " LIMIT 100", {});
-        const QByteArray inner = QByteArray(order(false)).replace("T.", "");
-        return run(3, select() + "WHERE T.ID IN (SELECT ID FROM KT_Items ORDER BY " + inner + " LIMIT 100 OFFSET $1) ORDER BY "
-                          + order(false),
-                   {std::to_string(qint64(page - 1) * pageSize)});
-    }
-    // The page after (or before) the row of that sort key and identifier: the keyset seek.
-    PageRead beside(const std::string &key, int id, bool after)
-    {
-        const QByteArray e = nameKey();
-        const QByteArray sql = after ? select() + "WHERE " + e + " >= $1 AND (" + e + " > $1 OR T.ID > $2) ORDER BY "
-                                           + order(false) + " LIMIT 100"
-                                     : select() + "WHERE " + e + " <= $1 AND (" + e + " < $1 OR T.ID < $2) ORDER BY "
-                                           + order(true) + " LIMIT 100";
-        PageRead r;
-        r.ids = run(after ? 4 : 5, sql, {key, std::to_string(id)}).ids;
-        if (!after)
-            std::reverse(r.ids.begin(), r.ids.end());
-        return r;
-    }
-    // A page counted from the end of the list (its identifiers picked first, backwards).
-    PageRead fromEnd(qint64 skip)
-    {
-        const QByteArray inner = QByteArray(order(true)).replace("T.", "");
-        PageRead r;
-        r.ids = run(6, select() + "WHERE T.ID IN (SELECT ID FROM KT_Items ORDER BY " + inner + " LIMIT 100 OFFSET $1) ORDER BY "
-                           + order(false),
-                    {std::to_string(skip)})
-                    .ids;
-        return r;
-    }
-    // The count and the first page of a group's items in identifier order, by the index of
-    // the relationship column.
-    // The counted first page of the records whose name holds the word, read through the
-    // engine's trigram index of the name: its count and its page.
-    // The word is written into the statement: a bound pattern would keep the server from
-    // planning with the index.
-    virtual QByteArray searchWhere(const std::string &word) const = 0;
-    PageRead searched(const std::string &word)
-    {
-        PageRead r;
-        const QByteArray where = searchWhere(word);
-        r.count = count(9, "SELECT COUNT(*) FROM KT_Items T WHERE " + where, {});
-        r.ids = run(10, select() + "WHERE " + where + " ORDER BY " + order(false) + " LIMIT 100", {}).ids;
-        return r;
-    }
-    PageRead related(int group)
-    {
-        PageRead r;
-        r.count = count(7, "SELECT COUNT(*) FROM KT_Items WHERE KC_Group = $1", {std::to_string(group)});
-        r.ids = run(8, select() + "WHERE T.KC_Group = $1 ORDER BY T.ID LIMIT 100", {std::to_string(group)}).ids;
-        return r;
-    }
-};
-
-class SqliteReader : public DirectReader
-{
-public:
-    explicit SqliteReader(const QString &path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        // The name sorts by the collation of the language, which its index declares.
-        TextCollation::install(m_db, nullptr);
-    }
-    ~SqliteReader() override
-    {
-        for (auto &s : m_statements)
-            sqlite3_finalize(s.second);
-        sqlite3_close(m_db);
-    }
-    QByteArray nameKey() const override { return "T.KC_Name COLLATE " + TextCollation::localName().toLatin1(); }
-    QByteArray searchWhere(const std::string &word) const override
-    {
-        return "T.ID IN (SELECT rowid FROM KT_Items_search WHERE KT_Items_search MATCH '\"" + QByteArray::fromStdString(word)
-               + "\"')";
-    }
-    QByteArray order(bool reversed) const override
-    {
-        return nameKey() + (reversed ? " DESC, T.ID DESC" : " ASC, T.ID ASC");
-    }
-    Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override
-    {
-        Rows r;
-        sqlite3_stmt *s = statement(key, sql, values);
-        if (!s)
-            return r;
-        const int columns = sqlite3_column_count(s);
-        std::vector<std::string> cells;
-        cells.reserve(size_t(pageSize * columns));
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-                cells.emplace_back(text ? text : "", size_t(sqlite3_column_bytes(s, c)));
-            }
-            r.ids.push_back(std::atoi(cells.at(cells.size() - size_t(columns)).c_str()));
-            r.keys.push_back(cells.back());
-        }
-        sqlite3_reset(s);
-        return r;
-    }
-    qint64 count(int key, const QByteArray &sql, const std::vector<std::string> &values) override
-    {
-        sqlite3_stmt *s = statement(key, sql, values);
-        qint64 n = -1;
-        if (s && sqlite3_step(s) == SQLITE_ROW)
-            n = sqlite3_column_int64(s, 0);
-        if (s)
-            sqlite3_reset(s);
-        return n;
-    }
-
-private:
-    sqlite3_stmt *statement(int key, const QByteArray &sql, const std::vector<std::string> &values)
-    {
-        sqlite3_stmt *s = nullptr;
-        for (auto &known : m_statements) {
-            if (known.first == key)
-                s = known.second;
-        }
-        if (!s) {
-            if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
-                return nullptr;
-            m_statements.push_back({key, s});
-        }
-        for (size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(s, int(i) + 1, values[i].data(), int(values[i].size()), SQLITE_TRANSIENT);
-        return s;
-    }
-    sqlite3 *m_db = nullptr;
-    std::vector<std::pair<int, sqlite3_stmt *>> m_statements;
-};
-
-class PostgresReader : public DirectReader
-{
-public:
-    explicit PostgresReader(const ServerParams &p) { m_pg = PQconnectdb(p.libpqConnection(serverDatabase).constData()); }
-    ~PostgresReader() override { PQfinish(m_pg); }
-    QByteArray searchWhere(const std::string &word) const override
-    {
-        return "T.KC_Name ILIKE '%" + QByteArray::fromStdString(word) + "%'";
-    }
-    // The lower-cased name under the server's collation of the language, as its index has it.
-    QByteArray nameKey() const override
-    {
-        const QString collation = PostgresEngine::sortCollation();
-        return collation.isEmpty() ? QByteArray("lower(T.KC_Name)")
-                                   : "lower((T.KC_Name) COLLATE \"" + collation.toLatin1() + "\")";
-    }
-    QByteArray order(bool reversed) const override
-    {
-        return nameKey() + (reversed ? " DESC NULLS LAST, T.ID DESC NULLS LAST" : " ASC NULLS FIRST, T.ID ASC NULLS FIRST");
-    }
-    Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override
-    {
-        Rows r;
-        PGresult *result = execute(key, sql, values);
-        if (PQresultStatus(result) == PGRES_TUPLES_OK) {
-            const int rows = PQntuples(result), columns = PQnfields(result);
-            std::vector<std::string> cells;
-            cells.reserve(size_t(rows * columns));
-            for (int row = 0; row < rows; ++row) {
-                for (int c = 0; c < columns; ++c)
-                    cells.emplace_back(PQgetvalue(result, row, c), size_t(PQgetlength(result, row, c)));
-                r.ids.push_back(std::atoi(cells.at(cells.size() - size_t(columns)).c_str()));
-                r.keys.push_back(cells.back());
-            }
-        }
-        PQclear(result);
-        return r;
-    }
-    qint64 count(int key, const QByteArray &sql, const std::vector<std::string> &values) override
-    {
-        PGresult *result = execute(key, sql, values);
-        const qint64 n = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
-                             ? QByteArray(PQgetvalue(result, 0, 0)).toLongLong()
-                             : -1;
-        PQclear(result);
-        return n;
-    }
-
-private:
-    PGresult *execute(int key, const QByteArray &sql, const std::vector<std::string> &values)
-    {
-        const QByteArray name = "s" + QByteArray::number(key);
-        if (!m_prepared.contains(key)) {
-            PQclear(PQprepare(m_pg, name.constData(), sql.constData(), 0, nullptr));
-            m_prepared << key;
-        }
-        std::vector<const char *> params;
-        for (const std::string &v : values)
-            params.push_back(v.c_str());
-        return PQexecPrepared(m_pg, name.constData(), int(params.size()), params.data(), nullptr, nullptr, 0);
-    }
-    PGconn *m_pg = nullptr;
-    QList<int> m_prepared;
-};
-
-// ---- counting the counts ------------------------------------------------------------------------
-
-// The row counts the program's connection sends while it lives: traced by SQLite itself, or
-// read from libpq's trace of the messages to the server.
-class CountTrace
-{
-public:
-    CountTrace()
-    {
-        const QSqlDatabase db = currentConnection().database();
-        m_sqlite = sqliteHandle(db);
-        if (m_sqlite) {
-            sqlite3_trace_v2(m_sqlite, SQLITE_TRACE_STMT, &CountTrace::trace, this);
-            return;
-        }
-        m_pg = postgresHandle(db);
-        // Counts prepared before the trace begins run by their names alone.
-        if (m_pg) {
-            const SqlResult known = currentConnection().Execute(
-                QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement LIKE 'PREPARE % AS SELECT COUNT(%'"),
-                false);
-            for (int row = 0; row < known.rowCount(); ++row)
-                m_countNames << known.value(0, row).toString();
-        }
-        if (m_pg && m_file.open())
-            m_stream = std::fopen(QFile::encodeName(m_file.fileName()).constData(), "w");
-        if (m_stream)
-            PQtrace(m_pg, m_stream);
-    }
-    ~CountTrace() { stop(); }
-    int counts()
-    {
-        stop();
-        if (!m_file.fileName().isEmpty()) {
-            QFile traced(m_file.fileName());
-            if (traced.open(QIODevice::ReadOnly))
-                m_counts = tracedCounts(QString::fromUtf8(traced.readAll()));
-        }
-        return m_counts;
-    }
-
-private:
-    // The counts in libpq's trace of the messages to the server: each query of a count, and
-    // each EXECUTE of a statement prepared from a count (the driver prepares and runs its
-    // statements by PREPARE and EXECUTE).
-    int tracedCounts(const QString &trace)
-    {
-        static const QRegularExpression query(QStringLiteral("\\tQuery\\t\\s*\"(.*)\"\\s*$"),
-                                              QRegularExpression::MultilineOption);
-        static const QRegularExpression prepared(QStringLiteral("^PREPARE (\\S+) AS SELECT COUNT\\("));
-        static const QRegularExpression executed(QStringLiteral("^EXECUTE (\\S+)"));
-        int counts = 0;
-        for (auto it = query.globalMatch(trace); it.hasNext();) {
-            const QString text = it.next().captured(1);
-            if (text.startsWith(QLatin1String("SELECT COUNT(")))
-                ++counts;
-            else if (const QRegularExpressionMatch p = prepared.match(text); p.hasMatch())
-                m_countNames << p.captured(1);
-            else if (const QRegularExpressionMatch e = executed.match(text); e.hasMatch())
-                counts += m_countNames.contains(e.captured(1));
-        }
-        return counts;
-    }
-    void stop()
-    {
-        if (m_sqlite)
-            sqlite3_trace_v2(m_sqlite, 0, nullptr, nullptr);
-        m_sqlite = nullptr;
-        if (m_pg && m_stream) {
-            PQuntrace(m_pg);
-            std::fclose(m_stream);
-        }
-        m_pg = nullptr;
-        m_stream = nullptr;
-    }
-    static int trace(unsigned, void *self, void *, void *text)
-    {
-        if (std::strncmp(static_cast<const char *>(text), "SELECT COUNT(", 13) == 0)
-            ++static_cast<CountTrace *>(self)->m_counts;
-        return 0;
-    }
-    sqlite3 *m_sqlite = nullptr;
-    PGconn *m_pg = nullptr;
-    QTemporaryFile m_file;
-    FILE *m_stream = nullptr;
-    int m_counts = 0;
-    QSet<QString> m_countNames;
-};
 
 // ---- measuring ------------------------------------------------------------------------------------
 
@@ -478,6 +162,66 @@ struct RelatedList {
     PageRead read() const { return readPage(grid, form); }
 };
 
+// Prints a figure of the grid's work against the direct one, as timeAgainst does.
+void sayRatio(const QString &engine, const QString &what, double grid, double direct, double target, const QString &check)
+{
+    const double ratio = direct > 0 ? grid / direct : 0;
+    say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            .arg(engine, -9)
+            .arg(what, -28)
+            .arg(grid, 10, 'f', 2)
+            .arg(direct, 10, 'f', 2)
+            .arg(ratio, 7, 'f', 3)
+            .arg((ratio <= target ? QStringLiteral("yes (%1)") : QStringLiteral("NO (%1)")).arg(target), 10)
+            .arg(check));
+}
+
+// Walks of 20 turns forward, each run from a page of its own, so that every page turned to is
+// one the list has not shown before; against the keyset statements of the same pages.
+void measureWalk(const QString &engine, GridPage &page, DirectReader &direct, int runs)
+{
+    constexpr int turns = 20;
+    const qint64 total = page.read().count;
+    const int pages = int((total + pageSize - 1) / pageSize);
+    std::vector<double> gridTimes, directTimes;
+    QString check = QStringLiteral("same ids and order");
+    for (int run = 0; run < runs; ++run) {
+        const int start = 2 + run * (turns + 1);
+        if (start + turns > pages)
+            break;
+        page.goTo(start);
+        const Rows shown = direct.offsetRows(start);
+        if (shown.ids.empty())
+            break;
+        std::vector<int> viaGrid, viaDirect;
+        QElapsedTimer timer;
+        timer.start();
+        for (int turn = 0; turn < turns; ++turn)
+            page.turn(true);
+        gridTimes.push_back(msSince(timer));
+        viaGrid = page.read().ids;
+        std::string key = shown.keys.back();
+        int id = shown.ids.back();
+        timer.restart();
+        for (int turn = 0; turn < turns; ++turn) {
+            const Rows next = direct.run(4, direct.select() + "WHERE " + direct.nameKey() + " >= $1 AND (" + direct.nameKey()
+                                                + " > $1 OR T.ID > $2) ORDER BY " + direct.order(false) + " LIMIT 100",
+                                         {key, std::to_string(id)});
+            if (next.ids.empty())
+                break;
+            key = next.keys.back();
+            id = next.ids.back();
+            viaDirect = next.ids;
+        }
+        directTimes.push_back(msSince(timer));
+        if (viaGrid != viaDirect)
+            check = QStringLiteral("DIFFERENT on the walk from page %1").arg(start);
+    }
+    if (gridTimes.empty())
+        return;
+    sayRatio(engine, QStringLiteral("walk of %1 new pages").arg(turns), median(gridTimes), median(directTimes), 1.5, check);
+}
+
 void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int farPage, int runs, double reloadTarget)
 {
     GridPage page;
@@ -485,12 +229,24 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
         say(QStringLiteral("%1: the view of the items is not loaded").arg(engine));
         return;
     }
-    // Reloads: the count and the page.
-    for (const int p : {1, farPage}) {
-        page.goTo(p);
-        const QString check = compare(page.read(), direct.offsetPage(p), true);
-        timeAgainst(engine, QStringLiteral("reload page %1").arg(p), runs, reloadTarget, nullptr,
-                    [&] { page.grid->ReloadDataGridContent(); }, [&] { direct.offsetPage(p); }, check);
+    // Reloads: page 1 against the count and the page; the far page against the count and the
+    // keyset page from its first row, which the grid holds.
+    {
+        page.goTo(1);
+        const QString check = compare(page.read(), direct.offsetPage(1), true);
+        timeAgainst(engine, QStringLiteral("reload page 1"), runs, reloadTarget, nullptr,
+                    [&] { page.grid->ReloadDataGridContent(); }, [&] { direct.offsetPage(1); }, check);
+    }
+    if (farPage > 1) {
+        page.goTo(farPage);
+        const Rows shown = direct.offsetRows(farPage);
+        if (!shown.ids.empty()) {
+            page.grid->ReloadDataGridContent();
+            const QString check = compare(page.read(), direct.fromRow(shown.keys.front(), shown.ids.front()), true);
+            timeAgainst(engine, QStringLiteral("reload page %1").arg(farPage), runs, 2.0, nullptr,
+                        [&] { page.grid->ReloadDataGridContent(); },
+                        [&] { direct.fromRow(shown.keys.front(), shown.ids.front()); }, check);
+        }
     }
     // Turns from a page shown: the keyset seek from its last (first) row.
     struct Turn {
@@ -510,6 +266,7 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
                     runs, t.from == 1 ? 0 : 2.0, [&] { page.turn(!t.next); }, [&] { page.turn(t.next); },
                     [&] { direct.beside(shown.keys[edge], shown.ids[edge], t.next); }, check);
     }
+    measureWalk(engine, page, direct, runs);
     // A far jump through the page box: the offset from the nearer end.
     const qint64 total = page.read().count;
     const int pages = int((total + pageSize - 1) / pageSize);
@@ -535,6 +292,65 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
             page.turn(turn % 10 != 9);
         say(QStringLiteral("%1 %2 %3 (target 1)").arg(engine, -9).arg(QStringLiteral("counts: reload + 100 turns"), -28).arg(trace.counts()));
     }
+    // A header click on the quantity, which no index serves: each click reverses the order.
+    {
+        page.goTo(1);
+        page.form.show();
+        bool descending = false;
+        page.sortBy(QStringLiteral("KC_Qty"));
+        const QString check = compare(page.read(), direct.byQuantity(descending), true);
+        bool directDescending = descending;
+        timeAgainst(engine, QStringLiteral("sort by quantity (no index)"), runs, 1.3, nullptr,
+                    [&] {
+                        page.sortBy(QStringLiteral("KC_Qty"));
+                        descending = !descending;
+                    },
+                    [&] {
+                        directDescending = !directDescending;
+                        direct.byQuantity(directDescending);
+                    },
+                    check);
+        // The quantity ascending again.
+        if (descending)
+            page.sortBy(QStringLiteral("KC_Qty"));
+    }
+    // The save of a record shown while a search and the header sort are active: the save cycle
+    // (its check of the stored row and the UPDATE), the window's reading of the record saved
+    // and the list's reload on the notice of the save.
+    {
+        const std::string searched = "ab";
+        page.search(QString::fromStdString(searched));
+        const PageRead found = page.read();
+        OneFieldForm form;
+        form.table = catalog;
+        form.field = catalog->GetColumnObjectFromDBName(QStringLiteral("KC_Day"));
+        form.rowID = found.ids.empty() ? 0 : found.ids.front();
+        RecordSaveCycle cycle(form);
+        int day = 20200101;
+        const auto save = [&] {
+            int status = 0;
+            const RecordSaveCycle::StoredRow reading = RecordSaveCycle::readStoredValues(catalog, form.rowID, false, &status);
+            form.value = QString::number(++day);
+            cycle.setRetrieved(GetNowDBDateTime(22).toLongLong(), reading);
+            cycle.SaveRecord();
+            RecordSaveCycle::readStoredValues(catalog, form.rowID, false, &status);
+            page.table->RefreshOnContentChange(catalog);
+        };
+        if (form.rowID > 0 && found.count > pageSize) {
+            save();
+            const PageRead viaGrid = page.read();
+            const QString check = compare(viaGrid, direct.searchedByQuantity(searched, false), true);
+            timeAgainst(engine, QStringLiteral("save, search and sort on"), runs, 2.0, nullptr, save,
+                        [&] {
+                            direct.setDay(form.rowID, ++day);
+                            direct.searchedByQuantity(searched, false);
+                        },
+                        check);
+        } else {
+            say(QStringLiteral("%1 save, search and sort on: the search found no more than a page").arg(engine, -9));
+        }
+        page.search(QString());
+    }
     // The related list of one group.
     {
         dbTable *groupsCatalog = nullptr;
@@ -555,11 +371,14 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
     // through the search index, against the indexed count and page; then the same search with
     // the index dropped, reading every record as before the index was made.
     {
+        // A list opened anew, in the view's order: the one above keeps its header sort.
+        GridPage listed;
+        listed.open(catalog);
         const std::string word = "qvx";
         const QString text = QString::fromStdString(word);
-        page.goTo(1);
-        page.search(text);
-        const PageRead viaGrid = page.read();
+        listed.goTo(1);
+        listed.search(text);
+        const PageRead viaGrid = listed.read();
         double indexedMs = 0;
         {
             std::vector<double> times;
@@ -567,7 +386,7 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
                         [&] {
                             QElapsedTimer timer;
                             timer.start();
-                            page.search(text);
+                            listed.search(text);
                             times.push_back(msSince(timer));
                         },
                         [&] { direct.searched(word); }, compare(viaGrid, direct.searched(word), true));
@@ -583,13 +402,13 @@ void measure(const QString &engine, dbTable *catalog, DirectReader &direct, int 
         for (const QString &drop : drops)
             conn.Execute(drop, false);
         SearchIndex::forget(conn);
-        page.search(text);
-        const PageRead scanned = page.read();
+        listed.search(text);
+        const PageRead scanned = listed.read();
         std::vector<double> times;
         for (int run = 0; run < std::max(3, runs / 4); ++run) {
             QElapsedTimer timer;
             timer.start();
-            page.search(text);
+            listed.search(text);
             times.push_back(msSince(timer));
         }
         const double scanMs = median(times);
@@ -727,7 +546,7 @@ int main(int argc, char *argv[])
     say(QStringLiteral("Built %1 server records in %2 s").arg(records).arg(msSince(build) / 1000, 0, 'f', 1));
     {
         dbTable *catalog = loadModel();
-        PostgresReader direct(server);
+        PostgresReader direct(server, serverDatabase);
         if (catalog)
             measure(QStringLiteral("postgres"), catalog, direct, farPage, runs, 1.5);
     }

@@ -59,11 +59,13 @@ void ShutdownApplication()
 
     StartupWindows *windows = startupWindows();
     const bool mainWindowWasLoaded = windows && windows->mainWindowLoaded();
+    // The pop-ups of reminders and messages, which the main window lets go of as it unloads.
+    NotificationPopups *popups = notificationPopups();
     if (windows)
         windows->stopGlobalTimer();
     if (mainWindowWasLoaded)
         windows->unloadMainWindow();
-    if (NotificationPopups *popups = notificationPopups())
+    if (popups)
         popups->closeAll();
     if (windows)
         windows->unloadAllWindows();
@@ -76,6 +78,7 @@ void ShutdownApplication()
     currentConnection().DisconnectDB();
     saveUserInterfaceValues(mainWindowWasLoaded);
     ResetCurrentUser();
+    currentDatabase().KeepRetiredObjectsToTheEnd();
 
     busy = false;
     instanceLock().release();

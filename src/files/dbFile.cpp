@@ -8,6 +8,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/dbDataSet.h"
 #include "data/model/dbRecord.h"
 #include "data/query/sqlQuery.h"
 #include "files/StoredFileLimit.h"
@@ -105,25 +106,41 @@ int dbFile::LoadPropertiesFromDB(int reqFileID)
             ID = 0;
             return 0;
         }
-        storeMode = LeadingWholeNumber(rowText(*row, "fStoreMode"));
-        originalMachineID = rowText(*row, "fOrigMachineID");
-        originalFileName = rowText(*row, "fOrigFileName");
-        originalFullPath = rowText(*row, "fOrigLocation");
-        if (storeMode != storeFolderLink)
-            originalFullPath += QLatin1Char('/') + originalFileName;
-        originalFileSize = LeadingWholeNumber(rowText(*row, "fOrigFileSize"));
-        dataSubFolder = rowText(*row, "fDataSubFolder");
-        dataFileName = rowText(*row, "fDataFileName");
-        sDescription = rowText(*row, "fDescription");
-        isShared = ParseBoolean(rowText(*row, "fIsShared"));
-        isCompressed = ParseBoolean(rowText(*row, "fIsCompressed"));
-        isEncrypted = ParseBoolean(rowText(*row, "fIsEncrypted"));
-        uploadStatus = LeadingWholeNumber(rowText(*row, "fUploadStatus"));
+        TakeRow([&row](const char *column) { return rowText(*row, column); });
         return statusDone;
     } catch (const std::exception &ex) {
         TraceProcedure(-procLoadPropertiesFromDB, 7, __LINE__, QString::fromLocal8Bit(ex.what()));
         return 0;
     }
+}
+
+int dbFile::LoadPropertiesFromRow(dbDataSet &rows, int rowNumber)
+{
+    ID = rows.currentRowID(rowNumber);
+    if (ID <= 0) {
+        ID = 0;
+        return 0;
+    }
+    TakeRow([&](const char *column) { return rows.columnValueByName(QLatin1String(column), rowNumber); });
+    return statusDone;
+}
+
+void dbFile::TakeRow(const std::function<QString(const char *column)> &text)
+{
+    storeMode = LeadingWholeNumber(text("fStoreMode"));
+    originalMachineID = text("fOrigMachineID");
+    originalFileName = text("fOrigFileName");
+    originalFullPath = text("fOrigLocation");
+    if (storeMode != storeFolderLink)
+        originalFullPath += QLatin1Char('/') + originalFileName;
+    originalFileSize = LeadingWholeNumber(text("fOrigFileSize"));
+    dataSubFolder = text("fDataSubFolder");
+    dataFileName = text("fDataFileName");
+    sDescription = text("fDescription");
+    isShared = ParseBoolean(text("fIsShared"));
+    isCompressed = ParseBoolean(text("fIsCompressed"));
+    isEncrypted = ParseBoolean(text("fIsEncrypted"));
+    uploadStatus = LeadingWholeNumber(text("fUploadStatus"));
 }
 
 QString dbFile::storePath(const QString &extension) const

@@ -11,6 +11,7 @@
 #include <memory>
 
 class dbColumn;
+class dbDataSet;
 class DownloadWait;
 class FileBoxTarget;
 class QObject;
@@ -58,6 +59,10 @@ public:
     // Loads the row of that identifier (0 or less: the row of ID again). 1 loaded; 0 when there
     // is no such row (ID becomes 0) or on failure. The download state is left as it is.
     int LoadPropertiesFromDB(int reqFileID);
+    // Takes the file of a row read before with every selectable column of the files table (a
+    // page of the gallery) as LoadPropertiesFromDB reads it, without reading it again. 1 taken;
+    // 0 when the row has no identifier (ID becomes 0).
+    int LoadPropertiesFromRow(dbDataSet &rows, int rowNumber);
 
     // Writes the ".ccp" preview: from the picture at sourceImagePath, or with an empty path from
     // the stored file itself. Box 1280 x 960 when a requested side exceeds 600, else 600 x 600;
@@ -119,6 +124,8 @@ public:
     QString cachePath(const QString &extension) const;
 
 private:
+    // The properties of a row of the files table, each column's stored text as text() gives it.
+    void TakeRow(const std::function<QString(const char *column)> &text);
     QString localFilePath(const QString &folder, const QString &extension) const;
     // Makes the file's sub folder in the store and the cache folder when missing.
     void makeSubFolders() const;

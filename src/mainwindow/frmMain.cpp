@@ -51,6 +51,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 enum : int {
@@ -446,6 +448,13 @@ bool frmMain::QueryUnload(int unloadMode)
         }
         if (CloseAllExternalDataWindows(false) == -2)
             return false;
+        // With no record left to ask about, the program is leaving: its window goes first, so
+        // that the tabs close without being laid out and painted one by one.
+        const auto modified = [](const dataWindowInterface *window) { return window && window->isModified(); };
+        if (std::none_of(m_windows.cbegin(), m_windows.cend(), modified)) {
+            StorePlacement();
+            hide();
+        }
         if (CloseAllDataTabs(false, 0) == -2)
             return false;
     }

@@ -588,6 +588,23 @@ void frmMain::closeDataBrowserTab(dataStore *dsTabInfo, bool bOpenDefaultCatalog
 int frmMain::CloseAllDataTabs(bool forcedClose, int excludeTabID)
 {
     TraceProcedure(procCloseAllTabs);
+    // The tab shown while the others close is the one that stays (the first, which goes last,
+    // when none does): a tab closed while another is shown brings no other tab into view, to
+    // be laid out and painted only to close next. A record with changes is shown while the
+    // user is asked about it.
+    const auto show = [this](int tabID) {
+        for (int n = 1; n <= m_browser->tabCount(); ++n) {
+            const dataStore *info = m_browser->GetTabInfoByOrder(n);
+            if (info && info->tabObjectID == tabID) {
+                if (m_browser->TabControl()->currentIndex() != n - 1)
+                    m_browser->TabControl()->setCurrentIndex(n - 1);
+                return;
+            }
+        }
+    };
+    const dataStore *first = m_browser->GetTabInfoByOrder(1);
+    const int shown = !forcedClose && excludeTabID != 0 ? excludeTabID : first ? first->tabObjectID : 0;
+    show(shown);
     for (int n = m_browser->tabCount(); n >= 1; --n) {
         dataStore *info = m_browser->GetTabInfoByOrder(n);
         if (!info)
@@ -595,10 +612,15 @@ int frmMain::CloseAllDataTabs(bool forcedClose, int excludeTabID)
         if (forcedClose) {
             closeDataBrowserTab(info, false);
         } else if (info->tabObjectID != excludeTabID) {
+            const dataWindowInterface *window = info->tabObjectType == 5 ? m_windows.value(info->tabObjectID) : nullptr;
+            const bool asked = window && window->isModified();
+            if (asked)
+                show(info->tabObjectID);
             if (ReqCloseDataBrowserTab(info, false) != 1)
                 return -2;
+            if (asked)
+                show(shown);
         }
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return 1;
 }

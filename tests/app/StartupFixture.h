@@ -101,6 +101,8 @@ public:
     {
         ++mainUnloads;
         loaded = false;
+        if (onMainWindowUnload)
+            onMainWindowUnload();
     }
     void showLoginWindow() override;
     void showConnectionDialog(int task) override;
@@ -128,6 +130,8 @@ public:
     // What the user does in the windows; the login window's default logs the administrator on.
     std::function<void()> onLoginWindow;
     std::function<void(int task)> onConnectionDialog;
+    // What the main window does as it unloads.
+    std::function<void()> onMainWindowUnload;
 };
 
 } // namespace StartupTest

@@ -36,6 +36,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/ucTabControl.h"
 #include "mainwindow/ucTaskPanel.h"
+#include "notify/NotificationPopups.h"
 #include "records/lists/ucDataTable.h"
 #include "mainwindow/ucToolBar.h"
 #include "system/Cipher.h"
@@ -214,6 +215,7 @@ private slots:
     void withdrawnAccountReturnsToTheLoginWindow();
 
     void shutdownWritesTheSettingsOnce();
+    void shutdownClosesThePopUps();
     void terminateApplicationEndsTheProcess();
 
     void secondStartHandsOverToTheFirst();
@@ -899,6 +901,31 @@ void TestAppStartup::shutdownWritesTheSettingsOnce()
     QCOMPARE(GetPrefSetting(QStringLiteral("lastUsedSaveDir"), QString()), QStringLiteral("/new/save"));
     QCOMPARE(GetPrefSetting(QStringLiteral("initFormMaximized"), QString()), QStringLiteral("1"));
     QCOMPARE(GetPrefSetting(QStringLiteral("initFormWidth"), QString()), QStringLiteral("12345"));
+}
+
+// The shutdown closes the open reminder and message pop-ups, though the main window lets go of
+// them as it unloads.
+void TestAppStartup::shutdownClosesThePopUps()
+{
+    QV_IN_OWN_PROCESS();
+    prepareLikeMain();
+    struct CountingPopups : NotificationPopups {
+        int closings = 0;
+        bool isOpen(int, int) const override { return closings == 0; }
+        void closeFirst(int, int) override {}
+        void closeAll() override { ++closings; }
+        bool showReminder(dbAlarm &) override { return false; }
+        bool showMessage(int) override { return false; }
+    } popups;
+    setNotificationPopups(&popups);
+    FakeWindows windows;
+    windows.onMainWindowUnload = [] { setNotificationPopups(nullptr); };
+    QEventLoop loop;
+    QTimer::singleShot(0, [] { ShutdownApplication(); });
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(99); });
+    QCOMPARE(loop.exec(), 0);
+    QCOMPARE(windows.mainUnloads, 1);
+    QCOMPARE(popups.closings, 1);
 }
 
 // "Terminate Application" of the error dialogs: the shutdown runs, then the process ends at once

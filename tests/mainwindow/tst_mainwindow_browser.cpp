@@ -846,6 +846,38 @@ private slots:
         QCOMPARE(prompts.unexpected(), 0);
     }
 
+    // Closing every tab shows the one that stays (or the first, which goes last) at once: the
+    // others close without being brought into view one after another.
+    void closingAllBringsNoOtherTabIntoView()
+    {
+        ContactsFixture &f = contacts();
+        dbTable *people = f.catalog(QStringLiteral("KT_Contacts"));
+        QList<DataWindowDouble *> made;
+        recordDataWindows(made);
+        auto window = shownWindow();
+        bool modal = false;
+        ucTabControl *browser = window->tbDataBrowser();
+        QStringList shown;
+        QObject::connect(browser->TabControl(), &QTabBar::currentChanged, window.get(), [&](int index) {
+            if (index >= 0)
+                shown << browser->shownCaption(index);
+        });
+        for (int id : {1, 2, 3})
+            window->OpenNewDataWindow(people, id, 6, nullptr, 0, nullptr, modal);
+        shown.clear();
+        QCOMPARE(window->CloseAllDataTabs(false, 0), 1);
+        QCOMPARE(browser->tabCount(), 0);
+        QCOMPARE(shown, QStringList{QStringLiteral("Record 1")});
+
+        for (int id : {1, 2, 3})
+            window->OpenNewDataWindow(people, id, 6, nullptr, 0, nullptr, modal);
+        shown.clear();
+        QCOMPARE(window->CloseAllDataTabs(false, browser->GetTabInfoByOrder(1)->tabObjectID), 1);
+        QCOMPARE(captions(*window), QStringList{QStringLiteral("Record 1")});
+        QCOMPARE(shown, QStringList{QStringLiteral("Record 1")});
+        window->CloseAllDataTabs(true, 0);
+    }
+
     void closingAllStopsAtCancel()
     {
         ContactsFixture &f = contacts();
@@ -1090,6 +1122,7 @@ private slots:
         QVERIFY(!window->close());
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(shutdown.count(), 0);
+        QVERIFY(window->isVisible());
         // The end of the desktop session closes without questions, and the shutdown runs once.
         QVERIFY(window->QueryUnload(2));
         QCOMPARE(prompts.asked().size(), 1);

@@ -715,6 +715,48 @@ private slots:
         window.reject();
     }
 
+    // A new preview size and a resize lay the page's rows out again as they were read: the same
+    // tiles with the same captions, details and thumbnails, and no file's row is read again.
+    void refillsReuseTheRowsRead()
+    {
+        pagePrefs(5, 1, true);
+        currentUser().WriteUserPrefToDB(QStringLiteral("FileGalleryImageSize"), 2);
+        frmFileGallery window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(150);
+        // A tile: its file, its details and whether it shows a thumbnail.
+        const auto tiles = [&window] {
+            QStringList list;
+            for (int t = 1; t <= window.tileCount(); ++t) {
+                QLabel *picture = window.tilePicture(t);
+                list << QStringLiteral("%1|%2|%3")
+                            .arg(window.tileFileID(t))
+                            .arg(picture->property("info").toString())
+                            .arg(picture->pixmap().isNull() ? QStringLiteral("no picture") : QStringLiteral("picture"));
+            }
+            return list;
+        };
+        const QStringList before = tiles();
+        QVERIFY(before.size() >= 10);
+        QVERIFY(before.filter(QStringLiteral("|picture")).size() > 0);
+        clearTraceRing();
+        window.sizeSlider()->setValue(1);
+        QCOMPARE(window.tileSize(), 1500);
+        QvTest::snap(&window, QStringLiteral("files"), QStringLiteral("gallery-refilled-small"));
+        QCOMPARE(traced(1225), 1);
+        // The tiles per page follow the width; the rows read are laid out again as they were.
+        const QStringList small = tiles();
+        QCOMPARE(small.mid(0, before.size()), before.mid(0, small.size()));
+        window.resize(1100, 700);
+        QTRY_COMPARE(traced(1225), 2);
+        QCOMPARE(tiles().mid(0, before.size()), before.mid(0, tiles().size()));
+        QCOMPARE(traced(1227), 0);
+        QCOMPARE(traced(16101), 0);
+        window.reject();
+    }
+
     // Import opens the file manager for a gallery file; a stored file shows on a new query.
     void importThroughTheFileManager()
     {

@@ -168,6 +168,46 @@ private Q_SLOTS:
         QTEST(seek.take, "take");
     }
 
+    void seekFromARow_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<qint64>("rowPlace");   // the rows before the known row
+        QTest::addColumn<int>("from");
+        QTest::addColumn<qint64>("skip");
+        QTest::addColumn<int>("take");
+        QTest::addColumn<bool>("firstRowOnly");
+        const int start = int(PageSeek::From::Start), end = int(PageSeek::From::End),
+                  before = int(PageSeek::From::BeforeRow), at = int(PageSeek::From::AtRow);
+        const qint64 million = 1000000;
+        QTest::newRow("the page that begins with the row") << million << 5000 << qint64(499900) << at << qint64(0) << 100 << false;
+        QTest::newRow("rows deleted before the page: past the row") << million << 5000 << qint64(499897) << at << qint64(3) << 100 << false;
+        QTest::newRow("a row added before the page: its first row first") << million << 5000 << qint64(499901) << before << qint64(0) << 1 << true;
+        QTest::newRow("many added before: the first row further back") << million << 5000 << qint64(499950) << before << qint64(0) << 50 << true;
+        QTest::newRow("a page wholly before the row") << million << 5000 << qint64(500100) << before << qint64(100) << 100 << false;
+        QTest::newRow("page 1 from the start") << million << 1 << qint64(100) << start << qint64(0) << 100 << false;
+        QTest::newRow("the start nearer than the row") << million << 3 << qint64(499900) << start << qint64(200) << 100 << false;
+        QTest::newRow("the end nearer than the row") << million << 9998 << qint64(300) << end << qint64(200) << 100 << false;
+        QTest::newRow("no place known: the nearer end") << million << 5000 << qint64(-1) << start << qint64(499900) << 100 << false;
+        QTest::newRow("a short last page from its row") << qint64(250) << 3 << qint64(200) << at << qint64(0) << 100 << false;
+    }
+
+    // Where a page is read from when the place of a row is known (the first row of the page
+    // shown, counted or as the pages read it): from that row, or from the nearer end of the list.
+    void seekFromARow()
+    {
+        QFETCH(qint64, total);
+        QFETCH(int, asked);
+        QFETCH(qint64, rowPlace);
+        const GridPaging::Page page = GridPaging::pageOf(total, 100, asked);
+        bool firstRowOnly = false;
+        const PageSeek seek = GridPaging::seekFromRow(page, total, 100, rowPlace, &firstRowOnly);
+        QTEST(int(seek.from), "from");
+        QTEST(seek.skip, "skip");
+        QTEST(seek.take, "take");
+        QTEST(firstRowOnly, "firstRowOnly");
+    }
+
     void pagerOfATotal_data()
     {
         QTest::addColumn<qint64>("total");
@@ -290,6 +330,13 @@ private Q_SLOTS:
         QCOMPARE(p.hBar, QRect(60, 15 + 5595 - 255 - 45, 8970 - 345, 255));
         QCOMPARE(p.vBar, QRect(15 + 8970 - 255 - 30, 60, 255, 5595 - 345));
         QCOMPARE(p.mask, QRect(15 + 8970 - 300, 15 + 5595 - 300, 270, 270));
+        // A page box widened for five digits grows to the left; the buttons stay.
+        in.pageBoxWidth = 1035;
+        p = GridLayout::compute(in);
+        QCOMPARE(p.pageBox, QRect(6070, 15, 1035, 0));
+        QCOMPARE(p.pageLabel.topLeft(), QPoint(5560, 75));
+        QCOMPARE(p.firstPage, QRect(7255, 15, 400, 300));
+        in.pageBoxWidth = 735;
 
         in.placement = 1;
         in.captionHeight = 240;

@@ -117,6 +117,14 @@ dbDatabase &currentDatabase()
     return database;
 }
 
+void dbDatabase::KeepRetiredObjectsToTheEnd()
+{
+    // Held from a static, so that a check for leaks at the end still finds them.
+    static auto *kept = new std::vector<std::vector<std::shared_ptr<void>>>();
+    kept->push_back(std::move(m_retired));
+    m_retired.clear();
+}
+
 int dbDatabase::ReloadTableStructures()
 {
     TraceProcedure(procReloadTableStructures);

@@ -162,6 +162,11 @@ public:
     QString GetCurrentDataSubFolderName();
     // Empties the process-wide cache of select results.
     void CleanRecSetCache();
+    // At the end of the process: the objects of earlier model loads, kept alive while the
+    // program runs for whoever still holds one, stay alive for good instead of being destroyed
+    // one by one as the process ends (every reload of the model during a day adds its whole
+    // model to them); the end of the process gives their memory back at once.
+    void KeepRetiredObjectsToTheEnd();
     // The custom report templates of the catalog (of all catalogs without one), oldest change
     // first, each as ID, reportName, repType and repTableID joined by the character 27. A
     // failed read gives an empty list and, when asked, ok false.

@@ -109,7 +109,7 @@ QString literalOf(const SqlDialect &dialect, const QVariant &value, bool *ok)
 } // namespace
 
 QString KeysetCondition::build(const SqlDialect &dialect, const QList<Key> &keys, const QVariantList &values,
-                               bool after, QString *error, QVariantList *bound)
+                               bool after, QString *error, QVariantList *bound, bool withRow)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -148,15 +148,16 @@ QString KeysetCondition::build(const SqlDialect &dialect, const QList<Key> &keys
             nonStrict = isNull ? text(e + QStringLiteral(" IS NULL"))
                                : either(text(e + QStringLiteral(" <= ") + v), orNull);
         }
-        // The last key is unique: only a strict step past it.
+        // The last key is unique: only a strict step past it, or the row itself too.
         const bool last = i == keys.size() - 1;
         if (marked) {
             // nonStrict, then strict, then the keys after: the order of the markers in the text.
-            const int uses = (last ? 0 : int(nonStrict.kind == Term::Text)) + int(strict.kind == Term::Text);
+            const int uses = last ? int((withRow ? nonStrict : strict).kind == Term::Text)
+                                  : int(nonStrict.kind == Term::Text) + int(strict.kind == Term::Text);
             for (int use = 0; use < uses; ++use)
                 markerValues[i] << value;
         }
-        rest = last ? strict : both(nonStrict, either(strict, rest));
+        rest = last ? (withRow ? nonStrict : strict) : both(nonStrict, either(strict, rest));
     }
     if (bound) {
         for (const QVariantList &keyValues : std::as_const(markerValues))

@@ -27,12 +27,13 @@ public:
     };
 
     // The condition for the rows after (after true) or before the row whose key values are
-    // given, in the order of the keys. Values are literals of the dialect (texts quoted, numbers
-    // as digits, NULL compared with IS NULL); empty, with the reason in error, when the values
-    // do not match the keys or one cannot be written. With bound, texts and whole numbers are
-    // written as "?" markers instead and their values appended to it in the order of the
-    // markers, so that the text of the condition is the same for every row of a list: the engine
-    // plans its statement once.
+    // given, in the order of the keys; withRow admits that row too (the identifier compared with
+    // >= or <=), so that the rows from the row on are found whether it is still there or not.
+    // Values are literals of the dialect (texts quoted, numbers as digits, NULL compared with
+    // IS NULL); empty, with the reason in error, when the values do not match the keys or one
+    // cannot be written. With bound, texts and whole numbers are written as "?" markers instead
+    // and their values appended to it in the order of the markers, so that the text of the
+    // condition is the same for every row of a list: the engine plans its statement once.
     static QString build(const SqlDialect &dialect, const QList<Key> &keys, const QVariantList &values, bool after,
-                         QString *error = nullptr, QVariantList *bound = nullptr);
+                         QString *error = nullptr, QVariantList *bound = nullptr, bool withRow = false);
 };

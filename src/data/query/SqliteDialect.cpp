@@ -116,6 +116,41 @@ bool likeMatch(const QString &pattern, const QString &text, QChar escape)
     return p == pattern.size();
 }
 
+// likeMatch of ASCII texts, their letters folded as they come: what likeMatch gives for the
+// folded texts, without making them (a search compares every row of a catalog). escape -1:
+// none.
+bool asciiLikeMatch(const unsigned char *pattern, int np, const unsigned char *text, int nt, int escape)
+{
+    int p = 0, t = 0, starP = -1, starT = 0;
+    while (t < nt) {
+        if (p < np) {
+            const int pc = pattern[p];
+            if (escape >= 0 && asciiLower(static_cast<unsigned char>(pc)) == escape && p + 1 < np) {
+                if (asciiLower(pattern[p + 1]) == asciiLower(text[t])) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (pc == '%') {
+                starP = p++;
+                starT = t;
+                continue;
+            } else if (pc == '_' || asciiLower(static_cast<unsigned char>(pc)) == asciiLower(text[t])) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < np && pattern[p] == '%')
+        ++p;
+    return p == np;
+}
+
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     for (int i = 0; i < argc; ++i) {
@@ -134,6 +169,16 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         escape = e.at(0);
     }
     // like(pattern, value): the operator "value LIKE pattern" calls it in this order.
+    const auto *pattern = sqlite3_value_text(argv[0]);
+    const int np = sqlite3_value_bytes(argv[0]);
+    const auto *text = sqlite3_value_text(argv[1]);
+    const int nt = sqlite3_value_bytes(argv[1]);
+    // ASCII folds to ASCII, but for the Turkish capital I.
+    if (!turkishCasing() && escape.unicode() < 0x80 && isAscii(pattern, np) && isAscii(text, nt)) {
+        const int e = escape.isNull() ? -1 : int(escape.unicode());
+        sqlite3_result_int(ctx, asciiLikeMatch(pattern, np, text, nt, e) ? 1 : 0);
+        return;
+    }
     const bool match = likeMatch(foldText(argText(argv[0])), foldText(argText(argv[1])), escape);
     sqlite3_result_int(ctx, match ? 1 : 0);
 }

@@ -866,13 +866,20 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         m_orderValueItems << (m_dialect->sortKeepsValue(isText) ? target : expression);
         m_orderKeys.append({expression, listDirection, nullable});
     };
+    m_orderIndexed = true;
     for (const dataStore *key : std::as_const(clSortKeys)) {
         const dbColumn *column = key->sortColumn;
         if (!column)
             continue;
-        if (column->colDBname == QLatin1String("ID") && column->parentTable == targetTable)
+        const bool ownID = column->colDBname == QLatin1String("ID") && column->parentTable == targetTable;
+        if (ownID)
             hasIDKey = true;
         const bool hasTarget = !key->sortFinalTarget.isEmpty();
+        // The first key orders by an index: the identifier, or an indexed field of the catalog
+        // sorted as it is stored.
+        if (m_orderKeys.isEmpty())
+            m_orderIndexed = !hasTarget && column->parentTable == targetTable && (ownID || column->optUseIndex)
+                             && (!key->sortOnReadable || readableRowsKept(column, QString()) == FieldReadRule::AllRows);
         QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
         const bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
         // A value read from an outer join can be missing; the program's own columns never are.
@@ -953,10 +960,13 @@ QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int 
                + EncloseJoinedFrom(sPageFromText) + QStringLiteral(" INNER JOIN (") + page
                + QStringLiteral(") AS ks_page ON ks_page.ID = ") + idRef + QLatin1Char(' ') + sOrderText;
     }
-    if (skipCount > 0 && reqCount > 0 && targetTable) {
+    if ((skipCount > 0 || (m_seek && !m_orderIndexed)) && reqCount > 0 && targetTable) {
         // A later page picks the identifiers of its records first, over the conditions and the
         // sort keys, and reads and joins only those rows: the skipped rows are passed over in the
-        // order alone (an index when one serves the keys) instead of being read and joined.
+        // order alone (an index when one serves the keys) instead of being read and joined. So
+        // does every page of a list in an order no index serves: the engine sorts the
+        // identifiers and keys of the catalog alone, keeping the page's, instead of reading and
+        // joining every row.
         // Inside go the joins of the conditions and those the sort keys read, distinct rows and
         // the order expressions a distinct select must list; outside only the joins of the
         // select list remain, which never repeat a record.
@@ -1027,11 +1037,12 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
         }
         sOrderText = BuildOrderByClause(targetTable, reqCount != 0);
         // From a known row: only the rows after (or before) it in the order of the keys.
-        if (seek && (seek->from == PageSeek::From::AfterRow || seek->from == PageSeek::From::BeforeRow)) {
+        if (seek && seek->fromRow()) {
             QString failure;
             const QString beside = KeysetCondition::build(*m_dialect, m_orderKeys, seek->rowKeys,
-                                                          seek->from == PageSeek::From::AfterRow, &failure,
-                                                          bound ? &m_pageBound : nullptr);
+                                                          seek->from != PageSeek::From::BeforeRow, &failure,
+                                                          bound ? &m_pageBound : nullptr,
+                                                          seek->from == PageSeek::From::AtRow);
             if (beside.isEmpty())
                 RefuseStatement(failure);
             else

@@ -198,6 +198,12 @@ public:
     // (as selectStatementText writes it) is still listed; otherwise nothing runs and 0 comes
     // back. *list gets the list's select, which is assembled with the page's own.
     int sqlSelectPageOfList(dbTable *targetTable, const PageSeek &seek, const QString &listed, QString *list);
+    // The rows of the list (its conditions and filter, as for sqlSelectPage) that come before the
+    // row whose sort-key values a page read before (sortKeysOfRow): the place of that row in the
+    // list's order, also when the row itself is gone. With total, the rows of the whole list are
+    // counted in the same scan (for a list whose conditions read every row anyway). 1 counted;
+    // -1 refused (a row of another order), -3 failed: then *before (and *total) stay -1.
+    int sqlCountRowsBefore(dbTable *targetTable, const QVariantList &rowKeys, qint64 *before, qint64 *total = nullptr);
     // With bCountWithPage set, a page counted from the start of the list also counts the rows of
     // the whole list in the same scan, for countedRows(), and lies within the list: when the list
     // ends before it, the select gives the list's last page (the rows after its last whole page)
@@ -540,6 +546,7 @@ private:
     QStringList m_orderValueItems;      // for each key, a select item of the same value
     // The ORDER BY keys in the list's order (directions as the list reads them), for a seek.
     QList<KeysetCondition::Key> m_orderKeys;
+    bool m_orderIndexed = true;         // the first ORDER BY key is one an index serves
     const PageSeek *m_seek = nullptr;   // the page being assembled by sqlSelectPage
     bool m_pageBackwards = false;       // the page assembled last reads the order backwards
     int m_keyColumn = -1;               // result column of the first value added for the keys; -1 none

@@ -8,6 +8,8 @@
 #include "common/Trace.h"
 #include "data/connection/BoundStatement.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/SqlDialect.h"
+#include "schema/dbTable.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,7 +18,7 @@
 
 namespace {
 
-enum ProcNo { procSqlSelectPage = 5194 };
+enum ProcNo { procSqlSelectPage = 5194, procCountRowsBefore = 5195 };
 
 int boundedCount(qint64 count)
 {
@@ -128,6 +130,63 @@ int sqlQuery::SelectPage(dbTable *targetTable, const PageSeek &seek, const QStri
     if (sql.isEmpty())
         return 0;
     return OpenSelect(sql, false, true);
+}
+
+int sqlQuery::sqlCountRowsBefore(dbTable *targetTable, const QVariantList &rowKeys, qint64 *before, qint64 *total)
+{
+    TraceProcedure(procCountRowsBefore);
+    *before = -1;
+    if (total)
+        *total = -1;
+    if (!m_dialect)
+        return 0;
+    if (!targetTable) {
+        TraceProcedure(-procCountRowsBefore, 91, __LINE__, QStringLiteral("No catalog for the count"));
+        return 0;
+    }
+    defaultTable = targetTable;
+    // The list's conditions and sort keys as its pages have them.
+    AssembleSelect(targetTable, 0, 1);
+    QVariantList values;
+    QString beforeRow;
+    if (m_refusal.isEmpty()) {
+        QString failure;
+        beforeRow = KeysetCondition::build(*m_dialect, m_orderKeys, rowKeys, false, &failure, &values);
+        if (beforeRow.isEmpty())
+            RefuseStatement(failure);
+    }
+    if (ReportRefusal(procCountRowsBefore, __LINE__))
+        return statusRefused;
+    // The rows pass by the identifiers, the conditions and the keys alone, as a page's do.
+    const QString from = BuildIdentifiersFrom();
+    QString sql;
+    if (total) {
+        sql = QStringLiteral("SELECT COUNT(*), SUM(ks_rows.ks_before) FROM (SELECT ")
+              + (bDistinctRows ? QStringLiteral("DISTINCT ") : QString()) + targetTable->dbName
+              + QStringLiteral(".ID, CASE WHEN ") + beforeRow + QStringLiteral(" THEN 1 ELSE 0 END AS ks_before FROM ")
+              + from + QLatin1Char(' ') + sWhereText + QStringLiteral(") AS ks_rows");
+    } else {
+        const QString where = (sWhereText.isEmpty() ? QStringLiteral("WHERE ") : sWhereText + QStringLiteral(" AND "))
+                              + beforeRow;
+        sql = m_dialect->countStatement(targetTable->dbName, from, where, bDistinctRows);
+    }
+    m_lastStatement = sql;
+    SqlResult result;
+    if (!runBoundSelect(sql, values, &result))
+        return statusDatabaseError;
+    bool ok = result.rowCount() > 0;
+    const qint64 counted = ok ? result.value(0, 0).toLongLong(&ok) : 0;
+    if (!ok)
+        return statusDatabaseError;
+    if (total) {
+        // No row at all sums to NULL.
+        const QVariant rowsBefore = result.value(1, 0);
+        *before = rowsBefore.isNull() ? 0 : rowsBefore.toLongLong();
+        *total = counted;
+    } else {
+        *before = counted;
+    }
+    return statusDone;
 }
 
 QVariantList sqlQuery::sortKeysOfRow(int row) const

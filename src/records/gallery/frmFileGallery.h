@@ -130,7 +130,8 @@ private:
     void UnloadGalleryTiles();
     void moveTiles(int offset);
     void placeTileFrame(int tile);
-    void LoadTileThumbnail(QLabel *picture, int fileID);
+    // The thumbnail of the file of the page row (from 1).
+    void LoadTileThumbnail(QLabel *picture, int row);
     int tileOf(QObject *control) const;
     int sortCriterion() const;
 

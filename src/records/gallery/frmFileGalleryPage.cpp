@@ -163,7 +163,7 @@ void frmFileGallery::FillGalleryPage(bool reuse)
         m_tileFrames << frame;
         m_tileFileIDs << id;
         placeTileFrame(r);
-        LoadTileThumbnail(picture, id);
+        LoadTileThumbnail(picture, r);
         frame->show();
         picture->show();
         caption->show();
@@ -178,11 +178,12 @@ void frmFileGallery::FillGalleryPage(bool reuse)
     RefreshPageInfo(false);
 }
 
-void frmFileGallery::LoadTileThumbnail(QLabel *picture, int fileID)
+void frmFileGallery::LoadTileThumbnail(QLabel *picture, int row)
 {
     TraceProcedure(procLoadTileThumbnail);
+    // The file as the page read it: a refill lays the same rows out again without a query.
     dbFile file;
-    if (file.LoadPropertiesFromDB(fileID) <= 0)
+    if (!m_page.rows || file.LoadPropertiesFromRow(*m_page.rows, row) <= 0)
         return;
     QImage image;
     if (file.IsImageFile()) {

@@ -30,7 +30,7 @@ GridLayout::Places GridLayout::compute(const Input &in)
     }
 
     // The pager, at the right end of the bar in every placement.
-    p.pageBox = QRect(p.navigate.width() - 2600, 15, in.pageBoxWidth, 0);
+    p.pageBox = QRect(p.navigate.width() - 2600 - std::max(0, in.pageBoxWidth - pageBoxWidth), 15, in.pageBoxWidth, 0);
     p.pageLabel = QRect(p.pageBox.left() - in.pageLabelWidth - 60, p.pageBox.top() + 60, in.pageLabelWidth, 0);
     QRect button(p.pageBox.left() + in.pageBoxWidth + 150, 15, pageButtonWidth, pageButtonHeight);
     QRect *buttons[] = {&p.firstPage, &p.previousPage, &p.nextPage, &p.lastPage};

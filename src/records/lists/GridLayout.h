@@ -34,6 +34,9 @@ public:
         QRect firstPage, previousPage, nextPage, lastPage;
         QRect hBar, vBar, mask;
     };
+    // The page box's width as designed; a box widened for the digits of its last page grows to
+    // the left, the page buttons staying where they are.
+    static constexpr int pageBoxWidth = 735;
     static constexpr int pageButtonWidth = 400;
     static constexpr int pageButtonHeight = 300;
     static constexpr int smallestGrid = 150;

@@ -61,6 +61,37 @@ PageSeek GridPaging::seekOf(const Page &page, qint64 total, int pageSize, int sh
     return seek;
 }
 
+PageSeek GridPaging::seekFromRow(const Page &page, qint64 total, int pageSize, qint64 rowPlace, bool *firstRowOnly)
+{
+    const int P = sizeOf(pageSize);
+    *firstRowOnly = false;
+    PageSeek seek = seekOf(page, total, P, 0);
+    if (page.skip == 0 || rowPlace < 0)
+        return seek;
+    // What the nearer end of the list passes over.
+    const qint64 best = seek.skip;
+    if (page.skip >= rowPlace) {
+        if (page.skip - rowPlace <= best) {
+            seek.from = PageSeek::From::AtRow;
+            seek.skip = page.skip - rowPlace;
+            seek.take = P;
+        }
+    } else if (page.skip + page.take <= rowPlace) {
+        if (rowPlace - page.skip - page.take <= best) {
+            seek.from = PageSeek::From::BeforeRow;
+            seek.skip = rowPlace - page.skip - page.take;
+            seek.take = std::max(1, page.take);
+        }
+    } else if (rowPlace - page.skip <= best) {
+        // The rows of the page before the row, the first of them the page's first row.
+        seek.from = PageSeek::From::BeforeRow;
+        seek.skip = 0;
+        seek.take = int(rowPlace - page.skip);
+        *firstRowOnly = true;
+    }
+    return seek;
+}
+
 GridPaging::Pager GridPaging::pagerOf(qint64 total, int pageSize, int currentPage)
 {
     const int P = sizeOf(pageSize);

@@ -30,6 +30,16 @@ public:
     // the caller's.
     static PageSeek seekOf(const Page &page, qint64 total, int pageSize, int shownPage);
 
+    // Where that page is read from when the place of one row of the list is known (rowPlace: the
+    // rows before it), so that the engine passes over as few rows as it can: the start or the end
+    // of the list when nearer, else that row's keys (the caller's): the rows from its place on,
+    // passing over those before the page (AtRow), or the rows before it for a page that ends
+    // before it (BeforeRow). A page that begins before the row and reaches it is read in two
+    // steps: *firstRowOnly is set and the seek reads the page's rows before the row (BeforeRow),
+    // the first of them the page's first row, from which the caller reads the page (AtRow).
+    // From a row the page takes up to a whole page, as seekOf does.
+    static PageSeek seekFromRow(const Page &page, qint64 total, int pageSize, qint64 rowPlace, bool *firstRowOnly);
+
     // The pager for a total. More than one page: the box lists "1" to the number of pages and
     // shows the current page (pulled back to the last one); first and previous are enabled
     // after page 1, next and last while total / size exceeds the page. One page or none: the

@@ -21,6 +21,7 @@
 #include "records/lists/GridLayout.h"
 #include "records/lists/GridPaging.h"
 #include "records/lists/GridScrollRules.h"
+#include "records/lists/PageNumberModel.h"
 #include "records/lists/RecordListController.h"
 #include "records/lists/RecordListForm.h"
 #include "records/lists/ucDataTable.h"
@@ -49,6 +50,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -80,7 +82,6 @@ enum : int {
 
 // The sizes the parts keep as designed, in twips.
 constexpr int navigateHeight = 375;
-constexpr int pageBoxWidth = 735;
 constexpr int barThickness = 255;
 
 // The grid that last took the wheel: the wheel's target while no controller tells the active
@@ -199,7 +200,16 @@ void ucDataGrid::createControls()
     cmbPages->setToolTip(QStringLiteral("Select Page"));
     cmbPages->setEditable(true);
     cmbPages->setInsertPolicy(QComboBox::NoInsert);
-    cmbPages->resize(TwipsToPixels(pageBoxWidth), cmbPages->sizeHint().height());
+    // One item per page, made when shown; a typed number is taken as it stands, so no
+    // completer goes over every page each time the box shows another one.
+    m_pageNumbers = new PageNumberModel(cmbPages);
+    cmbPages->setModel(m_pageNumbers);
+    cmbPages->setCompleter(nullptr);
+    if (auto *list = qobject_cast<QListView *>(cmbPages->view()))
+        list->setUniformItemSizes(true);
+    // Its width follows the digits of the last page, not the items.
+    cmbPages->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbPages->resize(TwipsToPixels(GridLayout::pageBoxWidth), cmbPages->sizeHint().height());
     cmdFirstPage = makeButton(framNavigate, "cmdFirstPage", QStringLiteral("\u00AB"));
     cmdPrevPage = makeButton(framNavigate, "cmdPrevPage", QStringLiteral("\u2039"));
     cmdNextPage = makeButton(framNavigate, "cmdNextPage", QStringLiteral("\u203A"));
@@ -745,7 +755,12 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
     bool fetchFailed = false;
     qint64 total = -1;
     const ucDataTable *host = GetHostDataTable();
-    if (!handOver && !cached && host && host->searchFilterIsActive())
+    const bool searched = host && host->searchFilterIsActive();
+    // The page shown read again from its first row.
+    if (!handOver && !cached && ReloadFromFirstRow(*q, searched))
+        return;
+    m_recordsChanged = false;
+    if (!handOver && !cached && searched)
         fetchFailed = !ReadCountedPage(*q, rows, &total, &listed);
     if (total < 0) {
         bool countFailed = false;

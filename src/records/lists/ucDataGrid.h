@@ -16,6 +16,7 @@
 #include <vector>
 
 class FlexGrid;
+class PageNumberModel;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -109,6 +110,10 @@ public:
     // Reads a page into the grid (task 0), or hands the list's statement over for export (22),
     // print (25) or copy (27) with the scope (15 selected, 16 all, 17 the current query).
     void ReloadDataGridContent(int currentTask = 0, int reqScope = 0);
+    // The listed records changed (the notice of a save, a deletion or an import): the next
+    // reload of a page beyond the first finds the place of its first row afresh, as the change
+    // may have moved it.
+    void noteRecordsChanged() { m_recordsChanged = true; }
     // Releases the model objects, the sort keys and the control references and disables the
     // control; called by the host before it drops the grid.
     void Kill();
@@ -157,6 +162,11 @@ private:
     void BuildGridColumns(dbView *view);
     void BuildSortKeyList();
     void ClearSortKeys();
+    // The sort keys were taken from this view as it sorts now: its reload keeps the header
+    // clicks made since. Each key's field becomes the model's current one of its identifier;
+    // a key whose field is gone goes.
+    bool SortKeysFollow(const dbView *view) const;
+    void RebindSortKeys();
     std::unique_ptr<sqlQuery> BuildGridQuery();
     // The list's statement as a reload reads it: display values, the catalog's result cache,
     // and the text indexes made before text sorted as it does now rebuilt once.
@@ -171,6 +181,12 @@ private:
     // gets the list's select (selectStatementText's), made with the page's.
     bool FetchPage(sqlQuery &statement, const PageSeek &seek, std::unique_ptr<dbDataSet> &rows,
                    QString *list = nullptr);
+    // A reload of a page beyond the first of the list shown (the same statement): counted, and
+    // read from its first row's keys, so that the engine passes over no rows before it. The rows
+    // before that row are counted where the change may have moved it (a notice, another count
+    // than the list had; with a search in the scan of the count), so that the page holds the
+    // rows it would hold read from the start. False when it does not apply: nothing ran then.
+    bool ReloadFromFirstRow(sqlQuery &statement, bool searched);
     // A search's page read with the count of the records found in the same scan: the page shown
     // now, or their last page when they end before it. False when the select failed; *total
     // stays -1 when the engine could not count in the scan. *list as FetchPage gives it.
@@ -256,6 +272,9 @@ private:
     QPushButton *cmdInsertSubRecord = nullptr;
     QLabel *lblPage = nullptr;
     QComboBox *cmbPages = nullptr;
+    PageNumberModel *m_pageNumbers = nullptr;   // the items of cmbPages
+    // Widens the page box for the digits of the last page (never below its designed width).
+    void FitPageBox(int pageCount);
     QPushButton *cmdFirstPage = nullptr;
     QPushButton *cmdPrevPage = nullptr;
     QPushButton *cmdNextPage = nullptr;
@@ -283,9 +302,13 @@ private:
         QVariantList firstKeys, lastKeys;
     };
     ListedPage m_listed;
+    bool m_recordsChanged = false;   // noteRecordsChanged until the next reload
     // The list's sort keys, copies of the view's (header sorting changes them, never the view),
     // keyed by the field identifier's decimal text.
     KeyedCollection<vwColumn *> sortKeys;
+    // The view the sort keys were last taken from, and its sort columns then (field, direction).
+    int m_sortKeysViewID = 0;
+    QList<std::pair<int, int>> m_sortKeysOfView;
     std::vector<std::unique_ptr<vwColumn>> m_sortKeyStore;
     std::unique_ptr<dbView> m_autoView;   // the view of the placed fields, never stored
     std::unique_ptr<ScriptEngine> gridScriptControl;

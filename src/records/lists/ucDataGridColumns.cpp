@@ -181,7 +181,12 @@ void ucDataGrid::SetupGridColumns(int viewID)
             return;
         }
         currentView = view;
-        BuildSortKeyList();
+        // A reload of the view shown keeps the header sort; another view, or the view's own
+        // sort changed, brings the view's keys.
+        if (SortKeysFollow(view))
+            RebindSortKeys();
+        else
+            BuildSortKeyList();
     } else {
         currentView = GetDefaultView();
     }
@@ -304,10 +309,50 @@ void ucDataGrid::ClearSortKeys()
     m_sortKeyStore.clear();
 }
 
+namespace {
+
+// The sort columns of a view: field and direction, in order.
+QList<std::pair<int, int>> viewSortOf(const dbView *view)
+{
+    QList<std::pair<int, int>> sort;
+    for (const vwColumn *sorted : view->sortvwColumnsByID) {
+        if (sorted && sorted->targetColumn)
+            sort.append({sorted->targetColumn->ID, sorted->sortDirection});
+    }
+    return sort;
+}
+
+} // namespace
+
+bool ucDataGrid::SortKeysFollow(const dbView *view) const
+{
+    return view && m_sortKeysViewID > 0 && view->ID == m_sortKeysViewID && viewSortOf(view) == m_sortKeysOfView;
+}
+
+void ucDataGrid::RebindSortKeys()
+{
+    const QList<vwColumn *> keys(sortKeys.begin(), sortKeys.end());
+    for (vwColumn *key : keys) {
+        dbColumn *current = key->targetColumn ? allColumnsByID().value(QString::number(key->targetColumn->ID)) : nullptr;
+        if (current) {
+            key->targetColumn = current;
+            continue;
+        }
+        const QString name = key->targetColumn ? QString::number(key->targetColumn->ID) : QString();
+        key->Kill();
+        sortKeys.RemoveByKey(name);
+        m_sortKeyStore.erase(std::remove_if(m_sortKeyStore.begin(), m_sortKeyStore.end(),
+                                            [key](const std::unique_ptr<vwColumn> &k) { return k.get() == key; }),
+                             m_sortKeyStore.end());
+    }
+}
+
 void ucDataGrid::BuildSortKeyList()
 {
     TraceProcedure(procBuildSortKeyList);
     ClearSortKeys();
+    m_sortKeysViewID = currentView ? currentView->ID : 0;
+    m_sortKeysOfView = currentView ? viewSortOf(currentView) : QList<std::pair<int, int>>();
     if (!currentView)
         return;
     for (const vwColumn *sorted : currentView->sortvwColumnsByID) {

@@ -7,8 +7,11 @@
 #include "data/query/sqlQuery.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/GridAppearance.h"
+#include "records/lists/GridLayout.h"
 #include "records/lists/GridPaging.h"
 #include "records/lists/GridScrollRules.h"
+#include "records/lists/PageNumberModel.h"
+#include "ui/TwipsConversion.h"
 #include "schema/dbTable.h"
 
 #include <QComboBox>
@@ -49,7 +52,8 @@ void ucDataGrid::RefreshPager(qint64 total)
     const QSignalBlocker quiet(cmbPages);
     const GridPaging::Pager pager = GridPaging::pagerOf(total, pageSize(), currentPage);
     if (!pager.severalPages) {
-        cmbPages->clear();
+        m_pageNumbers->setPages(0);
+        FitPageBox(0);
         for (QWidget *w : {static_cast<QWidget *>(cmdFirstPage), static_cast<QWidget *>(cmdPrevPage),
                            static_cast<QWidget *>(cmdNextPage), static_cast<QWidget *>(cmdLastPage),
                            static_cast<QWidget *>(cmbPages), static_cast<QWidget *>(lblPage)})
@@ -62,20 +66,26 @@ void ucDataGrid::RefreshPager(qint64 total)
     cmdPrevPage->setEnabled(pager.firstPrevious);
     cmdNextPage->setEnabled(pager.nextLast);
     cmdLastPage->setEnabled(pager.nextLast);
-    // The box lists "1" to the number of pages; a list of that length is already that list
-    // (a long list of a large catalog is not made again on every reload).
-    if (cmbPages->count() != pager.pageCount) {
-        cmbPages->clear();
-        QStringList pages;
-        pages.reserve(pager.pageCount);
-        for (int p = 1; p <= pager.pageCount; ++p)
-            pages << QString::number(p);
-        cmbPages->addItems(pages);
-    }
+    // The box lists "1" to the number of pages.
+    m_pageNumbers->setPages(pager.pageCount);
+    FitPageBox(pager.pageCount);
     cmbPages->setEnabled(true);
     lblPage->setEnabled(true);
     currentPage = pager.currentPage;
     cmbPages->setCurrentIndex(currentPage - 1);
+}
+
+void ucDataGrid::FitPageBox(int pageCount)
+{
+    const int digits = int(QString::number(std::max(1, pageCount)).size());
+    if (cmbPages->minimumContentsLength() == digits)
+        return;
+    cmbPages->setMinimumContentsLength(digits);
+    const int width = std::max(TwipsToPixels(GridLayout::pageBoxWidth), cmbPages->sizeHint().width());
+    if (width == cmbPages->width())
+        return;
+    cmbPages->resize(width, cmbPages->height());
+    LayoutControls();
 }
 
 void ucDataGrid::GoToPage(int page)

@@ -283,6 +283,8 @@ int ucDataTable::RefreshOnContentChange(dbTable *reqTable)
         }
         if (!depends)
             return;
+        // The change may have moved the page shown.
+        uctDataGrid->noteRecordsChanged();
         ReloadDataTable(1, 0);
         result = 1;
     });

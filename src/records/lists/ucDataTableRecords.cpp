@@ -127,6 +127,7 @@ int ucDataTable::DeleteSelectedRows()
                        QStringLiteral("SQL Error"), 2);
     }
     setSearchFilterIsActive(false);
+    uctDataGrid->noteRecordsChanged();
     uctDataGrid->ReloadDataGridContent();
     RefreshStatsBoxes();
     return deleted;

@@ -1520,6 +1520,12 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT '500' LIKE '50\\%' ESCAPE '\\'")), QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT 'a_c' LIKE 'A\\_C' ESCAPE '\\'")), QStringLiteral("1"));
         QCOMPARE(value(QStringLiteral("SELECT 'abc' LIKE 'A_C'")), QStringLiteral("1"));
+        // Plain letters match as their folded texts do.
+        QCOMPARE(value(QStringLiteral("SELECT 'xABy' LIKE '%ab%' ESCAPE '\\'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'abcABD' LIKE '%abd' ESCAPE '\\'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'ab' LIKE '%abc%' ESCAPE '\\'")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT 'Istanbul' LIKE 'ISTANBUL%' ESCAPE '\\'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'a%b' LIKE 'A\\%B' ESCAPE '\\'")), QStringLiteral("1"));
         QCOMPARE(value(QStringLiteral("SELECT isnumeric(' -1.5e3 ') + isnumeric('1.') + isnumeric('x1') + isnumeric('')")),
                  QStringLiteral("2"));
         LocaleValues turkish;
@@ -1527,6 +1533,9 @@ private Q_SLOTS:
         setLocaleValues(turkish);
         QCOMPARE(value(QStringLiteral("SELECT 'ISTANBUL' = 'ıstanbul' COLLATE QVNOCASE")), QStringLiteral("1"));
         QCOMPARE(value(QStringLiteral("SELECT 'İzmir' = 'izmir' COLLATE QVNOCASE")), QStringLiteral("1"));
+        // The Turkish capital I is no plain letter: ISTANBUL holds no "i".
+        QCOMPARE(value(QStringLiteral("SELECT 'ISTANBUL' LIKE '%i%' ESCAPE '\\'")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT 'ISTANBUL' LIKE 'ıstanbul' ESCAPE '\\'")), QStringLiteral("1"));
         setLocaleValues(LocaleValues());
         QCOMPARE(value(QStringLiteral("SELECT 'ISTANBUL' = 'ıstanbul' COLLATE QVNOCASE")), QStringLiteral("0"));
     }

@@ -737,6 +737,54 @@ private Q_SLOTS:
         QCOMPARE(back.ids, expected.mid(2 * size, size));
     }
 
+    void placeOfARowAndThePageFromIt_data()
+    {
+        keysetPagesWalkLikeOffsetPages_data();
+    }
+
+    // The rows before a row of the list, counted by its keys, are its place in the offset
+    // pages, alone or with the whole list in one scan; the page from that row begins with it.
+    // Once the row is gone its keys still tell the place: the page from there begins with the
+    // row after it.
+    void placeOfARowAndThePageFromIt()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, order);
+        QueryFixture f;
+        OPEN_ENGINE(engine, f);
+        QVERIFY(addRepeatingCustomers(40));
+        constexpr int size = 4;
+        const QList<int> expected = offsetPages(f, order, size);
+        QVERIFY(expected.size() > 30);
+        for (const int place : {0, 1, 13, int(expected.size()) - 2}) {
+            const Turn row = turn(f, order, {PageSeek::From::Start, {}, place, 1});
+            QCOMPARE(row.ids, QList<int>({expected.at(place)}));
+            qint64 before = -2, total = -2;
+            QCOMPARE(listOf(f, order)->sqlCountRowsBefore(&f.customers, row.first, &before), 1);
+            QCOMPARE(before, qint64(place));
+            before = -2;
+            QCOMPARE(listOf(f, order)->sqlCountRowsBefore(&f.customers, row.first, &before, &total), 1);
+            QCOMPARE(before, qint64(place));
+            QCOMPARE(total, qint64(expected.size()));
+            const Turn page = turn(f, order, {PageSeek::From::AtRow, row.first, 0, size});
+            QCOMPARE(page.ids, expected.mid(place, size));
+            const Turn further = turn(f, order, {PageSeek::From::AtRow, row.first, 2, size});
+            QCOMPARE(further.ids, expected.mid(place + 2, size));
+        }
+        // The row at place 13 is deleted.
+        const Turn gone = turn(f, order, {PageSeek::From::Start, {}, 13, 1});
+        QVERIFY(run(QStringLiteral("DELETE FROM KT_Customers WHERE ID = %1").arg(gone.ids.value(0))).ok);
+        QList<int> left = expected;
+        left.removeAt(13);
+        qint64 before = -2;
+        QCOMPARE(listOf(f, order)->sqlCountRowsBefore(&f.customers, gone.first, &before), 1);
+        QCOMPARE(before, qint64(13));
+        QCOMPARE(turn(f, order, {PageSeek::From::AtRow, gone.first, 0, size}).ids, left.mid(13, size));
+        // A row of another order is refused.
+        QCOMPARE(listOf(f, order + QStringLiteral(", city"))->sqlCountRowsBefore(&f.customers, gone.first, &before), -1);
+        QCOMPARE(before, qint64(-1));
+    }
+
     void rowsChangedBetweenTurns_data()
     {
         TestPg::addEngineRows();
@@ -885,6 +933,39 @@ private Q_SLOTS:
         QCOMPARE(distinct->countedRows(), qint64(-1));
     }
 
+    void unindexedOrderPicksIdentifiersFirst_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("nameIndexed");
+        QTest::addColumn<bool>("identifiersFirst");
+        QTest::newRow("an indexed name") << "name" << true << false;
+        QTest::newRow("a name without an index") << "name" << false << true;
+        QTest::newRow("an amount") << "amount down, city" << true << true;
+        QTest::newRow("a region's name, through its join") << "region" << true << true;
+        QTest::newRow("the identifier") << "id down" << false << false;
+    }
+
+    // A page from the start or beside a row in an order no index serves picks its identifiers
+    // by the catalog alone and joins only the page's rows; one an index serves reads the index
+    // with its joins. The pages are the offset pages either way.
+    void unindexedOrderPicksIdentifiersFirst()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, nameIndexed);
+        QFETCH(bool, identifiersFirst);
+        QueryFixture f;
+        OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        QVERIFY(addRepeatingCustomers(12));
+        f.cName->optUseIndex = nameIndexed;
+        const QList<int> expected = offsetPages(f, order, 5);
+        const Turn first = turn(f, order, {PageSeek::From::Start, {}, 0, 5});
+        QCOMPARE(first.statement.contains(QStringLiteral(".ID IN (SELECT")), identifiersFirst);
+        QCOMPARE(first.ids, expected.mid(0, 5));
+        const Turn next = turn(f, order, {PageSeek::From::AfterRow, first.last, 0, 5});
+        QCOMPARE(next.statement.contains(QStringLiteral(".ID IN (SELECT")), identifiersFirst);
+        QCOMPARE(next.ids, expected.mid(5, 5));
+    }
+
     void turnReadsTheNameIndex_data()
     {
         TestPg::addEngineRows();
@@ -900,8 +981,10 @@ private Q_SLOTS:
         const bool local = engine == QLatin1String("sqlite");
         if (!local)
             QVERIFY(planByIndexes());
+        // The field asks for its index, as a field whose index the program makes does.
         sqlQuery index;
         QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        f.cName->optUseIndex = true;
         const Turn first = turn(f, QStringLiteral("name"), {PageSeek::From::Start, {}, 0, 5});
         QCOMPARE(first.ids.size(), 5);
         for (const PageSeek &seek : {PageSeek{PageSeek::From::AfterRow, first.last, 0, 5},
@@ -942,6 +1025,7 @@ private Q_SLOTS:
         const bool local = engine == QLatin1String("sqlite");
         sqlQuery index;
         QCOMPARE(index.sqlCreateIndex(f.cName), 1);
+        f.cName->optUseIndex = true;
         setCurrentUser(&f.ann);
         f.customers.authSelectOwner = true;
         f.customers.authSelectAnyUser = false;
