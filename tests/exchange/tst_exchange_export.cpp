@@ -3,6 +3,7 @@
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "ZipParts.h"
 #include "common/AppRunning.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
@@ -17,7 +18,6 @@
 
 #include <QTemporaryDir>
 
-#include <zip.h>
 
 namespace {
 
@@ -28,24 +28,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray zipPart(const QString &path, const char *name)
-{
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return QByteArray();
-    QByteArray bytes;
-    if (zip_file_t *file = zip_fopen(zip, name, 0)) {
-        char piece[4096];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(file, piece, sizeof piece)) > 0)
-            bytes.append(piece, int(n));
-        zip_fclose(file);
-    }
-    zip_discard(zip);
-    return bytes;
 }
 
 QList<QStringList> readBack(const QString &path)
@@ -298,15 +280,15 @@ private slots:
         }
         if (format == ExportRun::Workbook) {
             // A bold header, numbers as numbers, e-mail values as links.
-            QVERIFY(zipPart(s.filePath, "xl/styles.xml").contains("<b/>"));
-            const QByteArray sheet = zipPart(s.filePath, "xl/worksheets/sheet1.xml");
+            QVERIFY(QvTest::zipPart(s.filePath, "xl/styles.xml").contains("<b/>"));
+            const QByteArray sheet = QvTest::zipPart(s.filePath, "xl/worksheets/sheet1.xml");
             QVERIFY(sheet.contains("<c r=\"D2\" s=\""));
             QVERIFY(!sheet.contains("<c r=\"D2\" s=\"2\" t=\"s\""));
             f.field(QStringLiteral("KT_Contacts.KC_City"))->textFilter = 5;
             s.filePath = m_root.filePath(QStringLiteral("links.xlsx"));
             ExportRun links(s);
             QCOMPARE(links.ExportRecords(nullptr), 1);
-            QVERIFY(zipPart(s.filePath, "xl/worksheets/sheet1.xml").contains("<hyperlink ref=\"C2\""));
+            QVERIFY(QvTest::zipPart(s.filePath, "xl/worksheets/sheet1.xml").contains("<hyperlink ref=\"C2\""));
         }
     }
 };

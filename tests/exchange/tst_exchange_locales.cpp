@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <freexl.h>
+#include "ZipParts.h"
+
 #include <zip.h>
 
 using Rows = QList<QStringList>;
@@ -160,25 +162,6 @@ bool writeZip(const QString &path, const char *partName, const QByteArray &conte
     return zip_close(zip) == 0;
 }
 
-// A part of a zip package as text ("" when missing).
-QString zipPart(const QString &path, const char *partName)
-{
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!zip)
-        return QString();
-    QByteArray content;
-    if (zip_file_t *file = zip_fopen(zip, partName, 0)) {
-        char piece[4096];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(file, piece, sizeof piece)) > 0)
-            content.append(piece, int(n));
-        zip_fclose(file);
-    }
-    zip_discard(zip);
-    return QString::fromUtf8(content);
-}
-
 } // namespace
 
 // Workbooks written by LibreOffice Calc and delimited texts, imported under the locales of the
@@ -204,8 +187,8 @@ private slots:
     // The 1904 fixtures really count their days from 1904 (Calc's null date option).
     void fixturesKeepTheirDateSystems()
     {
-        QVERIFY(zipPart(fixturePath(QStringLiteral("people1904.xlsx")), "xl/workbook.xml").contains(QLatin1String("date1904=\"true\"")));
-        QVERIFY(!zipPart(fixturePath(QStringLiteral("people.xlsx")), "xl/workbook.xml").contains(QLatin1String("date1904=\"true\"")));
+        QVERIFY(QvTest::zipPart(fixturePath(QStringLiteral("people1904.xlsx")), "xl/workbook.xml").contains("date1904=\"true\""));
+        QVERIFY(!QvTest::zipPart(fixturePath(QStringLiteral("people.xlsx")), "xl/workbook.xml").contains("date1904=\"true\""));
         for (const auto &[name, mode] : {std::pair{"people.xls", FREEXL_BIFF_DATEMODE_1900},
                                           std::pair{"people1904.xls", FREEXL_BIFF_DATEMODE_1904}}) {
             const void *book = nullptr;

@@ -9,18 +9,13 @@
 // its result. Any failure ends it with a message and exit code 5.
 
 #include "TestConnection.h"
-#include "TestPg.h"
 
 #include "common/ProgressReporter.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/dbDatabase.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "users/CurrentUser.h"
-#include "users/UserLookup.h"
-#include "users/dbUser.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -68,26 +63,9 @@ int main(int argc, char *argv[])
     if (args.size() != 7)
         return 2;
     dbConnection &conn = currentConnection();
-    if (args.at(1) == QLatin1String("2")) {
-        TestPg::Params p = TestPg::params();
-        p.database = args.at(4);
-        TestConnection::pointAtServer(conn, p);
-    } else {
-        conn.dbProvider = 1;
-        conn.setLocalDataPath(args.at(2));
-        conn.sLocalDBName = args.at(3);
-    }
-    conn.setBusyTimeoutMs(20000);
-    if (conn.ConnectDB(false) != 1)
-        return fail(QStringLiteral("connect: ") + lastErrorText());
-
-    dbUser user;
-    user.ID = 7;
-    user.loginName = QStringLiteral("ann");
-    allUsersByID().Add(&user, QString::number(user.ID));
-    setCurrentUser(&user);
-    if (currentDatabase().ReloadTableStructures() != 1)
-        return fail(QStringLiteral("the model did not load"));
+    const QString opened = TestConnection::openAsWorker(args.at(1), args.at(2), args.at(3), args.at(4));
+    if (!opened.isEmpty())
+        return fail(opened);
     dbTable *catalog = nullptr;
     for (dbTable *table : allTablesByID()) {
         if (table && table->dbName == args.at(5))

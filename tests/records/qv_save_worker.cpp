@@ -13,19 +13,16 @@
 
 #include "OneFieldForm.h"
 #include "TestConnection.h"
-#include "TestPg.h"
 
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
-#include "data/model/dbDatabase.h"
 #include "records/windows/RecordSaveCycle.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
 #include "users/UserLookup.h"
-#include "users/dbUser.h"
 #include "values/DateTimeText.h"
 
 #include <QCoreApplication>
@@ -72,26 +69,9 @@ int main(int argc, char *argv[])
     if (args.size() != 9)
         return 2;
     dbConnection &conn = currentConnection();
-    if (args.at(1) == QLatin1String("2")) {
-        TestPg::Params p = TestPg::params();
-        p.database = args.at(4);
-        TestConnection::pointAtServer(conn, p);
-    } else {
-        conn.dbProvider = 1;
-        conn.setLocalDataPath(args.at(2));
-        conn.sLocalDBName = args.at(3);
-    }
-    conn.setBusyTimeoutMs(20000);
-    if (conn.ConnectDB(false) != 1)
-        return fail(QStringLiteral("connect: ") + lastErrorText());
-
-    dbUser user;
-    user.ID = 7;
-    user.loginName = QStringLiteral("ann");
-    allUsersByID().Add(&user, QString::number(user.ID));
-    setCurrentUser(&user);
-    if (currentDatabase().ReloadTableStructures() != 1)
-        return fail(QStringLiteral("the model did not load"));
+    const QString opened = TestConnection::openAsWorker(args.at(1), args.at(2), args.at(3), args.at(4));
+    if (!opened.isEmpty())
+        return fail(opened);
     OneFieldForm form;
     form.ownerID = 7;
     for (dbTable *table : allTablesByID()) {
@@ -146,7 +126,7 @@ int main(int argc, char *argv[])
     std::printf("acknowledged %d refreshed %d\n", acknowledged, form.reloads);
     std::fflush(stdout);
     conn.DisconnectDB();
-    allUsersByID().RemoveByKey(QString::number(user.ID));
+    allUsersByID().RemoveByKey(QStringLiteral("7"));
     ResetCurrentUser();
     return acknowledged == saves ? 0 : 6;
 }

@@ -3,7 +3,11 @@
 #include "TestPg.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
+#include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
+#include "users/CurrentUser.h"
+#include "users/UserLookup.h"
+#include "users/dbUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +93,32 @@ bool openNew(const QString &engine, const QString &dataRoot, const QString &name
     if (engine == QLatin1String("postgres"))
         return openNewServer(name);
     return openNewLocal(dataRoot, name + QStringLiteral(".ksdb"));
+}
+
+QString openAsWorker(const QString &provider, const QString &dataRoot, const QString &fileName,
+                     const QString &serverDatabase)
+{
+    dbConnection &conn = currentConnection();
+    if (provider == QLatin1String("2")) {
+        TestPg::Params p = TestPg::params();
+        p.database = serverDatabase;
+        pointAtServer(conn, p);
+    } else {
+        conn.dbProvider = 1;
+        conn.setLocalDataPath(dataRoot);
+        conn.sLocalDBName = fileName;
+    }
+    conn.setBusyTimeoutMs(20000);
+    if (conn.ConnectDB(false) != 1)
+        return QStringLiteral("connect: ") + lastErrorText();
+    static dbUser user;
+    user.ID = 7;
+    user.loginName = QStringLiteral("ann");
+    allUsersByID().Add(&user, QString::number(user.ID));
+    setCurrentUser(&user);
+    if (currentDatabase().ReloadTableStructures() != 1)
+        return QStringLiteral("the model did not load");
+    return QString();
 }
 
 } // namespace TestConnection

@@ -28,4 +28,11 @@ void pointAtOpenDatabase(dbConnection &conn);
 // openNewLocal for "sqlite", openNewServer for "postgres".
 bool openNew(const QString &engine, const QString &dataRoot, const QString &name);
 
+// For a test's worker process, another workstation on the test's database: opens provider "2"'s
+// serverDatabase on the test server or else the local file fileName in the db/ folder of the
+// data root (waiting up to 20 s for a busy file), as the user "ann" (7), and loads the model.
+// Empty when done, else what failed.
+QString openAsWorker(const QString &provider, const QString &dataRoot, const QString &fileName,
+                     const QString &serverDatabase);
+
 } // namespace TestConnection
