@@ -7,6 +7,7 @@
 #include "mainwindow/RecordTabHost.h"
 #include "mainwindow/frmDataWindow.h"
 #include "mainwindow/frmMain.h"
+#include "ui/ProcessEndWindows.h"
 #include "ui/ShownText.h"
 #include "ui/frmDBConnection.h"
 
@@ -75,8 +76,9 @@ void ShellWindows::unloadMainWindow()
     if (!m_main)
         return;
     m_main->Unload();
-    // Deleted once its own event handlers (a close, a command) have returned.
-    m_main->deleteLater();
+    // Left with its lists and record windows for the end of the process (unloadAllWindows);
+    // nothing deletes it any more.
+    m_main.clear();
 }
 
 void ShellWindows::showLoginWindow()
@@ -126,4 +128,5 @@ void ShellWindows::unloadAllWindows()
             window->close();
     }
     delete m_hiddenTools.data();
+    LeaveWindowsToProcessEnd();
 }

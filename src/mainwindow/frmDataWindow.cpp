@@ -563,7 +563,7 @@ void frmDataWindow::Unload()
     removeDataWindowForm(this);
     qApp->removeEventFilter(this);
     deleteLater();
-    if (m_modal || QApplication::activeModalWidget())
+    if (m_modal || QApplication::activeModalWidget() || closingAllDataWindowForms())
         return;
     const QList<dataWindowFormInterface *> &open = openDataWindowForms();
     for (auto it = open.crbegin(); it != open.crend(); ++it) {

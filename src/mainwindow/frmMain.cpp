@@ -401,13 +401,6 @@ void frmMain::Unload()
         return;
     TraceProcedure(procUnload);
     closeAllForced();
-    // The closed lists and record windows go now rather than later: an unload at the very end
-    // of the process has no event loop left to delete them.
-    const QList<QWidget *> hosted = m_browser->hostArea()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *object : hosted) {
-        if (object != m_desktopPage)
-            delete object;
-    }
     m_unloaded = true;
     if (loadedWindow == this)
         loadedWindow = nullptr;
@@ -454,6 +447,8 @@ bool frmMain::QueryUnload(int unloadMode)
         if (std::none_of(m_windows.cbegin(), m_windows.cend(), modified)) {
             StorePlacement();
             hide();
+            // Nor is its tool bar brought up to date for the tabs shown while they close.
+            m_toolBar->Enabled(false);
         }
         if (CloseAllDataTabs(false, 0) == -2)
             return false;

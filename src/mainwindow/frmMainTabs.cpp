@@ -156,6 +156,7 @@ void frmMain::NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID)
         });
     }
     const QList<dataWindowFormInterface *> forms = openDataWindowForms();
+    const ClosingAllDataWindowForms closingAll;
     for (dataWindowFormInterface *form : forms) {
         passOver([&] {
             if (openDataWindowForms().contains(form) && form->dwObject())

@@ -33,6 +33,25 @@ void removeDataWindowForm(dataWindowFormInterface *form)
     openDataWindowForms().removeAll(form);
 }
 
+namespace {
+int closingAll = 0;
+} // namespace
+
+ClosingAllDataWindowForms::ClosingAllDataWindowForms()
+{
+    ++closingAll;
+}
+
+ClosingAllDataWindowForms::~ClosingAllDataWindowForms()
+{
+    --closingAll;
+}
+
+bool closingAllDataWindowForms()
+{
+    return closingAll > 0;
+}
+
 void setDataWindowFormFactory(DataWindowFormFactory factory)
 {
     formFactory() = std::move(factory);

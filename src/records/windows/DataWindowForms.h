@@ -14,6 +14,18 @@ QList<dataWindowFormInterface *> &openDataWindowForms();
 void addDataWindowForm(dataWindowFormInterface *form);
 void removeDataWindowForm(dataWindowFormInterface *form);
 
+// While every separate window closes at once (the exit), none that closes brings the next one
+// forward to be raised and activated only to close in turn.
+class ClosingAllDataWindowForms
+{
+public:
+    ClosingAllDataWindowForms();
+    ~ClosingAllDataWindowForms();
+    ClosingAllDataWindowForms(const ClosingAllDataWindowForms &) = delete;
+    ClosingAllDataWindowForms &operator=(const ClosingAllDataWindowForms &) = delete;
+};
+bool closingAllDataWindowForms();
+
 // Makes a new separate record window; while none is installed a record opens in a tab.
 using DataWindowFormFactory = std::function<dataWindowFormInterface *()>;
 void setDataWindowFormFactory(DataWindowFormFactory factory);
