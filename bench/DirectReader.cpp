@@ -90,15 +90,14 @@ PageRead DirectReader::byQuantity(bool descending)
 PageRead DirectReader::searchedByQuantity(const std::string &text, bool descending)
 {
     const QByteArray outer = quantityOrder(descending);
-    const QByteArray inner = QByteArray(outer).replace("T.", "");
-    const QByteArray contains = nameContains();
+    const QByteArray contains = nameContains(text);
     // The count rides on the page's rows as their last column but one.
     const QByteArray sql = "SELECT T.ID, T.KC_Name, T.KC_Qty, T.KC_Day, T.KC_Kind, G.KC_GName, P.total, " + nameKey()
-                           + " FROM KT_Items T LEFT JOIN KT_Groups G ON G.ID = T.KC_Group INNER JOIN (SELECT ID, "
-                             "COUNT(*) OVER () AS total FROM KT_Items WHERE "
-                           + contains + " ORDER BY " + inner + " LIMIT 100) P ON P.ID = T.ID ORDER BY " + outer;
+                           + " FROM KT_Items T LEFT JOIN KT_Groups G ON G.ID = T.KC_Group INNER JOIN (SELECT T.ID, "
+                             "COUNT(*) OVER () AS total FROM KT_Items T WHERE "
+                           + contains + " ORDER BY " + outer + " LIMIT 100) P ON P.ID = T.ID ORDER BY " + outer;
     PageRead r;
-    const Rows rows = run(descending ? 13 : 12, sql, {"%" + text + "%"});
+    const Rows rows = run(descending ? 13 : 12, sql, {});
     r.ids = rows.ids;
     r.count = rows.beforeKeys.empty() ? 0 : std::stoll(rows.beforeKeys.front());
     return r;

@@ -28,8 +28,10 @@ public:
     // The ORDER BY of the quantity in the direction given, then the name and the identifier
     // ascending (a header click puts its field before the view's keys).
     virtual QByteArray quantityOrder(bool descending) const = 0;
-    // The name contains the text, whatever its case.
-    virtual QByteArray nameContains() const = 0;
+    // The name contains the text, whatever its case, through the index the engine has for it
+    // (none on SQLite for fewer than three letters). The text is written into the statement, as
+    // for searchWhere.
+    virtual QByteArray nameContains(const std::string &text) const = 0;
     // The records whose name holds the word, found through the engine's trigram index of the
     // name. The word is written into the statement: a bound pattern would keep the server from
     // planning with the index.
@@ -57,8 +59,9 @@ public:
     // identifiers of the page picked by a top-N sort of the catalog alone, then their rows.
     ItemsCatalog::PageRead byQuantity(bool descending);
     // The first page of the items whose name contains the text, in the order of the quantity,
-    // with their count, in one statement: the identifiers and the count from one scan, then the
-    // page's rows.
+    // with their count, in one statement: the identifiers and the count from one reading of the
+    // items found (through the engine's index for the text where it has one), then the page's
+    // rows.
     ItemsCatalog::PageRead searchedByQuantity(const std::string &text, bool descending);
     // The counted first page of the records whose name holds the word, read through the
     // engine's trigram index of the name: its count and its page.

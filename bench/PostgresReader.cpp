@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 PostgresReader::PostgresReader(const ItemsCatalog::ServerParams &p, const QString &database)
@@ -71,4 +73,16 @@ QByteArray PostgresReader::nameKey() const
 {
     const QString collation = PostgresEngine::sortCollation();
     return collation.isEmpty() ? QByteArray("lower(T.KC_Name)") : "lower((T.KC_Name) COLLATE \"" + collation.toLatin1() + "\")";
+}
+
+QByteArray PostgresReader::nameContains(const std::string &text) const
+{
+    const QByteArray word = QByteArray::fromStdString(text);
+    const QByteArray contains = "T.KC_Name ILIKE '%" + word + "%'";
+    // A pair the index keeps: ASCII letters or digits, whose lower case is the same under every
+    // language but for the I.
+    const bool pair = word.size() == 2 && std::all_of(word.cbegin(), word.cend(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) && c != 'i' && c != 'I' && static_cast<unsigned char>(c) < 0x80;
+    });
+    return pair ? "qv_letter_pairs(lower(T.KC_Name)) @> ARRAY['" + word.toLower() + "']::text[] AND " + contains : contains;
 }

@@ -32,7 +32,9 @@ public:
     {
         return "T.KC_Name ILIKE '%" + QByteArray::fromStdString(word) + "%'";
     }
-    QByteArray nameContains() const override { return "KC_Name ILIKE $1"; }
+    // Two letters are found through the index of the name's letter pairs, more through its
+    // trigram index.
+    QByteArray nameContains(const std::string &text) const override;
     Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override;
     qint64 count(int key, const QByteArray &sql, const std::vector<std::string> &values) override;
     bool change(int key, const QByteArray &sql, const std::vector<std::string> &values) override;

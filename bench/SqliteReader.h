@@ -28,7 +28,10 @@ public:
         return (descending ? "T.KC_Qty DESC, " : "T.KC_Qty ASC, ") + nameKey() + " ASC, T.ID ASC";
     }
     QByteArray searchWhere(const std::string &word) const override;
-    QByteArray nameContains() const override { return "KC_Name LIKE $1"; }
+    QByteArray nameContains(const std::string &text) const override
+    {
+        return "T.KC_Name LIKE '%" + QByteArray::fromStdString(text) + "%'";
+    }
     Rows run(int key, const QByteArray &sql, const std::vector<std::string> &values) override;
     qint64 count(int key, const QByteArray &sql, const std::vector<std::string> &values) override;
     bool change(int key, const QByteArray &sql, const std::vector<std::string> &values) override;

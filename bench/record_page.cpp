@@ -20,7 +20,8 @@
 //     a top-N sort of the catalog's identifiers (target within 1.3);
 //   - the save of a record shown while a search and that header sort are active (the save
 //     cycle, the window's reading of the record and the list's reload on the notice) against
-//     the UPDATE and the counted page of the search in one statement (target within 2);
+//     the UPDATE and the counted page of the search in one statement, through the engine's
+//     index for the text where it has one (target within 2);
 //   - the related list of one group (about 1,000 of the items) in a sub-list, against the
 //     indexed count and page of its records (target within 2x);
 //   - the quick search of a word of three letters, the counted first page, against the count
