@@ -159,14 +159,21 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
     }
+    // The escape character, read without making a text of it on every row where it is ASCII,
+    // as the program's own is.
     QChar escape;
     if (argc == 3) {
-        const QString e = argText(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
+        const auto *e = sqlite3_value_text(argv[2]);
+        if (sqlite3_value_bytes(argv[2]) == 1 && e[0] < 0x80) {
+            escape = QLatin1Char(char(e[0]));
+        } else {
+            const QString text = argText(argv[2]);
+            if (text.size() != 1) {
+                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = text.at(0);
         }
-        escape = e.at(0);
     }
     // like(pattern, value): the operator "value LIKE pattern" calls it in this order.
     const auto *pattern = sqlite3_value_text(argv[0]);

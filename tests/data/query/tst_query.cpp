@@ -1526,6 +1526,10 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT 'ab' LIKE '%abc%' ESCAPE '\\'")), QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT 'Istanbul' LIKE 'ISTANBUL%' ESCAPE '\\'")), QStringLiteral("1"));
         QCOMPARE(value(QStringLiteral("SELECT 'a%b' LIKE 'A\\%B' ESCAPE '\\'")), QStringLiteral("1"));
+        // An escape character outside ASCII, and one that is not a single character.
+        QCOMPARE(value(QStringLiteral("SELECT 'a%b' LIKE 'Aé%B' ESCAPE 'é'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT 'axb' LIKE 'Aé%B' ESCAPE 'é'")), QStringLiteral("0"));
+        QVERIFY(value(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE '\\\\'")).contains(QStringLiteral("single character")));
         QCOMPARE(value(QStringLiteral("SELECT isnumeric(' -1.5e3 ') + isnumeric('1.') + isnumeric('x1') + isnumeric('')")),
                  QStringLiteral("2"));
         LocaleValues turkish;
