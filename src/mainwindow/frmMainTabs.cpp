@@ -156,7 +156,6 @@ void frmMain::NotifyDataObjectsOnChange(dbTable *reqTable, int targetRecordID)
         });
     }
     const QList<dataWindowFormInterface *> forms = openDataWindowForms();
-    const ClosingAllDataWindowForms closingAll;
     for (dataWindowFormInterface *form : forms) {
         passOver([&] {
             if (openDataWindowForms().contains(form) && form->dwObject())
@@ -630,6 +629,7 @@ int frmMain::CloseAllExternalDataWindows(bool forcedClose)
 {
     TraceProcedure(procCloseAllExternal);
     const QList<dataWindowFormInterface *> forms = openDataWindowForms();
+    const ClosingAllDataWindowForms closingAll;
     for (dataWindowFormInterface *form : forms) {
         if (!openDataWindowForms().contains(form))
             continue;
