@@ -96,6 +96,23 @@ void header()
             .arg(QStringLiteral("check")));
 }
 
+// Prints a line of a figure: the grid's time and the direct one, their ratio against the target
+// ("-" without one) and the check.
+void sayRatio(const QString &engine, const QString &what, double grid, double direct, double target, const QString &check)
+{
+    const double ratio = direct > 0 ? grid / direct : 0;
+    say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            .arg(engine, -9)
+            .arg(what, -28)
+            .arg(grid, 10, 'f', 2)
+            .arg(direct, 10, 'f', 2)
+            .arg(ratio, 7, 'f', 3)
+            .arg(target > 0 ? (ratio <= target ? QStringLiteral("yes (%1)") : QStringLiteral("NO (%1)")).arg(target)
+                            : QStringLiteral("-"),
+                 10)
+            .arg(check));
+}
+
 // Times the grid's piece of work and the direct one in turn, each run after its set-up (not
 // timed), and prints a line with the medians, their ratio against the target and the check.
 void timeAgainst(const QString &engine, const QString &what, int runs, double target, const std::function<void()> &setUp,
@@ -113,18 +130,7 @@ void timeAgainst(const QString &engine, const QString &what, int runs, double ta
             (gridTurn ? gridTimes : directTimes).push_back(msSince(timer));
         }
     }
-    const double mg = median(gridTimes), md = median(directTimes);
-    const double ratio = md > 0 ? mg / md : 0;
-    say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-            .arg(engine, -9)
-            .arg(what, -28)
-            .arg(mg, 10, 'f', 2)
-            .arg(md, 10, 'f', 2)
-            .arg(ratio, 7, 'f', 3)
-            .arg(target > 0 ? (ratio <= target ? QStringLiteral("yes (%1)") : QStringLiteral("NO (%1)")).arg(target)
-                            : QStringLiteral("-"),
-                 10)
-            .arg(check));
+    sayRatio(engine, what, median(gridTimes), median(directTimes), target, check);
 }
 
 QString compare(const PageRead &viaGrid, const PageRead &viaDirect, bool withCount)
@@ -162,20 +168,6 @@ struct RelatedList {
     }
     PageRead read() const { return readPage(grid, form); }
 };
-
-// Prints a figure of the grid's work against the direct one, as timeAgainst does.
-void sayRatio(const QString &engine, const QString &what, double grid, double direct, double target, const QString &check)
-{
-    const double ratio = direct > 0 ? grid / direct : 0;
-    say(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-            .arg(engine, -9)
-            .arg(what, -28)
-            .arg(grid, 10, 'f', 2)
-            .arg(direct, 10, 'f', 2)
-            .arg(ratio, 7, 'f', 3)
-            .arg((ratio <= target ? QStringLiteral("yes (%1)") : QStringLiteral("NO (%1)")).arg(target), 10)
-            .arg(check));
-}
 
 // Walks of 20 turns forward, each run from a page of its own, so that every page turned to is
 // one the list has not shown before; against the keyset statements of the same pages.

@@ -1,5 +1,5 @@
-#include "common/AppRunning.h"
 #include "ContactsFixture.h"
+#include "ListTestSession.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -18,7 +18,6 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -142,14 +141,7 @@ class RecordsClicksTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        ControlEnvironment &env = controlEnvironment();
-        setAppRunning(true);
-        env.shownInTaskList = true;
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
     }
 
     void init()

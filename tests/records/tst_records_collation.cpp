@@ -2,6 +2,7 @@
 // the pages turned forwards and back, the header sorts both ways and the printed list, with
 // the name's index serving the pages.
 
+#include "ListTestSession.h"
 #include "PeopleFixture.h"
 #include "PdfText.h"
 #include "PromptResponder.h"
@@ -12,7 +13,6 @@
 #include "WindowShots.h"
 
 #include "app/InitGlobals.h"
-#include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
 #include "common/OneTimeTip.h"
 #include "data/connection/dbConnection.h"
@@ -28,7 +28,6 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/Registry.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/printing/PrinterServices.h"
 #include "ui/printing/frmPrintPreview.h"
 
@@ -214,13 +213,7 @@ class RecordsCollationTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        setAppRunning(true);
-        controlEnvironment().shownInTaskList = true;
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
         FillGlobalTables();
         SavePrefSetting(QStringLiteral("PdfOutputFolder"), m_root.path() + QStringLiteral("/prints"));
         SavePrefSetting(QStringLiteral("PdfPrinterStrip"), QStringLiteral("0"));

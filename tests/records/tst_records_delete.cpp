@@ -1,6 +1,6 @@
-#include "common/AppRunning.h"
 #include "ContactsFixture.h"
 #include "../files/FilesFixture.h"
+#include "ListTestSession.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
@@ -22,7 +22,6 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "system/Environment.h"
-#include "ui/ControlEnvironment.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -133,13 +132,7 @@ class RecordsDeleteTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        setAppRunning(true);
-        controlEnvironment().shownInTaskList = true;
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
         globalConfig().maxRecordsPerPage = 100;
     }
 

@@ -1,5 +1,5 @@
-#include "common/AppRunning.h"
 #include "ContactsFixture.h"
+#include "ListTestSession.h"
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
@@ -25,7 +25,6 @@
 #include "schema/RecalcProgressTask.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -187,15 +186,7 @@ class RecordsListsTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        ControlEnvironment &env = controlEnvironment();
-        setAppRunning(true);
-        env.shownInTaskList = true;
-        // Hints are offered only to a shown main window some seconds after the start.
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
     }
 
     void init()

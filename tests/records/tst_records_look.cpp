@@ -1,5 +1,5 @@
-#include "common/AppRunning.h"
 #include "ContactsFixture.h"
+#include "ListTestSession.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
@@ -17,7 +17,6 @@
 #include "schema/dbColumn.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 
 #include <QFrame>
@@ -127,15 +126,8 @@ class RecordsLookTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        ControlEnvironment &env = controlEnvironment();
-        setAppRunning(true);
-        env.shownInTaskList = true;
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
         setLocaleValues(LocaleValues());
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
         for (const char *icon : {"dtmenu", "subdocument", "saved-document"})
             imgIconStore16px().setImage(QLatin1String(icon), QPixmap(QStringLiteral(":/icons/16/%1.png").arg(QLatin1String(icon))));
     }

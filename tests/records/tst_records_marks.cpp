@@ -1,5 +1,5 @@
-#include "common/AppRunning.h"
 #include "ContactsFixture.h"
+#include "ListTestSession.h"
 #include "RecordListHost.h"
 #include "TestMain.h"
 #include "WindowShots.h"
@@ -17,7 +17,6 @@
 #include "records/lists/ucDataTable.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -124,13 +123,7 @@ class RecordsMarksTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        setAppRunning(true);
-        controlEnvironment().shownInTaskList = true;
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
     }
 
     void init()

@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "ListTestSession.h"
 #include "PeopleFixture.h"
 #include "PromptResponder.h"
 #include "RecordListHost.h"
@@ -6,7 +7,6 @@
 #include "TestPg.h"
 #include "WindowShots.h"
 
-#include "common/AppRunning.h"
 #include "app/InitGlobals.h"
 #include "common/GlobalConfig.h"
 #include "common/LocaleValues.h"
@@ -26,7 +26,6 @@
 #include "schema/dbDesObject.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 #include "ui/ImageStore.h"
 #include "ui/WindowsColour.h"
 #include "values/DateSettings.h"
@@ -208,15 +207,8 @@ class RecordsPanelTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        ControlEnvironment &env = controlEnvironment();
-        setAppRunning(true);
-        env.shownInTaskList = true;
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
         setLocaleValues(LocaleValues());
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
         FillGlobalTables();
         dateSettings().dateDisplayOrder = QStringLiteral("DMY");
         for (const char *icon : {"browse", "xicon14", "xicon14-disabled", "save1", "settings", "dtmenu"})

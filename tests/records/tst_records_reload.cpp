@@ -1,11 +1,11 @@
 #include "ContactsFixture.h"
+#include "ListTestSession.h"
 #include "RecordListHost.h"
 #include "SqliteStatementLog.h"
 #include "TestMain.h"
 #include "TestPg.h"
 #include "WindowShots.h"
 
-#include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
 #include "common/OneTimeTip.h"
 #include "data/connection/dbConnection.h"
@@ -17,7 +17,6 @@
 #include "records/lists/ucDataTable.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
-#include "ui/ControlEnvironment.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -197,14 +196,7 @@ class RecordsReloadTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_root.isValid());
-        m_dataRoot = m_root.path() + QStringLiteral("/data/");
-        QVERIFY(QDir().mkpath(m_dataRoot + QStringLiteral("db")));
-        ControlEnvironment &env = controlEnvironment();
-        setAppRunning(true);
-        env.shownInTaskList = true;
-        setMainWindowHiddenHook([] { return false; });
-        setSecondsSinceStartHook([] { return 100.0; });
+        QVERIFY(startListTestSession(m_root, &m_dataRoot));
     }
 
     void init()

@@ -10,11 +10,12 @@ class dbConnection;
 
 // The search index of the catalogs: the trigram index of their text columns (the dialect says
 // what it is on each engine), what it covers, how it is made and kept, and how a search reads
-// it. A search for a piece of text of three characters or more in a covered column reads the
-// index for the records that may hold it; its own condition, which still stands in the
-// statement, decides among them. So results, counts and rights are those of the condition
-// alone, and where no index covers a column (a server that refused pg_trgm, a column added by
-// another program) the search reads every record, as it would without the index.
+// it. A search for a piece of text the index finds (three characters or more; on the server
+// also two plain letters, by the index of letter pairs) in a covered column reads the index for
+// the records that may hold it; its own condition, which still stands in the statement, decides
+// among them. So results, counts and rights are those of the condition alone, and where no index
+// covers a column (a server that refused pg_trgm, a column added by another program) the search
+// reads every record, as it would without the index.
 class SearchIndex
 {
 public:
@@ -25,9 +26,9 @@ public:
     static QString narrowing(const SqlDialect &dialect, dbConnection &conn, const QList<const dataStore *> &arms,
                              const QStringList &armTexts);
 
-    // Makes the search index of each table cover its text columns but those of computed fields,
-    // less leavingColumn (a column
-    // about to be dropped); with no tables, of every catalog of the database. With filled, the
+    // Makes the search index of each table cover its text columns but those of computed fields
+    // and leavingColumn (a column about to be dropped); with no tables, of every catalog of the
+    // database. With filled, the
     // columns not covered yet are empty in every record (a column just added), so the values
     // already indexed stay. 1 done (also when there is nothing to do), -1 when the server
     // refuses the index (traced once per connection; searches then read every record), -3 a
