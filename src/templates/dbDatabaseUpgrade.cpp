@@ -9,7 +9,7 @@
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/connection/TransactionScope.h"
-#include "data/query/SearchIndex.h"
+#include "data/query/IndexUpkeep.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "templates/RelationshipIndexes.h"
@@ -35,14 +35,13 @@ enum ProcNo {
     procUpgradeDatabaseTo330 = 30108
 };
 
-// The search index of every catalog that has none, or whose index no longer covers its text
-// fields (a database made or changed by an older version, or by another program): made and
-// filled from the records once, under the hourglass; the open goes on whatever comes of it.
+// What the database keeps for its indexes and lacks (a database made or changed by an older
+// version, by another program or under other sort rules): the sort keys of indexed text fields
+// and the search index of every catalog, made beside the open on a worker; the open goes on
+// at once whatever comes of it, and lists and searches read every record meanwhile.
 void AddMissingSearchIndexes()
 {
-    PushPopMousePointer(11);
-    SearchIndex::reconcile(currentConnection());
-    PushPopMousePointer(-1);
+    IndexUpkeep::start(currentConnection());
 }
 
 const QString knownVersions = QStringLiteral("<2.2.0><2.3.0><3.0.0><3.1.0><3.2.0><3.3.0>");

@@ -11,6 +11,8 @@
 #include "common/OneTimeTip.h"
 #include "common/ProgressTaskRunner.h"
 #include "data/connection/TextCollation.h"
+#include "data/query/IndexFiller.h"
+#include "data/query/IndexUpkeep.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -786,30 +788,36 @@ private Q_SLOTS:
 
     // ---- indexes of a local file ---------------------------------------------------------------
 
-    // An index that the program made before text sorted by the user's language is rebuilt by the
-    // first sorted list; a rebuild that fails keeps the old one, and the page is right all the
-    // same.
-    void firstSortedListRebuildsTheTextIndex()
+    // A catalog whose name index an earlier version made (on the text) lists in the language's
+    // order while the open makes the field's sort keys, and reads them once they are made; an
+    // open that cannot write leaves the old index, and the page is right all the same.
+    void listSortsRightWhileTheKeysAreMade()
     {
         ContactsFixture f;
         BUILD(f, QStringLiteral("sqlite"));
-        const QString coll = QStringLiteral("SELECT coll FROM pragma_index_xinfo('IX_KT_Contacts_KC_Name') WHERE key=1");
+        const QString key = QStringLiteral("SELECT name FROM pragma_index_info('IX_KT_Contacts_KC_Name')");
+        QVERIFY(exec(QStringLiteral("DROP INDEX IF EXISTS IX_KT_Contacts_KC_Name")));
         QVERIFY(exec(QStringLiteral("CREATE INDEX IX_KT_Contacts_KC_Name ON KT_Contacts (KC_Name)")));
         QVERIFY(exec(QStringLiteral("PRAGMA query_only = 1")));
+        IndexUpkeep::start(currentConnection());
         Hosted<> h;
         showContacts(h, f);
-        QCOMPARE(one(coll), QStringLiteral("BINARY"));
+        QCOMPARE(one(key), QStringLiteral("KC_Name"));
         QCOMPARE(h.g->Rows() - 1, 100);
         QCOMPARE(h.g->TextMatrix(1, 0), QStringLiteral("Alice 01"));
         QVERIFY(exec(QStringLiteral("PRAGMA query_only = 0")));
 
-        // The next connection tries again, once.
         QVERIFY(currentConnection().Reconnect());
+        IndexUpkeep::start(currentConnection());
         h.grid->ReloadDataGridContent();
-        QCOMPARE(one(coll), TextCollation::localName());
+        QCOMPARE(h.g->TextMatrix(1, 0), QStringLiteral("Alice 01"));
+        if (auto *filler = dynamic_cast<IndexFiller *>(currentConnection().backgroundWork()))
+            filler->finish();
+        QCOMPARE(one(key), QStringLiteral("sysSort_KC_Name"));
         const QString version = one(QStringLiteral("PRAGMA schema_version"));
         h.grid->ReloadDataGridContent();
         QVERIFY(currentConnection().Reconnect());
+        IndexUpkeep::start(currentConnection());
         h.grid->ReloadDataGridContent();
         QCOMPARE(one(QStringLiteral("PRAGMA schema_version")), version);
         QCOMPARE(h.g->TextMatrix(1, 0), QStringLiteral("Alice 01"));

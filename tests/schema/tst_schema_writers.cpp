@@ -303,9 +303,9 @@ private slots:
                           .arg(field->ID)) > 0);
     }
 
-    // An indexed field: a text key in the order of the user's language (the program's own
-    // collation on the local file, lower() under the server's ICU collation on the server), a
-    // number a plain key.
+    // An indexed field: a text key in the order of the user's language (the field's stored sort
+    // keys on the local file, lower() under the server's ICU collation on the server), a number
+    // a plain key.
     void indexedFieldKeys_data()
     {
         QTest::addColumn<QString>("engine");
@@ -333,12 +333,14 @@ private slots:
             QCOMPARE(definition.contains(QStringLiteral("COLLATE \"und-x-icu\""), Qt::CaseInsensitive), dataType == 1);
             return;
         }
-        QCOMPARE(definition.contains(QStringLiteral("COLLATE QVSORT_"), Qt::CaseInsensitive), dataType == 1);
+        // The local file's text index is on the field's stored sort keys; no index names a collation.
+        QCOMPARE(definition.contains(QStringLiteral("sysSort_KC_Key"), Qt::CaseInsensitive), dataType == 1);
+        QVERIFY2(!definition.contains(QStringLiteral("COLLATE"), Qt::CaseInsensitive), qPrintable(definition));
     }
 
-    // The local file as an SQLite tool without the program's collations sees it: every row is
-    // read, the tables without a text index are written; a catalog with a text index is neither
-    // written nor counted, and the file not checked, until that index is dropped.
+    // The local file as an SQLite tool without the program's collations and functions sees it:
+    // every statement works on every catalog, an indexed text field's too, and the file passes
+    // the tool's own checks; the schema names nothing of the program's.
     void toolWithoutTheProgramsCollation()
     {
         OPEN_EMPTY(QStringLiteral("sqlite"));
@@ -348,14 +350,12 @@ private slots:
         key->optUseIndex = true;
         dbDesObject placement;
         QCOMPARE(catalog->CreateUserColumnStandart(key.get(), &placement), int(statusDone));
-        dbTable *plain = newCatalog(QStringLiteral("Notes"), QStringLiteral("KT_Notes"));
-        QVERIFY(plain);
-        auto text = newField(plain, QStringLiteral("Text"), QStringLiteral("KC_Text"), 1);
-        dbDesObject textPlacement;
-        QCOMPARE(plain->CreateUserColumnStandart(text.get(), &textPlacement), int(statusDone));
         QVERIFY(currentConnection().Execute(QStringLiteral("INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('Ärger', 1)"),
                                             false)
                     .ok);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%QVSORT%' "
+                                      "OR sql LIKE '%QVNOCASE%' OR sql LIKE '%qv\\_%' ESCAPE '\\'")),
+                 0);
 
         sqlite3 *tool = nullptr;
         const QByteArray path = currentConnection().getLocalDBfullPath().toUtf8();
@@ -369,18 +369,14 @@ private slots:
             sqlite3_free(error);
             return ok;
         };
-        QVERIFY(runs("SELECT KC_Key FROM KT_Customers ORDER BY KC_Key"));
-        QVERIFY(runs("INSERT INTO KT_Notes (KC_Text, sysStatus) VALUES ('b', 1)"));
-        QVERIFY(runs("UPDATE KT_Customers SET sysStatus = 2"));
         QString failure;
-        for (const char *refused : {"INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('b', 1)",
-                                    "UPDATE KT_Customers SET KC_Key = 'c'", "DELETE FROM KT_Customers WHERE ID > 0",
-                                    "SELECT COUNT(*) FROM KT_Customers", "PRAGMA integrity_check", "VACUUM"}) {
-            QVERIFY2(!runs(refused, &failure), refused);
-            QVERIFY2(failure.startsWith(QLatin1String("no such collation sequence: QVSORT_")), qPrintable(failure));
-        }
-        QVERIFY(runs("DROP INDEX IX_KT_Customers_KC_Key"));
-        QVERIFY(runs("INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('b', 1)"));
+        for (const char *statement :
+             {"SELECT KC_Key FROM KT_Customers ORDER BY KC_Key", "INSERT INTO KT_Customers (KC_Key, sysStatus) VALUES ('b', 1)",
+              "UPDATE KT_Customers SET KC_Key = 'c' WHERE KC_Key = 'b'", "UPDATE KT_Customers SET ID = ID + 100 WHERE KC_Key = 'c'",
+              "INSERT INTO KT_Customers (ID, KC_Key, sysStatus) VALUES (1, 'Zoe', 1) ON CONFLICT (ID) DO UPDATE SET KC_Key = excluded.KC_Key",
+              "DELETE FROM KT_Customers WHERE KC_Key = 'nobody'", "SELECT COUNT(*) FROM KT_Customers", "PRAGMA integrity_check",
+              "REINDEX", "VACUUM"})
+            QVERIFY2(runs(statement, &failure), qPrintable(QString::fromUtf8(statement) + QStringLiteral(": ") + failure));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Customers")), 2);
     }
 

@@ -7,9 +7,11 @@
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/uversion.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -42,9 +44,18 @@ bool isLanguageName(const QString &name)
     });
 }
 
+struct CollatorClose {
+    void operator()(UCollator *collator) const { ucol_close(collator); }
+};
+using CollatorHandle = std::shared_ptr<UCollator>;
+
 struct Rules {
     QString language;
     QString localName;
+    QString stamp;
+    // The collator sort keys are made with (none where ICU opens none: keys are then the
+    // texts' own bytes).
+    CollatorHandle collator;
 };
 
 // The rules ICU sorts a locale's texts by: the locale whose rules they are, and their version.
@@ -60,12 +71,18 @@ Rules rulesOf(const QString &locale)
         ucol_close(collator);
     }
     UVersionInfo version = {};
-    if (UCollator *rules = openCollator(language)) {
-        ucol_getVersion(rules, version);
-        ucol_close(rules);
-    }
-    return {language, localPrefix + language + QLatin1Char('_')
-                          + QString::asprintf("%02X%02X%02X%02X", version[0], version[1], version[2], version[3])};
+    CollatorHandle collator(openCollator(language), CollatorClose());
+    if (collator)
+        ucol_getVersion(collator.get(), version);
+    const QString rulesVersion =
+        QString::asprintf("%02X%02X%02X%02X", version[0], version[1], version[2], version[3]);
+    UVersionInfo icu = {};
+    u_getVersion(icu);
+    char icuText[U_MAX_VERSION_STRING_LENGTH] = {};
+    u_versionToString(icu, icuText);
+    return {language, localPrefix + language + QLatin1Char('_') + rulesVersion,
+            language + QLatin1Char(' ') + rulesVersion + QStringLiteral(" ICU ") + QString::fromLatin1(icuText),
+            collator};
 }
 
 // The rules of the user's language, found once for each language asked (a thread of its own).
@@ -123,6 +140,19 @@ void registerNamedCollation(void *, sqlite3 *connection, int, const char *name)
         ucol_close(collator);
 }
 
+// qv_sortkey(text): the key of the text under the rules of now; NULL for NULL.
+void sortKeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QByteArray key = TextCollation::sortKey(QStringView(text, bytes / 2));
+    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 QString TextCollation::language()
@@ -150,9 +180,53 @@ QString TextCollation::languageOfLocalName(const QString &name)
     return hex && version.size() == 8 && isLanguageName(language) ? language : QString();
 }
 
+bool TextCollation::keepsOrderOf(const QString &collation)
+{
+    for (const char *sound : {"BINARY", "NOCASE", "RTRIM", "QVNOCASE"}) {
+        if (collation.compare(QLatin1String(sound), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    const QString rules = languageOfLocalName(collation);
+    return !rules.isEmpty() && rulesOf(rules).localName.compare(collation, Qt::CaseInsensitive) == 0;
+}
+
+QString TextCollation::rulesStamp()
+{
+    return currentRules().stamp;
+}
+
+QByteArray TextCollation::sortKey(QStringView text)
+{
+    const Rules &rules = currentRules();
+    if (!rules.collator) {
+        QByteArray bytes = text.toUtf8();
+        return bytes.append('\0');
+    }
+    const auto *chars = reinterpret_cast<const UChar *>(text.utf16());
+    const int length = int(text.size());
+    QByteArray key(qsizetype(64 + 2 * length), Qt::Uninitialized);
+    int needed = ucol_getSortKey(rules.collator.get(), chars, length, reinterpret_cast<uint8_t *>(key.data()),
+                                 int(key.size()));
+    if (needed > key.size()) {
+        key.resize(needed);
+        needed = ucol_getSortKey(rules.collator.get(), chars, length, reinterpret_cast<uint8_t *>(key.data()),
+                                 int(key.size()));
+    }
+    if (needed <= 1) {
+        QByteArray bytes = text.toUtf8();
+        return bytes.append('\0');
+    }
+    // The key ends with a zero byte, which the comparison of stored keys does not need.
+    key.resize(needed - 1);
+    return key;
+}
+
 bool TextCollation::install(sqlite3 *connection, QString *error)
 {
-    if (sqlite3_collation_needed(connection, nullptr, registerNamedCollation) == SQLITE_OK)
+    if (sqlite3_collation_needed(connection, nullptr, registerNamedCollation) == SQLITE_OK
+        && sqlite3_create_function_v2(connection, "qv_sortkey", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                                      sortKeyFunction, nullptr, nullptr, nullptr)
+               == SQLITE_OK)
         return true;
     if (error)
         *error = QString::fromUtf8(sqlite3_errmsg(connection));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 struct sqlite3;
 
@@ -10,11 +12,14 @@ struct sqlite3;
 // dotless i among them) under the Turkish character set. Both engines sort by it, and the
 // indexes of text fields carry it, so that a sorted page reads an index.
 //
-// On the local database file it is the collation QVSORT_<language>_<version> of this program,
-// which other SQLite tools do not know: an index that declares it cannot be written or checked
-// there. The name holds the rules' language and ICU's version of them, so that an index built
-// under other rules is seen as such. On the server it is the server's own ICU collation of the
-// language ("de-x-icu"), applied to the lower-cased text.
+// On the local database file the order is kept as data: the sort key of a text (sortKey), whose
+// bytes compare in the texts' order, is stored beside an indexed text field, so that the index
+// that serves a sorted page is a plain one that every SQLite tool can check and write. The
+// stamp of the rules (rulesStamp) is recorded with the keys: keys made under other rules are
+// made again. A statement may also sort by the collation QVSORT_<language>_<version> of this
+// program (the slower way, where no current key serves the sort); the schema never names it.
+// On the server it is the server's own ICU collation of the language ("de-x-icu"), applied to
+// the lower-cased text.
 class TextCollation
 {
 public:
@@ -28,10 +33,22 @@ public:
     static QString localName();
     // The language of a local collation name ("" when the name is none of this program's).
     static QString languageOfLocalName(const QString &name);
-    // Makes every collation QVSORT_... known to an SQLite connection: each is registered with the
-    // rules of its language when a statement or an index first names it (an index built under
-    // another language keeps its order). False with the reason when the engine refuses.
+    // Makes every collation QVSORT_... known to an SQLite connection, each registered with the
+    // rules of its language when a statement first names it, and the function qv_sortkey(text)
+    // (the sort key of a text under the rules of now, NULL for NULL). False with the reason
+    // when the engine refuses.
     static bool install(sqlite3 *connection, QString *error);
+    // The sort key of a text under the rules texts sort by now: bytes that compare byte by byte
+    // (the shorter first where one begins the other) as the texts compare, equal where the
+    // texts are equal but for case. Never empty (the key of "" has bytes too).
+    static QByteArray sortKey(QStringView text);
+    // True when an index ordered by the collation of that name (as SQLite names it) keeps its
+    // order under this program: a built-in collation, the program's case folding, or a
+    // collation of the language whose rules this program's ICU has in the same version.
+    static bool keepsOrderOf(const QString &collation);
+    // The rules sort keys are made under now: the language, the version of its rules and ICU's
+    // version ("de 99780000 ICU 72.1"); keys recorded under another stamp are made again.
+    static QString rulesStamp();
     // The server collation of the language among the ICU collations a server has:
     // "<language>-x-icu" ("und-x-icu" for the common order), else the common order's where the
     // server's ICU lacks the language, else "" (the server has no ICU collation: texts sort by

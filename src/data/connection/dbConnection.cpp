@@ -1,6 +1,7 @@
 #include "data/connection/dbConnection.h"
 
 #include "data/connection/BackgroundSnapshot.h"
+#include "data/connection/ConnectionWork.h"
 
 #include "common/CommandLine.h"
 #include "data/connection/BoundStatement.h"
@@ -164,8 +165,22 @@ QSqlDatabase dbConnection::database() const
     return QSqlDatabase::database(m_connName, false);
 }
 
+void dbConnection::startBackgroundWork(std::unique_ptr<ConnectionWork> work)
+{
+    endBackgroundWork();
+    m_backgroundWork = std::move(work);
+}
+
+void dbConnection::endBackgroundWork()
+{
+    if (m_backgroundWork)
+        m_backgroundWork->end();
+    m_backgroundWork.reset();
+}
+
 void dbConnection::closeHandle()
 {
+    endBackgroundWork();
     // The engine's prepared statements end before the handle they were prepared on.
     for (BoundStatement *statement : std::as_const(m_boundStatements))
         statement->release();

@@ -16,6 +16,7 @@
 class BackgroundSnapshot;
 class BoundStatement;
 class ConnectionEngine;
+class ConnectionWork;
 class ProgressReporter;
 
 // The program's way to the database: provider 1 is a local database file (SQLite, "*.ksdb" in
@@ -172,6 +173,12 @@ public:
     SqlResult ExecuteRows(const QString &sql, const SqlRowHandler &eachRow, bool allowReconnect = true);
     // Closes and opens the connection again; true when it is open afterwards.
     bool Reconnect();
+    // Work beside the connection (ConnectionWork), which the connection ends before it closes
+    // or compacts the file; a previous one is ended first. The work in hand, or nullptr.
+    void startBackgroundWork(std::unique_ptr<ConnectionWork> work);
+    ConnectionWork *backgroundWork() const { return m_backgroundWork.get(); }
+    // Ends the work beside the connection, if any.
+    void endBackgroundWork();
     // The open database handle (invalid while closed), for drivers' own needs.
     QSqlDatabase database() const;
 
@@ -257,6 +264,7 @@ private:
 
     const ConnectionEngine *m_engine = nullptr;  // set while open
     std::unique_ptr<BackgroundSnapshot> m_backgroundSnapshot;
+    std::unique_ptr<ConnectionWork> m_backgroundWork;
     QString m_connName;
     // One open transaction level: whether it holds a savepoint, and the tasks waiting for its
     // changes to be committed.

@@ -4,6 +4,7 @@
 #include "data/connection/dbConnection.h"
 
 #include "common/Clock.h"
+#include "data/connection/ConnectionWork.h"
 #include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
@@ -286,6 +287,9 @@ int dbConnection::CompactDatabase()
     const QString marker = compactionMarkerPath();
 
     FinishDatabaseBackup();
+    // The work beside the connection writes the file through a connection of its own: it
+    // stops (what it did is kept; the next open goes on) before the file is swapped.
+    endBackgroundWork();
     if (!m_levels.isEmpty()) {
         setLastErrorText(QStringLiteral("Compact failed: a transaction is open"));
         return -1;

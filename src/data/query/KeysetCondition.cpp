@@ -52,11 +52,13 @@ Term either(const Term &a, const Term &b)
     return text(QLatin1Char('(') + a.text + QStringLiteral(" OR ") + b.text + QLatin1Char(')'));
 }
 
-// A text or a whole number, which a marker carries as the engine read it.
+// A text, bytes (a stored sort key) or a whole number, which a marker carries as the engine
+// read it.
 bool bindable(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
+    case QMetaType::QByteArray:
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:

@@ -49,6 +49,8 @@ public:
     QString textColumnsStatement(const QString &table) const override;
     QString searchCoverageStatement() const override;
     QStringList searchIndexStatements(const QString &table, const QStringList &columns,
-                                      const QStringList &coveredNow, bool filled) const override;
+                                      const QStringList &coveredNow, bool filled, bool fillLater) const override;
+    QStringList searchIndexBuildStatements(const QString &table, const QStringList &columns,
+                                           const QStringList &coveredNow) const override;
     QStringList dropSearchIndexStatements(const QString &) const override { return {}; }
 };

@@ -165,21 +165,23 @@ QString PostgresDialect::textColumnsStatement(const QString &table) const
 
 QString PostgresDialect::searchCoverageStatement() const
 {
-    return QStringLiteral("SELECT t.relname, string_agg(a.attname, ',') FROM pg_index AS i "
+    return QStringLiteral("SELECT t.relname, string_agg(a.attname, ','), 1 FROM pg_index AS i "
                           "JOIN pg_class AS t ON t.oid = i.indrelid "
                           "JOIN pg_opclass AS o ON o.oid = i.indclass[0] "
                           "JOIN pg_attribute AS a ON a.attrelid = t.oid AND a.attnum = i.indkey[0] "
                           "JOIN pg_class AS x ON x.oid = i.indexrelid "
-                          "WHERE o.opcname = 'gin_trgm_ops' AND i.indnatts = 1 "
+                          "WHERE o.opcname = 'gin_trgm_ops' AND i.indnatts = 1 AND i.indisvalid "
                           "AND t.relnamespace = to_regnamespace(current_schema()) "
-                          // A column counts as covered once its pair index is there too.
-                          "AND EXISTS (SELECT 1 FROM pg_class AS p WHERE p.relnamespace = x.relnamespace "
+                          // A column counts as covered once its pair index is there too, and
+                          // an index counts once its build is complete.
+                          "AND EXISTS (SELECT 1 FROM pg_class AS p JOIN pg_index AS pi ON pi.indexrelid = p.oid "
+                          "WHERE p.relnamespace = x.relnamespace AND pi.indisvalid "
                           "AND p.relname = left(x.relname, length(x.relname) - 5) || '_pair') "
                           "GROUP BY t.relname");
 }
 
 QStringList PostgresDialect::searchIndexStatements(const QString &table, const QStringList &columns,
-                                                   const QStringList &coveredNow, bool) const
+                                                   const QStringList &coveredNow, bool, bool fillLater) const
 {
     // The server fills an index as it makes it.
     QStringList statements;
@@ -189,6 +191,8 @@ QStringList PostgresDialect::searchIndexStatements(const QString &table, const Q
                        << QStringLiteral("DROP INDEX IF EXISTS ") + pairIndexName(table, column);
     }
     for (const QString &column : columns) {
+        if (fillLater)
+            break;  // built beside the users by searchIndexBuildStatements
         if (!coveredNow.contains(column, Qt::CaseInsensitive) && isPlainName(trigramIndexName(table, column)))
             statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + trigramIndexName(table, column)
                               + QStringLiteral(" ON ") + table + QStringLiteral(" USING gin (") + column
@@ -196,6 +200,29 @@ QStringList PostgresDialect::searchIndexStatements(const QString &table, const Q
                        << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + pairIndexName(table, column)
                               + QStringLiteral(" ON ") + table + QStringLiteral(" USING gin (") + pairsOf(column)
                               + QLatin1Char(')');
+    }
+    return statements;
+}
+
+QStringList PostgresDialect::searchIndexBuildStatements(const QString &table, const QStringList &columns,
+                                                        const QStringList &coveredNow) const
+{
+    // CONCURRENTLY: the server builds each index while the team reads and writes the catalog.
+    // A build that was cancelled or whose session ended leaves an index that is not valid: it is
+    // dropped before the index is built again.
+    QStringList statements;
+    for (const QString &column : columns) {
+        if (coveredNow.contains(column, Qt::CaseInsensitive) || !isPlainName(trigramIndexName(table, column))
+            || !isPlainName(pairIndexName(table, column)))
+            continue;
+        statements << QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + trigramIndexName(table, column)
+                   << QStringLiteral("CREATE INDEX CONCURRENTLY ") + trigramIndexName(table, column)
+                          + QStringLiteral(" ON ") + table + QStringLiteral(" USING gin (") + column
+                          + QStringLiteral(" gin_trgm_ops)")
+                   << QStringLiteral("DROP INDEX CONCURRENTLY IF EXISTS ") + pairIndexName(table, column)
+                   << QStringLiteral("CREATE INDEX CONCURRENTLY ") + pairIndexName(table, column)
+                          + QStringLiteral(" ON ") + table + QStringLiteral(" USING gin (") + pairsOf(column)
+                          + QLatin1Char(')');
     }
     return statements;
 }

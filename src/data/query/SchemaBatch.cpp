@@ -76,7 +76,7 @@ void SchemaBatch::addColumn(const QString &tableName, const QString &column, con
     PendingTable *pending = m_tables ? table(*m_tables, tableName) : nullptr;
     if (!pending)
         return;
-    pending->columns.append(PendingColumn{column, definition, QString()});
+    pending->columns.append(PendingColumn{column, definition, QStringList()});
     m_connection.RunAfterRollback([weak = std::weak_ptr<Tables>(m_tables), tableName, column] {
         const std::shared_ptr<Tables> tables = weak.lock();
         PendingTable *undone = tables ? table(*tables, tableName) : nullptr;
@@ -91,21 +91,21 @@ void SchemaBatch::addColumn(const QString &tableName, const QString &column, con
     });
 }
 
-void SchemaBatch::addIndex(const QString &tableName, const QString &column, const QString &statement)
+void SchemaBatch::addIndex(const QString &tableName, const QString &column, const QStringList &statements)
 {
     PendingTable *pending = m_tables ? table(*m_tables, tableName) : nullptr;
     if (!pending)
         return;
     for (PendingColumn &pendingColumn : pending->columns) {
         if (sameName(pendingColumn.name, column)) {
-            const QString before = pendingColumn.indexStatement;
-            pendingColumn.indexStatement = statement;
+            const QStringList before = pendingColumn.indexStatements;
+            pendingColumn.indexStatements = statements;
             m_connection.RunAfterRollback([weak = std::weak_ptr<Tables>(m_tables), tableName, column, before] {
                 const std::shared_ptr<Tables> tables = weak.lock();
                 if (PendingTable *undone = tables ? table(*tables, tableName) : nullptr)
                     for (PendingColumn &undoneColumn : undone->columns)
                         if (sameName(undoneColumn.name, column))
-                            undoneColumn.indexStatement = before;
+                            undoneColumn.indexStatements = before;
             });
             return;
         }
@@ -128,8 +128,7 @@ int SchemaBatch::write()
         QStringList statements;
         for (const PendingColumn &column : pending.columns) {
             definitions << column.definition;
-            if (!column.indexStatement.isEmpty())
-                statements << column.indexStatement;
+            statements << column.indexStatements;
         }
         statements.prepend(pending.dialect->createTableStatement(pending.name, definitions));
         for (const QString &statement : std::as_const(statements)) {

@@ -42,13 +42,13 @@ public:
     void addTable(const QString &table, const SqlDialect *dialect);
     // definition: "<name> <columnDefinition>".
     void addColumn(const QString &table, const QString &column, const QString &definition);
-    void addIndex(const QString &table, const QString &column, const QString &statement);
+    void addIndex(const QString &table, const QString &column, const QStringList &statements);
 
 private:
     struct PendingColumn {
         QString name;
         QString definition;
-        QString indexStatement;
+        QStringList indexStatements;
     };
     struct PendingTable {
         QString name;

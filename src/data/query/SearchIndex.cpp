@@ -5,6 +5,9 @@
 #include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
+#include "data/query/IndexFillState.h"
+#include "data/query/SearchFillTask.h"
+#include "data/query/ServerIndexTask.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -24,7 +27,13 @@ struct Coverage {
     QPointer<QSqlDriver> driver;
     bool read = false;
     bool refusalTraced = false;
+    // Complete indexes, which searches read.
     QHash<QString, QStringList> covered;
+    // The local file's indexes still being filled from the records (searches read every
+    // record of those catalogs meanwhile).
+    QHash<QString, QStringList> filling;
+    // Tables whose index is kept by triggers of an earlier form: made again as they are now.
+    QSet<QString> outdated;
 };
 
 QList<Coverage> &coverages()
@@ -57,15 +66,34 @@ QString folded(const QString &name)
 bool readCoverage(const SqlDialect &dialect, dbConnection &conn, Coverage &coverage)
 {
     coverage.covered.clear();
+    coverage.filling.clear();
+    coverage.outdated.clear();
     coverage.read = true;
     const SqlResult rows = conn.Execute(dialect.searchCoverageStatement(), false);
     if (!rows.ok)
         return false;
+    const QString identifier = folded(QStringLiteral("ID"));
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList columns;
-        for (const QString &column : rows.value(1, row).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
-            columns << folded(column.trimmed());
-        coverage.covered.insert(folded(rows.value(0, row).toString()), columns);
+        for (const QString &column : rows.value(1, row).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            // The identifier is watched for the record's moves; it is no text of the index.
+            if (folded(column.trimmed()) != identifier)
+                columns << folded(column.trimmed());
+        }
+        const QString table = folded(rows.value(0, row).toString());
+        coverage.covered.insert(table, columns);
+        if (rows.value(2, row).toInt() == 0)
+            coverage.outdated.insert(table);
+    }
+    if (IndexFillState::exists(conn)) {
+        const SqlResult filling = conn.Execute(QStringLiteral("SELECT tableName FROM ") + IndexFillState::table()
+                                                   + QStringLiteral(" WHERE columnName = '' AND madeThrough IS NOT NULL"),
+                                               false);
+        for (int row = 0; filling.ok && row < filling.rowCount(); ++row) {
+            const QString table = folded(filling.value(0, row).toString());
+            if (coverage.covered.contains(table))
+                coverage.filling.insert(table, coverage.covered.take(table));
+        }
     }
     return true;
 }
@@ -99,6 +127,56 @@ QStringList piecesOf(const dataStore &condition)
     default:
         return {};
     }
+}
+
+// The catalogs whose indexes are looked at (every catalog when tables is empty) and the text
+// columns each index is to cover: every text column but those of computed fields and the one
+// leaving. Reads the coverage again. False when the database cannot tell.
+struct Plan {
+    QStringList wanted;
+    QHash<QString, QStringList> columnsOf;  // by folded table name
+};
+
+bool planIndexes(const SqlDialect &dialect, dbConnection &conn, const QStringList &tables, const QString &leavingColumn,
+                 Coverage &coverage, Plan *plan)
+{
+    QStringList &wanted = plan->wanted;
+    wanted = tables;
+    if (wanted.isEmpty()) {
+        const SqlResult catalogs =
+            conn.Execute(QStringLiteral("SELECT tableDBName FROM KS_sysTables WHERE tableType IN (1, 2)"), false);
+        if (!catalogs.ok)
+            return false;
+        for (int row = 0; row < catalogs.rowCount(); ++row)
+            wanted << catalogs.value(0, row).toString();
+    }
+    // One table's columns are read by themselves: a catalog of many fields made one by one.
+    const SqlResult textColumns =
+        conn.Execute(dialect.textColumnsStatement(tables.size() == 1 ? tables.first() : QString()), false);
+    if (!textColumns.ok || !readCoverage(dialect, conn, coverage)) {
+        TraceProcedure(-procReconcile, 3, __LINE__, QStringLiteral("The text columns or search indexes cannot be read"));
+        return false;
+    }
+    // Computed fields are left out: their values are written again by every recalculation and
+    // stored by an import after the record, and a search of one reads the records.
+    QSet<QString> computed;
+    const SqlResult computedFields =
+        conn.Execute(QStringLiteral("SELECT t.tableDBName, c.colDBname FROM KS_sysColumns c INNER JOIN KS_sysTables t "
+                                    "ON t.ID = c.parentTableID WHERE c.dataType = 16"),
+                     false);
+    for (int row = 0; row < computedFields.rowCount(); ++row)
+        computed.insert(folded(computedFields.value(0, row).toString() + QLatin1Char('.')
+                               + computedFields.value(1, row).toString()));
+    QHash<QString, QStringList> &columnsOf = plan->columnsOf;
+    for (int row = 0; row < textColumns.rowCount(); ++row) {
+        const QString table = textColumns.value(0, row).toString();
+        const QString column = textColumns.value(1, row).toString();
+        if (SqlDialect::isPlainName(column) && folded(column) != folded(leavingColumn)
+            && !computed.contains(folded(table + QLatin1Char('.') + column)))
+            columnsOf[folded(table)] << column;
+    }
+
+    return true;
 }
 
 } // namespace
@@ -161,47 +239,19 @@ bool SearchIndex::keepsIndex(dbConnection &conn, const QString &table)
     return table.startsWith(QLatin1String("KT_"), Qt::CaseInsensitive) || !coveredColumns(conn, table).isEmpty();
 }
 
-int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const QString &leavingColumn, bool filled)
+int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const QString &leavingColumn, bool filled,
+                           bool fillLater)
 {
     TraceProcedure(procReconcile);
     const SqlDialect *dialect = SqlDialect::forProvider(conn.dbProvider);
     if (!dialect || !conn.isAlive())
         return statusDone;
     Coverage &coverage = coverageOf(conn);
-    QStringList wanted = tables;
-    if (wanted.isEmpty()) {
-        const SqlResult catalogs =
-            conn.Execute(QStringLiteral("SELECT tableDBName FROM KS_sysTables WHERE tableType IN (1, 2)"), false);
-        if (!catalogs.ok)
-            return statusDatabaseError;
-        for (int row = 0; row < catalogs.rowCount(); ++row)
-            wanted << catalogs.value(0, row).toString();
-    }
-    // One table's columns are read by themselves: a catalog of many fields made one by one.
-    const SqlResult textColumns =
-        conn.Execute(dialect->textColumnsStatement(tables.size() == 1 ? tables.first() : QString()), false);
-    if (!textColumns.ok || !readCoverage(*dialect, conn, coverage)) {
-        TraceProcedure(-procReconcile, 3, __LINE__, QStringLiteral("The text columns or search indexes cannot be read"));
+    Plan plan;
+    if (!planIndexes(*dialect, conn, tables, leavingColumn, coverage, &plan))
         return statusDatabaseError;
-    }
-    // Computed fields are left out: their values are written again by every recalculation and
-    // stored by an import after the record, and a search of one reads the records.
-    QSet<QString> computed;
-    const SqlResult computedFields =
-        conn.Execute(QStringLiteral("SELECT t.tableDBName, c.colDBname FROM KS_sysColumns c INNER JOIN KS_sysTables t "
-                                    "ON t.ID = c.parentTableID WHERE c.dataType = 16"),
-                     false);
-    for (int row = 0; row < computedFields.rowCount(); ++row)
-        computed.insert(folded(computedFields.value(0, row).toString() + QLatin1Char('.')
-                               + computedFields.value(1, row).toString()));
-    QHash<QString, QStringList> columnsOf;
-    for (int row = 0; row < textColumns.rowCount(); ++row) {
-        const QString table = textColumns.value(0, row).toString();
-        const QString column = textColumns.value(1, row).toString();
-        if (SqlDialect::isPlainName(column) && folded(column) != folded(leavingColumn)
-            && !computed.contains(folded(table + QLatin1Char('.') + column)))
-            columnsOf[folded(table)] << column;
-    }
+    const QStringList &wanted = plan.wanted;
+    const QHash<QString, QStringList> &columnsOf = plan.columnsOf;
 
     int result = statusDone;
     bool prepared = false;
@@ -211,12 +261,13 @@ int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const 
             continue;
         }
         const QStringList columns = columnsOf.value(folded(table));
-        const QStringList coveredNow = coverage.covered.value(folded(table));
+        const QStringList coveredNow = coverage.covered.value(folded(table), coverage.filling.value(folded(table)));
         QStringList foldedColumns;
         for (const QString &column : columns)
             foldedColumns << folded(column);
         if (QSet<QString>(foldedColumns.cbegin(), foldedColumns.cend())
-            == QSet<QString>(coveredNow.cbegin(), coveredNow.cend()))
+                == QSet<QString>(coveredNow.cbegin(), coveredNow.cend())
+            && !coverage.outdated.contains(folded(table)))
             continue;
         if (!prepared) {
             const QString prerequisite = dialect->searchIndexPrerequisite();
@@ -237,7 +288,7 @@ int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const 
         }
         TransactionScope transaction(conn);
         int step = transaction.isOpen() ? statusDone : statusDatabaseError;
-        for (const QString &statement : dialect->searchIndexStatements(table, columns, coveredNow, filled)) {
+        for (const QString &statement : dialect->searchIndexStatements(table, columns, coveredNow, filled, fillLater)) {
             if (step != statusDone)
                 break;
             const SqlResult done = conn.Execute(statement, false);
@@ -256,6 +307,40 @@ int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const 
     // Read again at the next search, whatever was made.
     coverage.read = false;
     return result;
+}
+
+std::vector<std::unique_ptr<IndexFillTask>> SearchIndex::prepare(dbConnection &conn)
+{
+    std::vector<std::unique_ptr<IndexFillTask>> tasks;
+    const SqlDialect *dialect = SqlDialect::forProvider(conn.dbProvider);
+    // Nothing is built where the server refuses the index (traced once) or the index could not
+    // be made.
+    if (!dialect || !conn.isAlive() || reconcile(conn, {}, {}, false, true) != statusDone)
+        return tasks;
+    Coverage &coverage = coverageOf(conn);
+    Plan plan;
+    if (!planIndexes(*dialect, conn, {}, {}, coverage, &plan))
+        return tasks;
+    if (conn.dbProvider == 1) {
+        // The local file's indexes still to be filled, from where an earlier run stopped.
+        const SqlResult rows = conn.Execute(QStringLiteral("SELECT tableName, madeThrough FROM ") + IndexFillState::table()
+                                                + QStringLiteral(" WHERE columnName = '' AND madeThrough IS NOT NULL"),
+                                            false);
+        for (int row = 0; rows.ok && row < rows.rowCount(); ++row) {
+            const QString table = rows.value(0, row).toString();
+            const QStringList columns = coverage.filling.value(folded(table));
+            if (SqlDialect::isPlainName(table) && !columns.isEmpty())
+                tasks.push_back(std::make_unique<SearchFillTask>(table, columns, rows.value(1, row).toLongLong()));
+        }
+        return tasks;
+    }
+    for (const QString &table : std::as_const(plan.wanted)) {
+        const QStringList build = dialect->searchIndexBuildStatements(table, plan.columnsOf.value(folded(table)),
+                                                                      coverage.covered.value(folded(table)));
+        if (SqlDialect::isPlainName(table) && !build.isEmpty())
+            tasks.push_back(std::make_unique<ServerIndexTask>(QStringLiteral("The search index of ") + table, build));
+    }
+    return tasks;
 }
 
 int SearchIndex::dropLeftovers(dbConnection &conn, const QString &table)

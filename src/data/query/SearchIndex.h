@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
+class IndexFillTask;
 class SqlDialect;
 class dataStore;
 class dbConnection;
@@ -33,8 +37,15 @@ public:
     // already indexed stay. 1 done (also when there is nothing to do), -1 when the server
     // refuses the index (traced once per connection; searches then read every record), -3 a
     // statement failed.
+    // With fillLater nothing reads the records now: an index made anew is filled, or built, by
+    // the tasks prepare() hands out.
     static int reconcile(dbConnection &conn, const QStringList &tables = {}, const QString &leavingColumn = {},
-                         bool filled = false);
+                         bool filled = false, bool fillLater = false);
+    // At the open: every catalog's index made to cover its text columns (reconcile with
+    // fillLater), and the tasks that fill what is still empty of them (the local file's indexes
+    // made anew, or left part-filled by an earlier run) or build them (the server's), for
+    // IndexFiller. The searches of those catalogs read every record until their task is done.
+    static std::vector<std::unique_ptr<IndexFillTask>> prepare(dbConnection &conn);
     // After a table was dropped: what is left of its index.
     static int dropLeftovers(dbConnection &conn, const QString &table);
     // The columns of the table the index covers, as last read on this connection (in folded

@@ -139,6 +139,9 @@ public:
     // ---- select ---------------------------------------------------------------------------
     // The head of a select that asks for distinct rows.
     virtual QString distinctHead() const { return QStringLiteral("SELECT DISTINCT "); }
+    // True when the engine sorts an indexed text field by sort keys the program stores beside
+    // it (SortKeys) rather than by an index of the text in the language's collation.
+    virtual bool keepsSortKeys() const { return false; }
     // The expression a sort key orders by: the target itself, or its case-folded form for text.
     virtual QString sortExpression(const QString &target, bool isText) const = 0;
     // True when that expression gives the target's own value (it only compares otherwise): a
@@ -200,13 +203,31 @@ public:
     // table's name, the column's name.
     virtual QString textColumnsStatement(const QString &table) const = 0;
     // The select of what the search indexes cover: the table's name, its covered columns
-    // separated by ",". Names as the engine keeps them (the server in lower case).
+    // separated by "," and 1 where the index is kept as this version keeps it (0: it covers
+    // the columns, but what keeps it is to be made again). Names as the engine keeps them (the
+    // server in lower case).
     virtual QString searchCoverageStatement() const = 0;
     // The statements that make the table's search index cover exactly these columns (none:
     // the index is dropped), given what it covers now. With filled, the records' values of
     // columns it did not cover are already in it (a column just added, empty in every record).
+    // With fillLater the records already there are not read now: an index made anew is left to
+    // be filled by a worker (the local file's, step by step) or built by one
+    // (searchIndexBuildStatements on the server), and searches read every record until it is.
     virtual QStringList searchIndexStatements(const QString &table, const QStringList &columns,
-                                              const QStringList &coveredNow, bool filled) const = 0;
+                                              const QStringList &coveredNow, bool filled,
+                                              bool fillLater = false) const = 0;
+    // The statements that build the search index of the columns not covered now outside any
+    // transaction, beside the users of the table (what searchIndexStatements leaves with
+    // fillLater), one after the other: an index left unfinished by an earlier build goes first.
+    // Empty on an engine whose index the program fills itself.
+    virtual QStringList searchIndexBuildStatements(const QString &table, const QStringList &columns,
+                                                   const QStringList &coveredNow) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(columns);
+        Q_UNUSED(coveredNow);
+        return {};
+    }
     // What is left of the table's search index once the table itself is dropped, to drop too.
     virtual QStringList dropSearchIndexStatements(const QString &table) const = 0;
 };

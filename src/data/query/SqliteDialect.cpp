@@ -3,6 +3,7 @@
 #include "common/LocaleValues.h"
 #include "data/connection/SqliteEngine.h"
 #include "data/connection/TextCollation.h"
+#include "data/query/SortKeys.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -328,8 +329,13 @@ QString SqliteDialect::orderKey(const QString &target, bool isText, int directio
 
 QString SqliteDialect::indexKey(const QString &column, int storageType) const
 {
-    // NULL sorts first in either direction of a scan, as the keys ask.
-    return sortExpression(column, storageType == 1 || storageType == 2);
+    // A text field is indexed on its stored sort keys (SortKeys), which compare as bytes; no
+    // index ever names a collation of the program's.
+    if (storageType == 1 || storageType == 2) {
+        const QString key = SortKeys::keyColumn(column);
+        return key.isEmpty() ? column : key;
+    }
+    return column;
 }
 
 QString SqliteDialect::countStatement(const QString &T, const QString &F, const QString &W,
@@ -401,20 +407,16 @@ QString SqliteDialect::indexNamesStatement() const
 
 QString SqliteDialect::textIndexesStatement() const
 {
-    // The file is one desk's: an index built under other rules (made before texts sorted by the
-    // language, under another language, or under another version of ICU's rules) is built again
-    // under the rules of now.
-    return QStringLiteral("SELECT m.name, m.tbl_name, x.name, CASE WHEN x.coll = %1 COLLATE NOCASE THEN 1 ELSE 0 END "
-                          "FROM sqlite_master AS m JOIN pragma_index_xinfo(m.name) AS x ON x.key=1 "
-                          "JOIN pragma_table_info(m.tbl_name) AS t ON t.name=x.name "
-                          "WHERE m.type='index' AND upper(t.type)='TEXT' AND ltrim(m.sql) LIKE 'CREATE INDEX %' "
-                          "AND (SELECT COUNT(*) FROM pragma_index_xinfo(m.name) AS k WHERE k.key=1) = 1")
-        .arg(textLiteral(TextCollation::localName()));
+    // Text indexes are on the stored sort keys, which SortKeys makes again where their rules
+    // changed: no index is ever built again for an order.
+    return QString();
 }
 
 QString SqliteDialect::indexKeysStatement() const
 {
-    return QStringLiteral("SELECT m.name, m.tbl_name, k.name, k.seqno FROM sqlite_master AS m "
+    // An index on a text field's sort keys is listed as on the field.
+    return QStringLiteral("SELECT m.name, m.tbl_name, CASE WHEN k.name LIKE 'sysSort\\_%' ESCAPE '\\' "
+                          "THEN substr(k.name, 9) ELSE k.name END, k.seqno FROM sqlite_master AS m "
                           "JOIN pragma_index_info(m.name) AS k WHERE m.type='index'");
 }
 

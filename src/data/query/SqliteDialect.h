@@ -6,14 +6,16 @@ class QSqlDatabase;
 
 // The local database file (SQLite). Text compares under the collation QVNOCASE and matches LIKE
 // through the like() function, both registered on every connection and never declared in the
-// schema. Text sorts and text indexes use the collation of the user's language
-// (TextCollation::localName()), which an index carries: other SQLite tools read such a file but
-// cannot write to a catalog whose text field has an index.
+// schema. An indexed text field sorts by the sort keys stored beside it (SortKeys), on which its
+// index is; any other text sorts under the collation of the user's language
+// (TextCollation::localName()), which statements name and the schema never does: every SQLite
+// tool can check, repair and write the file.
 //
 // A catalog's search index is a full-text table of the engine's own (FTS5 with its trigram
 // tokenizer) named after the table with "_search", one row per record holding its text
 // columns, kept by three triggers on the table: so a record written by any tool that may write
-// it, the sqlite3 shell too, is indexed as it is written.
+// it, the sqlite3 shell too, is indexed as it is written, moved when its identifier changes,
+// and indexed once whatever the writing statement does on a conflict (an upsert, a replace).
 class SqliteDialect : public SqlDialect
 {
 public:
@@ -32,6 +34,7 @@ public:
     QString likeTest(const QString &ref, const QString &patternLiteral, bool negate) const override;
     QString wordDelimited(const QString &textRef) const override;
     QString sortExpression(const QString &target, bool isText) const override;
+    bool keepsSortKeys() const override { return true; }
     bool sortKeepsValue(bool) const override { return true; }
     QString orderKey(const QString &target, bool isText, int direction) const override;
     QString indexKey(const QString &column, int storageType) const override;
@@ -46,7 +49,10 @@ public:
     QString textColumnsStatement(const QString &table) const override;
     QString searchCoverageStatement() const override;
     QStringList searchIndexStatements(const QString &table, const QStringList &columns,
-                                      const QStringList &coveredNow, bool filled) const override;
+                                      const QStringList &coveredNow, bool filled, bool fillLater) const override;
+    // Indexes the records of the table that `where` admits ("" every record) in its search
+    // index, replacing any row they had there.
+    static QString searchFillStatement(const QString &table, const QStringList &columns, const QString &where);
     QStringList dropSearchIndexStatements(const QString &table) const override;
 
     // Registers the collation QVNOCASE, like() with two and three arguments and isnumeric() on

@@ -4,6 +4,7 @@
 #include "data/query/SqliteDialect.h"
 
 #include "common/LocaleValues.h"
+#include "data/query/IndexFillState.h"
 #include "data/query/TrigramMatch.h"
 
 namespace {
@@ -77,15 +78,23 @@ QString SqliteDialect::textColumnsStatement(const QString &table) const
 
 QString SqliteDialect::searchCoverageStatement() const
 {
-    // The columns the update trigger watches: "... AFTER UPDATE OF a, b ON table ...".
+    // The columns the update trigger watches: "... AFTER UPDATE OF ID, a, b ON table ...", the
+    // identifier first in triggers that follow a record whose identifier changes.
     return QStringLiteral("SELECT tbl_name, replace(substr(sql, instr(sql, 'UPDATE OF ') + 10, "
-                          "instr(sql, ' ON ') - instr(sql, 'UPDATE OF ') - 10), ' ', '') FROM sqlite_master "
+                          "instr(sql, ' ON ') - instr(sql, 'UPDATE OF ') - 10), ' ', ''), "
+                          "CASE WHEN instr(sql, 'UPDATE OF ID, ') > 0 THEN 1 ELSE 0 END FROM sqlite_master "
                           "WHERE type='trigger' AND name = tbl_name || '")
            + searchSuffix + QStringLiteral("_au' AND instr(sql, 'UPDATE OF ') > 0");
 }
 
+QString SqliteDialect::searchFillStatement(const QString &table, const QStringList &columns, const QString &where)
+{
+    return QStringLiteral("INSERT OR REPLACE INTO ") + searchTable(table) + QStringLiteral("(rowid, words) SELECT ID, ")
+           + indexedText(columns, table + QLatin1Char('.')) + QStringLiteral(" FROM ") + table + QLatin1Char(' ') + where;
+}
+
 QStringList SqliteDialect::searchIndexStatements(const QString &table, const QStringList &columns,
-                                                 const QStringList &coveredNow, bool filled) const
+                                                 const QStringList &coveredNow, bool filled, bool fillLater) const
 {
     const QString index = searchTable(table);
     QStringList statements;
@@ -104,25 +113,34 @@ QStringList SqliteDialect::searchIndexStatements(const QString &table, const QSt
     if (!kept) {
         statements << QStringLiteral("DROP TABLE IF EXISTS ") + index
                    << QStringLiteral("CREATE VIRTUAL TABLE ") + index
-                          + QStringLiteral(" USING fts5(words, tokenize='trigram', detail=none)")
-                   << QStringLiteral("INSERT INTO ") + index + QStringLiteral("(rowid, words) SELECT ID, ")
-                          + indexedText(columns, table + QLatin1Char('.')) + QStringLiteral(" FROM ") + table;
+                          + QStringLiteral(" USING fts5(words, tokenize='trigram', detail=none)");
+        // Filled from the records now, or step by step by a worker that records how far it came.
+        statements << IndexFillState::createStatement();
+        if (fillLater)
+            statements << IndexFillState::rowStatement(table, QString(), QString(), QStringLiteral("0"));
+        else
+            statements << searchFillStatement(table, columns, QString())
+                       << QStringLiteral("DELETE FROM ") + IndexFillState::table() + IndexFillState::rowCondition(table, QString());
     }
-    const QString write = QStringLiteral("INSERT OR REPLACE INTO ") + index + QStringLiteral("(rowid, words) VALUES (new.ID, ")
-                          + indexedText(columns, QStringLiteral("new.")) + QStringLiteral("); END");
+    // A record's row is taken out before its text goes in, whatever the writing statement's own
+    // handling of conflicts (an upsert, a replace) would make of a second row of its identifier.
+    const QString write = QStringLiteral("DELETE FROM ") + index + QStringLiteral(" WHERE rowid = %1.ID; INSERT INTO ")
+                          + index + QStringLiteral("(rowid, words) VALUES (new.ID, ") + indexedText(columns, QStringLiteral("new."))
+                          + QStringLiteral("); END");
     const QString remove = QStringLiteral("DELETE FROM ") + index + QStringLiteral(" WHERE rowid = old.ID; ");
     // A write that sets the text columns to what they hold (a save of other fields, the stored
-    // values of computed fields) leaves the index as it is.
-    QStringList changed;
+    // values of computed fields) leaves the index as it is; one that moves the record to another
+    // identifier moves its row.
+    QStringList changed{QStringLiteral("old.ID IS NOT new.ID")};
     for (const QString &column : columns)
         changed << QStringLiteral("old.") + column + QStringLiteral(" IS NOT new.") + column;
     statements << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "ai") + QStringLiteral(" AFTER INSERT ON ")
-                      + table + QStringLiteral(" BEGIN ") + write
+                      + table + QStringLiteral(" BEGIN ") + write.arg(QStringLiteral("new"))
                << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "ad") + QStringLiteral(" AFTER DELETE ON ")
                       + table + QStringLiteral(" BEGIN ") + remove + QStringLiteral("END")
-               << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "au") + QStringLiteral(" AFTER UPDATE OF ")
+               << QStringLiteral("CREATE TRIGGER ") + triggerName(table, "au") + QStringLiteral(" AFTER UPDATE OF ID, ")
                       + columns.join(QStringLiteral(", ")) + QStringLiteral(" ON ") + table + QStringLiteral(" WHEN ")
-                      + changed.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN ") + write;
+                      + changed.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN ") + write.arg(QStringLiteral("old"));
     return statements;
 }
 

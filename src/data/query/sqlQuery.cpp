@@ -17,6 +17,7 @@
 #include "data/query/QueryResultCache.h"
 #include "data/query/RelatedDataQuery.h"
 #include "data/query/SearchIndex.h"
+#include "data/query/SortKeys.h"
 #include "data/query/dbFilter.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/SqliteDialect.h"
@@ -492,6 +493,7 @@ void sqlQuery::ResetStatementText()
     m_orderExpressions.clear();
     m_orderValueItems.clear();
     m_orderKeys.clear();
+    m_orderKeysStored.clear();
     m_keyColumn = -1;
     m_keyPositions.clear();
     m_countColumn = -1;
@@ -858,14 +860,16 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
     bool hasIDKey = false;
     // A page read backwards (from the end, or before a known row) writes every key reversed.
     const bool backwards = m_seek && m_seek->backwards();
-    auto addKey = [&](const QString &target, bool isText, int direction, bool nullable) {
+    auto addKey = [&](const QString &target, bool isText, int direction, bool nullable, bool storedKeys = false) {
         const int listDirection = direction == -1 ? -1 : 1;
         keys << m_dialect->orderKey(target, isText, backwards ? -listDirection : direction);
         const QString expression = m_dialect->sortExpression(target, isText);
         m_orderExpressions << expression;
         m_orderValueItems << (m_dialect->sortKeepsValue(isText) ? target : expression);
         m_orderKeys.append({expression, listDirection, nullable});
+        m_orderKeysStored << storedKeys;
     };
+    m_orderKeysStored.clear();
     m_orderIndexed = true;
     for (const dataStore *key : std::as_const(clSortKeys)) {
         const dbColumn *column = key->sortColumn;
@@ -881,7 +885,21 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
             m_orderIndexed = !hasTarget && column->parentTable == targetTable && (ownID || column->optUseIndex)
                              && (!key->sortOnReadable || readableRowsKept(column, QString()) == FieldReadRule::AllRows);
         QString target = hasTarget ? key->sortFinalTarget : ownRef(column);
-        const bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
+        bool isText = hasTarget ? m_sortTargetIsText.value(key, false) : isTextColumn(column);
+        // An indexed text field of the local file sorts by its stored keys where they are
+        // current: bytes in the language's order, which its index holds.
+        bool storedKeys = false;
+        if (isText && !hasTarget && column->optUseIndex && m_dialect->keepsSortKeys() && conTarget
+            && column->parentTable == targetTable) {
+            const QString keyColumn = SortKeys::servingKeyColumn(*conTarget, targetTable->dbName, column->colDBname);
+            if (!keyColumn.isEmpty()) {
+                target = targetTable->dbName + QLatin1Char('.') + keyColumn;
+                isText = false;
+                storedKeys = true;
+            } else if (m_orderKeys.isEmpty()) {
+                m_orderIndexed = false;  // sorted the slower way: no index holds this order
+            }
+        }
         // A value read from an outer join can be missing; the program's own columns never are.
         bool nullable = hasTarget;
         if (key->sortOnReadable) {
@@ -896,12 +914,22 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
                 nullable = true;
             }
         }
-        addKey(target, isText, key->sortDirection, nullable);
+        addKey(target, isText, key->sortDirection, nullable, storedKeys);
     }
     // A page needs a unique last key, so that rows with equal keys cannot move between pages.
     if (paged && !hasIDKey && targetTable)
         addKey(targetTable->dbName + QStringLiteral(".ID"), false, 1, false);
     return keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QLatin1Char(','));
+}
+
+QVariantList sqlQuery::seekValues(const QVariantList &rowKeys) const
+{
+    QVariantList values = rowKeys;
+    for (qsizetype k = 0; k < values.size() && k < m_orderKeysStored.size(); ++k) {
+        if (m_orderKeysStored.at(k) && values.at(k).typeId() == QMetaType::QString)
+            values[k] = SortKeys::keyOfValue(values.at(k));
+    }
+    return values;
 }
 
 QString sqlQuery::BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount)
@@ -1039,7 +1067,7 @@ QString sqlQuery::AssembleSelect(dbTable *targetTable, int skipCount, int reqCou
         // From a known row: only the rows after (or before) it in the order of the keys.
         if (seek && seek->fromRow()) {
             QString failure;
-            const QString beside = KeysetCondition::build(*m_dialect, m_orderKeys, seek->rowKeys,
+            const QString beside = KeysetCondition::build(*m_dialect, m_orderKeys, seekValues(seek->rowKeys),
                                                           seek->from != PageSeek::From::BeforeRow, &failure,
                                                           bound ? &m_pageBound : nullptr,
                                                           seek->from == PageSeek::From::AtRow);

@@ -332,15 +332,6 @@ public:
     int sqlCreateIndex(dbColumn *targetColumn, bool ifMissing = false);
     int sqlCreateIndexByName(const QString &sTableDBName, const QString &sColumDBName, int storageType,
                              bool ifMissing = false);
-    // Once per connection: every index IX_<table>_<column> of a text field that was built under
-    // other rules than text sorts by now (SqlDialect::textIndexesStatement: on the local file
-    // any other rules, made before texts sorted by the language or under another language; on
-    // the server only those made before, under the database's own collation) is dropped and
-    // made again, all in one transaction under the busy pointer; with nothing to do it only
-    // reads. 1 done or nothing to do (also on later calls); -3 a statement failed: rolled back
-    // and traced, the old indexes kept (right order, slower), and the next connection tries
-    // again.
-    int sqlRebuildTextIndexes();
     // Drops the field's index: the one of the name IX_<table>_<column> (SqlDialect::indexName)
     // and any other whose only key is the column (one the server named otherwise, or cut). 1
     // done, -1 failed or none there (not reported).
@@ -458,6 +449,11 @@ private:
     // empty when both are empty.
     static QString JoinConditionGroups(const QStringList &andGroup, const QStringList &orGroup);
     QString BuildOrderByClause(dbTable *targetTable, bool paged);
+    // A row's sort-key values for a seek in the order of now: a text read where its field was
+    // sorted by the text becomes its stored key where the field sorts by keys now.
+    QVariantList seekValues(const QVariantList &rowKeys) const;
+    // The column of the stored sort keys a write of the field fills beside it ("" for none).
+    QString writtenKeyColumn(const dbTable *targetTable, const dbColumn *column) const;
     QString BuildSelectStatement(dbTable *targetTable, int skipCount, int reqCount);
     // The select of sqlSelect, or with a seek the select of sqlSelectPage; with bound, the
     // values of the row sought stand as markers and go to m_pageBound. With list, *list gets the
@@ -546,6 +542,7 @@ private:
     QStringList m_orderValueItems;      // for each key, a select item of the same value
     // The ORDER BY keys in the list's order (directions as the list reads them), for a seek.
     QList<KeysetCondition::Key> m_orderKeys;
+    QList<bool> m_orderKeysStored;      // for each key: it reads a text field's stored sort keys
     bool m_orderIndexed = true;         // the first ORDER BY key is one an index serves
     const PageSeek *m_seek = nullptr;   // the page being assembled by sqlSelectPage
     bool m_pageBackwards = false;       // the page assembled last reads the order backwards

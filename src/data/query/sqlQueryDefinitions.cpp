@@ -11,6 +11,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/query/SchemaBatch.h"
 #include "data/query/SearchIndex.h"
+#include "data/query/SortKeys.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -40,7 +41,7 @@ enum ProcNo {
     procDirectGetValue,
     procDirectCountSystemTables,
     procDirectExecute,
-    procSqlRebuildTextIndexes,
+    procSqlRebuildTextIndexesUnused,
     procDirectGetRows
 };
 
@@ -153,103 +154,26 @@ int sqlQuery::sqlCreateIndexByName(const QString &sTableDBName, const QString &s
         return -1;
     if (!m_dialect || !conTarget)
         return 1;
-    const QString sql = m_dialect->createIndexStatement(sTableDBName, sColumDBName, storageType, ifMissing);
     SchemaBatch *batch = SchemaBatch::openOn(conTarget);
-    if (batch && batch->holdsTable(sTableDBName)) {
-        batch->addIndex(sTableDBName, sColumDBName, sql);
+    const bool inBatch = batch && batch->holdsTable(sTableDBName);
+    // A text field of the local file is indexed on its sort keys, kept in a column beside it.
+    const QString keyColumn = SortKeys::keyColumn(sColumDBName);
+    if (m_dialect->keepsSortKeys() && (storageType == 1 || storageType == 2) && !keyColumn.isEmpty()) {
+        const QString name = SqlDialect::indexName(sTableDBName, sColumDBName);
+        if (inBatch) {
+            batch->addColumn(sTableDBName, keyColumn, keyColumn + QStringLiteral(" BLOB"));
+            batch->addIndex(sTableDBName, sColumDBName, SortKeys::newTableStatements(sTableDBName, sColumDBName, name));
+            return 1;
+        }
+        return SortKeys::makeIndex(*conTarget, sTableDBName, sColumDBName, name, ifMissing) == statusDone ? 1 : -1;
+    }
+    const QString sql = m_dialect->createIndexStatement(sTableDBName, sColumDBName, storageType, ifMissing);
+    if (inBatch) {
+        batch->addIndex(sTableDBName, sColumDBName, {sql});
         return 1;
     }
     m_lastStatement = sql;
     return conTarget->Execute(sql, false).ok ? 1 : -1;
-}
-
-namespace {
-
-// The connections (by their driver, which a reconnect replaces) whose text indexes were checked.
-QList<QPointer<QSqlDriver>> &textIndexesChecked()
-{
-    static QList<QPointer<QSqlDriver>> drivers;
-    return drivers;
-}
-
-struct TextIndex {
-    QString name, table, column;
-};
-
-// The indexes of text fields that the program made (IX_<table>_<column>) which the listing of
-// the dialect's textIndexesStatement() does not keep.
-QList<TextIndex> indexesToRebuild(const SqlResult &listing)
-{
-    QList<TextIndex> found;
-    for (int row = 0; row < listing.rowCount(); ++row) {
-        TextIndex index{listing.value(0, row).toString(), listing.value(1, row).toString(),
-                        listing.value(2, row).toString()};
-        if (listing.value(3, row).toInt() != 0)
-            continue;
-        if (!SqlDialect::isPlainName(index.name) || !SqlDialect::isPlainName(index.table)
-            || !SqlDialect::isPlainName(index.column)
-            || index.name.compare(SqlDialect::indexName(index.table, index.column), Qt::CaseInsensitive) != 0)
-            continue;
-        found.append(index);
-    }
-    return found;
-}
-
-} // namespace
-
-int sqlQuery::sqlRebuildTextIndexes()
-{
-    TraceProcedure(procSqlRebuildTextIndexes);
-    if (!m_dialect || !conTarget || !conTarget->isAlive())
-        return statusDone;
-    QList<QPointer<QSqlDriver>> &checked = textIndexesChecked();
-    checked.removeAll(QPointer<QSqlDriver>());
-    QSqlDriver *driver = conTarget->database().driver();
-    if (!driver || checked.contains(driver))
-        return statusDone;
-    // Once per connection, whatever the outcome: a failure leaves the old indexes, which give
-    // the right order more slowly, and the next connection tries again.
-    checked.append(driver);
-
-    const QString listingStatement = m_dialect->textIndexesStatement();
-    if (listingStatement.isEmpty())
-        return statusDone;
-    const bool quiet = bDisableErrorReporting;
-    bDisableErrorReporting = true;
-    SqlResult listing;
-    const bool listed = runStatement(listingStatement, &listing);
-    bDisableErrorReporting = quiet;
-    if (!listed) {
-        TraceProcedure(-procSqlRebuildTextIndexes, 3, __LINE__, listing.errorText);
-        return statusDatabaseError;
-    }
-    const QList<TextIndex> stale = indexesToRebuild(listing);
-    if (stale.isEmpty())
-        return statusDone;
-
-    PushPopMousePointer(11);
-    int result = statusDone;
-    {
-        TransactionScope transaction(*conTarget);
-        if (!transaction.isOpen())
-            result = statusDatabaseError;
-        bDisableErrorReporting = true;
-        for (const TextIndex &index : stale) {
-            if (result != statusDone)
-                break;
-            SqlResult step;
-            if (!runStatement(QStringLiteral("DROP INDEX ") + index.name, &step)
-                || !runStatement(m_dialect->createIndexStatement(index.table, index.column, 1), &step)) {
-                TraceProcedure(-procSqlRebuildTextIndexes, 3, __LINE__, step.errorText, m_lastStatement);
-                result = statusDatabaseError;
-            }
-        }
-        bDisableErrorReporting = quiet;
-        if (result == statusDone)
-            result = transaction.commit();
-    }
-    PushPopMousePointer(-1);
-    return result;
 }
 
 int sqlQuery::sqlDropIndex(dbColumn *targetColumn)
@@ -295,6 +219,9 @@ int sqlQuery::sqlDropIndex(dbColumn *targetColumn)
         if (!conTarget->Execute(sql, false).ok)
             result = -1;
     }
+    // The sort keys the index was on go with it.
+    if (result == 1 && SortKeys::dropKeys(*conTarget, table, column) != statusDone)
+        result = -1;
     return result;
 }
 
@@ -348,6 +275,9 @@ int sqlQuery::sqlDropColumnByName(const QString &targetTableName, const QString 
     if (conTarget && SearchIndex::coveredColumns(*conTarget, targetTableName).contains(targetColumName.toCaseFolded())
         && SearchIndex::reconcile(*conTarget, {targetTableName}, targetColumName, true) != 1)
         return -3;
+    // Its sort keys first: their trigger names the column.
+    if (conTarget && SortKeys::dropKeys(*conTarget, targetTableName, targetColumName) != statusDone)
+        return -3;
     // The local engine refuses to drop a column an index still names, whatever the index's
     // name: every such index goes first.
     QStringList statements;
@@ -371,8 +301,11 @@ int sqlQuery::sqlDropTable(dbTable *targetTable)
     if (!m_dialect)
         return 1;
     const int result = RunDefinition(QStringLiteral("DROP TABLE ") + targetTable->dbName);
-    if (result == 1 && conTarget)
+    if (result == 1 && conTarget) {
+        if (SortKeys::forgetTable(*conTarget, targetTable->dbName) != statusDone)
+            return -3;
         return SearchIndex::dropLeftovers(*conTarget, targetTable->dbName) == 1 ? 1 : -3;
+    }
     return result;
 }
 

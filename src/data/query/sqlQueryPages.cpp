@@ -151,7 +151,7 @@ int sqlQuery::sqlCountRowsBefore(dbTable *targetTable, const QVariantList &rowKe
     QString beforeRow;
     if (m_refusal.isEmpty()) {
         QString failure;
-        beforeRow = KeysetCondition::build(*m_dialect, m_orderKeys, rowKeys, false, &failure, &values);
+        beforeRow = KeysetCondition::build(*m_dialect, m_orderKeys, seekValues(rowKeys), false, &failure, &values);
         if (beforeRow.isEmpty())
             RefuseStatement(failure);
     }

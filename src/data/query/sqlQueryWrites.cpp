@@ -12,6 +12,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/connection/TransactionScope.h"
 #include "data/model/dataStore.h"
+#include "data/query/SortKeys.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
@@ -473,8 +474,22 @@ bool sqlQuery::BuildWriteValues(dbTable *targetTable, QStringList *names, QStrin
         }
         names->append(column->colDBname);
         values->append(text);
+        // The sort key of an indexed text field beside its text.
+        const QString key = writtenKeyColumn(targetTable, column);
+        if (!key.isEmpty()) {
+            names->append(key);
+            values->append(m_dialect->binaryLiteral(
+                SortKeys::keyOfValue(writeValueBinding(*m_dialect, column, column->Value, &ok, &why))));
+        }
     }
     return true;
+}
+
+QString sqlQuery::writtenKeyColumn(const dbTable *targetTable, const dbColumn *column) const
+{
+    if (!m_dialect || !m_dialect->keepsSortKeys() || !conTarget || !targetTable || !isTextColumn(column))
+        return QString();
+    return SortKeys::writtenKeyColumn(*conTarget, targetTable->dbName, column->colDBname);
 }
 
 QString sqlQuery::BuildWriteWhereText(bool *ok)
@@ -552,6 +567,9 @@ struct sqlQuery::PreparedWrite {
     bool literal = false;                   // runs as literals (an update wider than one statement)
     QList<QPair<dbColumn *, bool>> stamps;  // audit stamps added: the field, true for the user
     QList<dbColumn *> written;              // in marker order; the row's ID follows for an update
+    QList<int> keyed;                       // places in `written` of text fields whose sort keys
+                                            // follow the written values, in this order
+    int markers() const { return int(written.size() + keyed.size()); }
     std::unique_ptr<BoundStatement> statement;
     QString batchText;                      // an insert's text up to VALUES, for gathered rows
     std::unique_ptr<BoundStatement> batch;  // the insert of a whole batch of gathered rows
@@ -596,6 +614,14 @@ sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool i
                 names << column->colDBname;
                 markers << QStringLiteral("?");
             }
+            for (qsizetype i = 0; i < made->written.size(); ++i) {
+                const QString key = writtenKeyColumn(targetTable, made->written.at(i));
+                if (!key.isEmpty()) {
+                    made->keyed << int(i);
+                    names << key;
+                    markers << QStringLiteral("?");
+                }
+            }
             QString sql;
             if (inserting) {
                 made->batchText = QStringLiteral("INSERT INTO ") + targetTable->dbName + QStringLiteral(" (")
@@ -631,7 +657,8 @@ sqlQuery::PreparedWrite *sqlQuery::PreparedWriteFor(dbTable *targetTable, bool i
 
 bool sqlQuery::BindPreparedValues(const PreparedWrite &write, QVariantList &values, int procNo)
 {
-    values.reserve(values.size() + write.written.size() + 1);
+    const qsizetype start = values.size();
+    values.reserve(start + write.markers() + 1);
     for (const dbColumn *column : std::as_const(write.written)) {
         bool ok = true;
         QString why;
@@ -643,6 +670,8 @@ bool sqlQuery::BindPreparedValues(const PreparedWrite &write, QVariantList &valu
         }
         values.append(std::move(value));
     }
+    for (const int place : write.keyed)
+        values.append(SortKeys::keyOfValue(values.at(start + place)));
     return true;
 }
 
@@ -714,13 +743,13 @@ int sqlQuery::FlushGatheredInserts(const GatheredRowOutcome &eachRow)
         // The rows of one write from here, at most a batch of them (and far fewer markers than
         // either engine takes in one statement).
         PreparedWrite *write = gathered.at(index).first;
-        const int batchRows = std::max(1, std::min(insertBatchRows, 30000 / std::max(1, int(write->written.size()))));
+        const int batchRows = std::max(1, std::min(insertBatchRows, 30000 / std::max(1, write->markers())));
         int count = 1;
         while (count < batchRows && index + count < gathered.size() && gathered.at(index + count).first == write)
             ++count;
         if (count == batchRows) {
             if (!write->batch) {
-                const QString row = QLatin1Char('(') + QStringList(write->written.size(), QStringLiteral("?")).join(u',')
+                const QString row = QLatin1Char('(') + QStringList(write->markers(), QStringLiteral("?")).join(u',')
                                     + QLatin1Char(')');
                 write->batch = std::make_unique<BoundStatement>(
                     *conTarget, write->batchText + QStringList(count, row).join(u',') + QStringLiteral(" RETURNING ID"));

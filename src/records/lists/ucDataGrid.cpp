@@ -730,8 +730,6 @@ std::unique_ptr<sqlQuery> ucDataGrid::PrepareGridQuery()
     std::unique_ptr<sqlQuery> q = BuildGridQuery();
     q->bUseCachedRecset = targetTable->optUseCachedRecset;
     q->selectNamedValues = true;
-    // Indexes of text fields made before text sorted as it does now are rebuilt once.
-    q->sqlRebuildTextIndexes();
     return q;
 }
 

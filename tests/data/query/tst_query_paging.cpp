@@ -10,7 +10,10 @@
 #include "data/connection/TextCollation.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
+#include "data/query/IndexFiller.h"
+#include "data/query/IndexUpkeep.h"
 #include "data/query/QueryResultCache.h"
+#include "data/query/SortKeys.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "data/model/FieldReadRule.h"
@@ -23,8 +26,8 @@
 #include <memory>
 
 // How sorted pages of large catalogs stay fast and sort as the user's language does: text sort
-// keys and text indexes agree on each engine, indexes built under other rules are rebuilt once,
-// and a later page picks its identifiers before it reads its rows.
+// keys and text indexes agree on each engine, keys and indexes made under other rules are made
+// again at the next open, and a later page picks its identifiers before it reads its rows.
 class QueryPagingTest : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,22 @@ class QueryPagingTest : public QObject
     {
         const SqlResult result = run(sql);
         return result.ok && result.rowCount() > 0 ? result.value(0, 0).toString() : QStringLiteral("<none>");
+    }
+
+    // The column of the key of a local index ("" when the index does not exist).
+    static QString indexedColumn(const QString &index)
+    {
+        const SqlResult result = run(QStringLiteral("SELECT name FROM pragma_index_info('%1')").arg(index));
+        return result.ok && result.rowCount() > 0 ? result.value(0, 0).toString() : QString();
+    }
+
+    // The first open after the database was made: the key columns and search indexes the
+    // program keeps are made, the records' part on the worker, which the test waits for.
+    static void upkeep()
+    {
+        IndexUpkeep::start(currentConnection());
+        if (auto *filler = dynamic_cast<IndexFiller *>(currentConnection().backgroundWork()))
+            filler->finish();
     }
 
     // The collation of the key of a local index ("" when the index does not exist).
@@ -261,9 +280,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("provider");
         QTest::addColumn<int>("storageType");
         QTest::addColumn<QString>("statement");
-        const QString local = TextCollation::localName();
-        QTest::newRow("sqlite small text") << 1 << 1 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b COLLATE %1)").arg(local);
-        QTest::newRow("sqlite long text") << 1 << 2 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b COLLATE %1)").arg(local);
+        // The local file's text index is on the field's stored sort keys: bytes, no collation.
+        QTest::newRow("sqlite small text") << 1 << 1 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (sysSort_KC_b)");
+        QTest::newRow("sqlite long text") << 1 << 2 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (sysSort_KC_b)");
         QTest::newRow("sqlite integer") << 1 << 10 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (KC_b)");
         QTest::newRow("postgres small text")
             << 2 << 1 << QStringLiteral("CREATE INDEX IX_KT_a_KC_b ON KT_a (lower((KC_b) COLLATE \"und-x-icu\") NULLS FIRST)");
@@ -281,8 +300,9 @@ private Q_SLOTS:
             OPEN_ENGINE(QStringLiteral("postgres"), f);
         const SqlDialect *d = SqlDialect::forProvider(provider);
         QCOMPARE(d->createIndexStatement(QStringLiteral("KT_a"), QStringLiteral("KC_b"), storageType), statement);
-        // The index sorts as the sort keys do: the key of an ascending text sort is the index key.
-        if (storageType == 1)
+        // The server's index sorts as the sort keys do: the key of an ascending text sort is the
+        // index key.
+        if (storageType == 1 && provider == 2)
             QVERIFY(statement.contains(d->sortExpression(QStringLiteral("KC_b"), true)));
     }
 
@@ -302,8 +322,10 @@ private Q_SLOTS:
             QVERIFY(planByIndexes());
         sqlQuery q;
         QCOMPARE(q.sqlCreateIndex(f.cName), 1);
+        f.cName->optUseIndex = true;
         if (local) {
-            QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
+            QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("sysSort_KC_Name"));
+            QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("BINARY"));
         } else {
             const QString definition =
                 one(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname='ix_kt_customers_kc_name'"));
@@ -343,111 +365,149 @@ private Q_SLOTS:
             planFreely();
     }
 
-    void olderTextIndexIsRebuiltOnce_data()
+    void olderTextIndexGetsSortKeys_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::newRow("made before text sorted by NOCASE") << QStringLiteral("KC_Name");
-        QTest::newRow("made before text sorted by the language") << QStringLiteral("KC_Name COLLATE NOCASE");
+        QTest::addColumn<bool>("keptUntilReplaced");
+        QTest::newRow("made before text sorted by NOCASE") << QStringLiteral("KC_Name") << true;
+        QTest::newRow("made before text sorted by the language") << QStringLiteral("KC_Name COLLATE NOCASE") << true;
         QTest::newRow("made under another language")
-            << QStringLiteral("KC_Name COLLATE ") + localCollationOf(QStringLiteral("tr_TR"));
-        QTest::newRow("made under another version of the rules") << QStringLiteral("KC_Name COLLATE QVSORT_root_00000000");
+            << QStringLiteral("KC_Name COLLATE ") + localCollationOf(QStringLiteral("tr_TR")) << true;
+        QTest::newRow("made under the language by this version of the rules")
+            << QStringLiteral("KC_Name COLLATE ") + TextCollation::localName() << true;
+        QTest::newRow("made under another version of the rules") << QStringLiteral("KC_Name COLLATE QVSORT_root_00000000")
+                                                               << false;
     }
 
-    // An index of a text field built under other rules than text sorts by now is rebuilt once
-    // per connection; afterwards the first page reads it.
-    void olderTextIndexIsRebuiltOnce()
+    // The index of a text field as an earlier version made it (on the text, under a collation)
+    // gives way to one on the field's stored sort keys at the next open. Until the keys are
+    // made the old index still serves where this program keeps its order; one whose order it
+    // may not keep goes at once. Other indexes are left alone, and a second open changes nothing.
+    void olderTextIndexGetsSortKeys()
     {
         QFETCH(QString, key);
+        QFETCH(bool, keptUntilReplaced);
         QueryFixture f;
         OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        f.cName->optUseIndex = true;
         QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Name ON KT_Customers (%1)").arg(key)).ok);
         QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Amount ON KT_Customers (KC_Amount)")).ok);
         QVERIFY(run(QStringLiteral("CREATE UNIQUE INDEX IX_KT_Customers_KC_Note ON KT_Customers (KC_Note, ID)")).ok);
         QVERIFY(run(QStringLiteral("CREATE INDEX IX_Other ON KT_Customers (KC_City)")).ok);
         const QStringList before = sortedNames(f);
-        QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 1);
 
-        sqlQuery q;
-        QCOMPARE(q.sqlRebuildTextIndexes(), 1);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
-        // Indexes of other fields, of several keys or of other names are left alone.
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Amount")), QStringLiteral("BINARY"));
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Note")), QStringLiteral("BINARY"));
-        QCOMPARE(indexCollation(QStringLiteral("IX_Other")), QStringLiteral("BINARY"));
+        // The quick part of the open: the key column is there, the old index where it may stay.
+        QCOMPARE(SortKeys::prepare(currentConnection()).size(), 1);
+        QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Name")).isEmpty(), !keptUntilReplaced);
+        QCOMPARE(SortKeys::servingKeyColumn(currentConnection(), QStringLiteral("KT_Customers"), QStringLiteral("KC_Name")),
+                 QString());
+        QCOMPARE(sortedNames(f), before);
+
+        upkeep();
+        QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("sysSort_KC_Name"));
+        QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Amount")), QStringLiteral("KC_Amount"));
+        QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Note")), QStringLiteral("KC_Note"));
+        QCOMPARE(indexedColumn(QStringLiteral("IX_Other")), QStringLiteral("KC_City"));
         QCOMPARE(currentConnection().lTransactionDepth(), 0);
         QCOMPARE(mousePointerDepth(), 0);
         QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 0);
         QCOMPARE(sortedNames(f), before);
         QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // No index, trigger or view of the file names a collation or function of the program's.
+        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE '%QVSORT%' "
+                                    "OR sql LIKE '%qv\\_%' ESCAPE '\\' OR sql LIKE '%QVNOCASE%'")),
+                 QStringLiteral("0"));
 
-        // A second run, on the same connection or on a new one, changes nothing.
+        // A second open, on the same connection or on a new one, changes nothing.
         const QString version = one(QStringLiteral("PRAGMA schema_version"));
-        QCOMPARE(q.sqlRebuildTextIndexes(), 1);
+        upkeep();
         QVERIFY(currentConnection().Reconnect());
-        sqlQuery again;
-        QCOMPARE(again.sqlRebuildTextIndexes(), 1);
+        upkeep();
         QCOMPARE(one(QStringLiteral("PRAGMA schema_version")), version);
     }
 
-    // The user's language changed between two runs: the next connection rebuilds the index
-    // under the new language, which then serves the page.
-    void languageChangedBetweenRuns()
+    void languageOrRulesChangedBetweenRuns_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another language") << QStringLiteral("language");
+        QTest::newRow("another version of ICU recorded") << QStringLiteral("icu");
+    }
+
+    // The keys were made under other rules (the user's language changed between two runs, or
+    // the file comes from a computer with another ICU): they are never read for a sort; the
+    // list sorts the slower way meanwhile, writes go on, the file stays sound, and the next
+    // open makes the keys again, which then serve the page in the new order.
+    void languageOrRulesChangedBetweenRuns()
+    {
+        QFETCH(QString, change);
         QueryFixture f;
         auto user = std::make_unique<UserLocale>(QStringLiteral("tr_TR"));
         OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        f.cName->optUseIndex = true;
         sqlQuery index;
         QCOMPARE(index.sqlCreateIndex(f.cName), 1);
-        const QString turkish = indexCollation(QStringLiteral("IX_KT_Customers_KC_Name"));
-        QVERIFY(turkish.startsWith(QLatin1String("QVSORT_tr_")));
-        sqlQuery first;
-        QCOMPARE(first.sqlRebuildTextIndexes(), 1);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), turkish);
+        QVERIFY(!SortKeys::servingKeyColumn(currentConnection(), QStringLiteral("KT_Customers"), QStringLiteral("KC_Name"))
+                     .isEmpty());
 
-        user.reset();
-        user = std::make_unique<UserLocale>(QStringLiteral("de_DE"));
-        // Until the rebuild the index keeps its order (its collation stays known) and is written.
+        if (change == QLatin1String("language")) {
+            user.reset();
+            user = std::make_unique<UserLocale>(QStringLiteral("de_DE"));
+        } else {
+            QVERIFY(run(QStringLiteral("UPDATE KS_keptIndexes SET rules = 'tr 00000000 ICU 1.0' "
+                                       "WHERE columnName = 'KC_Name'"))
+                        .ok);
+            SortKeys::forget(currentConnection());
+        }
+        QCOMPARE(SortKeys::servingKeyColumn(currentConnection(), QStringLiteral("KT_Customers"), QStringLiteral("KC_Name")),
+                 QString());
         QVERIFY(storeCustomers({QStringLiteral("Irmak"), QStringLiteral("ılık")}));
+        sqlQuery write;
+        write.insertUpdateSetColumnValByName(QStringLiteral("KC_Name"), QStringLiteral("Işık"), &f.customers);
+        QCOMPARE(write.sqlInsert(&f.customers), 1);
         QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 1);
+        const QStringList expected = change == QLatin1String("language")
+                                         ? QStringList{QStringLiteral("Irmak"), QStringLiteral("Işık"), QStringLiteral("ılık")}
+                                         : QStringList{QStringLiteral("ılık"), QStringLiteral("Irmak"), QStringLiteral("Işık")};
+        QCOMPARE(sortedNames(f), expected);
+
         QVERIFY(currentConnection().Reconnect());
-        sqlQuery next;
-        QCOMPARE(next.sqlRebuildTextIndexes(), 1);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
-        QVERIFY(TextCollation::localName().startsWith(QLatin1String("QVSORT_root_")));
+        upkeep();
+        QVERIFY(!SortKeys::servingKeyColumn(currentConnection(), QStringLiteral("KT_Customers"), QStringLiteral("KC_Name"))
+                     .isEmpty());
+        QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("sysSort_KC_Name"));
         QCOMPARE(linesWith(plan(pageText(f, 0, 1)), QStringLiteral("TEMP B-TREE")), 0);
-        QCOMPARE(sortedNames(f), QStringList({QStringLiteral("Irmak"), QStringLiteral("ılık")}));
+        QCOMPARE(sortedNames(f), expected);
         QCOMPARE(one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(one(QStringLiteral("SELECT rules FROM KS_keptIndexes WHERE columnName = 'KC_Name'")),
+                 TextCollation::rulesStamp());
     }
 
-    // A rebuild that fails rolls back and keeps the old index; the page is still right, and the
-    // next connection tries again.
-    void failedRebuildKeepsTheOldIndex()
+    // An open that cannot write the file leaves it as it was; lists still sort right, and the
+    // next open that can write goes on.
+    void unwritableOpenKeepsTheOldIndex()
     {
         QueryFixture f;
         OPEN_ENGINE(QStringLiteral("sqlite"), f);
+        f.cName->optUseIndex = true;
         QVERIFY(makePlainNameIndex());
         QVERIFY(run(QStringLiteral("PRAGMA query_only = 1")).ok);
-        sqlQuery q;
-        QCOMPARE(q.sqlRebuildTextIndexes(), -3);
+        upkeep();
         QCOMPARE(currentConnection().lTransactionDepth(), 0);
         QCOMPARE(mousePointerDepth(), 0);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("BINARY"));
+        QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("KC_Name"));
         const QStringList names = sortedNames(f);
         QCOMPARE(names.size(), QueryFixture::customerCount());
         QCOMPARE(names.mid(0, 4), QStringList({"Alpha", "alpha", "Bravo", "bravo"}));
 
-        // Tried once per connection.
         QVERIFY(run(QStringLiteral("PRAGMA query_only = 0")).ok);
-        QCOMPARE(q.sqlRebuildTextIndexes(), 1);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("BINARY"));
-        QVERIFY(currentConnection().Reconnect());
-        QCOMPARE(q.sqlRebuildTextIndexes(), 1);
-        QCOMPARE(indexCollation(QStringLiteral("IX_KT_Customers_KC_Name")), TextCollation::localName());
+        upkeep();
+        QCOMPARE(indexedColumn(QStringLiteral("IX_KT_Customers_KC_Name")), QStringLiteral("sysSort_KC_Name"));
+        QCOMPARE(sortedNames(f), names);
     }
 
-    // The server rebuilds an index made before texts sorted by the language; one under the ICU
-    // collation of another language serves the users of that language and is kept.
+    // The server builds again, beside its users, an index made before texts sorted by the
+    // language; one under the ICU collation of another language serves the users of that
+    // language and is kept.
     void serverRebuildsOnlyIndexesMadeBefore()
     {
         QueryFixture f;
@@ -457,16 +517,22 @@ private Q_SLOTS:
                                    "(lower((KC_City) COLLATE \"tr-x-icu\") NULLS FIRST)"))
                     .ok);
         QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_Amount ON KT_Customers (KC_Amount)")).ok);
+        // What an earlier rebuild, ended half-way, left.
+        QVERIFY(run(QStringLiteral("CREATE INDEX IX_KT_Customers_KC_City_build ON KT_Customers (KC_City)")).ok);
         const auto collationOf = [](const char *index) {
             return one(QStringLiteral("SELECT k.collname FROM pg_index AS x LEFT JOIN pg_collation AS k "
                                       "ON k.oid = x.indcollation[0] WHERE x.indexrelid = '%1'::regclass")
                            .arg(QLatin1String(index)));
         };
-        sqlQuery q;
-        QCOMPARE(q.sqlRebuildTextIndexes(), 1);
+        upkeep();
         QCOMPARE(collationOf("ix_kt_customers_kc_name"), QStringLiteral("und-x-icu"));
         QCOMPARE(collationOf("ix_kt_customers_kc_city"), QStringLiteral("tr-x-icu"));
         QCOMPARE(collationOf("ix_kt_customers_kc_amount"), QString());
+        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'ix_kt_customers_%_build' "
+                                    "OR indexname LIKE 'ix_kt_customers_%_old'")),
+                 QStringLiteral("0"));
+        QCOMPARE(one(QStringLiteral("SELECT bool_and(indisvalid) FROM pg_index WHERE indrelid = 'kt_customers'::regclass")),
+                 QStringLiteral("true"));
         QCOMPARE(currentConnection().lTransactionDepth(), 0);
         QVERIFY(planByIndexes());
         const QStringList first = plan(pageText(f, 0, 1));
@@ -474,8 +540,8 @@ private Q_SLOTS:
                  qPrintable(first.join('\n')));
         planFreely();
         QVERIFY(currentConnection().Reconnect());
-        sqlQuery again;
-        QCOMPARE(again.sqlRebuildTextIndexes(), 1);
+        upkeep();
+        QCOMPARE(currentConnection().backgroundWork(), nullptr);
         QCOMPARE(collationOf("ix_kt_customers_kc_city"), QStringLiteral("tr-x-icu"));
     }
 
@@ -956,6 +1022,8 @@ private Q_SLOTS:
         QueryFixture f;
         OPEN_ENGINE(QStringLiteral("sqlite"), f);
         QVERIFY(addRepeatingCustomers(12));
+        if (nameIndexed)
+            QCOMPARE(sqlQuery().sqlCreateIndex(f.cName), 1);
         f.cName->optUseIndex = nameIndexed;
         const QList<int> expected = offsetPages(f, order, 5);
         const Turn first = turn(f, order, {PageSeek::From::Start, {}, 0, 5});
@@ -993,7 +1061,7 @@ private Q_SLOTS:
             const QStringList lines = plan(q->pageStatementText(&f.customers, seek));
             const QString shown = lines.join(QLatin1Char('\n'));
             if (local) {
-                QVERIFY2(linesWith(lines, QStringLiteral("USING INDEX IX_KT_Customers_KC_Name (KC_Name")) == 1,
+                QVERIFY2(linesWith(lines, QStringLiteral("USING INDEX IX_KT_Customers_KC_Name (sysSort_KC_Name")) == 1,
                          qPrintable(shown));
                 QVERIFY2(linesWith(lines, QStringLiteral("TEMP B-TREE")) == 0, qPrintable(shown));
             } else {
@@ -1054,7 +1122,7 @@ private Q_SLOTS:
             const QStringList lines = plan(statement);
             const QString shown = lines.join(QLatin1Char('\n'));
             if (local) {
-                QVERIFY2(linesWith(lines, QStringLiteral("USING INDEX IX_KT_Customers_KC_Name (KC_Name")) == 1,
+                QVERIFY2(linesWith(lines, QStringLiteral("USING INDEX IX_KT_Customers_KC_Name (sysSort_KC_Name")) == 1,
                          qPrintable(shown));
                 QVERIFY2(linesWith(lines, QStringLiteral("TEMP B-TREE")) == 0, qPrintable(shown));
             } else {
@@ -1069,7 +1137,8 @@ private Q_SLOTS:
         // Listing the others' records too, the name orders only the user's own.
         f.customers.authSelectAnyUser = true;
         const QString mixed = list()->pageStatementText(&f.customers, {PageSeek::From::AfterRow, last, 0, 3});
-        QVERIFY2(mixed.contains(QStringLiteral("CASE WHEN KT_Customers.sysOwnerID = 7 THEN KT_Customers.KC_Name END")),
+        const QString ordered = local ? QStringLiteral("KT_Customers.sysSort_KC_Name") : QStringLiteral("KT_Customers.KC_Name");
+        QVERIFY2(mixed.contains(QStringLiteral("CASE WHEN KT_Customers.sysOwnerID = 7 THEN %1 END").arg(ordered)),
                  qPrintable(mixed));
         ResetCurrentUser();
     }

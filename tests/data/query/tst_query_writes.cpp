@@ -698,7 +698,10 @@ private Q_SLOTS:
             QCOMPARE(batch.write(), 1);
             QCOMPARE(transaction.commit(), 1);
         }
-        QCOMPARE(columnsOf(QStringLiteral("KT_Batch")), QStringList({"id", "kc_code", "kc_qty"}));
+        // On the local file the indexed text field's sort keys stand beside it.
+        QCOMPARE(columnsOf(QStringLiteral("KT_Batch")),
+                 engine == QLatin1String("sqlite") ? QStringList({"id", "kc_code", "syssort_kc_code", "kc_qty"})
+                                                   : QStringList({"id", "kc_code", "kc_qty"}));
         QVERIFY(columnsOf(QStringLiteral("KT_Gone")).isEmpty());
         QCOMPARE(one(indexCount), QStringLiteral("1"));
         // A new row takes the columns' plain defaults and its identifier from the table.

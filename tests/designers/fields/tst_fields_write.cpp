@@ -580,7 +580,8 @@ private Q_SLOTS:
         const QString column = GetColumnByID(id, false)->colDBname;
         const QString made = indexDefinition(engine, C, column);
         QVERIFY2(!made.isEmpty(), "no index made for the new field");
-        QVERIFY2(made.contains(engine == QLatin1String("postgres") ? QStringLiteral("lower(") : QStringLiteral("COLLATE QVSORT_"),
+        // On the local file the index is on the field's stored sort keys.
+        QVERIFY2(made.contains(engine == QLatin1String("postgres") ? QStringLiteral("lower(") : QStringLiteral("(sysSort_") + column,
                                Qt::CaseInsensitive),
                  qPrintable(made));
 
