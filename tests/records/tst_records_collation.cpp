@@ -18,6 +18,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/query/QueryResultCache.h"
+#include "data/query/SortKeys.h"
 #include "data/query/sqlQuery.h"
 #include "records/lists/FlexGrid.h"
 #include "records/lists/ucDataGrid.h"
@@ -31,8 +32,12 @@
 #include "ui/printing/PrinterServices.h"
 #include "ui/printing/frmPrintPreview.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -291,6 +296,85 @@ private Q_SLOTS:
         // The only word to the user: where the print was written (no viewer opens it here).
         for (const auto &asked : prompts.asked())
             QVERIFY2(asked.message.startsWith(QLatin1String("The print was written to the file:")), qPrintable(asked.message));
+    }
+
+    // The file in the sqlite3 shell, as a user whose file seems broken would take it there:
+    // checked, rebuilt and counted, and written (a record added, a name changed, a record moved
+    // to another identifier, one deleted, one written again by an upsert). Every statement
+    // works; the program then lists the records in the language's order with the shell's rows
+    // in their places, and its search finds each of them once.
+    void shellWritesAreSortedAndFound()
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty())
+            QSKIP("The sqlite3 shell is not installed");
+        const UserLocale user(QStringLiteral("de_DE"));
+        PeopleFixture f;
+        QVERIFY(f.build(QStringLiteral("sqlite"), m_dataRoot));
+        QVERIFY(storeNames(f));
+        f.field("KC_Name")->optUseIndex = true;
+        const QString values = QStringLiteral("0, 0, 0, 20240101, 20240101093000, 7, 1, 7");
+        const QStringList statements = {
+            QStringLiteral("PRAGMA integrity_check"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX"),
+            QStringLiteral("SELECT COUNT(*) FROM KT_People"),
+            QStringLiteral("INSERT INTO KT_People (KC_Name, KC_Kind, KC_Member, KC_Count, KC_Day, KC_Moment, KC_Keeper, "
+                           "sysStatus, sysOwnerID) VALUES ('Bäcker', %1)")
+                .arg(values),
+            QStringLiteral("UPDATE KT_People SET KC_Name = 'Öztürk' WHERE KC_Name = 'Otto'"),
+            QStringLiteral("UPDATE KT_People SET ID = 1000 WHERE KC_Name = 'Cem'"),
+            QStringLiteral("DELETE FROM KT_People WHERE KC_Name = 'zebra'"),
+            QStringLiteral("INSERT INTO KT_People (ID, KC_Name, KC_Kind, KC_Member, KC_Count, KC_Day, KC_Moment, KC_Keeper, "
+                           "sysStatus, sysOwnerID) VALUES (1000, 'Cemal', %1) "
+                           "ON CONFLICT (ID) DO UPDATE SET KC_Name = excluded.KC_Name")
+                .arg(values),
+            QStringLiteral("PRAGMA integrity_check")};
+        QProcess tool;
+        tool.start(shell, {QStringLiteral("-bail"), currentConnection().getLocalDBfullPath()});
+        QVERIFY(tool.waitForStarted());
+        tool.write((statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n")).toUtf8());
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(60000));
+        const QString said = QString::fromUtf8(tool.readAllStandardOutput());
+        const QString failed = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, qPrintable(failed));
+        QCOMPARE(said.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList({"ok", "15", "ok"}));
+
+        const QStringList expected = {
+            QStringLiteral("Apfel"), QStringLiteral("Arger"), QStringLiteral("Ärger"), QStringLiteral("Bäcker"),
+            QStringLiteral("Çelik"), QStringLiteral("Cemal"), QStringLiteral("Emil"),  QStringLiteral("Émile"),
+            QStringLiteral("İnci"),  QStringLiteral("Irmak"), QStringLiteral("ılık"),  QStringLiteral("Ömer"),
+            QStringLiteral("Öztürk"), QStringLiteral("Zeynep"), QStringLiteral("Zoë")};
+        globalConfig().maxRecordsPerPage = 4;
+        Hosted h(f.people());
+        const int name = h.columnOf(f.field("KC_Name")->ID);
+        QVERIFY(name >= 0);
+        QStringList forwards, backwards;
+        walkPages(h, name, &forwards, &backwards);
+        QCOMPARE(forwards, expected);
+        QCOMPARE(backwards, expected);
+        // The shell's rows got their keys before the list read them: the sort is the index's.
+        QCOMPARE(SortKeys::servingKeyColumn(currentConnection(), QStringLiteral("KT_People"), QStringLiteral("KC_Name")),
+                 QStringLiteral("sysSort_KC_Name"));
+        QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("shell-writes-sorted"));
+
+        globalConfig().maxRecordsPerPage = 100;
+        QTest::mouseClick(h.table->findChild<QWidget *>(QStringLiteral("cmdSearchMode")), Qt::LeftButton);
+        auto *fields = h.table->findChild<QComboBox *>(QStringLiteral("cmbFields"));
+        auto *modes = h.table->findChild<QComboBox *>(QStringLiteral("cmbCompMode"));
+        auto *text = h.table->findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+        QVERIFY(fields && modes && text);
+        const auto found = [&](const QString &typed) {
+            fields->setCurrentIndex(fields->findText(QStringLiteral("Name")));
+            modes->setCurrentIndex(modes->findData(9));
+            text->setText(typed);
+            QTest::mouseClick(h.table->findChild<QWidget *>(QStringLiteral("cmdSearchAdv")), Qt::LeftButton);
+            return h.shownNames(name);
+        };
+        QCOMPARE(found(QStringLiteral("ztü")), QStringList({QStringLiteral("Öztürk")}));
+        QCOMPARE(found(QStringLiteral("emal")), QStringList({QStringLiteral("Cemal")}));
+        QCOMPARE(found(QStringLiteral("äck")), QStringList({QStringLiteral("Bäcker")}));
+        QCOMPARE(found(QStringLiteral("ebra")), QStringList());
+        QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("shell-writes-found"));
     }
 };
 

@@ -392,6 +392,38 @@ bool SqliteEngine::prepareSession(QSqlDatabase &db, QString *error) const
     return completeSession(db, error);
 }
 
+namespace {
+
+// Waits for a lock another connection holds by trying again every two milliseconds, up to the
+// connection's busy timeout (the argument, in milliseconds). The engine's own wait tries less and
+// less often the longer it waits, so that a connection writing one short transaction after
+// another (the worker that makes indexes) could keep a waiting writer out for all of its work.
+int waitForLock(void *timeoutMs, int tries)
+{
+    constexpr int stepMs = 2;
+    if (qint64(tries) * stepMs >= reinterpret_cast<qintptr>(timeoutMs))
+        return 0;
+    sqlite3_sleep(stepMs);
+    return 1;
+}
+
+// The busy timeout a connection was opened with (QSQLITE_BUSY_TIMEOUT), 5 seconds otherwise.
+qintptr busyTimeoutOf(const QSqlDatabase &db)
+{
+    for (const QString &option : db.connectOptions().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = option.trimmed();
+        if (trimmed.startsWith(QLatin1String("QSQLITE_BUSY_TIMEOUT="))) {
+            bool ok = false;
+            const int ms = trimmed.mid(21).toInt(&ok);
+            if (ok && ms >= 0)
+                return ms;
+        }
+    }
+    return 5000;
+}
+
+} // namespace
+
 bool SqliteEngine::completeSession(QSqlDatabase &db, QString *error)
 {
     sqlite3 *connection = fileHandle(db);
@@ -399,6 +431,7 @@ bool SqliteEngine::completeSession(QSqlDatabase &db, QString *error)
         *error = QStringLiteral("The database driver gives no SQLite handle");
         return false;
     }
+    sqlite3_busy_handler(connection, waitForLock, reinterpret_cast<void *>(busyTimeoutOf(db)));
     if (!TextCollation::install(connection, error))
         return false;
     for (SessionHook hook : sessionHooks()) {

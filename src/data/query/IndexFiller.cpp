@@ -6,10 +6,13 @@
 #include "data/query/IndexFillTask.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +40,8 @@ QString openSession(QSqlDatabase &db, int provider, const QString &path, int bus
         // A cancelled or lost session is noticed by the server within a second, so that a killed
         // program leaves nothing behind that others wait for.
         : QStringList{QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("SET client_encoding = 'UTF8'"),
-                      QStringLiteral("SET client_connection_check_interval = 1000")};
+                      QStringLiteral("SET client_connection_check_interval = 1000"),
+                      QStringLiteral("SET client_min_messages = warning")};
     for (const QString &setting : settings) {
         if (!q.exec(setting))
             return q.lastError().text();
@@ -75,8 +79,10 @@ void IndexFiller::end()
     if (!m_thread)
         return;
     m_stop = true;
-    m_interrupt.interrupt();
-    m_thread->wait();
+    // A statement begun just before the stop is interrupted too.
+    do
+        m_interrupt.interrupt();
+    while (!m_thread->wait(50));
     m_finished = true;  // done is not run for work that was ended
 }
 
@@ -111,8 +117,14 @@ void IndexFiller::work()
             for (const std::unique_ptr<IndexFillTask> &task : m_tasks) {
                 int state = 0;
                 while (state == 0 && !m_stop) {
+                    QElapsedTimer took;
+                    took.start();
                     state = task->step(session);
                     ++m_steps;
+                    // A pause after each step, in which the program's own writes, and others',
+                    // that waited for it take their turn.
+                    if (state == 0 && !m_stop)
+                        QThread::msleep(std::clamp<qint64>(took.elapsed() / 4, 5, 50));
                 }
                 if (m_stop) {
                     m_result = -2;
