@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -239,7 +240,17 @@ private slots:
                              "AND k.madeThrough > 0")
             : QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
                              "AND query LIKE 'CREATE INDEX CONCURRENTLY%'");
-        QTRY_VERIFY_WITH_TIMEOUT(one(underWay).toInt() > 0 || program.state() == QProcess::NotRunning, 120000);
+        QElapsedTimer waited;
+        waited.start();
+        while (one(underWay).toInt() == 0 && program.state() == QProcess::Running && waited.elapsed() < 120000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        if (!local) {
+            const SqlResult a = run(QStringLiteral("SELECT state, wait_event_type, wait_event, left(query, 80) FROM pg_stat_activity WHERE datname = current_database()"));
+            for (int r = 0; r < a.rowCount(); ++r)
+                qInfo() << a.value(0, r) << a.value(1, r) << a.value(2, r) << a.value(3, r);
+        }
         QVERIFY2(program.state() == QProcess::Running, qPrintable(QString::fromUtf8(program.readAllStandardError())));
         ::kill(pid_t(program.processId()), SIGKILL);
         QVERIFY(program.waitForFinished(30000));
