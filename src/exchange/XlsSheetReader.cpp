@@ -63,7 +63,9 @@ QVariant dateCellValue(const DateCell &cell, const XlsCellNumbers &numbers, bool
     storedText = WorkbookCells::ValueText(serial);
     if (cell.type == FREEXL_CELL_TIME)
         return WorkbookCells::SerialValue(serial, from1904, WorkbookCells::Shown::Time);
-    if (std::isfinite(serial) && std::abs(serial) < 1e7 && !cell.text.startsWith(libraryDateText(serial, from1904)))
+    // The library may take a time a hair before midnight into the next day.
+    if (std::isfinite(serial) && std::abs(serial) < 1e7 && !cell.text.startsWith(libraryDateText(serial, from1904))
+        && !cell.text.startsWith(libraryDateText(serial + 0.5 / 86400.0, from1904)))
         return QVariant::fromValue(UnreadableCell());
     return WorkbookCells::SerialValue(serial, from1904,
                                       cell.type == FREEXL_CELL_DATE ? WorkbookCells::Shown::Date : WorkbookCells::Shown::DateTime);
