@@ -143,6 +143,10 @@ private:
     void paletteReleased(QMouseEvent *event);
     void placeItem(dbDesObject *item, bool field);
     void canvasItemNotify(int left, int top, int width, int height);
+    // The tool tip of a position box (0 x, 1 y, 2 width, 3 height).
+    static QString positionBoxTip(int index);
+    // A refused position box: red text and the tip "Invalid numeric!"; otherwise its own look.
+    void showPositionBoxRefused(int index, bool refused);
     void canvasItemClick();
     void canvasItemDrop();
     void canvasPanelClick();
