@@ -170,6 +170,7 @@ private:
     int m_paletteObjectType = 0;
     int m_lastTempSectionID = -10;
     bool m_bCaptionPending = false;
+    bool m_positionBoxRefused[4] = {false, false, false, false};
     bool m_pasteMode = false;
     bool m_unloaded = false;
     bool m_closing = false;

@@ -269,6 +269,11 @@ QString frmDBReportDesigner::positionBoxTip(int index)
 
 void frmDBReportDesigner::showPositionBoxRefused(int index, bool refused)
 {
+    // The boxes are filled at every step of a drag: only a change of state repaints one.
+    bool &shown = m_positionBoxRefused[std::clamp(index, 0, 3)];
+    if (shown == refused)
+        return;
+    shown = refused;
     QLineEdit *box = positionBox(index);
     box->setPalette(QPalette());
     if (refused)

@@ -43,8 +43,9 @@ public:
     // Moving and sizing the selected item from the report designer's four position boxes (left,
     // top, width, height in centimetres; an absent one keeps its value). Left and top are held
     // to -10 .. 50 cm, width and height to 0.5 .. 50 cm. A text must be wholly a number as the
-    // record form's number entry reads it; the first that is not ends the step there: the values before it stay
-    // applied, `complete` is false and `failedArgument` names it (0 left ... 3 height).
+    // record form's number entry reads it; the first that is not ends the step there: the values
+    // before it stay applied, `complete` is false and `failedArgument` names it (0 left ... 3
+    // height).
     struct Relocation {
         QRectF rect;
         bool complete = true;
