@@ -66,7 +66,7 @@ void ImportRun::setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &fi
             q.insertUpdateSetColumnValue(column, currentUserID());
             continue;
         }
-        QString value = column->defaultValue;
+        QString value = column->localDefaultValue();
         if (column->dataType == smallTextType) {
             if (column->textFilter == firstNameFilter)
                 value = firstName;
