@@ -12,6 +12,7 @@
 #include "data/query/SearchIndex.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
+#include "templates/OpenFaultMemory.h"
 #include "templates/RelationshipIndexes.h"
 #include "templates/UpgradeStepRunner.h"
 #include "templates/UpgradeSteps.h"
@@ -37,11 +38,29 @@ enum ProcNo {
 
 // The search index of every catalog that has none, or whose index no longer covers its text
 // fields (a database made or changed by an older version, or by another program): made and
-// filled from the records once, under the hourglass; the open goes on whatever comes of it.
+// filled from the records once, under the hourglass; the open goes on whatever comes of it. A
+// catalog whose database name cannot reach SQL has none, and is reported once for the database.
 void AddMissingSearchIndexes()
 {
+    sqlQuery q;
+    SqlResult catalogs;
+    if (q.directGetRows(QStringLiteral("SELECT tableDBName FROM KS_sysTables WHERE tableType IN (1, 2)"), catalogs) != 1)
+        return;
+    OpenFaultMemory faults(QStringLiteral("SearchIndexFailures"));
+    QStringList tables;
+    for (int row = 0; row < catalogs.rowCount(); ++row) {
+        const QString table = catalogs.value(0, row).toString();
+        if (SqlDialect::isPlainName(table))
+            tables << table;
+        else if (faults.found(table))
+            TraceProcedure(-procUpgradeDatabaseVersionOnDemand, 5, __LINE__,
+                           QStringLiteral("Not a valid database name: \"%1\"").arg(table));
+    }
+    faults.keep();
+    if (tables.isEmpty())
+        return;
     PushPopMousePointer(11);
-    SearchIndex::reconcile(currentConnection());
+    SearchIndex::reconcile(currentConnection(), tables);
     PushPopMousePointer(-1);
 }
 

@@ -237,6 +237,7 @@ int dbConnection::ConnectDB(bool exclusiveMode)
         return -4;
     }
     m_engine = engine;
+    m_lost = false;
     if (dbProvider == 1)
         m_roster.join(getLocalDBfullPath());
     return 1;
@@ -245,6 +246,7 @@ int dbConnection::ConnectDB(bool exclusiveMode)
 int dbConnection::DisconnectDB()
 {
     TraceProcedure(procDisconnectDB);
+    m_lost = false;
     closeHandle();
     return 1;
 }
@@ -253,7 +255,9 @@ bool dbConnection::Reconnect()
 {
     TraceProcedure(procReconnect);
     DisconnectDB();
-    return ConnectDB(false) == 1;
+    const bool open = ConnectDB(false) == 1;
+    m_lost = !open;
+    return open;
 }
 
 QString dbConnection::DefaultLocalPassword()
