@@ -2,6 +2,7 @@
 
 #include "app/PeriodicJobs.h"
 #include "app/PeriodicWindows.h"
+#include "app/PopupPolls.h"
 #include "app/StartupSettings.h"
 #include "common/AppRunning.h"
 #include "common/GlobalConfig.h"
@@ -70,7 +71,7 @@ void GlobalTick(int step)
     tickRunning = true;
     bool ranThrough = true;
     const bool ranToEnd = TracedRun(procGlobalTick, [&ranThrough] {
-        if (currentConnection().isAlive() && mainWindowReadyForPeriodicWork())
+        if (mainWindowReadyForPeriodicWork() && PollConnectionReady())
             ranThrough = runJobs(tickCounter);
     });
     tickRunning = false;

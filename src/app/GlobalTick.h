@@ -1,8 +1,9 @@
 #pragma once
 
 // The periodic work of the program, driven by the one-second global timer while the
-// application runs. Each tick adds its step to the tick counter and, when the database
-// connection is alive and the main window is activated and enabled (no modal window open),
+// application runs. Each tick adds its step to the tick counter and, when the main window is
+// activated and enabled (no modal window open) and the database connection is alive (a
+// connection lost in an outage is opened again first, PollConnectionReady),
 // runs the jobs of the counter with the mouse pointer left alone: with scheduled tasks on,
 // due reminders on even counts (the tick ends there when shutdown began meanwhile), the
 // reminder reload every 300th, the online state and new messages every 3rd, the periodic

@@ -11,6 +11,7 @@
 #include "common/qvApplication.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
+#include "files/LeftTransfers.h"
 #include "templates/DatabaseFromFile.h"
 
 namespace {
@@ -50,6 +51,8 @@ void LoadSessionAfterLogin()
     }
     if (currentConnection().dbProvider == 1 && globalConfig().dbAutoBackupMode == backupAtStart)
         RunBackupAtStartHook();
+    // Uploads and downloads this computer left unfinished go on in the background.
+    LeftTransfers::Resume();
     // The gallery of templates follows the first login into a database just made; the flag is
     // cleared first, so that a run started from the gallery does not open it again.
     if (bAppRunning() && bOpenTemplateGallery()) {

@@ -2,9 +2,11 @@
 
 #include "app/PeriodicWindows.h"
 #include "common/AppRunning.h"
+#include "common/Clock.h"
 #include "common/StatusCode.h"
 #include "common/Trace.h"
 #include "common/TracedRun.h"
+#include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
 #include "notify/AlarmQueue.h"
@@ -13,6 +15,8 @@
 #include "schema/ModelCaches.h"
 #include "users/CurrentUser.h"
 #include "values/DateTimeText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,13 @@ constexpr int logicAnd = 1;
 
 int lastShownID = 0;
 int lastPollStatus = statusDone;
+
+// When the polls may try to open a lost connection again (clock seconds), and the wait after
+// the next failed try.
+constexpr double firstReopenWait = 3;
+constexpr double longestReopenWait = 60;
+double nextReopenAt = 0;
+double reopenWait = firstReopenWait;
 
 bool tooManyWindows()
 {
@@ -113,6 +124,22 @@ int ShowNewMessages()
     TraceProcedure(procShowNewMessages);
     TracedRun(procShowNewMessages, pollMessages);
     return lastPollStatus;
+}
+
+bool PollConnectionReady()
+{
+    dbConnection &conn = currentConnection();
+    const double now = currentClock().tickSeconds();
+    if (!conn.isAlive() && conn.connectionLost() && now >= nextReopenAt && !conn.Reconnect()) {
+        nextReopenAt = now + reopenWait;
+        reopenWait = std::min(reopenWait * 2, longestReopenWait);
+        return false;
+    }
+    if (!conn.isAlive())
+        return false;
+    nextReopenAt = 0;
+    reopenWait = firstReopenWait;
+    return true;
 }
 
 int lastShownMessageID()

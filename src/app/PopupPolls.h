@@ -21,3 +21,11 @@ int ShowNewMessages();
 int lastShownMessageID();
 // Sets it (tests).
 void setLastShownMessageID(int msgID);
+
+// The connection the polls run on, as the global tick's gate asks for it: true when it is open.
+// A connection that broke and could not be opened again by the statement that found it (a
+// server restarting, a network outage) is opened again here, as the next statement of any other
+// work would open it: at once, then, while it stays closed, after 3 seconds, doubling up to a
+// minute between tries, so that an idle program gets its messages and reminders again without
+// waiting on a server that is away. A connection closed on purpose (DisconnectDB) stays closed.
+bool PollConnectionReady();

@@ -1,5 +1,6 @@
 #include "exchange/ExportRun.h"
 
+#include "common/ClassicNumberNotation.h"
 #include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/ProgressReporter.h"
@@ -100,7 +101,7 @@ int ExportRun::fetchRows()
     return m_rows ? 1 : -4;
 }
 
-bool ExportRun::columnValue(int i, int owner, int maxLength, QString &value, int &alignment)
+bool ExportRun::columnValue(int i, int owner, int maxLength, QString &value, int &alignment, bool numberOnly)
 {
     dbColumn *field = m_columns.at(i);
     alignment = 2;
@@ -119,8 +120,14 @@ bool ExportRun::columnValue(int i, int owner, int maxLength, QString &value, int
     }
     if (m_settings.asDisplayed) {
         const dbDesObject *placement = field->designObject();
-        value = FormatValueForDisplay(field, value, exportLocation, maxLength, alignment,
-                                      placement ? placement->numberFormat() : NumberFormatSettings(),
+        NumberFormatSettings numbers = placement ? placement->numberFormat() : NumberFormatSettings();
+        if (numberOnly) {
+            // A currency sign before the number would stand before its minus, and digits in
+            // these texts would join the number's.
+            numbers.numPreText.clear();
+            numbers.numAfterText.clear();
+        }
+        value = FormatValueForDisplay(field, value, exportLocation, maxLength, alignment, numbers,
                                       placement ? placement->optDateFormat : 0);
     } else {
         value = FormatValueStandard(field, value, exportLocation, maxLength, alignment);
@@ -211,6 +218,9 @@ int ExportRun::writeWorkbook(ProgressReporter *progress)
         }
         temporaryPath = reserve.fileName();
     }
+    // The library writes numbers, widths and margins with the C library's formatting, which
+    // would otherwise follow the user's locale ("1234,5" under a comma locale).
+    const ClassicNumberNotation notation;
     const QByteArray temporaryName = QFile::encodeName(temporaryPath);
     lxw_workbook *book = workbook_new(temporaryName.constData());
     if (!book) {
@@ -245,11 +255,12 @@ int ExportRun::writeWorkbook(ProgressReporter *progress)
         for (int i = 0; i < columns; ++i) {
             QString value;
             int alignment = 2;
-            if (!columnValue(i, owner, sheetTextLimit, value, alignment))
+            const dbColumn *field = m_columns.at(i);
+            // A number cell holds the number alone: its sign and digits, as shown.
+            if (!columnValue(i, owner, sheetTextLimit, value, alignment, field->isNumeric()))
                 continue;
             alignments.noteReadable(i, alignment);
             value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            const dbColumn *field = m_columns.at(i);
             const lxw_col_t col = lxw_col_t(i);
             lxw_error error = LXW_NO_ERROR;
             if (value.isEmpty())

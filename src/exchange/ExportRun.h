@@ -54,7 +54,8 @@ private:
     template <typename Write>
     int walkRows(ProgressReporter *progress, Write write);
     // The formatted value of column i for the current row; false when the user may not read it.
-    bool columnValue(int i, int owner, int maxLength, QString &value, int &alignment);
+    // numberOnly leaves out the texts a placement puts before and after a number.
+    bool columnValue(int i, int owner, int maxLength, QString &value, int &alignment, bool numberOnly = false);
 
     Settings m_settings;
     QList<dbColumn *> m_columns;

@@ -245,7 +245,7 @@ int ImportLookups::recordByKey(int row, int &matches, int &owner)
 }
 
 int ImportLookups::relatedRecord(int row, int column, const QString &text, int &recordID,
-                                 const std::function<void()> &beforeCreating)
+                                 const std::function<void()> &beforeCreating, int *matches)
 {
     ColumnLookups *lookups = lookupsOf(column);
     dbColumn *field = m_matcher.matchedColumn(column);
@@ -271,7 +271,7 @@ int ImportLookups::relatedRecord(int row, int column, const QString &text, int &
     };
     int created = 0;
     const int result = RecordKeyLookup::FindRelatedRecordID(field, text, m_settings.identifiers, m_settings.autoCreate,
-                                                            recordID, find, beforeCreating, &created);
+                                                            recordID, find, beforeCreating, &created, matches);
     if (created > 0)
         noteCreated(field->xRefDisplayColumn, text, created);
     return result;

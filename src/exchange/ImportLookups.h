@@ -43,9 +43,10 @@ public:
 
     // RecordKeyLookup::FindRecordIDByKey of the row's key text, with the found record's owner.
     int recordByKey(int row, int &matches, int &owner);
-    // RecordKeyLookup::FindRelatedRecordID of the row's relationship cell in that column;
-    // beforeCreating runs before a related record is made.
-    int relatedRecord(int row, int column, const QString &text, int &recordID, const std::function<void()> &beforeCreating);
+    // RecordKeyLookup::FindRelatedRecordID of the row's relationship cell in that column, with
+    // the number of records the text named; beforeCreating runs before a related record is made.
+    int relatedRecord(int row, int column, const QString &text, int &recordID, const std::function<void()> &beforeCreating,
+                      int *matches = nullptr);
     // True when the row may make a related record: a cell of it names no known record.
     bool mayCreateRecords(int row);
     // dbTable::rowExistsByColumnValue: a record other than excludeRecordID holds the value of

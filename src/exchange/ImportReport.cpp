@@ -35,6 +35,7 @@ void ImportReport::addSkippedRow(int lineNumber, Reason reason, const QString &d
     case Reason::AnotherUsersRecord: why = QStringLiteral("another user's record"); break;
     case Reason::DuplicateValue: why = QStringLiteral("duplicate in ") + quoted(detail); break;
     case Reason::UnreadableValue: why = QStringLiteral("unreadable ") + quoted(detail); break;
+    case Reason::AmbiguousValue: why = QStringLiteral("ambiguous ") + quoted(detail); break;
     case Reason::DatabaseRefusal:
         why = detail.trimmed().isEmpty() ? QStringLiteral("refused by the database")
                                          : QStringLiteral("refused by the database: ") + detail.simplified();
@@ -43,9 +44,10 @@ void ImportReport::addSkippedRow(int lineNumber, Reason reason, const QString &d
     place(lineNumber, QStringLiteral("Line %1: %2").arg(lineNumber).arg(why));
 }
 
-void ImportReport::addRowWithDefault(int lineNumber, const QString &fieldName)
+void ImportReport::addRowWithDefault(int lineNumber, const QString &fieldName, Reason reason)
 {
-    place(lineNumber, QStringLiteral("Line %1: unreadable %2, imported with the default").arg(lineNumber).arg(quoted(fieldName)));
+    const QString why = reason == Reason::AmbiguousValue ? QStringLiteral("ambiguous") : QStringLiteral("unreadable");
+    place(lineNumber, QStringLiteral("Line %1: %2 %3, imported with the default").arg(lineNumber).arg(why, quoted(fieldName)));
 }
 
 QString ImportReport::ReportText() const

@@ -19,6 +19,7 @@ public:
         AnotherUsersRecord,
         DuplicateValue,     // in the field named
         UnreadableValue,    // in the field named
+        AmbiguousValue,     // the field named: its text names several related records
         DatabaseRefusal     // the database's own message as detail
     };
 
@@ -27,8 +28,9 @@ public:
     void addImported() { ++m_imported; }
     // A row that was not written.
     void addSkippedRow(int lineNumber, Reason reason, const QString &detail = QString());
-    // A row written with the named field left at its default.
-    void addRowWithDefault(int lineNumber, const QString &fieldName);
+    // A row written with the named field left at its default, as its value was unreadable or
+    // ambiguous.
+    void addRowWithDefault(int lineNumber, const QString &fieldName, Reason reason = Reason::UnreadableValue);
 
     int foundCount() const { return m_found; }
     int importedCount() const { return m_imported; }

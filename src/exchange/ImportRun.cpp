@@ -12,6 +12,7 @@
 #include "exchange/ImportLookups.h"
 #include "exchange/ImportTargetRules.h"
 #include "exchange/SourceValueRules.h"
+#include "exchange/WorkbookCells.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
@@ -65,7 +66,7 @@ void ImportRun::setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &fi
             q.insertUpdateSetColumnValue(column, currentUserID());
             continue;
         }
-        QString value = column->defaultValue;
+        QString value = column->localDefaultValue();
         if (column->dataType == smallTextType) {
             if (column->textFilter == firstNameFilter)
                 value = firstName;
@@ -123,32 +124,41 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
     sqlQuery &q = *m_writer;
     q.clearSetColumns();
     QString fullName, firstName, lastName;
-    QStringList defaulted;
+    QList<DefaultedField> defaulted;
     for (int column = 1; column <= m_matcher.columnCount(); ++column) {
         dbColumn *field = m_matcher.matchedColumn(column);
         if (!field || field == m_table->IDColumn)
             continue;
         const QString text = m_source.GetSourceCellText(row, column);
+        const QVariant cellValue = m_source.GetSourceCellValue(row, column);
         QVariant value;
         int converted = 0;
-        if (field->dataType == relationshipType) {
+        // A related record's name that several records share is readable, and ambiguous.
+        bool ambiguous = false;
+        if (WorkbookCells::IsUnreadable(cellValue)) {
+            converted = 0;
+        } else if (field->dataType == relationshipType) {
             int relatedID = 0;
-            converted = m_lookups->relatedRecord(row, column, text, relatedID, beforeCreating);
+            int matches = 0;
+            converted = m_lookups->relatedRecord(row, column, text, relatedID, beforeCreating, &matches);
+            ambiguous = converted != 1 && matches > 1;
             value = relatedID;
         } else {
-            converted = SourceValueRules::ConvertSourceValue(field, text, m_source.GetSourceCellValue(row, column), value);
+            converted = SourceValueRules::ConvertSourceValue(field, text, cellValue, value);
         }
         if (converted != 1 && !text.trimmed().isEmpty()) {
             // The rows before this one are written before the question, as they would be one
             // by one.
             if (!m_policy.asked() && !writeGatheredRows())
                 return RowStop;
+            const ImportReport::Reason reason =
+                ambiguous ? ImportReport::Reason::AmbiguousValue : ImportReport::Reason::UnreadableValue;
             switch (m_policy.decide(line, field->colLocalName, text)) {
             case UnreadableCellPolicy::ImportWithDefaults:
-                defaulted << field->colLocalName;
+                defaulted.append({field->colLocalName, reason});
                 break;
             case UnreadableCellPolicy::SkipRow:
-                m_report.addSkippedRow(line, ImportReport::Reason::UnreadableValue, field->colLocalName);
+                m_report.addSkippedRow(line, reason, field->colLocalName);
                 return RowSkipped;
             case UnreadableCellPolicy::StopRun:
                 return RowStop;
@@ -210,11 +220,11 @@ ImportRun::RowOutcome ImportRun::importRow(int row, int rowRight)
     return refuseRow(row, line, refusal);
 }
 
-void ImportRun::countWrittenRow(int line, const QStringList &defaulted, int recordID)
+void ImportRun::countWrittenRow(int line, const QList<DefaultedField> &defaulted, int recordID)
 {
     m_report.addImported();
-    for (const QString &name : defaulted)
-        m_report.addRowWithDefault(line, name);
+    for (const DefaultedField &field : defaulted)
+        m_report.addRowWithDefault(line, field.name, field.reason);
     if (m_hasComputedFields && recordID > 0)
         m_writtenIDs.append(recordID);
 }
@@ -263,10 +273,10 @@ bool ImportRun::writeGatheredRows()
     return flushed == 1;
 }
 
-void ImportRun::showProgress(ProgressReporter *progress, int row, int rowCount) const
+void ImportRun::showProgress(ProgressReporter *progress, int dataRow, int dataRowCount) const
 {
-    progress->curProgressValue(row - 1);
-    progress->curProgressInfo(QStringLiteral("Importing row %1 of %2").arg(row - 1).arg(rowCount));
+    progress->curProgressValue(dataRow);
+    progress->curProgressInfo(QStringLiteral("Importing row %1 of %2").arg(dataRow).arg(dataRowCount));
 }
 
 int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, ProgressReporter *progress)
@@ -345,8 +355,10 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
         const int rowRight = m_options.importTask == importTaskUpdate
                                  ? currentDatabase().GetImportExportRight(m_table, importAction)
                                  : 3;
+        // The progress counts the data rows: a header line is none.
+        const int dataRowCount = std::max(0, rowCount - firstRow + 1);
         if (progress) {
-            progress->topProgressValue(rowCount);
+            progress->topProgressValue(dataRowCount);
             progress->curProgressInfo(QStringLiteral("Importing Data..."));
         }
         QElapsedTimer sinceProgress;
@@ -361,7 +373,7 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
                 // other bookkeeping.
                 if (row == rowCount || ((row & 63) == 0 && sinceProgress.elapsed() >= progressIntervalMs)) {
                     sinceProgress.restart();
-                    showProgress(progress, row, rowCount);
+                    showProgress(progress, row - firstRow + 1, dataRowCount);
                 }
                 if (progress->retIsCanceled())
                     m_stop = true;

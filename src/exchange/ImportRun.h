@@ -48,11 +48,16 @@ private:
     enum RowOutcome { RowWritten, RowSkipped, RowStop };
     RowOutcome importRow(int row, int rowRight);
     void setNewRecordDefaults(sqlQuery &q, QString &fullName, QString &firstName, QString &lastName) const;
-    // The progress window's value and text for the row.
-    void showProgress(ProgressReporter *progress, int row, int rowCount) const;
+    // The progress window's value and text for a data row (from 1) of the source's data rows.
+    void showProgress(ProgressReporter *progress, int dataRow, int dataRowCount) const;
+    // A field a row took its default for, and why.
+    struct DefaultedField {
+        QString name;
+        ImportReport::Reason reason;
+    };
     // A written row counted, with the fields it took defaults for; recordID is the written
     // record (0 when the writer could not tell).
-    void countWrittenRow(int line, const QStringList &defaulted, int recordID);
+    void countWrittenRow(int line, const QList<DefaultedField> &defaulted, int recordID);
     // The stored values of the computed fields of the rows written so far: 1 done (also with
     // nothing to compute), -2 cancelled (the catalog is then marked for recalculation), -3 a
     // record could not be read or written.
@@ -86,7 +91,7 @@ private:
     struct GatheredRow {
         int row;
         int line;
-        QStringList defaulted;
+        QList<DefaultedField> defaulted;
     };
     QList<GatheredRow> m_gatheredRows;
 };

@@ -7,6 +7,8 @@
 #include "schema/dbTable.h"
 #include "users/CurrentUser.h"
 
+#include <algorithm>
+
 namespace RecordKeyLookup {
 
 QList<int> FindRecordsByValue(dbTable *table, dbColumn *field, const QString &text)
@@ -41,11 +43,14 @@ bool MayCreateRelated(const dbColumn *field, bool identifiers, bool autoCreate)
 }
 
 int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, bool autoCreate, int &recordID,
-                        const RecordFinder &find, const std::function<void()> &beforeCreating, int *createdID)
+                        const RecordFinder &find, const std::function<void()> &beforeCreating, int *createdID,
+                        int *matches)
 {
     recordID = 0;
     if (createdID)
         *createdID = 0;
+    if (matches)
+        *matches = 0;
     if (!field || !field->xRefTable)
         return 0;
     if (text.trimmed().isEmpty())
@@ -55,6 +60,8 @@ int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, 
         const int id = IdentifierFromKeyText(text);
         if (id <= 0 || find(related, related->IDColumn, QString::number(id)).size() != 1)
             return 0;
+        if (matches)
+            *matches = 1;
         recordID = id;
         return 1;
     }
@@ -62,6 +69,8 @@ int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, 
     if (!display)
         return 0;
     const QList<int> ids = find(related, display, text);
+    if (matches)
+        *matches = int(std::min<qsizetype>(ids.size(), 2));
     if (ids.size() == 1) {
         recordID = ids.first();
         return 1;

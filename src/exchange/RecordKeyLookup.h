@@ -29,10 +29,11 @@ int FindRecordIDByKey(dbTable *table, dbColumn *keyField, const QString &keyText
 // display field equals the text, or, when none does and autoCreate is on and the user may
 // create records of the related catalog and write its display field, a new one holding the
 // text (beforeCreating is called first, createdID set to it). An empty text names no record
-// (0, converted). 1 with the identifier, 0 when the text names no single record.
+// (0, converted). 1 with the identifier, 0 when the text names no single record; matches
+// tells how many the text named (0, 1, or 2 for several).
 int FindRelatedRecordID(dbColumn *field, const QString &text, bool identifiers, bool autoCreate, int &recordID,
                         const RecordFinder &find = FindRecordsByValue, const std::function<void()> &beforeCreating = {},
-                        int *createdID = nullptr);
+                        int *createdID = nullptr, int *matches = nullptr);
 // Whether a relationship cell that names no record may make one in the field's related catalog:
 // the run asks for it and the user may create its records and write its display field.
 bool MayCreateRelated(const dbColumn *field, bool identifiers, bool autoCreate);

@@ -1,6 +1,7 @@
 #include "exchange/SourceValueRules.h"
 
 #include "common/TextHelpers.h"
+#include "exchange/WorkbookCells.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
@@ -308,6 +309,10 @@ int ConvertSourceValue(const dbColumn *field, const QString &text, QVariant &val
 
 int ConvertSourceValue(const dbColumn *field, const QString &text, const QVariant &cellValue, QVariant &value)
 {
+    if (WorkbookCells::IsUnreadable(cellValue)) {
+        value = QVariant();
+        return 0;
+    }
     if (!field || !cellValue.isValid())
         return ConvertSourceValue(field, text, value);
     const int type = field->dataType;

@@ -47,6 +47,7 @@ int ConvertSourceValue(const dbColumn *field, const QString &text, QVariant &val
 // goes into an Integer or Decimal field as it stands, a date, time or date-time into a date
 // field of a type it holds (a date-time's date into a Date, its time into a Time, a date at
 // midnight into a DateTime), whatever the locale; any other pair is read by the cell's text.
+// A cell that cannot be read (WorkbookCells::IsUnreadable) converts for no field.
 int ConvertSourceValue(const dbColumn *field, const QString &text, const QVariant &cellValue, QVariant &value);
 
 } // namespace SourceValueRules

@@ -51,6 +51,20 @@ bool WorkbookCells::setValue(int row, int column, const QVariant &value)
     return true;
 }
 
+bool WorkbookCells::setUnreadable(int row, int column, const QString &storedText)
+{
+    if (!setCell(row, column, storedText))
+        return false;
+    if (column <= maxColumns && (m_rowLimit <= 0 || row <= m_rowLimit))
+        m_values.insert(key(row, column), QVariant::fromValue(UnreadableCell()));
+    return true;
+}
+
+bool WorkbookCells::IsUnreadable(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<UnreadableCell>();
+}
+
 bool WorkbookCells::widenExtent(int lastRow, int lastColumn)
 {
     if (lastRow < 0 || lastColumn < 0 || lastRow > sheetRows || lastColumn > sheetColumns)
@@ -86,6 +100,10 @@ QString WorkbookCells::ValueText(const QVariant &value)
     const QString time = QStringLiteral("HH:mm:ss");
     switch (value.typeId()) {
     case QMetaType::Double:
+        if (std::isnan(value.toDouble()))
+            return QStringLiteral("NaN");
+        if (std::isinf(value.toDouble()))
+            return value.toDouble() < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
         return SqlDialect::valueText(value).toString();
     case QMetaType::QDate:
         return DBDateTimeToText(value.toDate().toString(QStringLiteral("yyyyMMdd")), dateSettings().numericDatePattern);
@@ -107,6 +125,7 @@ QVariant WorkbookCells::DateTimeValue(const QDate &date, const QTime &time)
 
 bool WorkbookCells::SerialToDateTime(double serial, bool from1904, QDate &date, QTime &time)
 {
+    // Past any day number of 9999-12-31 (2958465 in the 1900 system); checked exactly below.
     if (!std::isfinite(serial) || serial < 0.0 || serial > 2958466.0)
         return false;
     // Whole seconds, rounded, so that 0.999999 of a day after noon is not 11:59:59.99.
@@ -117,11 +136,29 @@ bool WorkbookCells::SerialToDateTime(double serial, bool from1904, QDate &date, 
     if (from1904) {
         base = QDate(1904, 1, 1);
     } else {
+        if (days == 0 || days == 60)
+            return false;
         base = QDate(1899, 12, 30);
         if (days < 60)
             ++days;
     }
     date = base.addDays(days);
     time = QTime(0, 0).addSecs(int(seconds));
-    return date.isValid();
+    return date.isValid() && date <= QDate(9999, 12, 31);
+}
+
+QVariant WorkbookCells::SerialValue(double serial, bool from1904, Shown shown)
+{
+    if (shown == Shown::Time) {
+        if (!std::isfinite(serial) || serial < 0.0)
+            return QVariant::fromValue(UnreadableCell());
+        // The time of day alone, to the nearest second (a hair before midnight is midnight).
+        const double seconds = std::round((serial - std::floor(serial)) * 86400.0);
+        return QTime(0, 0).addSecs(int(seconds) % 86400);
+    }
+    QDate date;
+    QTime time;
+    if (!SerialToDateTime(serial, from1904, date, time))
+        return QVariant::fromValue(UnreadableCell());
+    return DateTimeValue(date, shown == Shown::Date ? QTime(0, 0) : time);
 }

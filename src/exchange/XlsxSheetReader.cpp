@@ -12,6 +12,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -277,6 +279,16 @@ ShownAs shownAsOfBuiltIn(int id)
     return ShownAs::Number;
 }
 
+// A number format id as a key, read whole: its digits without leading zeros ("" for none).
+QString formatIdKey(const QString &id)
+{
+    QString key = id.trimmed();
+    int zeros = 0;
+    while (zeros + 1 < key.size() && key.at(zeros) == u'0')
+        ++zeros;
+    return key.mid(zeros);
+}
+
 bool readStyles(zip_t *zip, const QString &partName, qint64 &budget, QList<ShownAs> &cellFormats)
 {
     if (partName.isEmpty())
@@ -284,18 +296,25 @@ bool readStyles(zip_t *zip, const QString &partName, qint64 &budget, QList<Shown
     PartReader part(zip, partName, budget);
     if (!part.exists())
         return true;
-    QHash<int, ShownAs> customFormats;
+    QHash<QString, ShownAs> customFormats;
     bool inCellFormats = false;
     while (part.next()) {
         const QXmlStreamReader &xml = part.xml;
         if (xml.isStartElement()) {
             if (xml.name() == QLatin1String("numFmt")) {
-                customFormats.insert(attribute(xml, "numFmtId").toInt(), shownAsOfCode(attribute(xml, "formatCode")));
+                customFormats.insert(formatIdKey(attribute(xml, "numFmtId")), shownAsOfCode(attribute(xml, "formatCode")));
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellFormats = true;
             } else if (inCellFormats && xml.name() == QLatin1String("xf")) {
-                const int id = attribute(xml, "numFmtId").toInt();
-                cellFormats.append(customFormats.contains(id) ? customFormats.value(id) : shownAsOfBuiltIn(id));
+                // A format of the workbook's own decides over a built-in one of the same id; an id
+                // that names neither shows a plain number.
+                const QString id = formatIdKey(attribute(xml, "numFmtId"));
+                const auto custom = customFormats.constFind(id);
+                bool builtIn = false;
+                const int builtInId = id.size() <= 3 ? id.toInt(&builtIn) : -1;
+                cellFormats.append(custom != customFormats.constEnd() ? custom.value()
+                                   : builtIn                          ? shownAsOfBuiltIn(builtInId)
+                                                                      : ShownAs::Number);
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
             inCellFormats = false;
@@ -327,37 +346,46 @@ bool parseRangeEnd(QStringView range, int &lastRow, int &lastColumn)
     return parseCellReference(colon < 0 ? range : range.mid(colon + 1), lastRow, lastColumn);
 }
 
-// A number cell's value: by its format a date, time or date-time, else the number; invalid when
-// the text is no number.
+// A number cell's value: by its format a date, time or date-time, else the number; an
+// UnreadableCell for a number that is not finite (also one too large for a double) or a day
+// number that names no day; invalid when the text is no number at all.
 QVariant numberCellValue(const QString &raw, ShownAs shownAs, bool from1904)
 {
     bool ok = false;
     const double value = raw.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok && !std::isinf(value))
         return QVariant();
-    if (shownAs != ShownAs::Number) {
-        QDate date;
-        QTime time;
-        if (WorkbookCells::SerialToDateTime(value, from1904, date, time)) {
-            if (shownAs == ShownAs::Time)
-                return time;
-            return WorkbookCells::DateTimeValue(date, shownAs == ShownAs::Date ? QTime(0, 0) : time);
-        }
+    if (!std::isfinite(value))
+        return QVariant::fromValue(UnreadableCell());
+    switch (shownAs) {
+    case ShownAs::Date: return WorkbookCells::SerialValue(value, from1904, WorkbookCells::Shown::Date);
+    case ShownAs::Time: return WorkbookCells::SerialValue(value, from1904, WorkbookCells::Shown::Time);
+    case ShownAs::DateTime: return WorkbookCells::SerialValue(value, from1904, WorkbookCells::Shown::DateTime);
+    case ShownAs::Number: break;
     }
     return value;
 }
 
-// A date cell of type "d": an ISO 8601 date, date-time or time; invalid for any other text.
+// A date cell of type "d": an ISO 8601 date, date-time or time, each whole; an UnreadableCell
+// for any other text (an hour 25, a 30 February).
 QVariant isoCellValue(const QString &raw)
 {
-    const QDateTime dateTime = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
-    if (dateTime.isValid())
-        return WorkbookCells::DateTimeValue(dateTime.date(), dateTime.time());
-    const QDate date = QDate::fromString(raw.trimmed(), Qt::ISODate);
-    if (date.isValid())
-        return date;
-    const QTime time = QTime::fromString(raw.trimmed(), Qt::ISODate);
-    return time.isValid() ? QVariant(time) : QVariant();
+    const QString text = raw.trimmed();
+    QVariant value;
+    if (text.contains(u'T')) {
+        const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODate);
+        if (dateTime.isValid())
+            value = WorkbookCells::DateTimeValue(dateTime.date(), dateTime.time());
+    } else if (text.contains(u':')) {
+        const QTime time = QTime::fromString(text, Qt::ISODate);
+        if (time.isValid())
+            value = time;
+    } else if (text.size() == 10) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            value = date;
+    }
+    return value.isValid() ? value : QVariant::fromValue(UnreadableCell());
 }
 
 // A cell whose text is a shared string, set once the strings the sheet uses are read.
@@ -406,7 +434,11 @@ bool readSheet(zip_t *zip, const QString &partName, qint64 &budget, const QList<
                 else if (!parseCellReference(reference, cellRow, column) || cellRow != row)
                     return false;
                 type = attribute(xml, "t");
-                style = attribute(xml, "s").toInt();
+                // A style index read whole; one past any style shows a plain number.
+                const QString styleIndex = attribute(xml, "s");
+                bool styleRead = true;
+                const qint64 index = styleIndex.isEmpty() ? 0 : styleIndex.trimmed().toLongLong(&styleRead);
+                style = styleRead && index >= 0 && index <= std::numeric_limits<int>::max() ? int(index) : -1;
                 value.clear();
                 inlineText.clear();
                 inCell = true;
@@ -448,16 +480,18 @@ bool readSheet(zip_t *zip, const QString &partName, qint64 &budget, const QList<
                     if (!value.isEmpty())
                         text = value.trimmed() == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False");
                 } else if (type == QLatin1String("d")) {
-                    typed = isoCellValue(value);
-                    if (!typed.isValid())
-                        text = value;
+                    if (!value.trimmed().isEmpty())
+                        typed = isoCellValue(value);
                 } else if (!value.isEmpty()) {
                     const ShownAs shownAs = style >= 0 && style < cellFormats.size() ? cellFormats.at(style) : ShownAs::Number;
                     typed = numberCellValue(value, shownAs, from1904);
                     if (!typed.isValid())
                         return false;
                 }
-                if (!(typed.isValid() ? cells.setValue(row, column, typed) : cells.setCell(row, column, text)))
+                const bool set = WorkbookCells::IsUnreadable(typed) ? cells.setUnreadable(row, column, value.trimmed())
+                                 : typed.isValid()                  ? cells.setValue(row, column, typed)
+                                                                    : cells.setCell(row, column, text);
+                if (!set)
                     return false;
             }
         }

@@ -10,6 +10,7 @@
 #include "common/Trace.h"
 #include "data/model/FieldReadRule.h"
 #include "data/model/dbDataSet.h"
+#include "data/model/dbDatabase.h"
 #include "data/query/dbView.h"
 #include "data/query/sqlQuery.h"
 #include "data/query/vwColumn.h"
@@ -68,6 +69,9 @@ void CustomReportRun::ExpandSectionLayout()
         dbColumn *field = item->columnObject();
         dbDataSet *records = DataSetOfField(field);
         if (!records)
+            continue;
+        // A value the user may not read in this record prints nothing, and so takes no room.
+        if (currentDatabase().checkColumnAccessRight(field, records->currentRowOwnerID()) < 1)
             continue;
         const QString value = records->columnValueByID(item->dataObjectID);
         // Measured on the printer at the design size, whatever the target.

@@ -26,7 +26,7 @@ int ColumnScriptField::displayType() const
 
 QString ColumnScriptField::defaultValue() const
 {
-    return m_column.defaultValue;
+    return m_column.localDefaultValue();
 }
 
 int ColumnScriptField::optMathTask() const

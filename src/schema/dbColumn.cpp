@@ -16,6 +16,7 @@
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 #include "values/DisplayText.h"
+#include "values/StoredNumberText.h"
 
 #include <algorithm>
 
@@ -206,6 +207,13 @@ QString dbColumn::BuildOptionSet() const
 int dbColumn::actualDataType() const
 {
     return dataType == 16 ? optMathDataType : dataType;
+}
+
+QString dbColumn::localDefaultValue() const
+{
+    if (dataType == 10 || dataType == 11)
+        return StoredNumberText::ToLocal(defaultValue);
+    return defaultValue;
 }
 
 int dbColumn::dbDataType() const

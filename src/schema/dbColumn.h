@@ -95,6 +95,9 @@ public:
     void setDesignObject(const dbDesObject *placement);
     // dataType, or for a computed field its result type.
     int actualDataType() const;
+    // The default as the user types a value of the field: the number of an Integer or Decimal
+    // field in the user's notation (StoredNumberText::ToLocal), any other default as stored.
+    QString localDefaultValue() const;
     // The storage type: dataType, or for a computed field 1 (text-like results) or 11.
     int dbDataType() const;
     // The view of this relationship field's list of related records: its own panel view, else

@@ -91,14 +91,27 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
         const bool fieldPerLine = prefs.copyFieldSeperator == lineBreak;
         const QList<dbColumn *> &fields = dsData.dtDispColumnList;
         dataStore text;
-        // What the user may read of each field, in his own records and in the others': a field
-        // he may not read in other users' records is left out, header and all, so that the
-        // columns are the same whoever owns the records copied.
+        const int me = currentUser().ID;
+        // The records copied: whose they are decides which fields have a column.
+        QList<int> copiedRows;
+        bool ownRows = false;
+        bool othersRows = false;
+        for (int row = 1; row <= rows->recordCount; ++row) {
+            rows->currentRowIndex = row;
+            if (!dsData.CheckRecordInSelection(rows->currentRowID()))
+                continue;
+            copiedRows << row;
+            (rows->currentRowOwnerID() == me ? ownRows : othersRows) = true;
+        }
+        // What the user may read of each field, in his own records and in the others'. A field
+        // has its column, header and all, in every record copied, so that the columns are the
+        // same whoever owns the records: when they are all the user's own, the fields he may read
+        // in his own records; otherwise those he may read in other users' records.
         QList<FieldReadRule::Levels> readLevels;
         for (const dbColumn *field : fields)
             readLevels << FieldReadRule::levels(field);
-        const auto copied = [&](int i) { return readLevels.at(i).anyUser > 0; };
-        const int me = currentUser().ID;
+        const bool onlyOwnRows = ownRows && !othersRows;
+        const auto copied = [&](int i) { return readLevels.at(i).forOwner(onlyOwnRows) > 0; };
 
         if (prefs.copyIncludeHeaders && !fieldPerLine) {
             for (int i = 0; i < fields.size(); ++i) {
@@ -111,10 +124,8 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
             text.AddData(prefs.copyRecordSeperator);
         }
 
-        for (int row = 1; row <= rows->recordCount; ++row) {
+        for (const int row : std::as_const(copiedRows)) {
             rows->currentRowIndex = row;
-            if (!dsData.CheckRecordInSelection(rows->currentRowID()))
-                continue;
             const int owner = rows->currentRowOwnerID();
             for (int i = 0; i < fields.size(); ++i) {
                 dbColumn *field = fields.at(i);
@@ -127,11 +138,12 @@ QString dbTable::BuildRecordsCopyText(dataStore &dsData, bool *ok)
                 QString value;
                 if (readable)
                     value = rows->columnValueByID(field->ID);
-                const bool computed = readable && field->dataType == typeComputed && engine && math;
-                if (computed)
-                    value = field->GetComputedFieldValue(*rows, *engine, *math, true);
+                // A computed field counts as empty by its stored value, and is copied with the
+                // value it has now.
                 if (value.isEmpty() && prefs.copySkipEmptyFields)
                     continue;
+                if (readable && field->dataType == typeComputed && engine && math)
+                    value = field->GetComputedFieldValue(*rows, *engine, *math, true);
                 if (i > 0)
                     text.AddData(prefs.copyFieldSeperator);
                 if (fieldPerLine && prefs.copyIncludeHeaders)

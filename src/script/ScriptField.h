@@ -16,6 +16,7 @@ public:
     virtual int dataType() const = 0;
     // 2 for a field that holds one value of its own; any other kind cannot be read by a formula.
     virtual int displayType() const = 0;
+    // The field's default as the user types a value of it (a number in the user's notation).
     virtual QString defaultValue() const = 0;
     // Computation task of a computed field: 0 numeric, 1 text, 2 date, 3 to 8 related data.
     virtual int optMathTask() const = 0;

@@ -4,26 +4,11 @@
 #include "data/connection/dbConnection.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
-#include "system/Registry.h"
+#include "templates/OpenFaultMemory.h"
 
-#include <QCryptographicHash>
-#include <QFileInfo>
 #include <QSet>
 
 namespace {
-
-const QString failuresBranch = QStringLiteral("IndexFailures");
-
-// The settings name of the open database: its file, or its server and name.
-QString databaseKey()
-{
-    const dbConnection &conn = currentConnection();
-    const QString identity = conn.dbProvider == 1
-                                 ? QStringLiteral("1|") + QFileInfo(conn.getLocalDBfullPath()).absoluteFilePath()
-                                 : QStringLiteral("2|%1|%2|%3").arg(conn.sRemoteHostName.trimmed().toLower(),
-                                                                     conn.sRemotePort.trimmed(), conn.sRemoteDBName);
-    return QString::fromLatin1(QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Md5).toHex());
-}
 
 // "table.column" as the settings and the listing compare it.
 QString columnKey(const QString &table, const QString &column)
@@ -58,14 +43,14 @@ int RelationshipIndexes::AddMissing(int procNo)
         if (keys.value(3, row).toInt() == 0)
             indexed.insert(columnKey(keys.value(1, row).toString(), keys.value(2, row).toString()));
     }
-    const QString key = databaseKey();
-    const QStringList reported = GetRegistrySetting(key, QString(), failuresBranch).split(u';', Qt::SkipEmptyParts);
-    QStringList failed;
+    // What cannot be mended is reported once for the database, not at every open.
+    OpenFaultMemory faults(QStringLiteral("IndexFailures"));
     for (int row = 0; row < links.rowCount(); ++row) {
         const QString table = links.value(0, row).toString();
         const QString column = links.value(1, row).toString();
         if (!SqlDialect::isPlainName(table) || !SqlDialect::isPlainName(column)) {
-            TraceProcedure(-procNo, 5, __LINE__, QStringLiteral("Not a valid database name: \"%1.%2\"").arg(table, column));
+            if (faults.found(columnKey(table, column)))
+                TraceProcedure(-procNo, 5, __LINE__, QStringLiteral("Not a valid database name: \"%1.%2\"").arg(table, column));
             continue;
         }
         const QString covered = columnKey(table, column);
@@ -83,19 +68,12 @@ int RelationshipIndexes::AddMissing(int procNo)
             taken << name;
             continue;
         }
-        failed << covered;
-        if (!reported.contains(covered))
+        if (faults.found(covered))
             TraceProcedure(-procNo, 3, __LINE__, QStringLiteral("No index on the relationship column ") + table
                                                       + QLatin1Char('.') + column + QStringLiteral(": ") + lastErrorText());
     }
-    // What failed this time is what the next open passes over; a column indexed meanwhile is
+    // What was found this time is what the next open passes over; a column indexed meanwhile is
     // reported again should it fail once more.
-    failed.sort();
-    if (failed != reported) {
-        if (failed.isEmpty())
-            DeleteRegistrySetting(key, failuresBranch);
-        else
-            SaveRegistrySetting(key, failed.join(u';'), failuresBranch);
-    }
+    faults.keep();
     return 1;
 }

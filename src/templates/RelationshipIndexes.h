@@ -12,7 +12,8 @@ public:
     // another index holds that name (SqlDialect::freeIndexName). An index that
     // cannot be made (a column missing from its table, no right to make it, a read-only file)
     // is left out, and the field works without it, only slower: the failure is reported once
-    // per database and column (kept in the user's settings), later opens pass over it
-    // silently. 1 done, 0 no engine, -3 the fields or the indexes cannot be read.
+    // per database and column (kept in the user's settings, OpenFaultMemory), later opens pass
+    // over it silently; so is a relationship column whose catalog's or own database name cannot
+    // reach SQL. 1 done, 0 no engine, -3 the fields or the indexes cannot be read.
     static int AddMissing(int procNo);
 };

@@ -12,6 +12,7 @@
 #include "data/query/IndexUpkeep.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
+#include "templates/OpenFaultMemory.h"
 #include "templates/RelationshipIndexes.h"
 #include "templates/UpgradeStepRunner.h"
 #include "templates/UpgradeSteps.h"
@@ -38,10 +39,27 @@ enum ProcNo {
 // What the database keeps for its indexes and lacks (a database made or changed by an older
 // version, by another program or under other sort rules): the sort keys of indexed text fields
 // and the search index of every catalog, made beside the open on a worker; the open goes on
-// at once whatever comes of it, and lists and searches read every record meanwhile.
+// at once whatever comes of it, and lists and searches read every record meanwhile. A catalog
+// whose database name cannot reach SQL has no search index, and is reported once for the
+// database.
 void AddMissingSearchIndexes()
 {
-    IndexUpkeep::start(currentConnection());
+    sqlQuery q;
+    SqlResult catalogs;
+    if (q.directGetRows(QStringLiteral("SELECT tableDBName FROM KS_sysTables WHERE tableType IN (1, 2)"), catalogs) != 1)
+        return;
+    OpenFaultMemory faults(QStringLiteral("SearchIndexFailures"));
+    QStringList tables;
+    for (int row = 0; row < catalogs.rowCount(); ++row) {
+        const QString table = catalogs.value(0, row).toString();
+        if (SqlDialect::isPlainName(table))
+            tables << table;
+        else if (faults.found(table))
+            TraceProcedure(-procUpgradeDatabaseVersionOnDemand, 5, __LINE__,
+                           QStringLiteral("Not a valid database name: \"%1\"").arg(table));
+    }
+    faults.keep();
+    IndexUpkeep::start(currentConnection(), tables);
 }
 
 const QString knownVersions = QStringLiteral("<2.2.0><2.3.0><3.0.0><3.1.0><3.2.0><3.3.0>");

@@ -3,6 +3,8 @@
 #include "data/connection/dbConnection.h"
 #include "data/query/SqlDialect.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int taskUpload = 1;
@@ -135,16 +137,29 @@ int TransferTaskStore::ContentLengths(int fileID, qint64 *previewBytes, qint64 *
     return 1;
 }
 
-int TransferTaskStore::FetchContent(int fileID, Content content, QByteArray *bytes)
+int TransferTaskStore::StreamContent(int fileID, Content content, qint64 length,
+                                     const std::function<bool(const QByteArray &piece)> &write)
 {
     const QString column = content == Content::Preview ? QStringLiteral("fBinPreview")
                                                        : QStringLiteral("fBinOriginal");
-    const SqlResult result =
-        run(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM KS_sysFiles WHERE ID=?"), {fileID}, true);
-    if (!result.ok)
-        return -3;
-    if (result.rowCount() < 1)
-        return 0;
-    *bytes = result.value(0, 0).toByteArray();
+    // Both engines cut a blob with substr (from 1); the bounds are the run's own numbers.
+    for (qint64 done = 0; done < length;) {
+        const qint64 piece = std::min(contentPieceBytes, length - done);
+        const SqlResult result = run(QStringLiteral("SELECT substr(%1, %2, %3) FROM KS_sysFiles WHERE ID=?")
+                                         .arg(column)
+                                         .arg(done + 1)
+                                         .arg(piece),
+                                     {fileID}, true);
+        if (!result.ok)
+            return -3;
+        if (result.rowCount() < 1)
+            return 0;
+        const QByteArray bytes = result.value(0, 0).toByteArray();
+        if (bytes.size() != piece)
+            return 0;
+        if (!write(bytes))
+            return -1;
+        done += piece;
+    }
     return 1;
 }

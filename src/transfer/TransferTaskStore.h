@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class SqlDialect;
 class dbConnection;
 
@@ -54,8 +56,14 @@ public:
                      const QByteArray *original = nullptr);
     // The stored lengths in bytes of the two blobs (0 for an empty or missing value).
     int ContentLengths(int fileID, qint64 *previewBytes, qint64 *originalBytes);
-    // One blob of the row, whole.
-    int FetchContent(int fileID, Content content, QByteArray *bytes);
+    // How much of a blob one read of StreamContent fetches.
+    static constexpr qint64 contentPieceBytes = 4 * 1024 * 1024;
+    // One blob of the row, its `length` bytes (as ContentLengths gave them) fetched a piece of
+    // at most contentPieceBytes at a time and handed to `write` in order, so that no more than
+    // a piece of it is held at once, however large the file. 1 done; 0 no row, or a blob that
+    // no longer has that length; -3 a statement failed; -1 `write` refused a piece.
+    int StreamContent(int fileID, Content content, qint64 length,
+                      const std::function<bool(const QByteArray &piece)> &write);
     // The engine's reason for the last statement that failed.
     QString lastFailure() const { return m_lastFailure; }
 

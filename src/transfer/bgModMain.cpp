@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QTimer>
 
@@ -391,18 +392,14 @@ void bgModMain::DownloadTask(TransferTaskStore &store, int taskID, int fileID)
             return false;
         if (!FolderExists(paths.folder) && !QDir().mkdir(paths.folder))
             return false;
-        if (previewBytes > 0) {
-            QByteArray preview;
-            if (store.FetchContent(fileID, TransferTaskStore::Content::Preview, &preview) != 1
-                || (!preview.isEmpty() && WriteCacheFile(paths.preview, preview) != 1))
-                return false;
-        }
-        // Without the full file there is nothing to open: the download fails.
-        if (originalBytes <= 0)
+        if (previewBytes > 0
+            && StreamToCacheFile(store, fileID, TransferTaskStore::Content::Preview, previewBytes, paths.preview) != 1)
             return false;
-        QByteArray original;
-        return store.FetchContent(fileID, TransferTaskStore::Content::Original, &original) == 1
-               && !original.isEmpty() && WriteCacheFile(paths.original, original) == 1;
+        // Without the full file there is nothing to open: the download fails.
+        return originalBytes > 0
+               && StreamToCacheFile(store, fileID, TransferTaskStore::Content::Original, originalBytes,
+                                    paths.original)
+                      == 1;
     };
     const bool done = succeeds(work);
     store.SetTaskStatus(taskID, taskStatus, done ? statusDone : statusFailed);
@@ -414,6 +411,26 @@ void bgModMain::DownloadTask(TransferTaskStore &store, int taskID, int fileID)
 int bgModMain::ReadCacheFile(const QString &path, QByteArray &bytes)
 {
     return ReadFileBytes(path, bytes);
+}
+
+int bgModMain::StreamToCacheFile(TransferTaskStore &store, int fileID, TransferTaskStore::Content content,
+                                 qint64 length, const QString &path)
+{
+    // As WriteCacheFile, the contents written as they come from the database, a piece at a
+    // time, so that the run holds no more than a piece of a large file.
+    if (DeleteFile(path) != 1)
+        return -1;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    const int read = store.StreamContent(fileID, content, length, [&file](const QByteArray &piece) {
+        return file.write(piece) == piece.size();
+    });
+    if (read != 1 || !file.commit()) {
+        file.cancelWriting();
+        return -1;
+    }
+    return 1;
 }
 
 int bgModMain::WriteCacheFile(const QString &path, const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/TransferSettings.h"
+#include "transfer/TransferTaskStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +10,6 @@
 #include <memory>
 
 class dbConnection;
-class TransferTaskStore;
 
 // Vespo's process-wide state and work: the settings Quorvel sends, the direction of this
 // process, its one database connection of its own, the commands of the channel and the two
@@ -85,6 +85,10 @@ private:
     void UploadTask(TransferTaskStore &store, int taskID, int fileID);
     void DownloadTask(TransferTaskStore &store, int taskID, int fileID);
     bool cachePathsOf(const QString &subFolder, const QString &fileName, CachePaths *paths) const;
+    // Replaces the cache file with one blob of the file row, streamed from the database as
+    // WriteCacheFile writes it (appearing whole or not at all): 1 written, -1 error.
+    static int StreamToCacheFile(TransferTaskStore &store, int fileID, TransferTaskStore::Content content,
+                                 qint64 length, const QString &path);
     // Removes what a write of the two cache files left when its process ended.
     static void RemovePartialCacheFiles(const CachePaths &paths);
 

@@ -721,6 +721,18 @@ bool numericData::IsNumberText(const QString &text)
     return i == t.size();
 }
 
+bool numericData::ReadNumberText(const QString &text, double &value)
+{
+    if (!IsNumberText(text))
+        return false;
+    numericData number;
+    number.Init(11, text);
+    if (number.isRefused())
+        return false;
+    value = number.GetSafeDoubleValue();
+    return true;
+}
+
 void numericData::Kill()
 {
     TraceProcedure(procKill);

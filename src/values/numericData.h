@@ -72,6 +72,9 @@ public:
     // that a condition or a write takes from code or an import must pass this first, so that
     // "abc", "NaN", "12abc34" or "" never become a number.
     static bool IsNumberText(const QString &text);
+    // The number of a text that a number entry takes: one that IsNumberText passes and whose
+    // number a Decimal holds. False, with nothing read, for any other text.
+    static bool ReadNumberText(const QString &text, double &value);
     // The number of a plain decimal text ("-" or no sign, ASCII digits, the decimal symbol and
     // digits after it, blanks around) exactly as GetSafeDoubleValue reads it, without its
     // general reading (exponents, grouping, signs and symbols anywhere) and without an object:

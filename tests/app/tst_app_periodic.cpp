@@ -6,6 +6,8 @@
 
 #include "PromptResponder.h"
 #include "WindowShots.h"
+#include "TestConnection.h"
+#include "TestPg.h"
 #include "TraceReports.h"
 #include "../users/UsersFixture.h"
 
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -452,6 +455,69 @@ private slots:
         QCOMPARE(stored(QStringLiteral("dbAutoBackupUserID")), QString::number(me));
         QCOMPARE(stored(QStringLiteral("dbAutoBackupNextTime")), QStringLiteral("20241215093000"));
         QVERIFY(user.asked().isEmpty());
+    }
+
+    // An idle program on the server through an outage: its connection is cut and the server
+    // takes no connection for a while, so that the tick's statements find the connection lost
+    // and cannot open it again. Once the server takes connections again, the tick opens it by
+    // itself and the message sent meanwhile pops up, the user doing nothing.
+    void messageArrivesAfterAServerOutage()
+    {
+        QV_REQUIRE_PG();
+        QVERIFY(openDatabase(QStringLiteral("postgres"), m_root.path() + QLatin1Char('/'), QStringLiteral("qv_periodic_outage")));
+        setCurrentUserID(me);
+        FakeWindows windows;
+        RecordingPopups popups;
+        PromptResponder user;
+        setLastShownMessageID(0);
+        dbConnection &conn = currentConnection();
+        const QString database = conn.sRemoteDBName;
+        dbConnection admin;  // on the server's own database
+        TestConnection::pointAtServer(admin, TestPg::params());
+        QCOMPARE(admin.ConnectDB(false), 1);
+        const auto allowConnections = [&](bool allow) {
+            return admin.Execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                     .arg(database, allow ? QStringLiteral("true") : QStringLiteral("false")),
+                                 false)
+                .ok;
+        };
+        auto restore = qScopeGuard([&] { allowConnections(true); });
+
+        QVERIFY(allowConnections(false));
+        QVERIFY(admin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
+                                  .arg(database),
+                              false)
+                    .ok);
+        for (int i = 0; i < 9; ++i) {
+            m_clock.advance(1);
+            GlobalTick(1);
+        }
+        QVERIFY(!conn.isAlive());
+
+        // The server is back; a colleague's message reaches the user's inbox.
+        QVERIFY(allowConnections(true));
+        dbConnection colleagueSide;
+        TestConnection::pointAtOpenDatabase(colleagueSide);
+        QCOMPARE(colleagueSide.ConnectDB(false), 1);
+        const SqlResult sent = colleagueSide.Execute(
+            QStringLiteral("INSERT INTO KS_sysMessages (msgOwnerID, msgToUserID, msgFromUserID, msgBox, msgStatus, msgText) "
+                           "VALUES (%1, %1, %2, 0, 0, 'back again') RETURNING ID")
+                .arg(me)
+                .arg(colleague),
+            false);
+        QVERIFY(sent.ok && sent.rowCount() == 1);
+        const int message = sent.value(0, 0).toInt();
+        colleagueSide.DisconnectDB();
+        // Within a minute of the clock the tick has the connection open again.
+        for (int i = 0; i < 60 && popups.messages.isEmpty(); ++i) {
+            m_clock.advance(1);
+            GlobalTick(1);
+        }
+        QCOMPARE(popups.messages, QList<int>({message}));
+        QVERIFY(conn.isAlive());
+        QVERIFY(user.asked().isEmpty());
+        admin.DisconnectDB();
+        QVERIFY(freshDatabase());
     }
 
     void openModalWindowClosesTheGate()

@@ -4,7 +4,9 @@
 // pop-up within one message poll, his Message Box lists it, and opening the pop-up marks it read.
 // A reminder the administrator sets a moment ahead pops up in his program within a tick of its
 // time, with its sound; Snooze moves it on by the default snooze time, and a second one is
-// dismissed. The pop-ups and windows are saved under build/screenshots/team/.
+// dismissed. Then the server goes away under Bob's idle program for a few seconds, and the
+// administrator's next message still reaches him. The pop-ups and windows are saved under
+// build/screenshots/team/.
 //
 // The two programs meet through files in a folder they share: Bob's says when he is logged on,
 // the administrator's when the message is sent.
@@ -61,6 +63,7 @@ const char folderVariable[] = "QV_TEAM_FOLDER";
 const char databaseVariable[] = "QV_TEAM_PGDB";
 const QString messageText = QStringLiteral("Lunch at noon? The usual place.");
 const QString bobPassword = QStringLiteral("bob's secret");
+const QString secondMessageText = QStringLiteral("Server is back. Still on for lunch?");
 // The message poll runs on every third tick of the one-second timer; a little more is allowed
 // for the statement and a busy machine.
 constexpr qint64 pollPeriodMs = 3000;
@@ -157,6 +160,30 @@ int setReminder(const QDateTime &at, const QString &text)
     alarm.alrEventDateTime = alarm.alrFireDateTime = at.toString(QStringLiteral("yyyyMMddhhmmss"));
     alarm.alrDescription = text;
     return alarm.WriteToDatabase() == 1 ? alarm.ID : 0;
+}
+
+// Writes the text to Bob in the composer the command bar opens, and sends it.
+void sendToBob(frmMain *main, const QString &message, const QString &shot = QString())
+{
+    auto *messenger = main->findChild<QToolButton *>(QStringLiteral("cmdMessenger"));
+    QVERIFY(messenger && messenger->isEnabled());
+    messenger->click();
+    QWidget *composer = waitForShownWindow(QStringLiteral("frmMsgSender"));
+    QVERIFY(composer);
+    auto *recipient = composer->findChild<QComboBox *>(QStringLiteral("cmbRecipient"));
+    QVERIFY(recipient);
+    const int bob = recipient->findText(QStringLiteral("Bob Baker"));
+    QVERIFY(bob >= 0);
+    recipient->setCurrentIndex(bob);
+    QWidget *text = composer->findChild<QWidget *>(QStringLiteral("txtMsgText"));
+    QVERIFY(text);
+    text->setFocus();
+    QTest::keyClicks(text, message);
+    auto *send = composer->findChild<QPushButton *>(QStringLiteral("cmdSendMessage"));
+    QVERIFY(send && send->isEnabled());
+    if (!shot.isEmpty())
+        snap(composer, shot);
+    send->click();
 }
 
 } // namespace
@@ -285,6 +312,20 @@ void tst_app_team::bobsDay()
     QPointer<frmMsgPopUp> opened(popUp);
     popUp->cmdMsgClose()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!opened || !opened->isVisible(), 3000);
+
+    // Idle through an outage of the server: the message written after it pops up all the same,
+    // the program having opened its connection again by itself.
+    tell(QStringLiteral("bob-read"));
+    QVERIFY(awaitWord(QStringLiteral("sent-again")));
+    const auto secondShown = [] {
+        frmMsgPopUp *shown = shownPopUp(PopUpRules::messageType);
+        return shown && shown->imText == secondMessageText ? shown : nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(secondShown(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!secondShown()->fadeRunning(), 3000);
+    QCOMPARE(secondShown()->imMsgSender.realName, QStringLiteral("Administrator"));
+    snap(secondShown(), QStringLiteral("bob-message-after-outage"));
+    tell(QStringLiteral("bob-got-it"));
     ShutdownApplication();
 }
 
@@ -298,24 +339,9 @@ void tst_app_team::administratorsDay()
     QVERIFY(awaitWord(QStringLiteral("bob-ready")));
 
     // The message to Bob, written in the composer the command bar opens.
-    auto *messenger = main->findChild<QToolButton *>(QStringLiteral("cmdMessenger"));
-    QVERIFY(messenger && messenger->isEnabled());
-    messenger->click();
-    QWidget *composer = waitForShownWindow(QStringLiteral("frmMsgSender"));
-    QVERIFY(composer);
-    auto *recipient = composer->findChild<QComboBox *>(QStringLiteral("cmbRecipient"));
-    QVERIFY(recipient);
-    const int bob = recipient->findText(QStringLiteral("Bob Baker"));
-    QVERIFY(bob >= 0);
-    recipient->setCurrentIndex(bob);
-    QWidget *text = composer->findChild<QWidget *>(QStringLiteral("txtMsgText"));
-    QVERIFY(text);
-    text->setFocus();
-    QTest::keyClicks(text, messageText);
-    auto *send = composer->findChild<QPushButton *>(QStringLiteral("cmdSendMessage"));
-    QVERIFY(send && send->isEnabled());
-    snap(composer, QStringLiteral("admin-composer"));
-    send->click();
+    sendToBob(main, messageText, QStringLiteral("admin-composer"));
+    if (QTest::currentTestFailed())
+        return;
     tell(QStringLiteral("sent"), QString::number(QDateTime::currentMSecsSinceEpoch()));
     QCOMPARE(valueOf(QStringLiteral("SELECT COUNT(*) FROM KS_sysMessages WHERE msgOwnerID = "
                                      "(SELECT ID FROM KS_sysUsers WHERE loginName = 'bob') AND msgBox = 0")),
@@ -361,6 +387,38 @@ void tst_app_team::administratorsDay()
     // The snoozed one is not due again meanwhile.
     QVERIFY(!shownPopUp(PopUpRules::reminderType, first));
     snap(main, QStringLiteral("admin-after-reminders"));
+
+    // The server goes away under Bob's idle program for a few seconds: his connection is cut
+    // and his database takes no new one meanwhile (this program's connection stays).
+    QVERIFY(awaitWord(QStringLiteral("bob-read")));
+    const QString database = qEnvironmentVariable(databaseVariable);
+    const QString ownBackend = valueOf(QStringLiteral("SELECT pg_backend_pid()"));
+    QVERIFY(!ownBackend.isEmpty());
+    dbConnection server;   // on the server's own database
+    TestConnection::pointAtServer(server, TestPg::params());
+    QCOMPARE(server.ConnectDB(false), 1);
+    const auto allowConnections = [&](bool allow) {
+        return server.Execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                  .arg(database, allow ? QStringLiteral("true") : QStringLiteral("false")),
+                              false)
+            .ok;
+    };
+    QVERIFY(allowConnections(false));
+    const bool cut = server.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                   "WHERE datname = '%1' AND pid <> %2")
+                                        .arg(database, ownBackend),
+                                    false)
+                         .ok;
+    QTest::qWait(5000);
+    QVERIFY(allowConnections(true));
+    server.DisconnectDB();
+    QVERIFY(cut);
+    // Back again, the administrator writes once more; Bob has not touched his program.
+    sendToBob(main, secondMessageText);
+    if (QTest::currentTestFailed())
+        return;
+    tell(QStringLiteral("sent-again"));
+    QVERIFY(awaitWord(QStringLiteral("bob-got-it")));
     ShutdownApplication();
 }
 

@@ -1346,6 +1346,18 @@ void tst_app_xwalk::desktopRoad()
                 }
                 settle(designer);
                 shot(QStringLiteral("39-report-designer-field-placed"));
+                // A position box that holds no number keeps it, red with the record form's
+                // warning, and moves nothing.
+                QLineEdit *xBox = designer->positionBox(0);
+                const double left = canvas->SelectedObject() ? canvas->SelectedObject()->Left() : -1;
+                XSession::click(XSession::centreOf(xBox));
+                XSession::keys({QStringLiteral("ctrl+a")});
+                XSession::type(QStringLiteral("2 cm"));
+                XSession::keys({QStringLiteral("Return")});
+                QTRY_COMPARE_WITH_TIMEOUT(xBox->toolTip(), QStringLiteral("Invalid numeric!"), 3000);
+                QCOMPARE(xBox->text(), QStringLiteral("2 cm"));
+                QVERIFY(canvas->SelectedObject() && canvas->SelectedObject()->Left() == left);
+                shot(QStringLiteral("39b-report-designer-box-refused"));
                 drive({{[](QWidget *box) { return box->findChild<QPushButton *>(QStringLiteral("cmdNo")) != nullptr; },
                         [](QWidget *box) {
                             settle(box);

@@ -31,7 +31,10 @@
 #include <QTimer>
 
 #include <memory>
+#include <tuple>
 #include <QTreeWidget>
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -374,6 +377,65 @@ private slots:
         QCOMPARE(map.at(0).key, QStringLiteral("Name"));
         QCOMPARE(map.at(0).value, f.field(QStringLiteral("KT_Contacts.KC_Name"))->colDBname);
         QVERIFY(window.findChild<QPushButton *>(QStringLiteral("cmdExit"))->isEnabled());
+        window.close();
+    }
+
+    // A workbook run from the dialog: the sample shows a day number that names no day as the
+    // file holds it, the run asks about it, and the report says which field of which line was
+    // unreadable and which named several related records.
+    void importDialogReportsUnreadableAndAmbiguousCells()
+    {
+        ContactsFixture f;
+        QVERIFY(f.build(QStringLiteral("sqlite"), m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authImportOwner = contacts->authImportAnyUser = true;
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Companies SET KC_Name = 'Acme' WHERE KC_Name = 'Globex'")).ok);
+        const QString path = m_root.filePath(QStringLiteral("days.xlsx"));
+        {
+            lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+            lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+            lxw_format *day = workbook_add_format(book);
+            format_set_num_format(day, "yyyy-mm-dd");
+            const char *header[] = {"Name", "Birthday", "Company"};
+            for (int c = 0; c < 3; ++c)
+                worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+            const std::tuple<const char *, double, const char *> rows[] = {
+                {"Una", -1, "Initech"}, {"Dos", 73110, "Acme"}, {"Tres", 45356, "Wayne"}};
+            for (int r = 0; r < 3; ++r) {
+                worksheet_write_string(sheet, lxw_row_t(r + 1), 0, std::get<0>(rows[r]), nullptr);
+                worksheet_write_number(sheet, lxw_row_t(r + 1), 1, std::get<1>(rows[r]), day);
+                worksheet_write_string(sheet, lxw_row_t(r + 1), 2, std::get<2>(rows[r]), nullptr);
+            }
+            QCOMPARE(int(workbook_close(book)), int(LXW_NO_ERROR));
+        }
+
+        frmImport window(contacts);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.chooseSourceFile(path);
+        auto *list = window.findChild<QTreeWidget *>(QStringLiteral("lvColumnList"));
+        QCOMPARE(columnTexts(list, 1), QStringList({"Una", "-1", "Initech"}));
+        QCOMPARE(columnTexts(list, 2), QStringList({"Name", "Birthday", "Company"}));
+        QvTest::snap(&window, area, QStringLiteral("import-workbook-unreadable-day"));
+
+        QStringList log;
+        auto done = std::make_shared<bool>(false);
+        answerModals({{QStringLiteral("Unreadable Value"), {QStringLiteral("cmdCustom1"), QStringLiteral("import-unreadable-day-question")}},
+                      {QStringLiteral("Import Report"), {QStringLiteral("cmdCustom1"), QStringLiteral("import-ambiguous-report")}}},
+                     &log, done);
+        window.findChild<QPushButton *>(QStringLiteral("cmdStartTransfer"))->click();
+        *done = true;
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(log.at(0).startsWith(QStringLiteral("Unreadable Value: Line 2: the value \"-1\" cannot be stored in the field "
+                                                     "\"Birthday\".")),
+                 qPrintable(log.join('|')));
+        QVERIFY2(log.at(1).startsWith(QStringLiteral("Import Report: Import completed.")), qPrintable(log.join('|')));
+        QVERIFY2(log.at(1).contains(QStringLiteral("Line 2: unreadable \"Birthday\", imported with the default")),
+                 qPrintable(log.join('|')));
+        QVERIFY2(log.at(1).contains(QStringLiteral("Line 3: ambiguous \"Company\", imported with the default")),
+                 qPrintable(log.join('|')));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Birthday FROM KT_Contacts WHERE KC_Name = 'Dos'")),
+                 QStringLiteral("21000301"));
         window.close();
     }
 

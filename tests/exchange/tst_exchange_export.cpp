@@ -1,8 +1,10 @@
 #include "../records/ContactsFixture.h"
+#include "CalcSheets.h"
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 #include "ZipParts.h"
 #include "common/AppRunning.h"
 #include "data/connection/dbConnection.h"
@@ -14,6 +16,7 @@
 #include "exchange/ImportSource.h"
 #include "exchange/ImportTargetRules.h"
 #include "schema/dbColumn.h"
+#include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
 
 #include <QTemporaryDir>
@@ -289,6 +292,86 @@ private slots:
             ExportRun links(s);
             QCOMPARE(links.ExportRecords(nullptr), 1);
             QVERIFY(QvTest::zipPart(s.filePath, "xl/worksheets/sheet1.xml").contains("<hyperlink ref=\"C2\""));
+        }
+    }
+
+    // Exported under the C, German and French locales, a workbook reads in Calc as its catalog
+    // holds it: every number with its decimals and sign, also a negative amount that is shown
+    // with a currency sign before it; in the standard form the sheet, its columns' widths and
+    // its page margins are those of the C locale's export. The delimited text keeps the values
+    // as the user reads them.
+    void workbooksReadInCalcUnderEveryLocale()
+    {
+        if (!QvTest::calcAvailable())
+            QSKIP("soffice (Debian's libreoffice-calc-nogui) is not installed: the workbooks cannot be read back");
+        ContactsFixture f;
+        QVERIFY(f.build(QStringLiteral("sqlite"), m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        contacts->authExportOwner = contacts->authExportAnyUser = true;
+        dbColumn *salary = f.field(QStringLiteral("KT_Contacts.KC_Salary"));
+        QVERIFY(salary->designObject());
+        salary->designObject()->numPreText = QStringLiteral("\u20ac");
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Contacts SET KC_Salary = -12.3 WHERE ID = 1")).ok);
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Contacts SET KC_Salary = 1234.5 WHERE ID = 2")).ok);
+        const SqlResult stored = currentConnection().Execute(
+            QStringLiteral("SELECT ID, KC_Name, KC_Age, KC_Salary FROM KT_Contacts ORDER BY ID"));
+        QVERIFY(stored.ok);
+        QCOMPARE(stored.rowCount(), ContactsFixture::contactCount);
+
+        QTemporaryDir folder;
+        QStringList workbooks;
+        const QStringList locales = {QStringLiteral("C"), QStringLiteral("de_DE"), QStringLiteral("fr_FR")};
+        for (const QString &locale : locales) {
+            const UserLocale user(locale);
+            for (const bool asDisplayed : {false, true}) {
+                ExportRun::Settings s = settingsFor(f, QString(), ExportRun::Workbook);
+                s.fields = {f.field(QStringLiteral("KT_Contacts.KC_Name")), f.field(QStringLiteral("KT_Contacts.KC_Age")), salary};
+                s.asDisplayed = asDisplayed;
+                const QString name = locale + (asDisplayed ? QStringLiteral("-shown") : QStringLiteral("-standard"));
+                s.filePath = folder.filePath(name + QStringLiteral(".xlsx"));
+                ExportRun workbook(s);
+                QCOMPARE(workbook.ExportRecords(nullptr), 1);
+                workbooks << s.filePath;
+
+                s.format = ExportRun::DelimitedText;
+                s.filePath = folder.filePath(name + QStringLiteral(".csv"));
+                ExportRun text(s);
+                QCOMPARE(text.ExportRecords(nullptr), 1);
+                const QString decimal = locale == QLatin1String("C") ? QStringLiteral(".") : QStringLiteral(",");
+                const QString firstSalary = asDisplayed ? QStringLiteral("\u20ac-12") + decimal + QStringLiteral("30")
+                                                        : QStringLiteral("-12") + decimal + QStringLiteral("3");
+                QVERIFY2(QString::fromUtf8(fileBytes(s.filePath)).contains(QStringLiteral("\r\n\"1\",\"%1\",\"%2\",\"%3\"\r\n")
+                                                                               .arg(stored.value(1, 0).toString())
+                                                                               .arg(stored.value(2, 0).toInt())
+                                                                               .arg(firstSalary)),
+                         qPrintable(name));
+            }
+        }
+
+        const QList<QvTest::CalcSheet> sheets = QvTest::readInCalc(workbooks, folder.path());
+        QCOMPARE(sheets.size(), workbooks.size());
+        QList<QStringList> expected{{contacts->IDColumn->colLocalName, QStringLiteral("Name"), QStringLiteral("Age"),
+                                     QStringLiteral("Salary")}};
+        for (int r = 0; r < stored.rowCount(); ++r)
+            expected << QStringList{QStringLiteral("n:") + stored.value(0, r).toString(), stored.value(1, r).toString(),
+                                    QStringLiteral("n:") + stored.value(2, r).toString(),
+                                    QStringLiteral("n:") + QString::number(stored.value(3, r).toDouble(), 'g', 15)};
+        QCOMPARE(expected.at(1).at(3), QStringLiteral("n:-12.3"));
+        QCOMPARE(expected.at(2).at(3), QStringLiteral("n:1234.5"));
+        const QvTest::CalcSheet &classic = sheets.at(0);
+        QCOMPARE(classic.columnWidths.size(), 4);
+        QVERIFY2(classic.columnWidths.at(1) != classic.columnWidths.at(2), qPrintable(classic.columnWidths.join(u' ')));
+        QVERIFY(classic.pageLayout.contains(QStringLiteral("page-layout-properties fo:margin-left=0.7in")));
+        for (int i = 0; i < sheets.size(); ++i) {
+            const QString name = QFileInfo(workbooks.at(i)).completeBaseName();
+            QCOMPARE(sheets.at(i).cells.size(), expected.size());
+            for (int r = 0; r < expected.size(); ++r)
+                QVERIFY2(sheets.at(i).cells.at(r) == expected.at(r),
+                         qPrintable(name + QStringLiteral(", row %1: ").arg(r + 1) + sheets.at(i).cells.at(r).join(u'|')));
+            if (name.endsWith(QLatin1String("-standard"))) {
+                QCOMPARE(sheets.at(i).columnWidths, classic.columnWidths);
+                QCOMPARE(sheets.at(i).pageLayout, classic.pageLayout);
+            }
         }
     }
 };

@@ -10,6 +10,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
 #include "exchange/ImportColumnMatcher.h"
+#include "exchange/ImportReport.h"
 #include "exchange/ImportRun.h"
 #include "exchange/ImportSource.h"
 #include "exchange/ImportTargetRules.h"
@@ -18,7 +19,11 @@
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
 
 #include <freexl.h>
 #include "ZipParts.h"
@@ -41,8 +46,18 @@ QString fixturePath(const QString &name)
     return fixtures + QStringLiteral("/exchange/") + name;
 }
 
-// A catalog "People" with a field for each column of people.csv (made with the workbooks by
-// make_people_workbooks.py), on a new local database; Ann is the current user.
+using FieldList = QList<std::tuple<const char *, const char *, int>>;   // name, column, data type
+
+// The fields of the columns of people.csv (made with the workbooks by make_people_workbooks.py).
+const FieldList peopleFields = {{"Name", "KC_Name", 1},         {"Code", "KC_Code", 1},   {"Birthday", "KC_Birthday", 20},
+                                {"Alarm", "KC_Alarm", 21},      {"Meeting", "KC_Meeting", 22}, {"Amount", "KC_Amount", 11},
+                                {"Count", "KC_Count", 10},      {"Notes", "KC_Notes", 2}, {"Shown", "KC_Shown", 20}};
+// The fields of the columns of the day-number workbooks (made by make_date_workbooks.py).
+const FieldList dateFields = {{"Label", "KC_Name", 1}, {"Date", "KC_Birthday", 20}, {"Stamp", "KC_Meeting", 22},
+                              {"Alarm", "KC_Alarm", 21}, {"Amount", "KC_Amount", 11}};
+
+// A catalog "People" with the given fields (those of people.csv unless told), on a new local
+// database; Ann is the current user.
 class PeopleCatalog
 {
 public:
@@ -55,17 +70,16 @@ public:
             ResetCurrentUser();
     }
 
-    bool build(const QString &dataRoot)
+    bool build(const QString &dataRoot, const FieldList &fields = peopleFields)
     {
         if (!EmptyDatabase::open(QStringLiteral("sqlite"), dataRoot, QStringLiteral("people")))
             return false;
-        const QList<std::pair<const char *, int>> fields = {{"Name", 1},    {"Code", 1},   {"Birthday", 20},
-                                                            {"Alarm", 21},  {"Meeting", 22}, {"Amount", 11},
-                                                            {"Count", 10},  {"Notes", 2},  {"Shown", 20}};
         TransactionScope transaction;
         bool ok = builder.addCatalog(QStringLiteral("Person"), QStringLiteral("People"), T);
-        for (int i = 0; ok && i < fields.size(); ++i)
-            ok = builder.addField(T, QLatin1String(fields.at(i).first), peopleColumns.at(i), fields.at(i).second);
+        for (const auto &[name, column, type] : fields) {
+            if (ok)
+                ok = builder.addField(T, QLatin1String(name), QLatin1String(column), type);
+        }
         if (!ok || !builder.createPhysicalTables() || transaction.commit() != 1)
             return false;
         allUsersByID().Add(&ann, QString::number(ann.ID));
@@ -75,8 +89,9 @@ public:
 
     dbTable *table() const { return builder.catalog(T); }
 
-    // Imports the file as new records (the first line names the columns): the run's result.
-    int import(const QString &path, const QStringList &sourceColumns)
+    // Imports the file as new records (the first line names the columns): the run's result,
+    // and its report when asked for.
+    int import(const QString &path, const QStringList &sourceColumns, ImportReport *report = nullptr)
     {
         ImportSource::Settings settings;
         settings.filePath = path;
@@ -85,7 +100,10 @@ public:
         matcher.Rebuild({}, sourceColumns, true);
         ImportSource source;
         ImportRun run(table(), source, matcher, ImportRun::Options{});
-        return run.ImportAllRows(settings, nullptr);
+        const int result = run.ImportAllRows(settings, nullptr);
+        if (report)
+            *report = run.report();
+        return result;
     }
 
     // Every stored row, in the order written, of the given fields.
@@ -160,6 +178,59 @@ bool writeZip(const QString &path, const char *partName, const QByteArray &conte
         return false;
     }
     return zip_close(zip) == 0;
+}
+
+// The marked amount of the day-number workbooks, in one cell of each.
+constexpr double markedAmount = 2718.2818284590451;
+
+// The workbook with its marked amount (the cell E4) changed to the text or, in a legacy
+// workbook, to the number of that name; "an hour 25" makes its Stamp (C4) an ISO date-time
+// with the hour 25. The file is written into the folder; "" when the change found no place.
+QString changedWorkbook(const QString &workbook, const QString &change, const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(workbook);
+    QFile::remove(path);
+    if (!QFile::copy(fixturePath(workbook), path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return QString();
+    if (workbook.endsWith(QLatin1String(".xls"))) {
+        const double number = change == QLatin1String("NaN") ? qQNaN() : change == QLatin1String("INF") ? qInf() : -qInf();
+        const auto bytesOf = [](double value) {
+            QByteArray bytes(8, 0);
+            qToLittleEndian(value, bytes.data());
+            return bytes;
+        };
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return QString();
+        QByteArray content = file.readAll();
+        if (content.count(bytesOf(markedAmount)) != 1)
+            return QString();
+        content.replace(bytesOf(markedAmount), bytesOf(number));
+        file.seek(0);
+        return file.write(content) == content.size() ? path : QString();
+    }
+    QByteArray sheet = QvTest::zipPart(path, "xl/worksheets/sheet1.xml");
+    const QByteArray before = sheet;
+    if (change == QLatin1String("an hour 25"))
+        sheet.replace(QRegularExpression(QStringLiteral("<c r=\"C4\"[^>]*>.*?</c>")).match(QString::fromUtf8(sheet)).captured().toUtf8(),
+                      "<c r=\"C4\" t=\"d\"><v>2024-01-01T25:00</v></c>");
+    else
+        sheet.replace(QRegularExpression(QStringLiteral("<c r=\"E4\"[^>]*>.*?</c>")).match(QString::fromUtf8(sheet)).captured().toUtf8(),
+                      "<c r=\"E4\"><v>" + change.toUtf8() + "</v></c>");
+    if (sheet == before)
+        return QString();
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!zip)
+        return QString();
+    zip_source_t *source = zip_source_buffer(zip, sheet.constData(), zip_uint64_t(sheet.size()), 0);
+    const zip_int64_t index = zip_name_locate(zip, "xl/worksheets/sheet1.xml", 0);
+    if (!source || index < 0 || zip_file_replace(zip, zip_uint64_t(index), source, 0) < 0) {
+        zip_source_free(source);
+        zip_discard(zip);
+        return QString();
+    }
+    return zip_close(zip) == 0 ? path : QString();
 }
 
 } // namespace
@@ -313,6 +384,100 @@ private slots:
             QCOMPARE(prompts.asked().size(), 0);
             QCOMPARE(rows, Rows({{QStringLiteral("A"), stored}, {QStringLiteral("B"), QStringLiteral("2")}}));
         }
+    }
+
+    void workbookDaysImportAsTheyMean_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QString>("change");         // of the fourth line (changedWorkbook)
+        QTest::addColumn<QString>("changedField");
+        for (const char *locale : {"C", "de_DE", "fr_FR"})
+            for (const char *workbook : {"dates.xls", "dates.xlsx", "dates1904.xls", "dates1904.xlsx"})
+                QTest::addRow("%s, %s", locale, workbook) << QString::fromLatin1(locale) << QString::fromLatin1(workbook)
+                                                          << QString() << QString();
+        for (const char *workbook : {"dates.xls", "dates.xlsx", "dates1904.xls"})
+            for (const char *change : {"NaN", "INF", "-INF"})
+                QTest::addRow("fr_FR, %s, an amount %s", workbook, change)
+                    << "fr_FR" << QString::fromLatin1(workbook) << QString::fromLatin1(change) << "Amount";
+        QTest::newRow("de_DE, dates.xlsx, an hour 25") << "de_DE" << "dates.xlsx" << "an hour 25" << "Stamp";
+    }
+
+    // Each day number of a workbook Calc wrote, in either date system and from 1900 to 9999, is
+    // stored as the day and time it names (as its row's label says, by Python's calendar),
+    // whatever the locale. A number that names no day (negative, the 1900 system's day 0 and
+    // its phantom 29 February, past 9999-12-31), a number that is not finite and an ISO time
+    // that names none raise the unreadable-value question, which names the first such cell;
+    // its row is left out, as answered, and listed by its line. Nothing stands in as 0.
+    void workbookDaysImportAsTheyMean()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, workbook);
+        QFETCH(QString, change);
+        QFETCH(QString, changedField);
+        UserLocale user(locale);
+        QTemporaryDir folder;
+        const QString path = change.isEmpty() ? fixturePath(workbook) : changedWorkbook(workbook, change, folder);
+        QVERIFY(!path.isEmpty());
+
+        // The labels of the lines, the header's first.
+        ImportSource labels;
+        ImportSource::Settings settings;
+        settings.filePath = path;
+        {
+            PromptResponder quiet;
+            QCOMPARE(labels.LoadSourceData(settings, nullptr), 1);
+        }
+        Rows expected;
+        QStringList listed;
+        QString firstLine;
+        for (int line = 2; line <= labels.sourceRowCount(); ++line) {
+            const QString label = labels.GetSourceCellText(line, 1);
+            const QDateTime at = QDateTime::fromString(label, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (line == 4 && !change.isEmpty()) {
+                listed << QStringLiteral("Line 4: unreadable \"%1\"").arg(changedField);
+                firstLine = QStringLiteral("Line 4: the value \"%1\" cannot be stored in the field \"%2\".")
+                                .arg(change == QLatin1String("an hour 25") ? QStringLiteral("2024-01-01T25:00") : change, changedField);
+                continue;
+            }
+            if (!at.isValid()) {
+                QVERIFY2(label.startsWith(QLatin1String("impossible: ")), qPrintable(label));
+                listed << QStringLiteral("Line %1: unreadable \"Date\"").arg(line);
+                // The first of them is the day number -1.
+                if (firstLine.isEmpty())
+                    firstLine = QStringLiteral("Line %1: the value \"-1\" cannot be stored in the field \"Date\".").arg(line);
+                continue;
+            }
+            expected << QStringList{label, at.toString(QStringLiteral("yyyyMMdd")), at.toString(QStringLiteral("yyyyMMddHHmmss")),
+                                    QString::number(at.time().hour() * 100 + at.time().minute()),
+                                    line == 4 ? QLocale::c().toString(markedAmount, 'g', 15) : QStringLiteral("0.5")};
+        }
+        const bool from1904 = workbook.startsWith(QLatin1String("dates1904"));
+        QCOMPARE(listed.size(), (from1904 ? 2 : 4) + (change.isEmpty() ? 0 : 1));
+        QCOMPARE(labels.GetSourceCellText(2 + expected.size() + (change.isEmpty() ? 0 : 1), 1),
+                 QStringLiteral("impossible: a negative day"));
+        for (const char *day : {"2100-03-01 18:00:00", "2400-02-29 08:20:00", "9999-12-31 23:59:59", "1904-01-01 00:00:00"}) {
+            const QString label = QString::fromLatin1(day);
+            QVERIFY2(std::any_of(expected.cbegin(), expected.cend(), [&](const QStringList &row) { return row.first() == label; }),
+                     day);
+        }
+
+        PeopleCatalog people;
+        QVERIFY(people.build(m_dataRoot, dateFields));
+        PromptResponder prompts;
+        prompts.answer(ibrCustom2);   // "Skip Such Rows"
+        ImportReport report;
+        QCOMPARE(people.import(path, {QStringLiteral("Label"), QStringLiteral("Date"), QStringLiteral("Stamp"),
+                                      QStringLiteral("Alarm"), QStringLiteral("Amount")},
+                               &report),
+                 1);
+        QCOMPARE(PeopleCatalog::storedRows({QStringLiteral("KC_Name"), QStringLiteral("KC_Birthday"), QStringLiteral("KC_Meeting"),
+                                            QStringLiteral("KC_Alarm"), QStringLiteral("KC_Amount")}),
+                 expected);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(prompts.asked().at(0).title, QStringLiteral("Unreadable Value"));
+        QVERIFY2(prompts.asked().at(0).message.startsWith(firstLine), qPrintable(prompts.asked().at(0).message));
+        QCOMPARE(report.rowLines(), listed);
     }
 
     void refusesFilesOfOtherKinds_data()

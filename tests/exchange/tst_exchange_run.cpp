@@ -300,7 +300,7 @@ private slots:
         ProgressRecorder progress;
         QCOMPARE(run.ImportAllRows(settings, &progress), result);
         QVERIFY(progress.infos.contains(QStringLiteral("Importing Data...")));
-        QVERIFY(progress.infos.contains(QStringLiteral("Importing row 4 of 5")));
+        QVERIFY(progress.infos.contains(QStringLiteral("Importing row 4 of 4")));
         // Then the computed fields of the contacts written, one by one.
         QCOMPARE(progress.infos.last(), QStringLiteral("Calculating record# %1").arg(imported));
         QCOMPARE(prompts.asked().size(), 1);
@@ -345,6 +345,69 @@ private slots:
         prompts.answer(ibrCustom1);     // write to database
         QCOMPARE(keep.ImportAllRows(settings, nullptr), 1);
         QCOMPARE(contactCount(), ContactsFixture::contactCount + 1);
+    }
+
+    void reportsAmbiguousNames_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("answer");      // to the question of the first such row
+        QTest::addColumn<int>("rowsPerStatement");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList skipped{"Line 2: ambiguous \"Company\"", "Line 4: ambiguous \"Company\"",
+                                  "Line 5: unreadable \"Company\""};
+        const QStringList defaulted{"Line 2: ambiguous \"Company\", imported with the default",
+                                    "Line 4: ambiguous \"Company\", imported with the default",
+                                    "Line 5: unreadable \"Company\", imported with the default"};
+        for (const char *engine : {"sqlite", "postgres"}) {
+            for (const int rows : {1, 100}) {
+                QTest::addRow("%s, %d a statement: skip such rows", engine, rows)
+                    << QString::fromLatin1(engine) << int(ibrCustom2) << rows << skipped;
+                QTest::addRow("%s, %d a statement: import with defaults", engine, rows)
+                    << QString::fromLatin1(engine) << int(ibrCustom1) << rows << defaulted;
+            }
+        }
+    }
+
+    // A company name that two companies share is readable and ambiguous: the report says so
+    // (a name no company has stays unreadable), the contact is linked to none, and the progress
+    // counts the file's data rows, not its header line.
+    void reportsAmbiguousNames()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, answer);
+        QFETCH(int, rowsPerStatement);
+        QFETCH(QStringList, listed);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        ContactsFixture f;
+        QVERIFY(f.build(engine, m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        QVERIFY(currentConnection().Execute(QStringLiteral("UPDATE KT_Companies SET KC_Name = 'Acme' WHERE KC_Name = 'Globex'")).ok);
+        const ImportSource::Settings settings = sourceFile(
+            QStringLiteral("ambiguous.csv"), "Name,Company\r\nAlpha,Acme\r\nBeta,Initech\r\nGamma,acme\r\nDelta,Hooli\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Company")}, true);
+        QCOMPARE(matcher.CountMatchedColumns(), 2);
+        ImportRun::Options options;
+        options.lookupRowsPerStatement = rowsPerStatement;
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, options);
+        PromptResponder prompts;
+        prompts.answer(answer);
+        ProgressRecorder progress;
+        QCOMPARE(run.ImportAllRows(settings, &progress), 1);
+        QCOMPARE(prompts.asked().size(), 1);
+        QCOMPARE(run.report().foundCount(), 4);
+        QCOMPARE(run.report().rowLines(), listed);
+        QVERIFY2(run.report().ReportText().contains(listed.first()), qPrintable(run.report().ReportText()));
+        QVERIFY(progress.maxima.contains(4.0) && !progress.maxima.contains(5.0));
+        QCOMPARE(progress.infos.filter(QStringLiteral("Importing row ")), QStringList{QStringLiteral("Importing row 4 of 4")});
+        const QString initech = CatalogBuilder::value(QStringLiteral("SELECT ID FROM KT_Companies WHERE KC_Name = 'Initech'"));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Company FROM KT_Contacts WHERE KC_Name = 'Beta'")), initech);
+        if (answer == ibrCustom1) {
+            QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Company FROM KT_Contacts WHERE KC_Name = 'Alpha'")).toInt(), 0);
+        }
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + (answer == ibrCustom1 ? 4 : 1));
     }
 
     void skippedRowLeavesNoRelatedRecord_data() { TestPg::addEngineRows(); }

@@ -108,6 +108,8 @@ private slots:
     void readsLegacyWorkbook();
     void readsSerialDays_data();
     void readsSerialDays();
+    void marksUnreadableCells_data();
+    void marksUnreadableCells();
 };
 
 void tst_exchange_workbook::initTestCase()
@@ -163,6 +165,11 @@ void tst_exchange_workbook::readsWorkbookParts_data()
         << QByteArray("<row r=\"1\"><c r=\"A1\"><v>x</v></c></row>") << false << Rows();
     QTest::newRow("cut XML")
         << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v>") << false << Rows();
+    // The styles' own formats 164 and 166 get ids past 2^31 (see below): each still decides.
+    QTest::newRow("format ids past 2^31")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45356</v></c><c r=\"B1\" s=\"4\"><v>2.5</v></c>"
+                      "<c r=\"C1\" s=\"4294967297\"><v>45356</v></c></row>")
+        << false << table({"03/05/2024|2.5|45356"});
 }
 
 void tst_exchange_workbook::readsWorkbookParts()
@@ -177,6 +184,8 @@ void tst_exchange_workbook::readsWorkbookParts()
     auto parts = packageParts(sheetRows, from1904);
     if (QTest::currentDataTag() == QByteArray("cut XML"))
         parts[6].second.chop(int(sizeof("</sheetData></worksheet>")) - 1);
+    if (QTest::currentDataTag() == QByteArray("format ids past 2^31"))
+        parts[4].second.replace("\"164\"", "\"2147483812\"").replace("\"166\"", "\"00002147483814\"");
     QVERIFY(writeZip(settings.filePath, parts));
 
     PromptResponder prompts;
@@ -292,6 +301,18 @@ void tst_exchange_workbook::readsSerialDays_data()
     QTest::newRow("1904") << 1.25 << true << "1904-01-02 06:00:00";
     QTest::newRow("negative") << -1.0 << false << "";
     QTest::newRow("past 9999") << 3e6 << false << "";
+    QTest::newRow("day 0: 0 January 1900") << 0.5 << false << "";
+    QTest::newRow("day 60: the phantom 29 February 1900") << 60.25 << false << "";
+    QTest::newRow("2100-03-01") << 73110.75 << false << "2100-03-01 18:00:00";
+    QTest::newRow("9999-12-31") << 2958465.0 << false << "9999-12-31 00:00:00";
+    QTest::newRow("a second after 9999-12-31 23:59:59") << 2958466.0 << false << "";
+    QTest::newRow("1904 day 0") << 0.0 << true << "1904-01-01 00:00:00";
+    QTest::newRow("1904 2100-03-01") << 71648.0 << true << "2100-03-01 00:00:00";
+    QTest::newRow("1904 9999-12-31") << 2957003.0 << true << "9999-12-31 00:00:00";
+    QTest::newRow("1904 past 9999") << 2957004.0 << true << "";
+    QTest::newRow("1904 negative") << -0.5 << true << "";
+    QTest::newRow("not a number") << qQNaN() << false << "";
+    QTest::newRow("infinite") << qInf() << true << "";
 }
 
 void tst_exchange_workbook::readsSerialDays()
@@ -305,6 +326,56 @@ void tst_exchange_workbook::readsSerialDays()
     QCOMPARE(ok, !expected.isEmpty());
     if (ok)
         QCOMPARE(QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), expected);
+}
+
+void tst_exchange_workbook::marksUnreadableCells_data()
+{
+    QTest::addColumn<QByteArray>("cell");       // of A1, with the styles of packageParts
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("unreadable");
+
+    QTest::newRow("NaN") << QByteArray("<v>NaN</v>") << "NaN" << true;
+    QTest::newRow("infinite") << QByteArray("<v>INF</v>") << "INF" << true;
+    QTest::newRow("infinite below") << QByteArray("<v>-inf</v>") << "-inf" << true;
+    QTest::newRow("too large for a number") << QByteArray("<v>1e400</v>") << "1e400" << true;
+    QTest::newRow("a finite number") << QByteArray("<v>1.5</v>") << "1.5" << false;
+    QTest::newRow("NaN as a date") << QByteArray("s=\"1\"><v>nan</v>") << "nan" << true;
+    QTest::newRow("a negative day") << QByteArray("s=\"1\"><v>-1</v>") << "-1" << true;
+    QTest::newRow("day 0 as a date") << QByteArray("s=\"3\"><v>0</v>") << "0" << true;
+    QTest::newRow("day 60 as a date-time") << QByteArray("s=\"5\"><v>60.5</v>") << "60.5" << true;
+    QTest::newRow("past 9999-12-31") << QByteArray("s=\"1\"><v>2958466</v>") << "2958466" << true;
+    QTest::newRow("9999-12-31") << QByteArray("s=\"1\"><v>2958465</v>") << "12/31/9999" << false;
+    QTest::newRow("day 0 as a time") << QByteArray("s=\"2\"><v>0.5</v>") << "12:00:00" << false;
+    QTest::newRow("a time before day 0") << QByteArray("s=\"2\"><v>-0.5</v>") << "-0.5" << true;
+    QTest::newRow("an hour 25") << QByteArray("t=\"d\"><v>2024-01-01T25:00</v>") << "2024-01-01T25:00" << true;
+    QTest::newRow("30 February") << QByteArray("t=\"d\"><v>2024-02-30</v>") << "2024-02-30" << true;
+    QTest::newRow("a time of 24:61") << QByteArray("t=\"d\"><v>24:61:00</v>") << "24:61:00" << true;
+    QTest::newRow("a whole date-time") << QByteArray("t=\"d\"><v>2024-03-05T08:15:00</v>") << "03/05/2024 08:15:00" << false;
+    QTest::newRow("a whole date") << QByteArray("t=\"d\"><v>2024-02-29</v>") << "02/29/2024" << false;
+}
+
+// A cell no field can take (not a finite number, a day number that names no day, an ISO text
+// that names no date or time) keeps the text the file holds and is unreadable; no value stands
+// in its place. A readable one keeps its value.
+void tst_exchange_workbook::marksUnreadableCells()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, text);
+    QFETCH(bool, unreadable);
+
+    QTemporaryDir folder;
+    ImportSource::Settings settings;
+    settings.filePath = folder.filePath(QStringLiteral("book.xlsx"));
+    const QByteArray a1 = cell.startsWith("<v>") ? "<c r=\"A1\">" + cell : "<c r=\"A1\" " + cell;
+    QVERIFY(writeZip(settings.filePath, packageParts("<row r=\"1\">" + a1 + "</c><c r=\"B1\"><v>7</v></c></row>")));
+    PromptResponder prompts;
+    ImportSource source;
+    QCOMPARE(source.LoadSourceData(settings, nullptr), 1);
+    QCOMPARE(prompts.asked().size(), 0);
+    QCOMPARE(source.GetSourceCellText(1, 1), text);
+    QCOMPARE(WorkbookCells::IsUnreadable(source.GetSourceCellValue(1, 1)), unreadable);
+    QCOMPARE(source.GetSourceCellValue(1, 1).isValid(), true);
+    QCOMPARE(source.GetSourceCellValue(1, 2), QVariant(7.0));
 }
 
 QV_TEST_MAIN(tst_exchange_workbook)

@@ -12,6 +12,7 @@
 #include "TestPg.h"
 
 #include "app/BackgroundTransfer.h"
+#include "app/LoadSessionAfterLogin.h"
 #include "common/BackgroundTransferHook.h"
 #include "common/StatusCode.h"
 #include "data/connection/dbConnection.h"
@@ -278,6 +279,40 @@ private slots:
         if (engine == QLatin1String("sqlite"))
             QCOMPARE(currentConnection().GetConnectionCount(), 1);
         become(m_a);
+    }
+
+    // An upload whose transfer program was ended in the middle of its work leaves the task and
+    // the file row in progress; the next session's start takes it up, and the file reaches the
+    // database whole.
+    void uploadLeftInProgressIsTakenUpAtTheStart_data() { storedOnOneComputerOpenedOnAnother_data(); }
+    void uploadLeftInProgressIsTakenUpAtTheStart()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(FilesFixture::open(engine, m_dataRoot));
+        m_a.cacheFolder = currentConnection().sLocalCacheFolder;
+        become(m_a);
+        // Stored while the transfer program cannot start: the upload waits in the queue.
+        setStartBackgroundTransferHook([](int) { return -1; });
+        const std::shared_ptr<dbFile> file = storeOnDB(QStringLiteral("every byte.dat"), false);
+        setStartBackgroundTransferHook(
+            [](int taskType) { return StartBackgroundTransfer(taskType, QvTest::binFolder() + QStringLiteral("/vespo")); });
+        QVERIFY(file);
+        // What a transfer program killed while it uploaded leaves behind.
+        for (const QString &statement :
+             {QStringLiteral("UPDATE KS_sysTasks SET taskStatus = 2 WHERE taskObjectID = %1"),
+              QStringLiteral("UPDATE KS_sysFiles SET fUploadStatus = 2 WHERE ID = %1")})
+            QVERIFY(currentConnection().Execute(statement.arg(file->ID)).ok);
+        QCOMPARE(FilesFixture::tasks(file->ID), QStringLiteral("1/%1/2").arg(m_a.id));
+        QVERIFY(!directionAnswers(1));
+
+        // The next session begins.
+        PromptResponder prompts;
+        LoadSessionAfterLogin();
+        QVERIFY(waitForRun(1, file->ID, QStringLiteral("3"), QStringLiteral("1/%1/3").arg(m_a.id)));
+        QCOMPARE(sha256(blob(file->ID, QStringLiteral("fBinOriginal"))),
+                 sha256(FilesFixture::readFile(m_source + QStringLiteral("every byte.dat"))));
     }
 
     // The picture's contents vanish from computer A's cache between the commit and the upload:

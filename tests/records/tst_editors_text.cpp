@@ -94,6 +94,8 @@ private slots:
     void numberTooLargeAsLoaded();
     void typedNumbersByLocale_data();
     void typedNumbersByLocale();
+    void storedDefaultReadAlike_data();
+    void storedDefaultReadAlike();
     void longPasteGetsANotice_data();
     void longPasteGetsANotice();
     void phoneMask();
@@ -447,6 +449,50 @@ void tst_editors_text::typedNumbersByLocale()
         QvTest::snap(&host, QStringLiteral("records"),
                      QStringLiteral("typed-number-%1%2").arg(shot, pasted ? QStringLiteral("-pasted") : QString()));
     }
+}
+
+void tst_editors_text::storedDefaultReadAlike_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("value");   // what a new record holds, in the user's notation
+    const QList<std::tuple<const char *, const char *, const char *>> rows{
+        // Written now: the same number for every user.
+        {"1.1250", "en_US", "1.125"}, {"1.1250", "fr_FR", "1,125"}, {"1.1250", "de_DE", "1,125"},
+        // Stored as a German user typed it before: its comma cannot group.
+        {"1,5", "en_US", "1.5"},      {"1,5", "de_DE", "1,5"},
+        // Only the writer's locale could tell: read as before, under the reader's.
+        {"1.000", "de_DE", "1000"},   {"1.000", "en_US", "1"},      {"1,500", "en_US", "1500"},
+        {"1,500", "fr_FR", "1,5"},
+    };
+    for (const auto &[stored, locale, value] : rows)
+        QTest::addRow("%s under %s", stored, locale) << QString::fromLatin1(stored) << QString::fromLatin1(locale)
+                                                     << QString::fromLatin1(value);
+}
+
+// A field's number default opens a new record with the same number for every user, never with
+// "Invalid numeric!" where another locale wrote it. (Price shows every decimal here.)
+void tst_editors_text::storedDefaultReadAlike()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, locale);
+    QFETCH(QString, value);
+    UserLocale user(locale);
+    EditorFixture fx;
+    fx.field(QStringLiteral("Price"))->defaultValue = stored;
+    fx.placement(QStringLiteral("Price"))->numUseFixedDecimals = false;
+    EditorTestHost host(&fx.table);
+    auto *price = qobject_cast<ucTextSimple *>(host.addEditor(fx.field("Price"), fx.placement("Price"), 2));
+    host.loadNew();
+    QVERIFY(!price->valueRefused());
+    QVERIFY(price->warningPicture()->isHidden());
+    QCOMPARE(price->currentValue(), value);
+    QVERIFY(!price->isModified);
+    host.placeAll();
+    QString shot = QString::fromUtf8(QTest::currentDataTag());
+    shot.replace(QLatin1Char('.'), QStringLiteral("p")).replace(QLatin1Char(','), QStringLiteral("c"));
+    shot.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("-"));
+    QvTest::snap(&host, QStringLiteral("records"), QStringLiteral("number-default-") + shot);
 }
 
 void tst_editors_text::longPasteGetsANotice_data()

@@ -742,6 +742,32 @@ private slots:
                  descending.join(QLatin1Char(',')) + QLatin1Char('/') + ascending.join(QLatin1Char(',')));
     }
 
+    // A user who reads only his own staff records copies each of them with its values: the
+    // name, the salary and the computed age, none of which he may read in the others' records.
+    void ownRecordsCopyWithTheirValues_data() { TestPg::addEngineRows(); }
+    void ownRecordsCopyWithTheirValues()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        if (m_engine != engine)
+            QVERIFY2(build(engine), qPrintable(m_error));
+        QVERIFY2(giveRights(QStringLiteral("catalog own-only"), QStringLiteral("group"), field(S, "KC_Salary")),
+                 qPrintable(m_error));
+        QCOMPARE(FieldReadRule::readableRecords(staff()), FieldReadRule::OwnRows);
+        copyAsTable();
+        globalConfig().copyUseDisplayFormat = false;
+        const QString copied = runPath(QStringLiteral("copy"), field(S, "KC_Salary"), QString());
+        globalConfig().copyUseDisplayFormat = true;
+        QStringList expected;
+        for (int i = 1; i <= staffRecords; i += 2)
+            expected << QStringLiteral("Member %1\t%2\t%3\r\n")
+                            .arg(QChar(u'A' + i))
+                            .arg((i * 37) % 101 * 10 + 0.5)
+                            .arg(20 + (i * 7) % 30 + 1);
+        QCOMPARE(copied, expected.join(QString()));
+    }
+
     // A restricted user turns the pages of the list sorted by the salary, pages of five from the
     // first to the last and back from the last to the first: both ways they are the list he gets
     // on one page, each record once; the salary shows only where he may read it and the denied

@@ -179,6 +179,21 @@ private slots:
         QCOMPARE(field->finalHeight, field->totHeight);
         QCOMPARE(label->finalPosY, label->posY);
         QCOMPARE(section->secFinalHeight, section->secHeight);
+
+        // The long value again, which the user may not read in this record: it prints nothing
+        // and takes no more than the designed height, whatever its length.
+        dbColumn *name = fixture.field(QStringLiteral("KT_Projects"), QStringLiteral("KC_Name"));
+        const int ownerLevel = name->authOwner;
+        const int anyUserLevel = name->authAnyUser;
+        name->authOwner = name->authAnyUser = 0;
+        host.run.dsMainRecords->moveFirst();
+        host.run.ExpandSectionLayout();
+        name->authOwner = ownerLevel;
+        name->authAnyUser = anyUserLevel;
+        QCOMPARE(field->finalHeight, field->totHeight);
+        QCOMPARE(label->finalPosY, label->posY);
+        QCOMPARE(picture->finalPosY, picture->posY);
+        QCOMPARE(section->secFinalHeight, section->secHeight);
     }
 
     // A 5 cm section whose items end at most 4 cm down and whose lowest final bottom becomes

@@ -7,6 +7,7 @@
 #include "TraceReports.h"
 
 #include "common/GlobalConfig.h"
+#include "data/model/FieldReadRule.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/query/sqlQuery.h"
@@ -87,13 +88,24 @@ private slots:
             QCOMPARE(GetTableByID(id, false)->CreateUserColumnStandart(field.get(), &placement), 1);
             QVERIFY(reloadModel());
         }
+        {
+            // A computed text whose stored value lags behind what its formula gives now.
+            auto twice = newField(GetTableByID(id, false), QStringLiteral("Twice"), QStringLiteral("KC_Twice"), 16);
+            twice->optMathTask = 1;
+            twice->optMathDataType = 1;
+            dbDesObject placement;
+            placement.mathFormula = QStringLiteral("sField(\"Name\") & \"!\"");
+            QCOMPARE(GetTableByID(id, false)->CreateUserColumnStandart(twice.get(), &placement), 1);
+            QVERIFY(reloadModel());
+        }
         m_catalog = GetTableByID(id, false);
         QVERIFY(run({QStringLiteral("INSERT INTO KT_Contacts (KC_Name, KC_City, KC_Note, sysOwnerID) "
                                     "VALUES ('Ann', 'Oslo', '', 7)"),
                      QStringLiteral("INSERT INTO KT_Contacts (KC_Name, KC_City, KC_Note, sysOwnerID) "
                                     "VALUES ('Bob', 'Say \"hi\"', 'x', 8)"),
                      QStringLiteral("INSERT INTO KT_Contacts (KC_Name, KC_City, KC_Note, sysOwnerID) "
-                                    "VALUES ('Cy', 'Rome', '', 8)")}));
+                                    "VALUES ('Cy', 'Rome', '', 8)"),
+                     QStringLiteral("UPDATE KT_Contacts SET KC_Twice = 'stale' WHERE KC_Name = 'Bob'")}));
         m_user.ID = 7;
         setCurrentUser(&m_user);
     }
@@ -131,6 +143,16 @@ private slots:
         QTest::newRow("readable on other users' records only")
             << QStringLiteral("cityOthersOnly noQuotes") << 17 << QList<int>{} << 0 << nameCity
             << "Name\tCity\r\nAnn\t\r\nBob\tSay \"hi\"\r\nCy\tRome\r\n";
+        QTest::newRow("own-records-only user, his own record")
+            << QStringLiteral("ownRecordsOnly") << 15 << QList<int>{1} << 10 << nameCity
+            << "Name\tCity\r\n\"Ann\"\t\"Oslo\"\r\n";
+        QTest::newRow("own-records-only user, every record he reads")
+            << QStringLiteral("ownRecordsOnly perLine") << 16 << QList<int>{} << 0 << nameCity
+            << "Name: \"Ann\"\r\nCity: \"Oslo\"\r\n";
+        QTest::newRow("skip empty: a computed field by its stored value, copied as computed now")
+            << QStringLiteral("skipEmpty") << 15 << QList<int>{1, 2} << 10
+            << QStringList{QStringLiteral("Twice"), QStringLiteral("Name")}
+            << "Twice\tName\r\n\t\"Ann\"\r\n\"Bob!\"\t\"Bob\"\r\n";
         QTest::newRow("empty selection") << QString() << 15 << QList<int>{} << 10 << nameCity << "Name\tCity\r\n";
         QTest::newRow("selected outside the page") << QString() << 15 << QList<int>{1, 3} << 2 << nameCity
                                                    << "Name\tCity\r\n\"Ann\"\t\"Oslo\"\r\n";
@@ -156,8 +178,13 @@ private slots:
         prefs.copyUseQuotes = !shape.contains(QLatin1String("noQuotes"));
         prefs.copyIncludeHeaders = !shape.contains(QLatin1String("noHeaders"));
         prefs.copyUseDisplayFormat = !shape.contains(QLatin1String("plain"));
-        for (const char *field : {"Name", "City", "Note"})
+        for (const char *field : {"Name", "City", "Note", "Twice"})
             setRights(QString::fromLatin1(field), 2, 2);
+        if (shape.contains(QLatin1String("ownRecordsOnly"))) {
+            // The catalog lists the user only his own records: no field is readable in others'.
+            for (const char *field : {"Name", "City", "Note", "Twice"})
+                setRights(QString::fromLatin1(field), 0, 2);
+        }
         if (shape.contains(QLatin1String("cityOwnOnly")))
             setRights(QStringLiteral("City"), 0, 2);
         if (shape.contains(QLatin1String("cityOthersOnly")))
@@ -166,11 +193,22 @@ private slots:
         dataStore ds;
         sqlQuery query;
         request(ds, query, scope, fields);
+        const bool anyUserSelect = m_catalog->authSelectAnyUser;
+        const bool ownerSelect = m_catalog->authSelectOwner;
+        if (shape.contains(QLatin1String("ownRecordsOnly"))) {
+            // The list the request comes from holds the user's own records only.
+            m_catalog->authSelectAnyUser = false;
+            m_catalog->authSelectOwner = true;
+            QVERIFY(FieldReadRule::restrictToReadableRecords(query, m_catalog));
+        }
         ds.dtSelRecList = selection;
         ds.dtQuerySkipCount = 0;
         ds.dtQueryReqCount = pageSize;
         bool ok = false;
-        QCOMPARE(m_catalog->BuildRecordsCopyText(ds, &ok), expected);
+        const QString copied = m_catalog->BuildRecordsCopyText(ds, &ok);
+        m_catalog->authSelectAnyUser = anyUserSelect;
+        m_catalog->authSelectOwner = ownerSelect;
+        QCOMPARE(copied, expected);
         QVERIFY(ok);
     }
 

@@ -1,5 +1,7 @@
 #include "UserLocale.h"
 
+#include <clocale>
+
 UserLocale::UserLocale(const QString &name)
     : m_values(localeValues()), m_dates(dateSettings())
 {
@@ -8,6 +10,9 @@ UserLocale::UserLocale(const QString &name)
     setLocaleValues(values);
     setDateSettings(DateSettings::fromLocale(values));
     QLocale::setDefault(locale);
+    m_cLocale = std::setlocale(LC_ALL, nullptr);
+    const QByteArray cName = name == QLatin1String("C") ? QByteArray("C") : name.toLatin1() + ".UTF-8";
+    std::setlocale(LC_ALL, cName.constData());
 }
 
 UserLocale::~UserLocale()
@@ -15,4 +20,5 @@ UserLocale::~UserLocale()
     setLocaleValues(m_values);
     setDateSettings(m_dates);
     QLocale::setDefault(m_default);
+    std::setlocale(LC_ALL, m_cLocale.constData());
 }

@@ -3,12 +3,14 @@
 #include "common/LocaleValues.h"
 #include "values/DateSettings.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
 // The user's locale for the length of a test: what the program reads at start under that system
 // locale ("C", "de_DE", "fr_FR", "tr_TR"): the locale values, the date settings that follow from
-// them (the preferences' defaults) and Qt's default locale. The ones before come back at the end.
+// them (the preferences' defaults), Qt's default locale and the C library's locale (its UTF-8
+// form, as a program started under it takes on). The ones before come back at the end.
 class UserLocale
 {
 public:
@@ -21,4 +23,5 @@ private:
     LocaleValues m_values;
     DateSettings m_dates;
     QLocale m_default;
+    QByteArray m_cLocale;
 };

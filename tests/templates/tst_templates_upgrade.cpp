@@ -953,6 +953,45 @@ private Q_SLOTS:
         }
     }
 
+    void badNamesAreTracedOnceForTheDatabase_data() { TestPg::addEngineRows(); }
+
+    // A catalog and a relationship field whose database names cannot reach SQL (a quote, a
+    // bracket) are traced once for the database: the next opens pass over them without a word.
+    void badNamesAreTracedOnceForTheDatabase()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        for (const char *branch : {"IndexFailures", "SearchIndexFailures"})
+            QSettings(settingsFilePath(), QSettings::IniFormat).remove(QLatin1String(branch));
+        openUpgradedWithRelationshipFields(engine);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(run(QStringLiteral("INSERT INTO KS_sysTables (tableDBName, tableType) VALUES ('KT_O''Neil', 1)")).ok);
+        QVERIFY(run(QStringLiteral("INSERT INTO KS_sysColumns (columnType, parentTableID, colLocalName, colDBname, "
+                                   "dataType, xRefType, xTableID, xDisplayColumnID) VALUES (0, %1, 'Odd', 'KC_[Odd]', "
+                                   "40, 4, %2, 0)")
+                        .arg(OldDatabaseFixture::catalogOrders)
+                        .arg(OldDatabaseFixture::catalogContacts))
+                    .ok);
+        // What the opens found lies in the user's settings file, which a later start reads.
+        QStringList traced;
+        for (int open = 0; open < 3; ++open) {
+            TraceReports trace;
+            PromptResponder user;
+            QCOMPARE(currentDatabase().UpgradeDatabaseVersionOnDemand(), 1);
+            QVERIFY(user.asked().isEmpty());
+            traced << QString::number(trace.count());
+            if (open == 0) {
+                const QString all = trace.descriptions.join(QLatin1Char('|'));
+                QVERIFY2(all.contains(QLatin1String("Not a valid database name: \"KT_O'Neil\""))
+                             && all.contains(QLatin1String("Not a valid database name: \"KT_Orders.KC_[Odd]\"")),
+                         qPrintable(all));
+            }
+        }
+        QCOMPARE(traced, (QStringList{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0")}));
+    }
+
     void olderVersionFailsThroughTheFrameUnchanged_data()
     {
         QTest::addColumn<QString>("stored");

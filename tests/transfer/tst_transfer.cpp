@@ -25,6 +25,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +102,26 @@ class tst_transfer : public QObject
         process->waitForStarted(10000);
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
+    }
+
+    // Waits for the process to end (up to timeoutMs), reading the peak of its resident memory
+    // (VmHWM, in KiB) as it runs: the last reading before it ended.
+    static qint64 peakMemoryUntilFinished(QProcess &process, int timeoutMs)
+    {
+        const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
+        qint64 peak = 0;
+        QDeadlineTimer deadline(timeoutMs);
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QFile file(status);
+            if (file.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &line : file.readAll().split('\n')) {
+                    if (line.startsWith("VmHWM:"))
+                        peak = std::max(peak, line.mid(6).trimmed().split(' ').first().toLongLong());
+                }
+            }
+            process.waitForFinished(20);
+        }
+        return peak;
     }
 
     // Connects as Quorvel does (retrying while the new process starts) and sends the texts.
@@ -627,7 +649,11 @@ private Q_SLOTS:
         QVERIFY(m_db.addTask(2, machineB, file, 1));
         QProcess *download = startVespo({QStringLiteral("/task:download")});
         QCOMPARE(tell(VespoServerPath(2), TransferCommandTexts(currentConnection(), machineB, cacheDown)), 1);
-        QVERIFY(download->waitForFinished(300000));
+        // The download streams to its file: its process never holds much of the file at once.
+        const qint64 peakKiB = peakMemoryUntilFinished(*download, 300000);
+        QCOMPARE(download->state(), QProcess::NotRunning);
+        QVERIFY2(peakKiB > 0 && peakKiB * 1024 < size / 2,
+                 qPrintable(QStringLiteral("the download's process peaked at %1 MiB").arg(peakKiB / 1024)));
         QCOMPARE(QFileInfo(downPath).size(), size);
         QCryptographicHash read(QCryptographicHash::Sha256);
         {

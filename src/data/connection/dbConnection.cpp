@@ -252,6 +252,7 @@ int dbConnection::ConnectDB(bool exclusiveMode)
         return -4;
     }
     m_engine = engine;
+    m_lost = false;
     if (dbProvider == 1)
         m_roster.join(getLocalDBfullPath());
     return 1;
@@ -260,6 +261,7 @@ int dbConnection::ConnectDB(bool exclusiveMode)
 int dbConnection::DisconnectDB()
 {
     TraceProcedure(procDisconnectDB);
+    m_lost = false;
     closeHandle();
     return 1;
 }
@@ -268,7 +270,9 @@ bool dbConnection::Reconnect()
 {
     TraceProcedure(procReconnect);
     DisconnectDB();
-    return ConnectDB(false) == 1;
+    const bool open = ConnectDB(false) == 1;
+    m_lost = !open;
+    return open;
 }
 
 QString dbConnection::DefaultLocalPassword()

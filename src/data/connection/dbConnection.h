@@ -179,6 +179,11 @@ public:
     ConnectionWork *backgroundWork() const { return m_backgroundWork.get(); }
     // Ends the work beside the connection, if any.
     void endBackgroundWork();
+    // True while the connection is closed because it broke and could not be opened again (the
+    // reconnect of a statement, or Reconnect, failed: a server restarting, a network outage):
+    // the program still works on this database, and the next statement, or Reconnect, opens it
+    // again. False once it is open again, after DisconnectDB, and before it was ever opened.
+    bool connectionLost() const { return m_lost; }
     // The open database handle (invalid while closed), for drivers' own needs.
     QSqlDatabase database() const;
 
@@ -198,14 +203,17 @@ public:
     // done; any other value failed.
     int DBMIGRATION_DropAllTables();
     // Creates every table of the model with its key, then every field (the built-in ones first,
-    // table by table), each with its storage type; no index besides the keys. 1 done, -2
+    // table by table), each with its storage type, with the indexes the local file has of
+    // relationship columns and of fields marked "Create Index" (the search index follows the
+    // rows, DBMIGRATION_CopyRecordsToMSSQL). 1 done, -2
     // cancelled (polled between the steps) or stopped by the user, -3 done after errors were
     // passed over.
     int DBMIGRATION_CopyStructureToMSSQL(ProgressReporter &progress);
     // Copies every row of every table in model order, keeping the identifiers, in transactions
     // of a bounded number of rows, and sets each table's numbering past its highest identifier;
     // then every Binary Data field (the stored files' contents and those of catalogs), row by
-    // row. 1 done, -2 stopped by the user, -3 done after errors were passed over.
+    // row; then the search index of every catalog. 1 done, -2 stopped by the user, -3 done
+    // after errors were passed over.
     int DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress);
     // After the copy: what did not arrive, one line a table or Binary Data field whose number of
     // rows (of filled contents) differs from the local database's; empty when everything did.
@@ -276,6 +284,7 @@ private:
     // Runs the rollback tasks of a level that was undone.
     static void runRollbackTasks(const Level &undone);
     QList<Level> m_levels;
+    bool m_lost = false;
     int m_busyTimeoutMs = 5000;
     int m_compactionWaitMs = 60000;
     // The saved server login name or password was there but could not be deciphered.

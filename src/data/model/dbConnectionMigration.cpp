@@ -8,6 +8,7 @@
 #include "common/PromptInterface.h"
 #include "common/Trace.h"
 #include "data/model/dbRecord.h"
+#include "data/query/SearchIndex.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
@@ -218,9 +219,9 @@ int dbConnection::DBMIGRATION_CopyStructureToMSSQL(ProgressReporter &progress)
     const KeyedCollection<dbColumn *> &columns = allColumnsByID();
     progress.topProgressValue(columns.Count());
     progress.curProgressInfo(QStringLiteral("Transferring system structure..."));
-    auto create = [&](const dbColumn *column, int dataType) {
+    auto create = [&](const dbColumn *column, int dataType, bool withIndex = false) {
         const QString table = column->parentTable ? column->parentTable->dbName : QString();
-        if (definition.sqlCreateColumn(table, column->colDBname, dataType, column->defaultValue, false) == 1) {
+        if (definition.sqlCreateColumn(table, column->colDBname, dataType, column->defaultValue, withIndex) == 1) {
             progress.IncrementProgressByOne();
             return true;
         }
@@ -242,12 +243,13 @@ int dbConnection::DBMIGRATION_CopyStructureToMSSQL(ProgressReporter &progress)
         if (!create(column, column->dataType) || progress.retIsCanceled())
             return -2;
     }
-    // User and computed fields, a computed field with the column of its storage type.
+    // User and computed fields, a computed field with the column of its storage type, and the
+    // index of a field that has one ("Create Index"), as where it was made first.
     for (const dbColumn *column : columns) {
         if (!column || isSystemKind(column))
             continue;
         progress.curProgressInfo(QStringLiteral("Creating user field '") + column->colDBname + QLatin1Char('\''));
-        if (!create(column, column->dbDataType()) || progress.retIsCanceled())
+        if (!create(column, column->dbDataType(), column->optUseIndex) || progress.retIsCanceled())
             return -2;
         // A relationship column has its index, as where it was made first; without it the
         // field works, only slower.
@@ -430,5 +432,17 @@ int dbConnection::DBMIGRATION_CopyRecordsToMSSQL(ProgressReporter &progress)
             return -2;
         progress.curProgressValue(k);
     }
+
+    // The search index of every catalog, made once the target holds the fields' rows, which
+    // tell the computed fields it leaves out. A server that refuses the index leaves searches
+    // to read every record, as on a database of an older version.
+    QStringList catalogs;
+    for (const dbTable *table : tables) {
+        if (table && (table->tableType == 1 || table->tableType == 2) && SqlDialect::isPlainName(table->dbName))
+            catalogs << table->dbName;
+    }
+    if (!catalogs.isEmpty() && SearchIndex::reconcile(*this, catalogs) == -3
+        && !errors.passOver(QStringLiteral("The search index could not be made: ") + lastErrorText()))
+        return -2;
     return errors.result;
 }

@@ -12,6 +12,7 @@
 #include "schema/dbTable.h"
 #include "users/UserLookup.h"
 #include "users/dbUser.h"
+#include "values/StoredNumberText.h"
 #include "values/dateData.h"
 
 #include <cmath>
@@ -32,6 +33,16 @@ bool isDateType(int dataType)
 bool isChoiceType(int dataType)
 {
     return dataType == 25 || dataType == 30 || dataType == 35 || dataType == 50;
+}
+
+// A field whose conditions compare numbers: an Integer or Decimal field, or a computed field
+// with a number result.
+bool isNumberField(const dbColumn *column)
+{
+    if (!column || column->ID <= 0)
+        return false;
+    const int type = column->actualDataType();
+    return type == 10 || type == 11;
 }
 
 } // namespace
@@ -215,5 +226,28 @@ bool FilterConditionRules::Content(const FilterConditionState &state, FilterCond
     if (column && column->ID > 0 && dataType != 40
         && !ConditionText::isWritableValue(column, state.compType, content->value))
         return false;
+    // A typed number is stored so that every user of the view reads the same number.
+    if (isNumberField(column))
+        content->value = IsSearchOperator(state.compType) ? StoredNumberText::WritePiece(content->value)
+                                                          : StoredNumberText::Write(content->value);
     return true;
+}
+
+bool FilterConditionRules::IsSearchOperator(int compType)
+{
+    return compType >= 7 && compType <= 11;
+}
+
+QString FilterConditionRules::ShownTextValue(const dbColumn *column, int compType, const QString &compValue)
+{
+    if (!isNumberField(column))
+        return compValue;
+    return IsSearchOperator(compType) ? StoredNumberText::ShownPiece(compValue) : StoredNumberText::Shown(compValue);
+}
+
+QVariant FilterConditionRules::ReadValue(const dbColumn *column, const QString &compValue)
+{
+    if (!isNumberField(column))
+        return compValue;
+    return StoredNumberText::ToLocal(compValue);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class dbColumn;
 class dbTable;
@@ -71,8 +72,19 @@ public:
     // The stored form of the row's choices; false when the condition is incomplete: the deepest
     // level has no choice, a date or time of a comparison does not read, or a value that the
     // statement builder could not compare (a number comparison with a value that is no number or
-    // does not fit).
+    // does not fit). A number of an Integer, Decimal or numeric computed field is stored as
+    // StoredNumberText writes it (WritePiece for a search operator).
     static bool Content(const FilterConditionState &state, FilterConditionContent *content);
+    // True for the operators that look for a piece of the value's text ("begins with", "ends
+    // with", "contains", "contains (word)", "not contains").
+    static bool IsSearchOperator(int compType);
+    // The text the value box shows for the stored value of a condition: a number of an Integer,
+    // Decimal or numeric computed field in the user's notation (StoredNumberText::Shown, or
+    // ShownPiece for a search operator); any other value as stored.
+    static QString ShownTextValue(const dbColumn *column, int compType, const QString &compValue);
+    // The stored value of a condition on that field as the statement builder takes it: a number
+    // in the user's notation (StoredNumberText::ToLocal); any other value as stored.
+    static QVariant ReadValue(const dbColumn *column, const QString &compValue);
     // The count of a count-of-periods operator: the whole part of the number the text begins
     // with, at least 1 and at most 9999, as decimal text.
     static QString CountValue(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "common/Trace.h"
 #include "data/model/dataStore.h"
+#include "data/query/FilterConditionRules.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 
@@ -106,7 +107,7 @@ QString FilterTreeText::leafText(const FilterTreeItem &item)
         if (step == 3 || field->dataType != 40) {
             condition.condColumn = const_cast<dbColumn *>(field);
             condition.condCompType = item.compType;
-            condition.condCompValue = item.compValue;
+            condition.condCompValue = FilterConditionRules::ReadValue(field, item.compValue);
             break;
         }
         steps.append({field, alias});

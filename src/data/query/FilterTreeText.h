@@ -26,7 +26,8 @@ struct FilterTreeItem {
 // A condition whose operator has no text and a group left empty are left out; an item that
 // cannot be written (a value that is no number, a missing field, a path that cannot be joined,
 // a group without its joiner) fails the whole tree, which is then refused rather than widened.
-// Each item is visited once, however the items refer to each other.
+// A stored number is read alike for every user (FilterConditionRules::ReadValue). Each item is
+// visited once, however the items refer to each other.
 class FilterTreeText
 {
 public:

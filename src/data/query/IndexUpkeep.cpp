@@ -64,6 +64,18 @@ void addServerTextIndexes(dbConnection &conn, const SqlDialect &dialect, std::ve
 
 void IndexUpkeep::start(dbConnection &conn)
 {
+    const SqlResult catalogs =
+        conn.Execute(QStringLiteral("SELECT tableDBName FROM KS_sysTables WHERE tableType IN (1, 2)"), false);
+    QStringList tables;
+    for (int row = 0; catalogs.ok && row < catalogs.rowCount(); ++row) {
+        if (SqlDialect::isPlainName(catalogs.value(0, row).toString()))
+            tables << catalogs.value(0, row).toString();
+    }
+    start(conn, tables);
+}
+
+void IndexUpkeep::start(dbConnection &conn, const QStringList &catalogs)
+{
     TraceProcedure(procStart);
     const SqlDialect *dialect = SqlDialect::forProvider(conn.dbProvider);
     if (!dialect || !conn.isAlive())
@@ -71,7 +83,7 @@ void IndexUpkeep::start(dbConnection &conn)
     std::vector<std::unique_ptr<IndexFillTask>> tasks;
     for (const SortKeys::Pending &field : SortKeys::prepare(conn))
         tasks.push_back(std::make_unique<SortKeyFillTask>(field));
-    for (std::unique_ptr<IndexFillTask> &task : SearchIndex::prepare(conn))
+    for (std::unique_ptr<IndexFillTask> &task : SearchIndex::prepare(conn, catalogs))
         tasks.push_back(std::move(task));
     addServerTextIndexes(conn, *dialect, tasks);
     if (tasks.empty())

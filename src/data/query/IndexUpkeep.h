@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class dbConnection;
 
 // What the open of a database does so that what it keeps for its indexes is complete: the
@@ -13,6 +15,9 @@ class dbConnection;
 class IndexUpkeep
 {
 public:
-    // Nothing where the connection is not open or the database lacks nothing.
+    // Nothing where the connection is not open or the database lacks nothing. The search
+    // indexes looked at are those of the catalogs given (whose names can reach SQL); without
+    // them, those of every catalog.
+    static void start(dbConnection &conn, const QStringList &catalogs);
     static void start(dbConnection &conn);
 };

@@ -309,17 +309,17 @@ int SearchIndex::reconcile(dbConnection &conn, const QStringList &tables, const 
     return result;
 }
 
-std::vector<std::unique_ptr<IndexFillTask>> SearchIndex::prepare(dbConnection &conn)
+std::vector<std::unique_ptr<IndexFillTask>> SearchIndex::prepare(dbConnection &conn, const QStringList &catalogs)
 {
     std::vector<std::unique_ptr<IndexFillTask>> tasks;
     const SqlDialect *dialect = SqlDialect::forProvider(conn.dbProvider);
     // Nothing is built where the server refuses the index (traced once) or the index could not
     // be made.
-    if (!dialect || !conn.isAlive() || reconcile(conn, {}, {}, false, true) != statusDone)
+    if (!dialect || !conn.isAlive() || catalogs.isEmpty() || reconcile(conn, catalogs, {}, false, true) != statusDone)
         return tasks;
     Coverage &coverage = coverageOf(conn);
     Plan plan;
-    if (!planIndexes(*dialect, conn, {}, {}, coverage, &plan))
+    if (!planIndexes(*dialect, conn, catalogs, {}, coverage, &plan))
         return tasks;
     if (conn.dbProvider == 1) {
         // The local file's indexes still to be filled, from where an earlier run stopped.

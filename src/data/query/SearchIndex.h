@@ -41,11 +41,12 @@ public:
     // the tasks prepare() hands out.
     static int reconcile(dbConnection &conn, const QStringList &tables = {}, const QString &leavingColumn = {},
                          bool filled = false, bool fillLater = false);
-    // At the open: every catalog's index made to cover its text columns (reconcile with
-    // fillLater), and the tasks that fill what is still empty of them (the local file's indexes
-    // made anew, or left part-filled by an earlier run) or build them (the server's), for
-    // IndexFiller. The searches of those catalogs read every record until their task is done.
-    static std::vector<std::unique_ptr<IndexFillTask>> prepare(dbConnection &conn);
+    // At the open: the index of each catalog given made to cover its text columns (reconcile
+    // with fillLater), and the tasks that fill what is still empty of them (the local file's
+    // indexes made anew, or left part-filled by an earlier run) or build them (the server's),
+    // for IndexFiller. The searches of those catalogs read every record until their task is
+    // done. Nothing without catalogs.
+    static std::vector<std::unique_ptr<IndexFillTask>> prepare(dbConnection &conn, const QStringList &catalogs);
     // After a table was dropped: what is left of its index.
     static int dropLeftovers(dbConnection &conn, const QString &table);
     // The columns of the table the index covers, as last read on this connection (in folded

@@ -322,8 +322,9 @@ public:
     // CREATE TABLE with its automatically numbered key ID only.
     int sqlCreateTable(const QString &tableDBName);
     // ALTER TABLE ... ADD the column with its engine type, plain default and NOT NULL, then
-    // fills every existing row with defaultValue; then creates the column's index when asked
-    // (on either engine; an index that cannot be made fails the column, -3).
+    // fills every existing row with defaultValue (a number read as StoredNumberText reads a stored
+    // one); then creates the column's index when asked (on either engine; an index that cannot be
+    // made fails the column, -3).
     int sqlCreateColumn(const QString &targetTableName, const QString &colDBname, int columnDataType,
                         const QString &defaultValue, bool bCreateIndex);
     // CREATE INDEX IX_<table>_<column> on the key the dialect gives the field's storage data

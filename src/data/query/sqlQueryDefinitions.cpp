@@ -16,6 +16,7 @@
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
 #include "values/DateTimeText.h"
+#include "values/StoredNumberText.h"
 #include "values/numericData.h"
 
 #include <QHash>
@@ -104,7 +105,7 @@ int sqlQuery::sqlCreateColumn(const QString &targetTableName, const QString &col
         fill = QStringLiteral("NULL");
     } else {
         numericData number;
-        fill = number.GetSQLSafeNumericString(defaultValue, columnDataType);
+        fill = number.GetSQLSafeNumericString(StoredNumberText::ToLocal(defaultValue), columnDataType);
         if (fill.isEmpty()) {
             TraceProcedure(-procSqlCreateColumn, 6, __LINE__,
                            QStringLiteral("The default \"%1\" does not fit the field %2").arg(defaultValue, colDBname));

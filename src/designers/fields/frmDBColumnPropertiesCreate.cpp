@@ -20,6 +20,7 @@
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "ui/ListSelection.h"
+#include "values/StoredNumberText.h"
 #include "values/dateData.h"
 #include "values/numericData.h"
 
@@ -210,7 +211,8 @@ QString frmDBColumnProperties::EncodeDefaultValue() const
         return QString();
     case 10:
     case 11:
-        return defaultNumber ? defaultNumber->GetCurrentLocalValue() : QStringLiteral("0");
+        // Stored so that every user reads the same number (its own notation, not the locale's).
+        return defaultNumber ? StoredNumberText::Written(*defaultNumber) : QStringLiteral("0");
     case 16:
         switch (ComputedResultDataType()) {
         case 10:

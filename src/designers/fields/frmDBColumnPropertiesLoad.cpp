@@ -20,6 +20,7 @@
 #include "schema/dbTable.h"
 #include "ui/ListSelection.h"
 #include "ui/TwipsConversion.h"
+#include "values/StoredNumberText.h"
 #include "values/dateData.h"
 #include "values/numericData.h"
 
@@ -97,7 +98,7 @@ void frmDBColumnProperties::LoadFieldIntoDialog()
         if (field->dataType == 1) {
             defaultBox->setText(field->defaultValue);
         } else if ((field->dataType == 10 || field->dataType == 11) && defaultNumber) {
-            defaultNumber->LoadLocalNumericData(field->defaultValue);
+            defaultNumber->LoadLocalNumericData(StoredNumberText::ToLocal(field->defaultValue));
             defaultBox->setText(placement ? defaultNumber->GetDisplayFormatByDesignObject(placement->numberFormat())
                                           : defaultNumber->GetCurrentLocalValue());
         }

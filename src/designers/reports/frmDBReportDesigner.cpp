@@ -188,20 +188,20 @@ void frmDBReportDesigner::buildControls()
 
     fraToolbar = new QFrame(this);
     fraToolbar->setObjectName(QStringLiteral("fraToolbar"));
-    auto makeBox = [this](const QString &name, const QString &tip) {
+    auto makeBox = [this](const QString &name, int index) {
         auto *box = new QLineEdit(fraToolbar);
         box->setObjectName(name);
-        box->setToolTip(ShownText::toolTip(tip));
+        box->setToolTip(ShownText::toolTip(positionBoxTip(index)));
         box->setFrame(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, this, &frmDBReportDesigner::ApplyPositionBoxes);
         return box;
     };
-    txtXpos = makeBox(QStringLiteral("txtXpos"), QStringLiteral("X position"));
-    txtYpos = makeBox(QStringLiteral("txtYpos"), QStringLiteral("Y position"));
-    txtWidth = makeBox(QStringLiteral("txtWidth"), QStringLiteral("Width"));
-    txtHeight = makeBox(QStringLiteral("txtHeight"), QStringLiteral("Height"));
+    txtXpos = makeBox(QStringLiteral("txtXpos"), 0);
+    txtYpos = makeBox(QStringLiteral("txtYpos"), 1);
+    txtWidth = makeBox(QStringLiteral("txtWidth"), 2);
+    txtHeight = makeBox(QStringLiteral("txtHeight"), 3);
     cmbScale = new QComboBox(fraToolbar);
     cmbScale->setObjectName(QStringLiteral("cmbScale"));
     cmbScale->setToolTip(QStringLiteral("Zoom"));

@@ -143,6 +143,10 @@ private:
     void paletteReleased(QMouseEvent *event);
     void placeItem(dbDesObject *item, bool field);
     void canvasItemNotify(int left, int top, int width, int height);
+    // The tool tip of a position box (0 x, 1 y, 2 width, 3 height).
+    static QString positionBoxTip(int index);
+    // A refused position box: red text and the tip "Invalid numeric!"; otherwise its own look.
+    void showPositionBoxRefused(int index, bool refused);
     void canvasItemClick();
     void canvasItemDrop();
     void canvasPanelClick();
@@ -166,6 +170,7 @@ private:
     int m_paletteObjectType = 0;
     int m_lastTempSectionID = -10;
     bool m_bCaptionPending = false;
+    bool m_positionBoxRefused[4] = {false, false, false, false};
     bool m_pasteMode = false;
     bool m_unloaded = false;
     bool m_closing = false;

@@ -11,8 +11,10 @@
 #include "designers/reports/ReportCanvasRules.h"
 #include "designers/reports/ReportPreviewSource.h"
 #include "designers/reports/ReportSectionRules.h"
+#include "designers/surface/SurfaceGeometry.h"
 #include "designers/surface/ucItemImage.h"
 #include "designers/surface/ucItemPanel.h"
+#include "records/editors/MathFieldText.h"
 #include "records/gallery/frmFileGallery.h"
 #include "records/lists/ucDataTable.h"
 #include "reports/dbPrintSection.h"
@@ -22,10 +24,11 @@
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
 #include "ui/ImageStore.h"
+#include "ui/ShownText.h"
+#include "ui/SurfaceColours.h"
 #include "ui/printing/frmPrintSettings.h"
 #include "ui/printing/frmReportPreview.h"
 #include "values/DateSettings.h"
-
 
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +36,8 @@
 #include <QPushButton>
 #include <QHash>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -197,6 +202,8 @@ int frmDBReportDesigner::chooseGalleryPicture()
 void frmDBReportDesigner::canvasItemNotify(int left, int top, int width, int height)
 {
     const QLocale locale;
+    for (int i = 0; i < 4; ++i)
+        showPositionBoxRefused(i, false);
     txtXpos->setText(ReportCanvasRules::PositionText(TWIPStoCM(left), locale));
     txtYpos->setText(ReportCanvasRules::PositionText(TWIPStoCM(top), locale));
     txtWidth->setText(ReportCanvasRules::PositionText(TWIPStoCM(width), locale));
@@ -247,6 +254,31 @@ void frmDBReportDesigner::ApplyPositionBoxes()
     uctItemPanel->RelocateItem(txtXpos->text(), txtYpos->text(), txtWidth->text(), txtHeight->text());
     KeepItemsInsideCanvas();
     m_modified = true;
+    // The canvas applied nothing of a box that holds no number: the box keeps its text, red with
+    // the warning of a refused number in a record form, until the boxes show the item again.
+    const bool selected = uctItemPanel->selectedItemIndex > 0;
+    for (int i = 0; i < 4; ++i)
+        showPositionBoxRefused(i, selected && !SurfaceGeometry::ReadCentimetres(positionBox(i)->text()));
+}
+
+QString frmDBReportDesigner::positionBoxTip(int index)
+{
+    static const char *const tips[] = {"X position", "Y position", "Width", "Height"};
+    return QLatin1String(tips[std::clamp(index, 0, 3)]);
+}
+
+void frmDBReportDesigner::showPositionBoxRefused(int index, bool refused)
+{
+    // The boxes are filled at every step of a drag: only a change of state repaints one.
+    bool &shown = m_positionBoxRefused[std::clamp(index, 0, 3)];
+    if (shown == refused)
+        return;
+    shown = refused;
+    QLineEdit *box = positionBox(index);
+    box->setPalette(QPalette());
+    if (refused)
+        SurfaceColours::paintText(box, QColor(Qt::red), QPalette::Text);
+    box->setToolTip(ShownText::toolTip(refused ? MathFieldText::invalidNumberText() : positionBoxTip(index)));
 }
 
 void frmDBReportDesigner::RefreshControlStates()

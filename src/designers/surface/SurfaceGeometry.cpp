@@ -1,10 +1,8 @@
 #include "designers/surface/SurfaceGeometry.h"
 
 #include "common/CollectionHelpers.h"
-#include "common/LocaleValues.h"
 #include "schema/dbDesObject.h"
-
-#include <QLocale>
+#include "values/numericData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,20 +70,10 @@ std::optional<float> SurfaceGeometry::ReadCentimetres(const QVariant &value)
     default:
         return std::nullopt;
     }
-    QString text = value.toString().trimmed();
-    const QString decimal = localeValues().localeDecimal;
-    if (text.isEmpty())
-        return std::nullopt;
-    // Only the user's decimal separator marks the fraction; a "." stands for itself only when it
-    // is that separator.
-    if (decimal != QLatin1String(".")) {
-        if (text.contains(QLatin1Char('.')))
-            return std::nullopt;
-        text.replace(decimal, QLatin1String("."));
-    }
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(number))
+    // Read as every number entry reads it: the user's decimal symbol is the decimal mark, and so
+    // is a "." not followed by exactly three digits ("3.5" in German).
+    double number = 0;
+    if (!numericData::ReadNumberText(value.toString(), number) || !std::isfinite(number))
         return std::nullopt;
     return float(number);
 }

@@ -42,9 +42,10 @@ public:
 
     // Moving and sizing the selected item from the report designer's four position boxes (left,
     // top, width, height in centimetres; an absent one keeps its value). Left and top are held
-    // to -10 .. 50 cm, width and height to 0.5 .. 50 cm. A text must be wholly a number in the
-    // user's locale; the first that is not ends the step there: the values before it stay
-    // applied, `complete` is false and `failedArgument` names it (0 left ... 3 height).
+    // to -10 .. 50 cm, width and height to 0.5 .. 50 cm. A text must be wholly a number as the
+    // record form's number entry reads it; the first that is not ends the step there: the values
+    // before it stay applied, `complete` is false and `failedArgument` names it (0 left ... 3
+    // height).
     struct Relocation {
         QRectF rect;
         bool complete = true;
@@ -52,8 +53,9 @@ public:
     };
     static Relocation Relocate(const QRectF &current, const std::array<std::optional<QVariant>, 4> &values,
                                const CentimetresToTwips &cmToTwips);
-    // A value of a position box as centimetres: a number as it is, a text wholly a number with
-    // the locale's decimal separator (blanks around it allowed). nullopt for anything else.
+    // A value of a position box as centimetres: a number as it is, a text that the record form's
+    // number entry reads (numericData::ReadNumberText: "3,5" and "3.5" under a German locale,
+    // blanks around it allowed). nullopt for anything else.
     static std::optional<float> ReadCentimetres(const QVariant &value);
 
     // The rectangle an item gets when every item is refitted: a picture shrinks to its picture's

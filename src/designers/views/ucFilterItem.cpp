@@ -380,7 +380,7 @@ void ucFilterItem::setFilterContent(const dbFilter *filterItem)
             m_cmbOptionValue->setCurrentIndex(FindListIndexByKey(m_cmbOptionValue, filterItem->compValue));
             m_cmbOptionValue->show();
         } else {
-            m_txtValue->setText(filterItem->compValue);
+            m_txtValue->setText(FilterConditionRules::ShownTextValue(last, filterItem->compType, filterItem->compValue));
         }
     }
     // The tab order follows the levels, then the operator.

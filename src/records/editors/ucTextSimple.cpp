@@ -26,6 +26,7 @@
 #include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "values/DisplayText.h"
+#include "values/StoredNumberText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -397,6 +398,8 @@ bool ucTextSimple::showDefaultValue(const QVariant &vIniVal, QString &failure)
         break;
     case 10:
     case 11:
+        // A field's default is stored in a notation of its own: read in the user's.
+        loadedValue = StoredNumberText::ToLocal(loadedValue);
         loadNumber();
         break;
     case 16:

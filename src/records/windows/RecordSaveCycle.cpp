@@ -359,7 +359,7 @@ int RecordSaveCycle::collectValues(dbRecord &record, int task)
                     ++counted;
                 column->Value = dbValue;
             } else {
-                column->Value = column->defaultValue;
+                column->Value = column->localDefaultValue();
             }
         } else if (task == taskExistingRecord) {
             if (right != rightWrite || !GetPanelItemValue(column, dbValue, textValue))
@@ -470,7 +470,7 @@ bool RecordSaveCycle::GetPanelItemValue(dbColumn *reqColumn, QString &sCurDBValu
     else if (table && table->recOwnerColumn == reqColumn)
         sCurDBValue = QString::number(currentUserID());
     else
-        sCurDBValue = reqColumn->defaultValue;
+        sCurDBValue = reqColumn->localDefaultValue();
     return false;
 }
 

@@ -18,6 +18,7 @@
 #include "data/model/ServerMigration.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/QueryResultCache.h"
+#include "data/query/SearchIndex.h"
 #include "data/query/sqlQuery.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
@@ -257,6 +258,76 @@ private slots:
         }
         conn.DisconnectDB();
         conn.dbProvider = 0;
+    }
+
+    // The server gets every index the local file has: the project name's "Create Index" index,
+    // the relationship column's, and a search index covering the same text fields of each catalog.
+    void copiesEveryIndexOfTheLocalFile()
+    {
+        QV_REQUIRE_PG();
+        QVERIFY(MigrationFixture::makeSource(dataRoot(), QStringLiteral("indexes.ksdb")));
+        dbColumn *name = currentDatabase().GetTableObjectFromDBName(QStringLiteral("KT_Projects"), 0)
+                             ->GetColumnObjectFromDBName(QStringLiteral("KC_Name"));
+        QVERIFY(name);
+        name->optUseIndex = true;
+        QVERIFY(currentConnection()
+                    .Execute(QStringLiteral("UPDATE KS_sysColumns SET optionSet = '%1' WHERE ID = %2")
+                                 .arg(name->BuildOptionSet())
+                                 .arg(name->ID))
+                    .ok);
+        sqlQuery index;
+        QCOMPARE(index.sqlCreateIndex(name), 1);
+        // The relationship column's index, as the catalog designer makes it.
+        QCOMPARE(index.sqlCreateIndexByName(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Project"), 40), 1);
+        // The search index of every catalog, as each open of the file makes it.
+        QCOMPARE(SearchIndex::reconcile(currentConnection()), 1);
+        QCOMPARE(currentDatabase().ReloadTableStructures(), 1);
+        QVERIFY(currentDatabase().GetTableObjectFromDBName(QStringLiteral("KT_Projects"), 0)
+                    ->GetColumnObjectFromDBName(QStringLiteral("KC_Name"))
+                    ->optUseIndex);
+
+        // The local file's own indexes of fields, and what its search index covers.
+        QSet<QString> localIndexes;
+        const SqlResult named = currentConnection().Execute(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX\\_%' ESCAPE '\\'"));
+        QVERIFY(named.ok);
+        for (int r = 0; r < named.rowCount(); ++r)
+            localIndexes.insert(named.value(0, r).toString().toLower());
+        QVERIFY(localIndexes.contains(QStringLiteral("ix_kt_projects_kc_name")));
+        QVERIFY(localIndexes.contains(QStringLiteral("ix_kt_tasks_kc_project")));
+        QHash<QString, QStringList> localCoverage;
+        for (const dbTable *t : allTablesByID()) {
+            QStringList covered = SearchIndex::coveredColumns(currentConnection(), t->dbName);
+            covered.sort();
+            localCoverage.insert(t->dbName, covered);
+        }
+        QVERIFY(!localCoverage.value(QStringLiteral("KT_Projects")).isEmpty());
+
+        const TestPg::Params p = freshTarget(QStringLiteral("qv_migration_indexes"));
+        QVERIFY(!p.database.isEmpty());
+        {
+            ProgressRecorder progress;
+            PromptResponder responder;
+            responder.answer(ibrYes);
+            responder.answer(ibrOk);
+            QCOMPARE(runMigration(targetOf(p)), 1);
+        }
+        ServerSide server(p);
+        QVERIFY(server.open());
+        QSet<QString> serverIndexes;
+        const SqlResult listed = server.run(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname LIKE 'ix\\_%' "
+                                                           "AND indexname NOT LIKE '%\\_trgm' AND indexname NOT LIKE '%\\_pair'"));
+        QVERIFY(listed.ok);
+        for (int r = 0; r < listed.rowCount(); ++r)
+            serverIndexes.insert(listed.value(0, r).toString().toLower());
+        QCOMPARE(serverIndexes, localIndexes);
+        for (auto it = localCoverage.cbegin(); it != localCoverage.cend(); ++it) {
+            QStringList covered = SearchIndex::coveredColumns(server.conn, it.key());
+            covered.sort();
+            QVERIFY2(covered == it.value(), qPrintable(it.key() + QStringLiteral(": ") + covered.join(u',')
+                                                       + QStringLiteral(" instead of ") + it.value().join(u',')));
+        }
+        server.conn.DisconnectDB();
     }
 
     // Declining the question leaves the target as it was.

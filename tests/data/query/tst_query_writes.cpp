@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "TestConnection.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 #include "WriteFixture.h"
 
 #include "common/LocaleValues.h"
@@ -578,9 +579,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("dataType");
         QTest::addColumn<QString>("defaultValue");
         QTest::addColumn<QString>("filled");
+        QTest::addColumn<QString>("locale");   // the user's; "" the tests' own
         for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")}) {
-            auto row = [&engine](const char *name, int type, const QString &d, const QString &v) {
-                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name))) << engine << type << d << v;
+            auto row = [&engine](const char *name, int type, const QString &d, const QString &v,
+                                 const char *locale = "") {
+                QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(name)))
+                    << engine << type << d << v << QString::fromLatin1(locale);
             };
             row("text with apostrophe", 1, QStringLiteral("O'Brien's"), QStringLiteral("O'Brien's"));
             row("long text", 2, QStringLiteral("a\\b "), QStringLiteral("a\\b "));
@@ -588,6 +592,10 @@ private Q_SLOTS:
             row("check box empty", 25, QString(), QStringLiteral("0"));
             row("integer", 10, QStringLiteral("42"), QStringLiteral("42"));
             row("empty date", 20, QString(), QStringLiteral("0"));
+            // A number default is read as a stored one, alike for every user.
+            row("three decimals under German", 11, QStringLiteral("1.1250"), QStringLiteral("1.125"), "de_DE");
+            row("older German decimal under English", 11, QStringLiteral("1,5"), QStringLiteral("1.5"), "en_US");
+            row("older German thousand under German", 11, QStringLiteral("1.000"), QStringLiteral("1000"), "de_DE");
         }
     }
 
@@ -597,7 +605,9 @@ private Q_SLOTS:
         QFETCH(int, dataType);
         QFETCH(QString, defaultValue);
         QFETCH(QString, filled);
+        QFETCH(QString, locale);
         OPEN_ENGINE(engine);
+        const std::unique_ptr<UserLocale> user = locale.isEmpty() ? nullptr : std::make_unique<UserLocale>(locale);
         sqlQuery q;
         QCOMPARE(q.sqlCreateTable(QStringLiteral("KT_Fill")), 1);
         QCOMPARE(q.sqlCreateColumn(QStringLiteral("KT_Fill"), QStringLiteral("KC_A"), 10, QString(), false), 1);

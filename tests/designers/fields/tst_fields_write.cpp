@@ -8,6 +8,7 @@
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 
 #include "app/InitGlobals.h"
@@ -25,6 +26,7 @@
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -539,6 +541,62 @@ private Q_SLOTS:
         QVERIFY(b.reloadModel({C, T}));
         QCOMPARE(GetColumnByID(nameID, false)->colLocalName, QStringLiteral("Full Name"));
         QVERIFY(!GetColumnByID(nameID, false)->optUseIndex);
+    }
+
+    void numberDefaultWrittenAlike_data()
+    {
+        QTest::addColumn<QString>("typed");    // under de_DE
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");    // under en_US; with "," under fr_FR
+        QTest::newRow("a decimal") << "2,5" << "2.5" << "2.5";
+        QTest::newRow("three decimals") << "1,125" << "1.1250" << "1.125";
+        QTest::newRow("a grouped thousand") << "1.234,5" << "1234.5" << "1234.5";
+        QTest::newRow("negative") << "-0,75" << "-0.75" << "-0.75";
+    }
+    // The default a German user types for a Decimal field is stored in a notation every locale
+    // reads alike, and an American and a French user find the same number in the dialog.
+    void numberDefaultWrittenAlike()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QVERIFY(build(QStringLiteral("sqlite")));
+        int id = 0;
+        {
+            const UserLocale writer(QStringLiteral("de_DE"));
+            auto d = openCreate(C);
+            choose(*d, "cmbDataType", 11);
+            w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Rate"));
+            auto *box = w<QLineEdit>(*d, "txtDefaultValue");
+            d->activateWindow();
+            box->setFocus();
+            QApplication::processEvents();
+            if (QApplication::focusWidget() != box)
+                QSKIP("the offscreen window does not take the focus");
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            w<QLineEdit>(*d, "txtColName")->setFocus();
+            QApplication::processEvents();
+            PromptResponder prompts;
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+            QVERIFY(prompts.asked().isEmpty());
+            id = d->retNewFieldID;
+            QVERIFY(id > 0);
+        }
+        QVERIFY(b.reloadModel({C, T}));
+        QCOMPARE(GetColumnByID(id, false)->defaultValue, stored);
+        for (const char *locale : {"en_US", "fr_FR"}) {
+            const UserLocale reader(QString::fromLatin1(locale));
+            auto d = openModifyField(id);
+            QString expected = shown;
+            if (qstrcmp(locale, "fr_FR") == 0)
+                expected.replace(QLatin1Char('.'), QLatin1Char(','));
+            QCOMPARE(w<QLineEdit>(*d, "txtDefaultValue")->text(), expected);
+            QString shot = QStringLiteral("number-default-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()),
+                                                                      QLatin1String(locale));
+            shot.replace(QLatin1Char(' '), QLatin1Char('-'));
+            QvTest::snap(d.get(), QStringLiteral("designers"), shot);
+        }
     }
 
     // The definition of the program's index of a catalog column; "" when there is none.

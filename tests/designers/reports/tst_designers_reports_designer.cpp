@@ -12,6 +12,8 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "TestPg.h"
+#include "TraceReports.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 #include "../surface/StubHosts.h"
 
@@ -335,6 +337,77 @@ private slots:
         QVERIFY(!e.isVisible());
         QCOMPARE(int(prompts.asked().size()), asked);
         QCOMPARE(prompts.unexpected(), 0);
+        currentConnection().DisconnectDB();
+    }
+
+    // The position boxes read a number as the record form's number entry does: under a German
+    // locale "3,5" and "3.5" are both 3.5 cm. A box that holds no number keeps its text in red
+    // with "Invalid numeric!", nothing of it is applied, the canvas reports it to the trace and
+    // the design counts as modified; the next value that reads puts the box back.
+    void positionBoxesReadNumbersAsEveryEntry()
+    {
+        const UserLocale user(QStringLiteral("de_DE"));
+        ReportFixture fixture;
+        QV_BUILD_REPORTS(fixture, QStringLiteral("sqlite"), dataRoot());
+        freeformTemplate(fixture);
+        PromptResponder prompts;
+        frmDBReportDesigner d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::qWait(400);   // the refit after showing
+        d.DropPaletteEntry(QStringLiteral("13/0/0"));   // rectangle
+        dropAt(d.canvas(), QPoint(60, 20));
+        dbDesObject *rectangle = d.curSection->clItems.at(0);
+        d.canvas()->SelectFormItem(rectangle->ID);
+        QLineEdit *x = d.positionBox(0), *y = d.positionBox(1), *width = d.positionBox(2);
+
+        typeInto(x, QStringLiteral("3,5"));
+        typeInto(width, QStringLiteral("3.5"));
+        typeInto(y, QStringLiteral("1"));
+        QCOMPARE(x->text(), QStringLiteral("3,50"));
+        QCOMPARE(width->text(), QStringLiteral("3,50"));
+        QCOMPARE(y->toolTip(), QStringLiteral("Y position"));
+        d.SaveItemsOnCurrentSectionToMemory();
+        QVERIFY(qAbs(rectangle->posX - 3.5) < 0.01);
+        QVERIFY(qAbs(rectangle->totWidth - 3.5) < 0.01);
+        snap(&d, QStringLiteral("position-boxes-german"));
+
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        const QColor plainText = y->palette().color(QPalette::Text);
+        const QRectF before = d.canvas()->uctDataItem(d.canvas()->selectedItemIndex)->geometry();
+        d.setModified(false);
+        TraceReports reports;
+        typeInto(y, QStringLiteral("2,5 cm"));
+        QCOMPARE(y->text(), QStringLiteral("2,5 cm"));
+        const QColor refused = y->palette().color(QPalette::Text);
+        QVERIFY2(refused.red() > 150 && refused.green() < 80 && refused.blue() < 80, qPrintable(refused.name()));
+        QCOMPARE(y->toolTip(), QStringLiteral("Invalid numeric!"));
+        QCOMPARE(x->toolTip(), QStringLiteral("X position"));
+        QCOMPARE(x->palette().color(QPalette::Text), plainText);
+        QCOMPARE(d.canvas()->uctDataItem(d.canvas()->selectedItemIndex)->geometry(), before);
+        QCOMPARE(reports.countOf(-21102), 1);
+        QVERIFY(d.bIsModified());
+        snap(&d, QStringLiteral("position-box-refused"));
+        // Leaving the box applies it again: still refused, still nothing applied.
+        y->setFocus();
+        QTRY_VERIFY(y->hasFocus());
+        reports.clear();
+        width->setFocus();
+        QTRY_VERIFY(width->hasFocus());
+        QCOMPARE(reports.countOf(-21102), 1);
+        QCOMPARE(y->text(), QStringLiteral("2,5 cm"));
+        QCOMPARE(y->toolTip(), QStringLiteral("Invalid numeric!"));
+        QCOMPARE(d.canvas()->uctDataItem(d.canvas()->selectedItemIndex)->geometry(), before);
+
+        typeInto(y, QStringLiteral("2,5"));
+        QCOMPARE(y->text(), QStringLiteral("2,50"));
+        QCOMPARE(y->toolTip(), QStringLiteral("Y position"));
+        QCOMPARE(y->palette().color(QPalette::Text), plainText);
+        d.SaveItemsOnCurrentSectionToMemory();
+        QVERIFY(qAbs(rectangle->posY - 2.5) < 0.01);
+        QCOMPARE(prompts.unexpected(), 0);
+        d.setModified(false);
         currentConnection().DisconnectDB();
     }
 

@@ -1,8 +1,8 @@
 #include "TestMain.h"
 
 #include "FixedMeasurer.h"
+#include "UserLocale.h"
 
-#include "common/LocaleValues.h"
 #include "common/ManualClock.h"
 #include "common/TextHelpers.h"
 #include "designers/surface/ItemPreviewLayout.h"
@@ -17,6 +17,9 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+
+#include <cmath>
+#include <limits>
 
 using Pair = SurfaceSnapping::EdgePair;
 using Frame = ResizeFrameGeometry;
@@ -187,15 +190,36 @@ private slots:
         QCOMPARE(r.complete, failed < 0);
     }
 
-    void relocateReadsTheUsersDecimalSeparator()
+    void relocateReadsNumbersAsEveryEntry_data()
     {
-        LocaleValues saved = localeValues();
-        localeValues().localeDecimal = QStringLiteral(",");
-        QCOMPARE(SurfaceGeometry::ReadCentimetres(QStringLiteral("2,5")), std::optional<float>(2.5f));
-        QCOMPARE(SurfaceGeometry::ReadCentimetres(QStringLiteral("2.5")), std::optional<float>());
-        localeValues() = saved;
-        QCOMPARE(SurfaceGeometry::ReadCentimetres(QStringLiteral("-2.5")), std::optional<float>(-2.5f));
-        QCOMPARE(SurfaceGeometry::ReadCentimetres(QStringLiteral("2,5")), std::optional<float>());
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("centimetres");   // NaN: refused
+        const float refused = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("German comma") << "de_DE" << "2,5" << 2.5f;
+        QTest::newRow("German point") << "de_DE" << "2.5" << 2.5f;
+        QTest::newRow("German thousand") << "de_DE" << "1.234" << 1234.0f;
+        QTest::newRow("French point") << "fr_FR" << "2.5" << 2.5f;
+        QTest::newRow("French comma") << "fr_FR" << " -2,5 " << -2.5f;
+        QTest::newRow("English point") << "en_US" << "-2.5" << -2.5f;
+        QTest::newRow("English comma cannot group") << "en_US" << "2,5" << refused;
+        QTest::newRow("German unit") << "de_DE" << "2,5 cm" << refused;
+        QTest::newRow("German two commas") << "de_DE" << "1,2,3" << refused;
+        QTest::newRow("empty") << "de_DE" << "" << refused;
+    }
+    // A position box's text reads as the record form's number entry reads it under the user's
+    // locale; anything that is not wholly one number is refused.
+    void relocateReadsNumbersAsEveryEntry()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(float, centimetres);
+        const UserLocale user(locale);
+        const std::optional<float> read = SurfaceGeometry::ReadCentimetres(text);
+        if (std::isnan(centimetres))
+            QCOMPARE(read, std::optional<float>());
+        else
+            QCOMPARE(read, std::optional<float>(centimetres));
     }
 
     // ---- the selection frame ---------------------------------------------------------------------

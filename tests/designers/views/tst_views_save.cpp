@@ -6,6 +6,7 @@
 #include "CatalogBuilder.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
+#include "UserLocale.h"
 #include "ViewsFixture.h"
 #include "WindowShots.h"
 
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -433,6 +435,123 @@ private Q_SLOTS:
         QCOMPARE(status, 1);
         setClock(nullptr);
         injected.Kill();
+    }
+
+    void numberFilterReadsAlikeInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("compType");
+        QTest::addColumn<QString>("typed");    // under de_DE
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");    // under en_US; with "," under de_DE and fr_FR
+        QTest::addColumn<QStringList>("titles");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            QTest::addRow("%s: a decimal", engine) << engine << 4 << "7,5" << "7.5" << "7.5" << QStringList{"test", "write"};
+            QTest::addRow("%s: a grouped thousand", engine)
+                << engine << 2 << "1.000" << "1000" << "1000" << QStringList{"plan", "ship", "test", "write"};
+            QTest::addRow("%s: three decimals", engine)
+                << engine << 2 << "10,125" << "10.1250" << "10.125" << QStringList{"plan", "ship", "write"};
+        }
+    }
+    // A number a German user types into a condition of a shared view selects the same tasks for
+    // an American and a French user, and each sees it in the filter editor in his own notation.
+    // (Hours: write 10, test 20, ship 0, plan 5.)
+    void numberFilterReadsAlikeInEveryLocale()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, compType);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, titles);
+        ViewsFixture fx;
+        BUILD(fx, engine);
+        PromptResponder prompts;
+        const int view = fx.addView(QStringLiteral("Hours"), 0, fx.tasksID(), 0, 0);
+        fx.reloadViews();
+        const int hours = fx.field(f("KC_Hours"));
+        {
+            const UserLocale writer(QStringLiteral("de_DE"));
+            auto *editor = new frmDBFilterSettings(GetViewByID(view, false));
+            editor->setAttribute(Qt::WA_DeleteOnClose);
+            editor->show();
+            setCondition(editor->row(1), {hours}, compType, typed);
+            QCOMPARE(editor->SaveAndClose(), 1);
+        }
+        QCOMPARE(ViewsFixture::filterRows(view),
+                 QStringList{QStringLiteral("1<0 L0 %1,0,0,0 %2 '%3'").arg(hours).arg(compType).arg(stored)});
+        for (const char *locale : {"de_DE", "en_US", "fr_FR"}) {
+            const UserLocale reader(QString::fromLatin1(locale));
+            fx.reloadViews();
+            dbView *reloaded = GetViewByID(view, false);
+            int status = 0;
+            QVERIFY2(selectedTitles(reloaded, &status) == titles, locale);
+            QCOMPARE(status, 1);
+            frmDBFilterSettings editor(reloaded);
+            editor.show();
+            QString expected = shown;
+            if (qstrcmp(locale, "en_US") != 0)
+                expected.replace(QLatin1Char('.'), QLatin1Char(','));
+            QCOMPARE(editor.row(1)->valueText()->text(), expected);
+            QString shot = QStringLiteral("filter-number-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()),
+                                                                     QLatin1String(locale));
+            shot.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("-"));
+            QvTest::snap(&editor, QStringLiteral("designers"), shot);
+        }
+        QCOMPARE(prompts.unexpected(), 0);
+    }
+
+    void olderNumberFilterReadAsBefore_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("compType");
+        QTest::addColumn<QString>("stored");   // as an older version stored what was typed
+        QTest::addColumn<QStringList>("de");   // the tasks selected under de_DE, en_US and fr_FR
+        QTest::addColumn<QStringList>("en");
+        QTest::addColumn<QStringList>("fr");
+        const QStringList all{"plan", "ship", "test", "write"};
+        for (const char *engine : {"sqlite", "postgres"}) {
+            QTest::addRow("%s: a German decimal", engine)
+                << engine << 4 << "7,5" << QStringList{"test", "write"} << QStringList{"test", "write"}
+                << QStringList{"test", "write"};
+            QTest::addRow("%s: a German thousand", engine)
+                << engine << 2 << "1.000" << all << QStringList{"ship"} << QStringList{"ship"};
+            QTest::addRow("%s: an English thousand", engine)
+                << engine << 2 << "1,500" << QStringList{"ship"} << all << QStringList{"ship"};
+        }
+    }
+    // A number stored as typed before: one mark that cannot group is the decimal mark for every
+    // user; a text only its writer's locale could tell is read under the reader's, as before.
+    void olderNumberFilterReadAsBefore()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, compType);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, de);
+        QFETCH(QStringList, en);
+        QFETCH(QStringList, fr);
+        ViewsFixture fx;
+        BUILD(fx, engine);
+        const int view = fx.addView(QStringLiteral("Hours"), 0, fx.tasksID(), 0, 0);
+        fx.reloadViews();
+        dbFilter older;
+        older.itemIndex = 1;
+        older.viewID = view;
+        older.targetColumn1 = GetColumnByID(fx.field(f("KC_Hours")), false);
+        older.compType = compType;
+        older.compValue = stored;
+        QCOMPARE(GetViewByID(view, false)->WriteFilterSet(QList<dbFilter *>{&older}), 1);
+        older.Kill();
+        const std::pair<const char *, QStringList> readers[] = {{"de_DE", de}, {"en_US", en}, {"fr_FR", fr}};
+        for (const auto &[locale, titles] : readers) {
+            const UserLocale reader(QString::fromLatin1(locale));
+            fx.reloadViews();
+            int status = 0;
+            QVERIFY2(selectedTitles(GetViewByID(view, false), &status) == titles, locale);
+            QCOMPARE(status, 1);
+        }
+        // Nothing is rewritten by reading.
+        QCOMPARE(ViewsFixture::filterRows(view).value(0).section(QLatin1Char(' '), -1), QLatin1Char('\'') + stored + QLatin1Char('\''));
     }
 };
 
