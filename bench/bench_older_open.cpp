@@ -6,8 +6,9 @@
 // language's collation on the server). Then opens it as the program does at a start (the
 // connection, the version check that makes what the database lacks, the model) and keeps the
 // window's thread going as a user would while the worker makes the rest: a timer ticking every
-// 5 ms, the list's first page read every half second and a record saved every quarter of a
-// second through the program's connection. Printed:
+// 5 ms, the list's first page read every half second and a record saved every three seconds
+// through the program's connection (as often as the program writes its user's online state).
+// Printed:
 //   - the longest time the window's thread was held in one piece, from the start of the open
 //     until the worker is through (target 0.5 s): the open's own steps, or the longest gap
 //     between two ticks;
@@ -171,7 +172,7 @@ bool measureFirstOpen(const QString &engine, const ServerParams *server)
     });
     tick.start(5);
     page.start(500);
-    save.start(250);
+    save.start(3000);
     if (conn.backgroundWork() && conn.backgroundWork()->running())
         loop.exec();
     const double fillMs = msSince(fill);

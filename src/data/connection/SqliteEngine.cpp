@@ -1,6 +1,7 @@
 #include "data/connection/SqliteEngine.h"
 
 #include "data/connection/TextCollation.h"
+#include "data/connection/YieldingWork.h"
 #include "data/connection/dbConnection.h"
 
 #include <QScopeGuard>
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -401,8 +403,11 @@ namespace {
 int waitForLock(void *timeoutMs, int tries)
 {
     constexpr int stepMs = 2;
-    if (qint64(tries) * stepMs >= reinterpret_cast<qintptr>(timeoutMs))
+    const qint64 waited = qint64(tries) * stepMs;
+    if (waited >= reinterpret_cast<qintptr>(timeoutMs))
         return 0;
+    // The program's own work beside the connection gives way after a moment.
+    YieldingWork::programWaited(int(std::min<qint64>(waited, std::numeric_limits<int>::max())));
     sqlite3_sleep(stepMs);
     return 1;
 }

@@ -3,14 +3,22 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+bool IndexFillSession::fail(const QSqlQuery &q, const QString &sql)
+{
+    m_error = q.lastError().text() + QStringLiteral(" (") + sql.left(200) + QLatin1Char(')');
+    // The local engine's code of an interrupted statement; the server's of a cancelled one.
+    const QString code = q.lastError().nativeErrorCode();
+    m_interrupted = code == QLatin1String("9") || code == QLatin1String("57014");
+    return false;
+}
+
 bool IndexFillSession::run(const QString &sql, QVariant *value)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        m_error = q.lastError().text() + QStringLiteral(" (") + sql.left(200) + QLatin1Char(')');
-        return false;
-    }
+    m_interrupted = false;
+    if (!q.exec(sql))
+        return fail(q, sql);
     if (value)
         *value = q.next() ? q.value(0) : QVariant();
     return true;
@@ -24,7 +32,7 @@ bool IndexFillSession::runInTransaction(const QStringList &statements, QList<int
     for (const QString &sql : statements) {
         QSqlQuery q(m_db);
         if (!q.exec(sql)) {
-            m_error = q.lastError().text() + QStringLiteral(" (") + sql.left(200) + QLatin1Char(')');
+            fail(q, sql);
             q.finish();
             QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
             return false;
@@ -33,7 +41,9 @@ bool IndexFillSession::runInTransaction(const QStringList &statements, QList<int
             changed->append(q.numRowsAffected());
     }
     if (!run(QStringLiteral("COMMIT"))) {
+        const bool interrupted = m_interrupted;
         QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        m_interrupted = interrupted;
         return false;
     }
     return true;

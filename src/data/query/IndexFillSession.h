@@ -24,9 +24,14 @@ public:
     // of rows each one changed. False with the reason in error().
     bool runInTransaction(const QStringList &statements, QList<int> *changed = nullptr);
     QString error() const { return m_error; }
+    // True when the last failure was an interrupted statement (the work gave way, or ends).
+    bool interrupted() const { return m_interrupted; }
 
 private:
+    bool fail(const class QSqlQuery &q, const QString &sql);
+
     QSqlDatabase &m_db;
     const int m_provider;
     QString m_error;
+    bool m_interrupted = false;
 };

@@ -1,6 +1,7 @@
 #include "data/query/IndexFiller.h"
 
 #include "data/connection/SqliteEngine.h"
+#include "data/connection/YieldingWork.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/IndexFillSession.h"
 #include "data/query/IndexFillTask.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -104,6 +106,7 @@ void IndexFiller::finish()
 
 void IndexFiller::work()
 {
+    YieldingWork::markWorkerThread();
     {
         QSqlDatabase db = m_provider == 1 ? QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_workerName)
                                           : QSqlDatabase::cloneDatabase(m_mainName, m_workerName);
@@ -113,6 +116,8 @@ void IndexFiller::work()
             m_failures << QStringLiteral("The indexes cannot be made now: ") + opened;
         } else {
             m_interrupt.attach(db);
+            if (m_provider == 1)
+                YieldingWork::enter(&m_interrupt);
             IndexFillSession session(db, m_provider);
             for (const std::unique_ptr<IndexFillTask> &task : m_tasks) {
                 int state = 0;
@@ -121,6 +126,16 @@ void IndexFiller::work()
                     took.start();
                     state = task->step(session);
                     ++m_steps;
+                    if (qEnvironmentVariableIsSet("QV_FILL_DEBUG") && took.elapsed() > 150)
+                        std::fprintf(stderr, "step %d of %s: %lld ms\n", m_steps.load(), qPrintable(task->what()), took.elapsed());
+                    if (state < 0 && session.interrupted() && !m_stop) {
+                        // The step gave way to the program: tried again once it has not waited
+                        // for a while.
+                        while (!m_stop && YieldingWork::msSinceGivenWay() < YieldingWork::quietMs)
+                            QThread::msleep(50);
+                        state = 0;
+                        continue;
+                    }
                     // A pause after each step, in which the program's own writes, and others',
                     // that waited for it take their turn.
                     if (state == 0 && !m_stop)
@@ -135,6 +150,8 @@ void IndexFiller::work()
                     m_failures << task->what() + QStringLiteral(": ") + session.error();
                 }
             }
+            if (m_provider == 1)
+                YieldingWork::leave(&m_interrupt);
             m_interrupt.detach();
         }
         db.close();

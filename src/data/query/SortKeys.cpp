@@ -425,8 +425,7 @@ QString SortKeys::stepEndStatement(const Pending &field, qint64 from, int rows)
 
 QStringList SortKeys::finishStatements(const Pending &field)
 {
-    return {keyUpdate(field.table, field.column, field.keyColumn,
-                      QStringLiteral("WHERE ID > %1 OR %2 IS NULL").arg(field.madeThrough).arg(field.keyColumn)),
+    return {keyUpdate(field.table, field.column, field.keyColumn, QStringLiteral("WHERE ID > %1").arg(field.madeThrough)),
             QStringLiteral("DROP INDEX IF EXISTS ") + field.indexName,
             indexStatement(field.table, field.keyColumn, field.indexName),
             QStringLiteral("UPDATE ") + IndexFillState::table() + QStringLiteral(" SET madeThrough = NULL")

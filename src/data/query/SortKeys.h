@@ -95,8 +95,9 @@ public:
     // The select of the identifier that closes a step of `rows` records after `from` (no row
     // when fewer are left: the last of them are made by finishStatements).
     static QString stepEndStatement(const Pending &field, qint64 from, int rows);
-    // The statements that end the making of a field's keys: the keys of the records after
-    // madeThrough and of records written meanwhile without one, the index on the keys (the old
-    // one dropped), madeThrough NULL.
+    // The statements that end the making of a field's keys: the keys of the last records
+    // (those after madeThrough), the index on the keys (the old one dropped), madeThrough NULL.
+    // Keys that other programs left missing meanwhile are made before the first sort reads
+    // them (servingKeyColumn), through the index.
     static QStringList finishStatements(const Pending &field);
 };
