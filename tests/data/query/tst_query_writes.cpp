@@ -638,16 +638,30 @@ private Q_SLOTS:
         dbColumn code;
         code.parentTable = &table;
         code.colDBname = QStringLiteral("KC_Code");
+        // On the local file the sort keys, their trigger and their row of the state go with the
+        // index and come back with it.
+        const QString keyParts = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM pragma_table_info('KT_Idx') WHERE name = 'sysSort_KC_Code') || "
+            "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'sysSort_KT_Idx_KC_Code') || "
+            "(SELECT COUNT(*) FROM KS_keptIndexes WHERE tableName = 'KT_Idx' AND columnName = 'KC_Code')");
+        if (local)
+            QCOMPARE(one(keyParts), QStringLiteral("111"));
         QCOMPARE(q.sqlDropIndex(&code), 1);
         QCOMPARE(one(indexCount), QStringLiteral("0"));
+        if (local)
+            QCOMPARE(one(keyParts), QStringLiteral("000"));
         QCOMPARE(q.sqlDropIndex(&code), -1);
         QCOMPARE(q.sqlCreateIndex(&code), 1);
         QCOMPARE(one(indexCount), QStringLiteral("1"));
+        if (local)
+            QCOMPARE(one(keyParts), QStringLiteral("111"));
 
         // An indexed column drops with its index.
         exec(QStringLiteral("INSERT INTO KT_Idx (KC_Code, KC_Keep) VALUES ('a', 'b')"));
         QCOMPARE(q.sqlDropColumn(&code), 1);
         QCOMPARE(one(indexCount), QStringLiteral("0"));
+        if (local)
+            QCOMPARE(one(keyParts), QStringLiteral("000"));
         QCOMPARE(rows(QStringLiteral("SELECT * FROM KT_Idx")), QList<QStringList>({{"1", "b"}}));
         QCOMPARE(currentConnection().lTransactionDepth(), 0);
 
