@@ -638,6 +638,7 @@ private Q_SLOTS:
         dbColumn code;
         code.parentTable = &table;
         code.colDBname = QStringLiteral("KC_Code");
+        code.dataType = 1;
         // On the local file the sort keys, their trigger and their row of the state go with the
         // index and come back with it.
         const QString keyParts = QStringLiteral(
