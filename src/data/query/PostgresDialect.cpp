@@ -56,8 +56,44 @@ QString PostgresDialect::textCompare(const QString &ref, const QString &op, cons
            + QLatin1Char(')');
 }
 
+namespace {
+
+// The piece of a pattern literal "'%piece%'" whose piece holds no wildcard and is long, unescaped
+// (its quotes single again); false for any other pattern.
+bool longContainedPiece(const QString &patternLiteral, QString *piece)
+{
+    constexpr qsizetype longPiece = 100;
+    if (patternLiteral.size() < longPiece || !patternLiteral.startsWith(QLatin1String("'%"))
+        || !patternLiteral.endsWith(QLatin1String("%'")))
+        return false;
+    const QString body = patternLiteral.mid(2, patternLiteral.size() - 4).replace(QStringLiteral("''"), QStringLiteral("'"));
+    piece->clear();
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (++i == body.size())
+                return false;
+            *piece += body.at(i);
+        } else if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            return false;
+        } else {
+            *piece += c;
+        }
+    }
+    return piece->size() >= longPiece;
+}
+
+} // namespace
+
 QString PostgresDialect::likeTest(const QString &ref, const QString &patternLiteral, bool negate) const
 {
+    // A long piece anywhere in the text is looked for as the lower case of the piece in the lower
+    // case of the text, as ILIKE compares: the server's LIKE matching would try the whole piece
+    // at each place of a text that begins it over and over.
+    QString piece;
+    if (longContainedPiece(patternLiteral, &piece))
+        return QStringLiteral("(strpos(lower(") + cased(ref) + QStringLiteral("), lower(") + cased(textLiteral(piece))
+               + (negate ? QStringLiteral(")) = 0)") : QStringLiteral(")) > 0)"));
     return cased(ref) + (negate ? QStringLiteral(" NOT ILIKE ") : QStringLiteral(" ILIKE ")) + patternLiteral
            + QStringLiteral(" ESCAPE '\\'");
 }

@@ -48,13 +48,21 @@ QStringList runsOf(const QString &piece)
     return runs;
 }
 
-// The LIKE pattern of the runs in their order; empty when none has three characters.
+// The LIKE pattern of the runs in their order; empty when none has three characters. A long run
+// is looked for by its beginning: the index's work grows with the trigrams asked for, and the
+// search's own condition decides among the records found.
 QString runsPattern(const QStringList &pieces)
 {
+    constexpr qsizetype runHead = 64;
     QStringList runs;
     bool longEnough = false;
     for (const QString &piece : pieces) {
-        for (const QString &run : runsOf(piece)) {
+        for (QString run : runsOf(piece)) {
+            if (run.size() > runHead) {
+                run.truncate(runHead);
+                if (run.back().isHighSurrogate())
+                    run.chop(1);
+            }
             runs << SqlDialect::likePatternBody(run);
             longEnough = longEnough || run.toUcs4().size() >= 3;
         }

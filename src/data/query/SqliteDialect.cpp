@@ -11,7 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,9 +87,96 @@ QString argText(sqlite3_value *v)
     return utf8Text(text, sqlite3_value_bytes(v));
 }
 
+// The first place at or after `from` where the needle stands in the text, or -1, in time linear
+// in their lengths whatever they hold (Knuth, Morris and Pratt): a long piece searched in long
+// texts costs no more than reading them.
+template <typename Char>
+qsizetype findLinear(const Char *text, qsizetype n, const Char *needle, qsizetype m, qsizetype from)
+{
+    if (m == 0)
+        return from <= n ? from : -1;
+    std::vector<qsizetype> border(size_t(m), 0);
+    for (qsizetype i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = border[size_t(k - 1)];
+        if (needle[i] == needle[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    for (qsizetype i = from, k = 0; i < n; ++i) {
+        while (k > 0 && text[i] != needle[k])
+            k = border[size_t(k - 1)];
+        if (text[i] == needle[k])
+            ++k;
+        if (k == m)
+            return i - m + 1;
+    }
+    return -1;
+}
+
+// LIKE matching of a pattern whose only wildcard is "%" (an escaped "%" or "_" is a literal):
+// its literal pieces are found in the text in their order, each after the one before, the
+// first at the start and the last at the end unless a "%" stands there. False in *handled for
+// a pattern with a "_" wildcard.
+template <typename Char>
+bool piecesMatch(const Char *pattern, qsizetype np, const Char *text, qsizetype nt, int escape, bool *handled)
+{
+    *handled = true;
+    std::vector<std::vector<Char>> pieces(1);
+    bool leading = np > 0 && pattern[0] == Char('%');
+    bool trailing = false;
+    for (qsizetype p = 0; p < np; ++p) {
+        const Char c = pattern[p];
+        trailing = false;
+        if (escape >= 0 && int(c) == escape && p + 1 < np) {
+            pieces.back().push_back(pattern[++p]);
+        } else if (c == Char('%')) {
+            pieces.emplace_back();
+            trailing = true;
+        } else if (c == Char('_')) {
+            *handled = false;
+            return false;
+        } else {
+            pieces.back().push_back(c);
+        }
+    }
+    if (pieces.size() == 1)
+        return qsizetype(pieces.front().size()) == nt && std::equal(pieces.front().begin(), pieces.front().end(), text);
+    qsizetype at = 0;
+    const qsizetype last = qsizetype(pieces.size()) - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const std::vector<Char> &piece = pieces[size_t(i)];
+        const qsizetype m = qsizetype(piece.size());
+        if (i == 0 && !leading) {
+            if (m > nt || !std::equal(piece.begin(), piece.end(), text))
+                return false;
+            at = m;
+        } else if (i == last && !trailing) {
+            return m <= nt - at && std::equal(piece.begin(), piece.end(), text + (nt - m));
+        } else if (m > 0) {
+            const qsizetype found = findLinear(text, nt, piece.data(), m, at);
+            if (found < 0)
+                return false;
+            at = found + m;
+        }
+    }
+    return true;
+}
+
+// A pattern long enough that the matching below could take the pattern's length times the
+// text's: such a pattern is matched by its pieces where it can be.
+constexpr qsizetype longPattern = 32;
+
 // LIKE matching of folded texts: "%" any run, "_" one character, escape before a literal.
 bool likeMatch(const QString &pattern, const QString &text, QChar escape)
 {
+    if (pattern.size() > longPattern) {
+        bool handled = false;
+        const bool match = piecesMatch(pattern.utf16(), pattern.size(), text.utf16(), text.size(),
+                                       escape.isNull() ? -1 : int(escape.unicode()), &handled);
+        if (handled)
+            return match;
+    }
     qsizetype p = 0, t = 0, starP = -1, starT = 0;
     while (t < text.size()) {
         if (p < pattern.size()) {
@@ -122,6 +212,19 @@ bool likeMatch(const QString &pattern, const QString &text, QChar escape)
 // none.
 bool asciiLikeMatch(const unsigned char *pattern, int np, const unsigned char *text, int nt, int escape)
 {
+    if (np > longPattern) {
+        std::string foldedPattern(reinterpret_cast<const char *>(pattern), size_t(np));
+        std::string foldedText(reinterpret_cast<const char *>(text), size_t(nt));
+        for (char &c : foldedPattern)
+            c = char(asciiLower(static_cast<unsigned char>(c)));
+        for (char &c : foldedText)
+            c = char(asciiLower(static_cast<unsigned char>(c)));
+        bool handled = false;
+        const bool match = piecesMatch(foldedPattern.data(), np, foldedText.data(), nt,
+                                       escape >= 0 ? int(asciiLower(static_cast<unsigned char>(escape))) : -1, &handled);
+        if (handled)
+            return match;
+    }
     int p = 0, t = 0, starP = -1, starT = 0;
     while (t < nt) {
         if (p < np) {

@@ -145,10 +145,14 @@ private:
     QHash<char32_t, QList<char32_t>> m_turkish;
 };
 
-// A phrase of the query language: the text between double quotes, each quote doubled.
+// A phrase of the query language: the text between double quotes, each quote doubled. Made
+// character by character: a conversion of the whole would take a leading U+FEFF for a byte
+// order mark and drop it.
 QString phrase(const std::u32string &text)
 {
-    QString quoted = QString::fromUcs4(text.data(), qsizetype(text.size()));
+    QString quoted;
+    for (const char32_t c : text)
+        quoted += QChar::fromUcs4(c);
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

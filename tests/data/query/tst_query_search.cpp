@@ -45,7 +45,7 @@ const char16_t *const names[] = {
     u"ISTANBUL", u"\u0131stakoz", u"istif", u"50% off", u"5000 off", u"a_c mark", u"abc mark", u"a\\c path",
     u"ac path", u"\u0414\u043e\u043c", u"\u1c81\u043e\u043c", u"\u0434\u041e\u041c", u"O'Quinn", u"e r t",
     u"er t", u"", u"na\u00efve", u"NA\u00cfVE", u"stra\u00dfe", u"STRASSE", u"\u017fmith", u"Gamma",
-    u"\u10d0\u10d1\u10d2 \u1c90\u1c91\u1c92", u"k\u212aelvin"};
+    u"\u10d0\u10d1\u10d2 \u1c90\u1c91\u1c92", u"k\u212aelvin", u"\ufeffbom name", u"mid\ufeffbom"};
 const char16_t *const memos[] = {u"", u"the abc memo", u"SMITH", u"Ist nicht", u"50%", u"a_c", u"\u0434\u043e\u043c"};
 
 // The words a search is made for: of 2 characters and more.
@@ -53,7 +53,7 @@ const char16_t *const words[] = {
     u"ab", u"abc", u"ABC", u"\u00e1bc", u"\u00c1B", u"smith", u"\u017fmi", u"\u0130st", u"\u0131st", u"ist", u"IST",
     u"50%", u"%", u"a_c", u"_c ", u"a\\c", u"\\", u"\u0434\u043e\u043c", u"\u0414\u041e\u041c", u"\u1c81\u043e\u043c",
     u"o'q", u"e r", u"na\u00ef", u"ss", u"stra\u00df", u"gam", u"500", u"mark", u"\u10d0\u10d1\u10d2", u"\u1c90\u1c91",
-    u"kel", u"\u212ael", u"zabcz", u"abcq", u"KE", u"sT", u"50", u"Is"};
+    u"kel", u"\u212ael", u"zabcz", u"abcq", u"KE", u"sT", u"50", u"Is", u"\ufeffbom", u"d\ufeffbo", u"\ufeffbo"};
 
 // A search: a field (empty for any field) and a comparison code.
 struct Search {
@@ -341,6 +341,49 @@ private slots:
 
     // A server that refuses the trigram extension to the user's role: no index, refused once
     // for the connection, and the search is written as without an index.
+    void longPieceInLongTexts_data() { TestPg::addEngineRows(); }
+
+    // A piece of ten thousand characters searched in texts twice as long, some of them one long
+    // run of the piece's first letter, which a matching that tries the whole piece at every place
+    // of the text would take the piece's length times the text's over: the records that hold the
+    // piece (in any case) and none other, with the index and without it.
+    void longPieceInLongTexts()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY2(build(engine), qPrintable(m_error));
+        const QString piece = QString(9999, QLatin1Char('a')) + QLatin1Char('b');
+        const QList<std::pair<QString, bool>> memos = {
+            {QString(20000, QLatin1Char('a')), false},
+            {QString(15000, QLatin1Char('a')) + QStringLiteral("b and more"), true},
+            {QStringLiteral("x") + QString(12000, QLatin1Char('A')) + QLatin1Char('B'), true},
+            {QString(9998, QLatin1Char('a')) + QStringLiteral("b") + QString(9000, QLatin1Char('a')), false},
+            {QString(20000, QLatin1Char('a')) + QLatin1Char('c'), false}};
+        QList<int> expected;
+        for (const auto &[memo, holds] : memos) {
+            sqlQuery row;
+            row.insertUpdateSetColumnValByName(QStringLiteral("KC_Name"), QStringLiteral("long"), notes());
+            row.insertUpdateSetColumnValByName(QStringLiteral("KC_Memo"), memo, notes());
+            row.insertUpdateSetColumnValByName(QStringLiteral("sysOwnerID"), me, notes());
+            QCOMPARE(row.sqlInsert(notes()), 1);
+            if (holds)
+                expected << row.sqlGetLastID(notes());
+        }
+        giveRights(false);
+        const Outcome indexed = search({"KC_Memo", 9}, piece);
+        QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+        QCOMPARE(indexed.ids, expected);
+        QCOMPARE(indexed.count, qint64(expected.size()));
+        QVERIFY(dropIndex());
+        const Outcome scanned = search({"KC_Memo", 9}, piece);
+        QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+        QCOMPARE(scanned.ids, expected);
+        // Not holding it: every other record.
+        const Outcome without = search({"KC_Memo", 11}, piece);
+        QCOMPARE(without.count, qint64(std::size(names) + memos.size() - expected.size()));
+    }
+
     void refusedExtensionLeavesTheScan()
     {
         QV_REQUIRE_PG();
