@@ -547,9 +547,11 @@ bool RecordSaveCycle::refuseInvalidValue()
         dbColumn *column = m_form.editorColumn(i);
         if (!column || !m_form.editorRefused(i) || db.checkColumnAccessRight(column, m_form.recordOwnerID()) != rightWrite)
             continue;
-        const bool dated = column->dataType == 20 || column->dataType == 21 || column->dataType == 22;
-        const QString kind = !dated ? QStringLiteral("Invalid numeric!")
-                             : column->dataType == 21 ? QStringLiteral("Invalid time!") : QStringLiteral("Invalid date!");
+        const int type = column->dataType;
+        const QString kind = type == 40                    ? QStringLiteral("No matching record!")
+                             : type == 21                  ? QStringLiteral("Invalid time!")
+                             : type == 20 || type == 22    ? QStringLiteral("Invalid date!")
+                                                           : QStringLiteral("Invalid numeric!");
         ShowMessageBox(kind + crlf + crlf
                            + QStringLiteral("The value \"%1\" cannot be stored in the field \"%2\".")
                                  .arg(m_form.editorValue(i, true), column->colLocalName),

@@ -124,9 +124,10 @@ private:
     bool recordChangedSince(const StoredRow &now) const;
     // The editor index of the field's first editor; -1 when none.
     int editorIndexOf(const dbColumn *column) const;
-    // True when a writable editor holds a number, date or time its field cannot store: the user
-    // has been told ("Invalid numeric!", "Invalid date!" or "Invalid time!", then the value and
-    // the field's name) and the focus is in that editor.
+    // True when a writable editor holds a number, date or time its field cannot store, or a
+    // relationship's text that names no record: the user has been told ("Invalid numeric!",
+    // "Invalid date!", "Invalid time!" or "No matching record!", then the text and the field's
+    // name) and the focus is in that editor.
     bool refuseInvalidValue();
     // Messages of the cycle.
     void showRecordNotFound() const;
