@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "data/model/dbDatabase.h"
 #include "system/ShellServices.h"
+#include "ui/CollatedTreeItem.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -44,7 +45,7 @@ void fillRows(QTreeWidget *list, const QList<UserListRow> &rows, int sortColumn,
     const QString remembered = SelectedRowKey(list);
     list->clear();
     for (const UserListRow &row : rows) {
-        auto *item = new QTreeWidgetItem(list, row.cells);
+        auto *item = new CollatedTreeItem(list, row.cells);
         item->setData(0, Qt::UserRole, row.key);
     }
     list->sortItems(sortColumn, order);

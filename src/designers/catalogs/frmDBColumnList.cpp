@@ -10,6 +10,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "ui/CollatedTreeItem.h"
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
@@ -232,7 +233,7 @@ void frmDBColumnList::RefreshColumnList()
                 field.dupAction = column->dupAction;
                 field.useIndex = column->optUseIndex;
                 const ColumnListRules::Row row = ColumnListRules::MakeRow(field, showSystem);
-                auto *item = new QTreeWidgetItem(m_lvColumns);
+                auto *item = new CollatedTreeItem(m_lvColumns);
                 item->setData(0, Qt::UserRole, row.key);
                 for (int c = 0; c < row.cells.size(); ++c) {
                     item->setText(c, row.cells.at(c).text);

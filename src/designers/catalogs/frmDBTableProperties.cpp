@@ -1,5 +1,6 @@
 #include "designers/catalogs/frmDBTableProperties.h"
 
+#include "common/ListCollation.h"
 #include "common/MessageBox.h"
 #include "common/PromptInterface.h"
 #include "common/StatusCode.h"
@@ -73,9 +74,7 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &text, 
 // The rows of a field list in alphabetical order, the special row first with item data 0.
 void fillFieldList(QComboBox *list, QList<std::pair<QString, int>> rows, const QString &firstRow)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-        return QString::localeAwareCompare(a.first.toLower(), b.first.toLower()) < 0;
-    });
+    ListCollation::sortRows(rows, [](const std::pair<QString, int> &row) { return row.first; });
     list->clear();
     list->addItem(firstRow, 0);
     for (const auto &[text, id] : rows)

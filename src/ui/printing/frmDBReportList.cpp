@@ -10,6 +10,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
+#include "ui/CollatedTreeItem.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowsColour.h"
 #include "ui/printing/ReportDesignerOpener.h"
@@ -40,18 +41,6 @@ constexpr int clientHeight = formHeight - 570;
 constexpr int selectedRowColour = 16760972;
 constexpr int rowColour = 16777215;
 const QChar fieldSeparator(27);
-
-// Rows sort by their text without regard to case.
-class TemplateRow : public QTreeWidgetItem
-{
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem &other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
-    }
-};
 
 } // namespace
 
@@ -156,7 +145,7 @@ void frmDBReportList::ReloadTemplateList()
     lvReports->clear();
     for (const QString &text : rows) {
         const QStringList fields = text.split(fieldSeparator);
-        auto *row = new TemplateRow(lvReports);
+        auto *row = new CollatedTreeItem(lvReports);
         row->setData(0, Qt::UserRole, fields.value(0).toInt());
         row->setText(0, fields.value(1));
         // A catalog that is gone shows no name; the row can still be deleted.

@@ -901,6 +901,46 @@ private Q_SLOTS:
                                                       "AND optionValue = 'alpha2'").arg(id)));
     }
 
+    // "Sort alphabetically" orders the items as the user's language does, case ignored.
+    void optionItemsSortByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("items");   // added in this order
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("fr") << QStringLiteral("fr_FR")
+                            << QStringList{QStringLiteral("Oiseau"), QStringLiteral("Équidé"), QStringLiteral("zèbre"),
+                                           QStringLiteral("âne"), QStringLiteral("Chat")}
+                            << QStringList{QStringLiteral("âne"), QStringLiteral("Chat"), QStringLiteral("Équidé"),
+                                           QStringLiteral("Oiseau"), QStringLiteral("zèbre")};
+        QTest::newRow("tr") << QStringLiteral("tr_TR")
+                            << QStringList{QStringLiteral("inek"), QStringLiteral("Irmak"), QStringLiteral("Çay"),
+                                           QStringLiteral("ılık"), QStringLiteral("Cam"), QStringLiteral("Öykü"),
+                                           QStringLiteral("Ova")}
+                            << QStringList{QStringLiteral("Cam"), QStringLiteral("Çay"), QStringLiteral("ılık"),
+                                           QStringLiteral("Irmak"), QStringLiteral("inek"), QStringLiteral("Ova"),
+                                           QStringLiteral("Öykü")};
+    }
+    void optionItemsSortByTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, sorted);
+        QVERIFY(build(QStringLiteral("sqlite")));
+        const UserLocale user(locale);
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Animal"));
+        PromptResponder prompts;
+        for (const QString &item : std::as_const(items)) {
+            prompts.answer(1, item);
+            w<QPushButton>(*d, "cmdAddOption")->click();
+        }
+        QCOMPARE(rowTexts(*d), items);
+        w<QPushButton>(*d, "cmdSortOptionsAZ")->click();
+        QCOMPARE(rowTexts(*d), sorted);
+        QvTest::snap(d.get(), QStringLiteral("designers"), QStringLiteral("option-items-sorted-") + locale);
+    }
+
     // Modify mode writes every change at once: an added item, a rename, the default set and
     // cleared (0 stored), the order.
     void optionItemsInModifyMode()

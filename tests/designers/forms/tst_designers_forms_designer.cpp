@@ -4,6 +4,7 @@
 #include "PromptResponder.h"
 #include "ShownMainWindow.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 #include "../../records/RecordListHost.h"
 
@@ -430,6 +431,50 @@ private slots:
         QCOMPARE(int(prompts.asked().size()), asked);
         QCOMPARE(value(stored), before);
         QCOMPARE(prompts.unexpected(), 0);
+    }
+
+    // The field list is in the user's language's alphabetical order, case ignored.
+    void fieldListSortsByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("names");   // given to Title, Hours, Due, Qty and State
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("fr") << QStringLiteral("fr_FR")
+                            << QStringList{QStringLiteral("Nom"), QStringLiteral("Âge"), QStringLiteral("zone"),
+                                           QStringLiteral("Échéance"), QStringLiteral("adresse")}
+                            << QStringList{QStringLiteral("adresse"), QStringLiteral("Âge"), QStringLiteral("Échéance"),
+                                           QStringLiteral("Nom"), QStringLiteral("zone")};
+        QTest::newRow("tr") << QStringLiteral("tr_TR")
+                            << QStringList{QStringLiteral("İl"), QStringLiteral("Işık"), QStringLiteral("Çeşit"),
+                                           QStringLiteral("Cadde"), QStringLiteral("ışın")}
+                            << QStringList{QStringLiteral("Cadde"), QStringLiteral("Çeşit"), QStringLiteral("Işık"),
+                                           QStringLiteral("ışın"), QStringLiteral("İl")};
+    }
+    void fieldListSortsByTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        const UserLocale user(locale);
+        PromptResponder prompts;
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        const char *columns[] = {"KC_Title", "KC_Hours", "KC_Due", "KC_Qty", "KC_State"};
+        for (int i = 0; i < names.size(); ++i)
+            fx.field(QStringLiteral("KT_Tasks"), QLatin1String(columns[i]))->colLocalName = names.at(i);
+        frmDBFormDesigner window(tasks);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList shown;
+        for (int i = 0; i < window.fieldList()->topLevelItemCount(); ++i) {
+            const QString name = window.fieldList()->topLevelItem(i)->text(0);
+            if (names.contains(name))
+                shown << name;
+        }
+        QCOMPARE(shown, sorted);
+        QvTest::snap(&window, QStringLiteral("designers"), QStringLiteral("form-designer-fields-") + locale);
+        window.close();
     }
 
     // The command controller opens the form designer by its form name over the main window.
