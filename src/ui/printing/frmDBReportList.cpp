@@ -11,6 +11,7 @@
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ListWindowParts.h"
 #include "ui/WindowsColour.h"
 #include "ui/printing/ReportDesignerOpener.h"
 #include "ui/printing/ReportDialogLayout.h"
@@ -187,9 +188,7 @@ void frmDBReportList::RefreshTemplateButtons()
         return;
     for (int i = 0; i < lvReports->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = lvReports->topLevelItem(i);
-        const QColor colour = ColourFromNumber(row->isSelected() ? selectedRowColour : rowColour);
-        for (int column = 0; column < lvReports->columnCount(); ++column)
-            row->setBackground(column, colour);
+        PaintListRow(row, ListRowFill(row->isSelected(), selectedRowColour, rowColour));
     }
 }
 
