@@ -264,6 +264,8 @@ frmMsgPopUp::frmMsgPopUp() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     QFont bold = m_lblMsgHeader->font();
     bold.setBold(true);
     m_lblMsgHeader->setFont(bold);
+    // The texts lie on the window's own light fill.
+    SetLinkHighlight(false);
 
     curPhase = 1;
     MsgPopUpRegistry::instance().add(this);
@@ -462,6 +464,9 @@ void frmMsgPopUp::ArrangeElements()
     m_cmdMsgClose->setGeometry(TwipsToPixels(l.close));
     m_cmdAlrSnooze->setGeometry(TwipsToPixels(l.snooze));
     m_cmdAlrDismiss->setGeometry(TwipsToPixels(l.dismiss));
+    // Under a large font the buttons of a row grow to their captions.
+    FitButtonRowToCaptions({m_cmdAlrSnooze, m_cmdAlrDismiss});
+    FitButtonRowToCaptions({m_cmdMsgReply, m_cmdMsgClose});
     m_cmdAlrSnooze->raise();
     m_cmdAlrDismiss->raise();
 }
