@@ -150,6 +150,11 @@ frmMsgPopUp::frmMsgPopUp() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // The program's dialog font, whatever the desktop's: the window keeps its size in the
+    // stack of pop-ups, and its header and buttons their room.
+    QFont dialogFont(QStringLiteral("Arial"));
+    dialogFont.setPointSizeF(9);
+    setFont(dialogFont);
 
     m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));

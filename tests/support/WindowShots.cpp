@@ -223,8 +223,11 @@ QStringList cutCaptions(const QWidget *window, int buttonMargin)
                 continue;
             const QString text = label->buddy() ? shownText(label->text()) : label->text();
             const int room = label->contentsRect().width() - 2 * label->margin() - 2 * qMax(0, label->indent());
+            // Where the label's parents show less of it than its line takes, the line is cut too.
+            const QRect line = label->style()->itemTextRect(metrics, label->contentsRect(), int(label->alignment()), true, text);
             if (metrics.horizontalAdvance(text) > room + 1
-                || cutVertically(text, label->alignment(), label->contentsRect()))
+                || cutVertically(text, label->alignment(), label->contentsRect())
+                || (window->isVisible() && (line.left() < shown.left() - 1 || line.right() > shown.right() + 1)))
                 cut << label->objectName();
         }
     }
