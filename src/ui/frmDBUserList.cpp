@@ -76,7 +76,7 @@ void frmDBUserList::buildWindow()
     auto *headerRow = new QHBoxLayout;
     headerRow->addWidget(CreateFormHeader(this, QStringLiteral("Users & Group Rights"), 12));
     headerRow->addStretch();
-    headerRow->addSpacing(TwipsToPixels(700));
+    headerRow->addSpacing(LayoutPixels(this, 700));
     layout->addLayout(headerRow);
 
     ssTabStrip = new QTabWidget(this);
@@ -90,7 +90,7 @@ void frmDBUserList::buildWindow()
     PrepareReportList(lvUsers, {QStringLiteral("Real Name"), QStringLiteral("Logon Name"), QStringLiteral("Status"),
                                 QStringLiteral("Last Login")},
                       {1800, 1500, 1000, 2500});
-    lvUsers->setMinimumSize(TwipsToPixels(7200), TwipsToPixels(m_level == 1 ? 4100 : 3600));
+    lvUsers->setMinimumSize(LayoutPixels(this, 7200), LayoutPixels(this, m_level == 1 ? 4100 : 3600));
     accountsLayout->addWidget(lvUsers, 1);
     auto *userButtons = new QHBoxLayout;
     cmdUserProperties = commandButton(QStringLiteral("Modify..."), QStringLiteral("cmdUserProperties"), accounts);

@@ -12,6 +12,7 @@
 #include "system/ShellServices.h"
 #include "ui/CollatedTreeItem.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ListWindowParts.h"
 #include "ui/WindowsColour.h"
 #include "ui/printing/ReportDesignerOpener.h"
 #include "ui/printing/ReportDialogLayout.h"
@@ -176,9 +177,7 @@ void frmDBReportList::RefreshTemplateButtons()
         return;
     for (int i = 0; i < lvReports->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = lvReports->topLevelItem(i);
-        const QColor colour = ColourFromNumber(row->isSelected() ? selectedRowColour : rowColour);
-        for (int column = 0; column < lvReports->columnCount(); ++column)
-            row->setBackground(column, colour);
+        PaintListRow(row, ListRowFill(row->isSelected(), selectedRowColour, rowColour));
     }
 }
 

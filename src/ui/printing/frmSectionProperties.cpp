@@ -20,6 +20,7 @@
 #include "ui/ListSelection.h"
 #include "ui/ShownText.h"
 #include "ui/WindowHelpers.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "ui/printing/ReportDialogLayout.h"
 
@@ -67,9 +68,8 @@ QPixmap storedIcon(const char *name)
 
 void setBoxColour(QLineEdit *box, int colour)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, ColourFromNumber(colour));
-    box->setPalette(palette);
+    // The white or grey of the box, or a dark desktop's own box colours; its number reads there.
+    SurfaceColours::plainFill(ColourFromNumber(colour), QPalette::Base).paint(box, {QPalette::Base});
 }
 
 // Moves the selected rows of one list to the end of the other (to their alphabetical places in

@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,6 +361,65 @@ private slots:
         globalConfig().formLabelAlignment = 0;
         user.prefBackColorDataPanel = panelColour;
         user.prefBackColorDataInput = inputColour;
+        QCOMPARE(prompts.unexpected(), 0);
+    }
+
+    // A date field the designer puts on the form gets a box the program sizes: the long date of
+    // the user's language shows whole in it on the record form (a box the user sized stays).
+    void newDateBoxShowsTheLongDateWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("Mittwoch, 25. September 2024");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR") << QStringLiteral("mercredi 25 septembre 2024");
+    }
+    void newDateBoxShowsTheLongDateWhole()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        UserLocale language(locale);
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        PromptResponder prompts;
+        QString error;
+        QVERIFY2(ProjectsFixture::run({QStringLiteral("UPDATE KT_Tasks SET KC_Due = 20240925 WHERE ID = 1")}, &error),
+                 qPrintable(error));
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        takeOffForm(tasks);
+        // A field the form has not shown yet: no sizes of its own, the long date a new field shows.
+        dbDesObject *due = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Due"))->designObject();
+        due->totWidth = due->totHeight = 0;
+        due->controlWidth = 0;
+        due->optDateFormat = 3;
+        const int dueID = due->ID;
+        {
+            frmDBFormDesigner window(tasks);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.ClickFieldRow(dueID);
+            window.ItemAdd();
+            QCOMPARE(window.SaveToDBexit(), int(statusDone));
+        }
+        QuietHost host;
+        ucDataWindow record;
+        record.setHost(&host);
+        record.resize(1000, 700);
+        record.InitializeDataWindow(tasks, 6, 1);
+        record.ReloadDataWindow(1, -1, false);
+        record.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&record));
+        auto *box = record.panelItem(fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Due"))->ID)
+                        ->formWidget()->findChild<QLineEdit *>();
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        // The text's room: the box's contents less the edit's own margin on either side.
+        QStyleOptionFrame frame;
+        frame.initFrom(box);
+        frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+        const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).adjusted(2, 0, -2, 0);
+        QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(shown) <= room.width(),
+                 qPrintable(QStringLiteral("%1 of %2 pixels").arg(QFontMetrics(box->font()).horizontalAdvance(shown)).arg(room.width())));
+        QvTest::snap(&record, QStringLiteral("designers"), QStringLiteral("new-date-box-") + locale);
         QCOMPARE(prompts.unexpected(), 0);
     }
 
