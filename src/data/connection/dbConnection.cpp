@@ -319,7 +319,8 @@ int dbConnection::SaveConnectionInfo()
         save("RemotePort", sRemotePort);
         save("RemoteDBName", sRemoteDBName);
         save("RemoteUname", sRemoteUname, phrase, 16);
-        if (SaveSecretSetting(QStringLiteral("RemoteDBPass"), sRemotePass, branch, 16) != 1)
+        // A keyring that stays locked keeps the password for this run only: no failure to report.
+        if (SaveSecretSetting(QStringLiteral("RemoteDBPass"), sRemotePass, branch, 16) != 1 && !lastSecretLocked())
             written = false;
     }
     if (!written) {

@@ -76,10 +76,12 @@ public:
     int DisconnectDB();
     // Loads the fields from the saved values (and the "/db:" switch); 1, or -4. A server login
     // name or password saved under another installation's key is left empty, and ConnectDB
-    // then asks for it to be entered again instead of trying the server with it.
+    // then asks for it to be entered again instead of trying the server with it. The server
+    // password typed in this run while the desktop's keyring stayed locked is the one read.
     int ReloadSavedConnectionInfo();
     // Saves the values of the current provider only; 1, or -4 when a value could not be
-    // written (every value is still tried; lastErrorText() says why).
+    // written (every value is still tried; lastErrorText() says why). A server password that
+    // the desktop's keyring, staying locked, does not take is used for this run only.
     int SaveConnectionInfo();
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
