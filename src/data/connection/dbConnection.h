@@ -174,6 +174,23 @@ public:
     SqlResult ExecuteRows(const QString &sql, const SqlRowHandler &eachRow, bool allowReconnect = true);
     // Closes and opens the connection again; true when it is open afterwards.
     bool Reconnect();
+    // True when the way to the database is gone: the connection is closed (a statement found it
+    // lost and it could not be opened again, as in a server outage), or, outside a transaction,
+    // it no longer answers.
+    bool connectionLost();
+    // After work on the database failed: while the way to it is gone, the "Database Error"
+    // dialog a refused commit shows (Retry, Terminate Application), naming the database and
+    // why it cannot be opened, as often as the user answers Retry until the connection opens
+    // again. 1 the work may run again: the connection is open again (at once, or after Retry;
+    // a transaction still open is not reopened); -1 the user chose Terminate Application (the
+    // shutdown ran) or the dialog failed; 0 at once, without a dialog, while the connection
+    // stands: the failure was the work's own, which a retry would repeat.
+    int OfferRetryWhenConnectionLost(const QString &description);
+    // The database this connection opens, named for messages: the server's database with its
+    // host and port, or the local database file. Never the login name or the password.
+    QString DatabaseCaption() const;
+    // "The connection to <DatabaseCaption()> is lost.", for the messages of work that found it so.
+    QString LostConnectionText() const;
     // The open database handle (invalid while closed), for drivers' own needs.
     QSqlDatabase database() const;
 

@@ -153,6 +153,10 @@ private:
     bool IsSeenOnForm(RecordListForm *form) const;
     // Panel 1 of the form's status bar, written only by a grid that is seen there.
     void ShowStatusText(const QString &text) const;
+    // Tells the user that the list could not be read ("SQL Error"), with the database's reason;
+    // while the way to the database is gone (a server outage) the message names the database
+    // and says that the connection is lost, not that the view or the rights are at fault.
+    static void ReportReadFailure();
 
     // ---- columns and the statement ------------------------------------------------------------
     void SetupGridColumns(int viewID);
