@@ -365,16 +365,24 @@ private Q_SLOTS:
 
     // ---- the server out of reach --------------------------------------------------------
 
+    void reloadDuringAnOutageNamesTheConnection_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        QTest::newRow("a catalog with its view") << C;
+        // Without a view the list shows the fields of the catalog's form, read at the reload.
+        QTest::newRow("a catalog without a view") << QStringLiteral("KT_Calls");
+    }
+
     // The Reload command while the way to the server is gone: the user is told that the list
     // could not be read and that the connection to that database, named, is lost, not that the
     // view has no fields or that his rights forbid it; once the server answers again the next
     // Reload reads the records as before.
     void reloadDuringAnOutageNamesTheConnection()
     {
+        QFETCH(QString, catalog);
         ContactsFixture f;
         BUILD(f, QStringLiteral("postgres"));
-        dbTable *contacts = f.catalog(C);
-        Hosted h(contacts);
+        Hosted h(f.catalog(catalog));
         const QList<int> shown = h.ids();
         QVERIFY(!shown.isEmpty());
         const QString caption = currentConnection().DatabaseCaption();
@@ -383,12 +391,13 @@ private Q_SLOTS:
         {
             DatabaseOutage outage(currentConnection().sRemoteDBName);
             QVERIFY2(outage.error().isEmpty(), qPrintable(outage.error()));
-            ShownPrompts user(QStringLiteral("lists"), QStringLiteral("reload-outage-message"),
+            const QString shot = catalog == C ? QStringLiteral("reload-outage") : QStringLiteral("reload-outage-no-view");
+            ShownPrompts user(QStringLiteral("lists"), shot + QStringLiteral("-message"),
                               [](QDialog *, const PromptRequest &) { return QStringLiteral("cmdOK"); });
             h.controller.reloadByUser = true;
             h.panel->ReloadDataTable(1, 0);
             h.controller.reloadByUser = false;
-            QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("reload-outage-list"));
+            QvTest::snap(&h.form, QStringLiteral("lists"), shot + QStringLiteral("-list"));
             QCOMPARE(user.asked().size(), 1);
             const PromptRequest &told = user.asked().constFirst();
             QCOMPARE(told.title, QStringLiteral("SQL Error"));

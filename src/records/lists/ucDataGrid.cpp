@@ -544,6 +544,10 @@ bool ucDataGrid::IsSeenOnForm(RecordListForm *form) const
 
 void ucDataGrid::ReportReadFailure()
 {
+    // A list whose fields could not be read reads no records either: one message says it.
+    if (m_readFailureTold)
+        return;
+    m_readFailureTold = true;
     dbConnection &conn = currentConnection();
     QString text = QStringLiteral("Database error, could not reload current view\n\n");
     if (conn.connectionLost())
@@ -740,6 +744,7 @@ int ucDataGrid::pageSize() const
 
 std::unique_ptr<sqlQuery> ucDataGrid::PrepareGridQuery()
 {
+    m_readFailureTold = false;
     std::unique_ptr<sqlQuery> q = BuildGridQuery();
     q->bUseCachedRecset = targetTable->optUseCachedRecset;
     q->selectNamedValues = true;
