@@ -538,7 +538,7 @@ void frmDBConnection::restoreBackup()
 {
     TraceProcedure(procRestoreBackup);
     const QList<QTreeWidgetItem *> selected = c.lvBackups->selectedItems();
-    if (selected.isEmpty() || !MaintenanceCommands::ConfirmRestore())
+    if (selected.isEmpty() || MaintenanceCommands::RestoreRefusedOnServer() || !MaintenanceCommands::ConfirmRestore())
         return;
     dbConnection &conn = currentConnection();
     conn.DisconnectDB();

@@ -5,7 +5,9 @@
 // Screenshots under build/screenshots/records/.
 
 #include "DataWindowFixture.h"
+#include "DatabaseOutage.h"
 #include "PromptResponder.h"
+#include "ShownPrompts.h"
 #include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -20,6 +22,7 @@
 #include "common/ManualClock.h"
 #include "common/OneTimeTip.h"
 #include "common/PromptInterface.h"
+#include "common/ShutdownHook.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
@@ -710,6 +713,71 @@ private slots:
             QCOMPARE(editorOf(*fresh, fx.fieldID(pf("KC_Name")))->currentValue(), QStringLiteral("ArtemisX"));
         }
         fx.field(pf("KC_Name"))->dupAction = 0;
+    }
+
+    void saveDuringAnOutageOffersRetry_data()
+    {
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("Retry until the server answers") << false;
+        QTest::newRow("Terminate Application") << true;
+    }
+
+    // A save while the way to the server is gone: the "Database Error" window offers "Retry"
+    // and "Terminate Application", not a message with OK alone. Retry while the server is still
+    // out asks again; once it answers, Retry saves the edits that waited in the window. Terminate
+    // Application runs the shutdown and writes nothing.
+    void saveDuringAnOutageOffersRetry()
+    {
+        QFETCH(bool, terminate);
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("postgres"));
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral(" II"));
+        m_clock.advance(10);
+        bool shutdown = false;
+        setShutdownHook([&shutdown] { shutdown = true; });
+        DatabaseOutage outage(currentConnection().sRemoteDBName);
+        QVERIFY2(outage.error().isEmpty(), qPrintable(outage.error()));
+        QStringList buttons;
+        int offered = 0;
+        int result = 0;
+        {
+            ShownPrompts user(QStringLiteral("records"),
+                              QStringLiteral("datawindow-save-outage-%1").arg(terminate ? "terminate" : "retry"),
+                              [&](QDialog *dialog, const PromptRequest &request) {
+                                  if (request.title != QLatin1String("Database Error"))
+                                      return QStringLiteral("cmdOK");
+                                  if (++offered == 1) {
+                                      for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                                          if (button->isVisible())
+                                              buttons << button->text();
+                                      }
+                                  }
+                                  if (terminate)
+                                      return QStringLiteral("cmdCustom2");
+                                  if (offered == 2)
+                                      outage.lift();
+                                  return QStringLiteral("cmdCustom1");
+                              });
+            result = window->SaveRecord();
+            for (const PromptRequest &request : user.asked()) {
+                QCOMPARE(request.title, QStringLiteral("Database Error"));
+                QVERIFY2(request.message.contains(currentConnection().LostConnectionText()), qPrintable(request.message));
+            }
+        }
+        setShutdownHook(nullptr);
+        outage.lift();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Retry"), QStringLiteral("Terminate Application")}));
+        QCOMPARE(offered, terminate ? 1 : 2);
+        QCOMPARE(shutdown, terminate);
+        QCOMPARE(result, terminate ? 0 : 1);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")),
+                 terminate ? QStringLiteral("Apollo") : QStringLiteral("Apollo II"));
+        QCOMPARE(editorOf(*window, fx.fieldID(pf("KC_Name")))->currentValue(), QStringLiteral("Apollo II"));
+        QvTest::snap(window.get(), QStringLiteral("records"),
+                     QStringLiteral("datawindow-after-outage-%1").arg(terminate ? "terminate" : "retry"));
     }
 
     void hiddenClientKeepsItsLink_data() { engineRows(); }
