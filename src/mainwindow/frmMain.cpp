@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "common/AppRunning.h"
+#include "common/MainWindowObject.h"
 #include "common/OneTimeTip.h"
 #include "common/PopupCommand.h"
 #include "common/Trace.h"
@@ -153,6 +154,7 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { QueryUnload(2); });
 
     setBalloonNotifier(this);
+    setMainWindowObject(this);
     setNotificationPopups(&MsgPopUpRegistry::instance());
     RecordListController::install(m_toolBar);
     loadedWindow = this;
@@ -406,6 +408,8 @@ void frmMain::Unload()
         loadedWindow = nullptr;
     if (balloonNotifier() == this)
         setBalloonNotifier(nullptr);
+    if (mainWindowObject() == this)
+        setMainWindowObject(nullptr);
     if (notificationPopups() == &MsgPopUpRegistry::instance())
         setNotificationPopups(nullptr);
     if (RecordListController::installed() == m_toolBar)

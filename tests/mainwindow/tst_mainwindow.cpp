@@ -12,6 +12,8 @@
 #include "TestMain.h"
 #include "WindowShots.h"
 
+#include "common/MainWindowObject.h"
+#include "common/PathHelpers.h"
 #include "mainwindow/frmMain.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
@@ -124,6 +126,8 @@ private slots:
         QVERIFY(!window.isVisible());
         QVERIFY(!window.isActivated());
         QVERIFY(window.notifyServer()->isListening());
+        // Core code opens its windows over it (the upgrade's recalculation).
+        QCOMPARE(mainWindowObject(), &window);
         QCOMPARE(window.size(), QSize(600, 400));
         QCOMPARE(window.pos(), QPoint(100, 50));
         QVERIFY(!window.sysTray()->icon().isNull());
@@ -135,6 +139,7 @@ private slots:
         QVERIFY(!window.notifyServer()->isListening());
         QVERIFY(!window.isVisible());
     }
+        QCOMPARE(mainWindowObject(), nullptr);
 
     void trayStartRestsOutOfSight_data()
     {
