@@ -76,12 +76,14 @@ constexpr int frameAllowance = 1140;
 
 frmMain *loadedWindow = nullptr;
 
+// The icon the desktop entry names: from the icon theme where the program is installed, else
+// the same pictures, compiled into the program.
 QIcon programIcon()
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/16/brasquin.png"));
-    icon.addFile(QStringLiteral(":/icons/about/logo.png"));
-    return icon;
+    QIcon pictures;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        pictures.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/" QV_APP_ID ".png").arg(size));
+    return QIcon::fromTheme(QStringLiteral(QV_APP_ID), pictures);
 }
 
 int toTwips(int pixels)
