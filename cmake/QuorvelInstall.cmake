@@ -1,15 +1,17 @@
 # The installation: the three programs in bin/, their own files (templates, sounds) in
-# share/quorvel/, and what the desktop needs to offer the program: its desktop entry, its icon in
-# the hicolor theme, its AppStream metainfo and the manual pages. The templates and the sounds
+# share/quorvel/, the README in share/doc/quorvel/, and what the desktop needs to offer the
+# program: its desktop entry, its icon in the hicolor theme, its AppStream metainfo and the
+# manual pages. The templates and the sounds
 # are installed where the build makes them (src/templates, src/system).
 #
 #     cmake --install build --prefix ~/.local        # or /usr/local, as root
 #     cd build && cpack -G DEB                        # the same files as a Debian package
 
-set(QV_APP_ID example.brasquin.Quorvel)
 set(QV_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 
 install(TARGETS quorvel vespo quorvel-dbcreate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The README, which the help message names while no help address is set.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${QV_INSTALL_DOCDIR})
 
 install(FILES ${QV_RESOURCES}/desktop/${QV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QV_RESOURCES}/desktop/${QV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

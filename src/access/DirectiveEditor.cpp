@@ -1,6 +1,7 @@
 #include "access/DirectiveEditor.h"
 
 #include "common/GlobalTables.h"
+#include "common/ListCollation.h"
 #include "common/MessageBox.h"
 #include "common/StatusCode.h"
 #include "common/Trace.h"
@@ -21,9 +22,7 @@ constexpr int relationshipType = 40;
 
 QList<AccessChoice> sortedByText(QList<AccessChoice> rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const AccessChoice &a, const AccessChoice &b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    });
+    ListCollation::sortRows(rows, [](const AccessChoice &row) { return row.text; });
     return rows;
 }
 

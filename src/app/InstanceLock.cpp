@@ -1,12 +1,16 @@
 #include "app/InstanceLock.h"
 
+#include "common/AppRunning.h"
 #include "common/Trace.h"
 #include "transfer/channel/ChannelPaths.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLockFile>
+#include <QTimer>
 
 namespace {
-enum : int { procTakeInstanceLock = 61011 };
+enum : int { procTakeInstanceLock = 61011, procTakeOrHandOver = 61012 };
 }
 
 InstanceLock::InstanceLock() = default;
@@ -38,6 +42,30 @@ int InstanceLock::take(const QString &folder)
         return 0;
     TraceProcedure(-procTakeInstanceLock, 2, __LINE__, QStringLiteral("The lock file cannot be made."));
     return -1;
+}
+
+int InstanceLock::takeOrHandOver(const std::function<bool()> &handOver, int limitMs, int retryMs,
+                                 const QString &folder)
+{
+    TraceProcedure(procTakeOrHandOver);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int taken = take(folder);
+        if (taken != 0)
+            return taken;
+        // A copy that runs answers; one that is ending (its window gone, its lock held until its
+        // last step) or still starting (no window yet) does not, and is waited for.
+        if (handOver())
+            return 0;
+        if (waited.elapsed() >= limitMs)
+            return -2;
+        QEventLoop pause;
+        QTimer::singleShot(retryMs, &pause, &QEventLoop::quit);
+        pause.exec();
+        if (!bAppRunning())
+            return -3;
+    }
 }
 
 void InstanceLock::release()

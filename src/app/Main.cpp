@@ -37,21 +37,42 @@ namespace {
 
 constexpr int procMain = 2117;
 const QString emptyTextMD5 = QStringLiteral("D41D8CD98F00B204E9800998ECF8427E");
+// How long a start waits for a copy that holds the lock without answering (one that ends, or
+// one still in its own start-up), and how often it looks again.
+constexpr int runningCopyWaitMs = 60000;
+constexpr int runningCopyRetryMs = 250;
 
 QString readStartupIni(const QString &key)
 {
     return ReadIniValue(QStringLiteral("application"), key, QStringLiteral("startup.ini"));
 }
 
-// Tells the copy that runs to come back to the screen. Every failure is ignored: a copy still in
-// its own start-up has no receiver yet, and then nothing is restored.
-void handOverToRunningCopy()
+// Tells the copy that runs to come back to the screen; true once it acknowledged. A copy still
+// in its own start-up has no receiver yet, and one that is ending has none any more.
+bool handOverToRunningCopy()
 {
     DdeSenderLabel &sender = lblDDE();
     sender.setLinkTopic(QStringLiteral("Quorvel|QuorvelNotify"));
+    bool restored = false;
     if (sender.setLinkMode(DdeSenderLabel::linkManual) == 1)
-        sender.LinkExecute(QStringLiteral("RESTORE"));
+        restored = sender.LinkExecute(QStringLiteral("RESTORE")) == 1;
     sender.setLinkMode(DdeSenderLabel::linkNone);
+    return restored;
+}
+
+// The copy that holds the lock neither came back nor ended: the start says so instead of
+// ending without a word.
+void showRunningCopySilent()
+{
+    PromptRequest request;
+    request.kind = PromptKind::PlatformMessageBox;
+    request.message = QStringLiteral("Quorvel is already running, but it did not answer.\r\n"
+                                     "Please wait until it has ended, then start it again.");
+    request.title = QStringLiteral("Quorvel");
+    request.msgType = 1;
+    request.buttonSet = 0;
+    request.defaultButton = ibrOk;
+    promptInterface().ask(request);
 }
 
 // The cryptographic hashing must work: the installation key, protected values and passwords
@@ -114,8 +135,14 @@ void Main()
     installPeriodicWork();
     windows.loadHiddenTools();
 
-    if (instanceLock().take() == 0) {
-        handOverToRunningCopy();
+    // A copy that runs takes the start over; one that is ending is waited for, and this start
+    // then goes on as the first.
+    const int lock = instanceLock().takeOrHandOver(handOverToRunningCopy, runningCopyWaitMs, runningCopyRetryMs);
+    if (lock == -3)
+        return;
+    if (lock == 0 || lock == -2) {
+        if (lock == -2)
+            showRunningCopySilent();
         ShutdownApplication();
         return;
     }

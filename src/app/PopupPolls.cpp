@@ -130,7 +130,7 @@ bool PollConnectionReady()
 {
     dbConnection &conn = currentConnection();
     const double now = currentClock().tickSeconds();
-    if (!conn.isAlive() && conn.connectionLost() && now >= nextReopenAt && !conn.Reconnect()) {
+    if (!conn.isAlive() && conn.closedByOutage() && now >= nextReopenAt && !conn.Reconnect()) {
         nextReopenAt = now + reopenWait;
         reopenWait = std::min(reopenWait * 2, longestReopenWait);
         return false;

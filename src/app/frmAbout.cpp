@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "ui/ShownText.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "common/qvApplication.h"
 #include "system/Registry.h"
@@ -46,11 +47,21 @@ QFont makeFont(const QString &family, double points, bool bold = false, bool ita
     return font;
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
+// Gives the widget's text the colour, made readable on what lies under it (black is plain text:
+// the desktop's text where that reads there).
+void setTextColour(QWidget *widget, const QColor &colour, const QColor &under)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, SurfaceColours::readableColour(colour, under));
     widget->setPalette(palette);
+}
+
+// The colour a picture shows on the whole: the texts over it read against that.
+QColor averageColour(const QPixmap &picture)
+{
+    if (picture.isNull())
+        return QColor(Qt::white);
+    return picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
 }
 
 } // namespace
@@ -72,16 +83,21 @@ frmAbout::frmAbout(QWidget *owner)
     m_image2->setPixmap(QPixmap(QStringLiteral(":/icons/about/logo.png")));
     m_image2->setGeometry(TwipsToPixels(600), TwipsToPixels(250), 64, 64);
 
+    // The header lies on the window's own colour, the rest of the window on the picture.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor picture = averageColour(m_imgBG->pixmap());
     const QString product = currentApplication().sDisplayName();
     const QColor titleColours[3] = {QColor(0, 0, 192), Qt::white, QColor(128, 128, 128)};
     for (int i = 0; i < 3; ++i) {
         m_lblTopHeader[i] = addLabel(QStringLiteral("lblTopHeader%1").arg(i + 1), product);
         m_lblTopHeader[i]->setFont(makeFont(QStringLiteral("Times New Roman"), 24, true, true));
-        setTextColour(m_lblTopHeader[i], titleColours[i]);
+        QPalette title = m_lblTopHeader[i]->palette();
+        title.setColor(QPalette::WindowText, titleColours[i]);
+        m_lblTopHeader[i]->setPalette(title);
     }
     m_lblSubHeader = addLabel(QStringLiteral("lblSubHeader"), QStringLiteral("INFORMATION MANAGEMENT SYSTEM"));
     m_lblSubHeader->setFont(makeFont(QStringLiteral("Tahoma"), 11.25, true));
-    setTextColour(m_lblSubHeader, QColor(192, 0, 0));
+    setTextColour(m_lblSubHeader, QColor(192, 0, 0), window);
     m_lblVersion = addLabel(QStringLiteral("lblVersion"),
                             QStringLiteral("Version: ") + globalConstants().programVersion);
 
@@ -89,7 +105,7 @@ frmAbout::frmAbout(QWidget *owner)
     line->setObjectName(QStringLiteral("lineHeader"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    setTextColour(line, QColor(128, 128, 128));
+    setTextColour(line, QColor(128, 128, 128), window);
     m_lineHeader = line;
 
     m_shpHelpBG = new QFrame(this);
@@ -101,6 +117,7 @@ frmAbout::frmAbout(QWidget *owner)
     QFont headerFont = font();
     headerFont.setBold(true);
     m_lblHelpHeader->setFont(headerFont);
+    setTextColour(m_lblHelpHeader, Qt::black, QColor(255, 255, 192));
 
     m_cmdHelpCenterLink = addButton(QStringLiteral("cmdHelpCenterLink"), QStringLiteral("Help && Support Center"), 3600);
     m_cmdHelpCenterLink->setToolTip(QStringLiteral("Open the help and support center of our web site in your browser"));
@@ -115,7 +132,7 @@ frmAbout::frmAbout(QWidget *owner)
     QFont linkFont = font();
     linkFont.setUnderline(true);
     m_lblHomePageLink->setFont(linkFont);
-    setTextColour(m_lblHomePageLink, QColor(0, 0, 255));
+    setTextColour(m_lblHomePageLink, QColor(0, 0, 255), picture);
     m_lblHomePageLink->setToolTip(QStringLiteral("Visit our home page"));
     m_lblHomePageLink->installEventFilter(this);
 
@@ -126,12 +143,14 @@ frmAbout::frmAbout(QWidget *owner)
         m_lblSmallPrint[i] = addLabel(QStringLiteral("lblSmallPrint%1").arg(i + 1), smallPrint[i]);
         m_lblSmallPrint[i]->setFont(makeFont(QStringLiteral("MS Sans Serif"), 8.25));
         m_lblSmallPrint[i]->setAlignment(Qt::AlignCenter);
+        setTextColour(m_lblSmallPrint[i], Qt::black, picture);
     }
 
     m_chcShowOnStartup = new QCheckBox(QStringLiteral("Show this window on startup"), this);
     m_chcShowOnStartup->setObjectName(QStringLiteral("chcShowOnStartup"));
     m_chcShowOnStartup->setChecked(globalConfig().showSplashOnStartUp);
     m_chcShowOnStartup->setToolTip(QStringLiteral("Show this window each time the program starts"));
+    setTextColour(m_chcShowOnStartup, Qt::black, picture);
     m_cmdExit = addButton(QStringLiteral("cmdExit"), QStringLiteral("&OK"), 1500);
     m_cmdExit->setDefault(true);
 

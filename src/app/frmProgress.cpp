@@ -45,24 +45,24 @@ frmProgress::frmProgress(QWidget *parent)
     QFont bold = m_lblProcInfoTop->font();
     bold.setBold(true);
     m_lblProcInfoTop->setFont(bold);
-    m_lblProcInfoTop->setGeometry(TwipsToPixels(ProgressLayout::marginLeft), TwipsToPixels(ProgressLayout::topLineTop),
-                                  TwipsToPixels(ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
-                                  TwipsToPixels(ProgressLayout::lineHeight));
+    m_lblProcInfoTop->setGeometry(LayoutPixels(this, ProgressLayout::marginLeft), LayoutPixels(this, ProgressLayout::topLineTop),
+                                  LayoutPixels(this, ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
+                                  LayoutPixels(this, ProgressLayout::lineHeight));
 
     m_progBar = new QProgressBar(this);
     m_progBar->setObjectName(QStringLiteral("progBar"));
     m_progBar->setRange(0, barPositions);
     m_progBar->setValue(0);
     m_progBar->setTextVisible(false);
-    m_progBar->setGeometry(TwipsToPixels(ProgressLayout::marginLeft), TwipsToPixels(ProgressLayout::barTop),
-                           TwipsToPixels(ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
-                           TwipsToPixels(ProgressLayout::barHeight));
+    m_progBar->setGeometry(LayoutPixels(this, ProgressLayout::marginLeft), LayoutPixels(this, ProgressLayout::barTop),
+                           LayoutPixels(this, ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
+                           LayoutPixels(this, ProgressLayout::barHeight));
 
     m_lblProcInfoBottom = ShownText::newLabel(QStringLiteral("Process Info...."), this);
     m_lblProcInfoBottom->setObjectName(QStringLiteral("lblProcInfoBottom"));
-    m_lblProcInfoBottom->setGeometry(TwipsToPixels(ProgressLayout::marginLeft), TwipsToPixels(ProgressLayout::bottomLineTop),
-                                     TwipsToPixels(ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
-                                     TwipsToPixels(ProgressLayout::bottomLineHeight));
+    m_lblProcInfoBottom->setGeometry(LayoutPixels(this, ProgressLayout::marginLeft), LayoutPixels(this, ProgressLayout::bottomLineTop),
+                                     LayoutPixels(this, ProgressLayout::formWidth - 2 * ProgressLayout::marginLeft),
+                                     LayoutPixels(this, ProgressLayout::bottomLineHeight));
 
     m_cmdHide = new QPushButton(QStringLiteral("&Hide"), this);
     m_cmdHide->setObjectName(QStringLiteral("cmdHide"));
@@ -71,7 +71,7 @@ frmProgress::frmProgress(QWidget *parent)
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
     for (QPushButton *button : {m_cmdHide, m_cmdCancel})
-        button->resize(TwipsToPixels(ProgressLayout::buttonWidth), TwipsToPixels(ProgressLayout::buttonHeight));
+        button->resize(LayoutPixels(this, ProgressLayout::buttonWidth), LayoutPixels(this, ProgressLayout::buttonHeight));
     connect(m_cmdHide, &QPushButton::clicked, this, &frmProgress::cmdHideClick);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancelClick);
 
@@ -226,9 +226,9 @@ void frmProgress::applyLayout()
     layout.bottomLineVisible = !m_lblProcInfoBottom->isHidden();
     layout.hideVisible = !m_cmdHide->isHidden();
     layout.Resize();
-    m_cmdCancel->move(TwipsToPixels(layout.cancelLeft), TwipsToPixels(layout.cancelTop));
-    m_cmdHide->move(TwipsToPixels(layout.hideLeft), TwipsToPixels(layout.cancelTop));
-    setFixedSize(TwipsToPixels(ProgressLayout::formWidth), TwipsToPixels(layout.formHeight - ProgressLayout::nonClientHeight));
+    m_cmdCancel->move(LayoutPixels(this, layout.cancelLeft), LayoutPixels(this, layout.cancelTop));
+    m_cmdHide->move(LayoutPixels(this, layout.hideLeft), LayoutPixels(this, layout.cancelTop));
+    setFixedSize(LayoutPixels(this, ProgressLayout::formWidth), LayoutPixels(this, layout.formHeight - ProgressLayout::nonClientHeight));
 }
 
 void frmProgress::cmdHideClick()

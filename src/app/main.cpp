@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION_TEXT));
     // The desktop entry the windows belong to (a Wayland session matches them by it; on X11 the
     // entry's StartupWMClass names the window class, the application name "Quorvel").
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.brasquin.Quorvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QV_APP_ID));
     // The main window may rest in the tray with no window shown; the shutdown ends the loop.
     QApplication::setQuitOnLastWindowClosed(false);
     MarkProgramStart();

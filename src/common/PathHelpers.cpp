@@ -106,6 +106,14 @@ QString programDataFolder()
     return program;
 }
 
+QString readmePath()
+{
+    const QString program = programFolder();
+    if (programDataFolder() == program)
+        return program + QStringLiteral("README.md");
+    return QDir::cleanPath(program + QStringLiteral(QV_DOC_FROM_BIN)) + QStringLiteral("/README.md");
+}
+
 QString PathInProgramFolder(const QString &pathOrName)
 {
     if (pathOrName.contains(QLatin1Char('/')))

@@ -31,6 +31,9 @@ QString programFolder();
 // folder of the installation (<prefix>/share/quorvel/). Both are only read: whatever the
 // program writes goes to the user's own folders.
 QString programDataFolder();
+// The README that says how the program is set up (the help address among it): in an installed
+// prefix <prefix>/share/doc/quorvel/README.md, in a build folder README.md beside the program.
+QString readmePath();
 // A name without any separator is a file of the program: beside the program when it is there,
 // else in the program's data folder when it is there, else beside the program.
 QString PathInProgramFolder(const QString &pathOrName);

@@ -1,5 +1,6 @@
 #include "common/superCollection.h"
 
+#include "common/ListCollation.h"
 #include "common/NumberHelpers.h"
 #include "common/Trace.h"
 
@@ -184,7 +185,7 @@ void superCollection::SortAlpha()
 
 void superCollection::SortAlphaFast()
 {
-    SortAlpha();
+    ListCollation::sortRows(m_entries, [](const Entry &entry) { return entry.sortValue.toString(); });
 }
 
 void superCollection::SortNumeric(int direction)

@@ -39,6 +39,8 @@ public:
 
     // Ascending by the lower-cased sort values (character codes).
     void SortAlpha();
+    // Ascending by the sort values in the language's alphabetical order, case ignored
+    // (ListCollation).
     void SortAlphaFast();
     // By the numeric value of the sort values: direction 1 ascending, any other descending.
     void SortNumeric(int direction = 1);

@@ -1,6 +1,7 @@
 #include "exchange/ImportRun.h"
 
 #include "common/MessageBox.h"
+#include "common/MousePointer.h"
 #include "common/ProgressReporter.h"
 #include "common/PromptInterface.h"
 #include "common/TextHelpers.h"
@@ -40,6 +41,7 @@ constexpr qint64 progressIntervalMs = 100;
 // New records written by one statement when rows may be gathered.
 constexpr int gatheredRowsPerStatement = 50;
 constexpr int computedType = 16;
+constexpr int pointerArrowHourglass = 13;
 
 bool isPlainField(const dbColumn *column)
 {
@@ -351,6 +353,9 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
     TraceProcedure(procImportAllRows);
     int result = 1;
     TransactionScope run;
+    // The arrow with the hourglass while the rows are written; the default pointer again before
+    // the cancel question.
+    PushPopMousePointer(pointerArrowHourglass);
     try {
         const int rowRight = m_options.importTask == importTaskUpdate
                                  ? currentDatabase().GetImportExportRight(m_table, importAction)
@@ -398,6 +403,7 @@ int ImportRun::ImportAllRows(const ImportSource::Settings &sourceSettings, Progr
         TraceProcedure(-procImportAllRows, 1, __LINE__, lastErrorText());
         result = -4;
     }
+    PushPopMousePointer(-1);
     if (result == -2) {
         const int answer = ShowMessageBox(
             QStringLiteral("You have canceled import process.\r\n"

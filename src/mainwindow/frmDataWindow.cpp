@@ -102,9 +102,9 @@ frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
     m_band = ShownText::newLabel(this);
     m_band->setObjectName(QStringLiteral("lblToolbarBG"));
     m_band->setAutoFillBackground(true);
-    QPalette band = m_band->palette();
-    band.setColor(QPalette::Window, QColor(168, 154, 127));
-    m_band->setPalette(band);
+    // The bar's beige, or a dark desktop's own button colours; the buttons' captions read on it.
+    const SurfaceColours bar = SurfaceColours::plainFill(QColor(168, 154, 127), QPalette::Button);
+    bar.paint(m_band);
 
     m_fill = ShownText::newLabel(this);
     m_fill->setObjectName(QStringLiteral("picFillSpace"));
@@ -126,6 +126,7 @@ frmDataWindow::frmDataWindow(QWidget *owner) : QWidget(owner, ownedWindowFlags)
         // The bar's widths are fixed twips: a compact caption font and padding keep the
         // captions whole in the large size.
         button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; font-size: 8pt; }"));
+        bar.paint(button, {QPalette::Button, QPalette::Window});
         button->setGeometry(twipsRect(0, 0, DataWindowToolbarRules::buttonWidth(i, m_size), 500));
         m_buttons[size_t(i)] = button;
     }

@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "common/AppRunning.h"
+#include "common/MainWindowObject.h"
 #include "common/OneTimeTip.h"
 #include "common/PopupCommand.h"
 #include "common/Trace.h"
@@ -75,12 +76,14 @@ constexpr int frameAllowance = 1140;
 
 frmMain *loadedWindow = nullptr;
 
+// The icon the desktop entry names: from the icon theme where the program is installed, else
+// the same pictures, compiled into the program.
 QIcon programIcon()
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/16/brasquin.png"));
-    icon.addFile(QStringLiteral(":/icons/about/logo.png"));
-    return icon;
+    QIcon pictures;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        pictures.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/" QV_APP_ID ".png").arg(size));
+    return QIcon::fromTheme(QStringLiteral(QV_APP_ID), pictures);
 }
 
 int toTwips(int pixels)
@@ -153,6 +156,7 @@ frmMain::frmMain(bool toTray, QWidget *parent) : QMainWindow(parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { QueryUnload(2); });
 
     setBalloonNotifier(this);
+    setMainWindowObject(this);
     setNotificationPopups(&MsgPopUpRegistry::instance());
     RecordListController::install(m_toolBar);
     loadedWindow = this;
@@ -406,6 +410,8 @@ void frmMain::Unload()
         loadedWindow = nullptr;
     if (balloonNotifier() == this)
         setBalloonNotifier(nullptr);
+    if (mainWindowObject() == this)
+        setMainWindowObject(nullptr);
     if (notificationPopups() == &MsgPopUpRegistry::instance())
         setNotificationPopups(nullptr);
     if (RecordListController::installed() == m_toolBar)

@@ -150,6 +150,11 @@ frmMsgPopUp::frmMsgPopUp() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // The program's dialog font, whatever the desktop's: the window keeps its size in the
+    // stack of pop-ups, and its header and buttons their room.
+    QFont dialogFont(QStringLiteral("Arial"));
+    dialogFont.setPointSizeF(9);
+    setFont(dialogFont);
 
     m_lblFormHeader = ShownText::newLabel(this);
     m_lblFormHeader->setObjectName(QStringLiteral("lblFormHeader"));
@@ -264,6 +269,8 @@ frmMsgPopUp::frmMsgPopUp() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     QFont bold = m_lblMsgHeader->font();
     bold.setBold(true);
     m_lblMsgHeader->setFont(bold);
+    // The texts lie on the window's own light fill.
+    SetLinkHighlight(false);
 
     curPhase = 1;
     MsgPopUpRegistry::instance().add(this);
@@ -462,6 +469,9 @@ void frmMsgPopUp::ArrangeElements()
     m_cmdMsgClose->setGeometry(TwipsToPixels(l.close));
     m_cmdAlrSnooze->setGeometry(TwipsToPixels(l.snooze));
     m_cmdAlrDismiss->setGeometry(TwipsToPixels(l.dismiss));
+    // Under a large font the buttons of a row grow to their captions.
+    FitButtonRowToCaptions({m_cmdAlrSnooze, m_cmdAlrDismiss});
+    FitButtonRowToCaptions({m_cmdMsgReply, m_cmdMsgClose});
     m_cmdAlrSnooze->raise();
     m_cmdAlrDismiss->raise();
 }

@@ -10,6 +10,7 @@
 #include "notify/MessageComposerRules.h"
 #include "notify/MessageRows.h"
 #include "system/ShellServices.h"
+#include "ui/CollatedTreeItem.h"
 #include "ui/SurfaceColours.h"
 #include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
@@ -209,7 +210,7 @@ void frmMsgSender::LoadForm()
     AddQuickTipButton(this, m_cmdHelp, false);
     SurfaceColours::paintText(m_lblFormHeader, ColourFromNumber(14499599));
     for (const dbUser *user : allUsersByID().items()) {
-        auto *row = new QTreeWidgetItem({user->realName, OnlineStateNames().value(user->onlineStatus)});
+        auto *row = new CollatedTreeItem(QStringList{user->realName, OnlineStateNames().value(user->onlineStatus)});
         row->setData(0, Qt::UserRole, QString::number(user->ID));
         row->setCheckState(0, Qt::Unchecked);
         // The composer flips the marks itself, once for each click on a row.

@@ -81,6 +81,11 @@ public:
     // The displayed fields' view widths scaled to the printable width; empty when a field has
     // no column in the grid's view or the widths sum to 0.
     QList<double> GetScaledColumnWidths();
+    // A date, time or date-time column as wide as the widest value it prints (in the cell font,
+    // with the cell's margins), so that no date is cut: the room comes from the other columns in
+    // proportion to their widths, each keeping half of its own; the widths still fill the
+    // printable width. The rows are read from the first; the current row is the first after.
+    void WidenDateColumns(QList<double> &widths, class dbDataSet &rows);
     void DrawRowGridLines(const QList<double> &widths, double top, double bottom, int drawWidth);
     // The display text and alignment of a data cell of the current row.
     QString CellText(class dbDataSet &rows, dbColumn *column, int &alignment);

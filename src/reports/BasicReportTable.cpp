@@ -28,6 +28,8 @@ namespace {
 enum { procPrintDataTable = 24160, procGetScaledColumnWidths = 24161 };
 
 constexpr int computedFieldType = 16;
+constexpr int dateType = 20;
+constexpr int dateTimeType = 22;
 
 } // namespace
 
@@ -91,9 +93,11 @@ void BasicReportRun::PrintDataTable()
     NewLine(4, 0);
     MoveDown(0.5);
     SelectFontSlot(4);
-    const QList<double> widths = GetScaledColumnWidths();
-    double rowBottom = curLineY;
+    QList<double> widths = GetScaledColumnWidths();
     const QList<dbColumn *> &columns = dsPrintData->dtDispColumnList;
+    if (widths.size() == columns.size())
+        WidenDateColumns(widths, *rows);
+    double rowBottom = curLineY;
     rows->moveFirst();
     while (!rows->eofStatus) {
         double x = t.prefMarginLeft;
@@ -178,6 +182,43 @@ QList<double> BasicReportRun::GetScaledColumnWidths()
     for (double &width : widths)
         width *= factor;
     return widths;
+}
+
+void BasicReportRun::WidenDateColumns(QList<double> &widths, dbDataSet &rows)
+{
+    const QList<dbColumn *> &columns = dsPrintData->dtDispColumnList;
+    constexpr double cellMargins = 0.2;
+    QList<double> needed(widths.size(), 0.0);
+    for (rows.moveFirst(); !rows.eofStatus; rows.moveNext()) {
+        if (!dsPrintData->CheckRecordInSelection(rows.currentRowID()))
+            continue;
+        for (int i = 0; i < columns.size(); ++i) {
+            const dbColumn *column = columns.at(i);
+            if (!column || column->dataType < dateType || column->dataType > dateTimeType)
+                continue;
+            int alignment = 2;
+            const QString text = CellText(rows, columns.at(i), alignment);
+            needed[i] = std::max(needed.at(i), MeasureTextWidth(text, 3) + cellMargins);
+        }
+    }
+    rows.moveFirst();
+    double wanted = 0, spare = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        if (needed.at(i) > 0)
+            wanted += std::max(0.0, needed.at(i) - widths.at(i));
+        else
+            spare += widths.at(i) / 2;
+    }
+    if (wanted <= 0 || spare <= 0)
+        return;
+    // What the other columns give, each in proportion to its width.
+    const double given = std::min(wanted, spare);
+    for (int i = 0; i < widths.size(); ++i) {
+        if (needed.at(i) > 0)
+            widths[i] += std::max(0.0, needed.at(i) - widths.at(i)) * given / wanted;
+        else
+            widths[i] -= widths.at(i) / 2 * given / spare;
+    }
 }
 
 void BasicReportRun::DrawRowGridLines(const QList<double> &widths, double top, double bottom, int drawWidth)

@@ -174,7 +174,9 @@ QString CustomReportRun::FieldDisplayText(dbColumn *field, int *alignment)
             value = field->GetComputedFieldValue(*records, *scriptEvaluator, *mathObject, true);
         else
             value = records->columnValueByID(field->ID);
-        text = FormatValueForDisplay(field, value, 25, 0, shownAlignment);
+        // The field's number and date formats are those of its placement on the record form, as
+        // the record list, the basic report and Copy show it.
+        text = FormatValueAsPlaced(field, value, 25, 0, shownAlignment);
     }
     if (alignment)
         *alignment = shownAlignment;
@@ -270,6 +272,12 @@ void CustomReportRun::ForceUnfinishedItems(QList<int> &itemStates, float cutTop)
     QList<dbDesObject *> items;
     for (dbDesObject *item : curPrintSection->clItems)
         items << item;
+    // Drawn from the column's top and cut at the end of the room the page gives them (the page
+    // footer's top): they print neither over the footer nor off the paper.
+    const double roomTop = curY;
+    const double roomBottom = curY + RemainingSpace(4);
+    if (drawTarget)
+        drawTarget->ClipToBand(roomTop - drawTarget->offsetY, roomBottom - drawTarget->offsetY);
     for (int i = 0; i < items.size() && i < itemStates.size(); ++i) {
         dbDesObject *item = items.at(i);
         if (itemStates.at(i) == -1)
@@ -290,8 +298,11 @@ void CustomReportRun::ForceUnfinishedItems(QList<int> &itemStates, float cutTop)
                 const double x = item->posX + GetCellOriginX();
                 const double y0 = done == 0 ? std::max(item->finalPosY - cutTop, 0.0f) + curY : curY;
                 for (int line = done; line < lines.size(); ++line) {
+                    const double top = y0 + (line - done) * h;
+                    if (top >= roomBottom)
+                        break;
                     SetCursorX(x);
-                    SetCursorY(y0 + (line - done) * h);
+                    SetCursorY(top);
                     double width = item->totWidth;
                     PrintAlignedLine(lines.at(line), item->optAlignment, 0, width);
                     if (!item->optExpandDown)
@@ -301,6 +312,8 @@ void CustomReportRun::ForceUnfinishedItems(QList<int> &itemStates, float cutTop)
         }
         itemStates[i] = -1;
     }
+    if (drawTarget)
+        drawTarget->ClearClip();
 }
 
 void CustomReportRun::DrawSectionItem(dbDesObject &item, float cutTop)

@@ -106,8 +106,9 @@ public:
     void PrintAlignedLine(const QString &text, int alignment, double margin, double &width);
     void DrawLineOrBox(double x, double y, double width, double height, qint32 colour);
     void DrawGridRow(bool isHeader);
-    // The display text of a field in the current row of its record set ("" without read right
-    // or when no record set holds the field); the alignment of the display text in alignment.
+    // The display text of a field in the current row of its record set, in the number and date
+    // formats of its placement on the record form ("" without read right or when no record set
+    // holds the field); the alignment of the display text in alignment.
     QString FieldDisplayText(dbColumn *field, int *alignment = nullptr);
 
     // ---- item routines --------------------------------------------------------------------------
@@ -139,6 +140,9 @@ private:
     void DrawBoundaries();
     // The grid row height fits at curY.
     bool GridRowFits(const dbDesObject &grid);
+    // Ends the items no page column can ever hold (a pass at the top of an empty column placed
+    // nothing): each is drawn once from the column's top, cut to the room RemainingSpace reports,
+    // and finished.
     void ForceUnfinishedItems(QList<int> &itemStates, float cutTop);
     bool isLabelSheet() const;
 

@@ -146,6 +146,20 @@ void PainterDrawTarget::drawPicture(const QImage &picture, double x, double y, d
     p->drawImage(QRectF(x * m_unitsPerCm, y * m_unitsPerCm, width * m_unitsPerCm, height * m_unitsPerCm), picture);
 }
 
+void PainterDrawTarget::setClipBand(bool on, double top, double bottom)
+{
+    QPainter *p = painter();
+    if (!p)
+        return;
+    if (!on) {
+        p->setClipping(false);
+        return;
+    }
+    // As wide as any device: only the band's top and bottom cut.
+    constexpr double everywhere = 1.0e7;
+    p->setClipRect(QRectF(-everywhere, top * m_unitsPerCm, 2 * everywhere, std::max(0.0, bottom - top) * m_unitsPerCm));
+}
+
 bool PainterDrawTarget::NewPage()
 {
     auto *paged = dynamic_cast<QPagedPaintDevice *>(m_device);

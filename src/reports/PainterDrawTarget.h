@@ -48,6 +48,7 @@ protected:
     void drawLine(double x1, double y1, double x2, double y2, qint32 color, bool box) override;
     void drawEllipse(double x1, double y1, double x2, double y2, qint32 color) override;
     void drawPicture(const QImage &picture, double x, double y, double width, double height) override;
+    void setClipBand(bool on, double top, double bottom) override;
     // Abandons the device's job; the painter is still active. The default does nothing.
     virtual void abortDevice() {}
 

@@ -68,6 +68,10 @@ public:
     void Circle(double x1, double y1, double x2, double y2, qint32 color = -1);
     // The picture stretched into the rectangle at (x, y).
     void PaintPicture(const QImage &picture, double x, double y, double width, double height);
+    // Until ClearClip every drawing is cut to the band from top to bottom (the target's own
+    // centimetres, as the drawing calls take them); nothing shows above or below it.
+    void ClipToBand(double top, double bottom) { setClipBand(true, top, bottom); }
+    void ClearClip() { setClipBand(false, 0, 0); }
 
     // Printer only: the next sheet, the end of the document, its abandonment. After KillDoc
     // nothing is printed and EndDoc does nothing. Pages: nothing.
@@ -82,6 +86,7 @@ protected:
     virtual void drawLine(double x1, double y1, double x2, double y2, qint32 color, bool box) = 0;
     virtual void drawEllipse(double x1, double y1, double x2, double y2, qint32 color) = 0;
     virtual void drawPicture(const QImage &picture, double x, double y, double width, double height) = 0;
+    virtual void setClipBand(bool on, double top, double bottom) = 0;
 
     QFont m_font;
 };

@@ -206,6 +206,9 @@ void dbReportTemplate::LoadReportSections()
         data->ID = -1;
         data->parentReportID = ID;
         data->secType = rstData;
+        // On a label sheet every section is one label high, this one too.
+        if (bModeLabelPrint)
+            data->secHeight = dLabelHeight;
         clSections.Add(data, QStringLiteral("-1"));
     }
     const int columns = ColumnCount();

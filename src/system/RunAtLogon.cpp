@@ -10,8 +10,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 enum : int { procSetRunAtLogon = 9471 };
+// Starts the program it is given with the arguments after it.
+constexpr char programStarter[] = "/usr/bin/env";
 
 // Characters that make an argument need quotes in an Exec value.
 bool needsQuotes(const QString &argument)
@@ -42,23 +48,76 @@ QString quotedArgument(const QString &argument)
     return quoted + QLatin1Char('"');
 }
 
-// Escapes of a string value in a desktop-entry key file.
+// The characters a desktop-entry key file writes as escapes, with the letter of each.
+constexpr std::pair<char, char> keyFileEscapes[] = {{'\\', '\\'}, {'\n', 'n'}, {'\t', 't'}, {'\r', 'r'}};
+
+// A string value as a desktop-entry key file writes it.
 QString keyFileEscaped(const QString &value)
 {
     QString text;
     for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            text += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\n'))
-            text += QLatin1String("\\n");
-        else if (c == QLatin1Char('\t'))
-            text += QLatin1String("\\t");
-        else if (c == QLatin1Char('\r'))
-            text += QLatin1String("\\r");
-        else
+        const auto escape = std::find_if(std::begin(keyFileEscapes), std::end(keyFileEscapes),
+                                         [c](const auto &e) { return c == QLatin1Char(e.first); });
+        if (escape != std::end(keyFileEscapes)) {
+            text += QLatin1Char('\\');
+            text += QLatin1Char(escape->second);
+        } else {
             text += c;
+        }
     }
     return text;
+}
+
+// A string value of a desktop-entry key file as written, with its escapes read ("\s" a blank).
+QString keyFileUnescaped(const QString &value)
+{
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != QLatin1Char('\\') || i + 1 == value.size()) {
+            text += value.at(i);
+            continue;
+        }
+        const QChar letter = value.at(++i);
+        const auto escape = std::find_if(std::begin(keyFileEscapes), std::end(keyFileEscapes),
+                                         [letter](const auto &e) { return letter == QLatin1Char(e.second); });
+        if (escape != std::end(keyFileEscapes))
+            text += QLatin1Char(escape->first);
+        else
+            text += letter == QLatin1Char('s') ? QChar(QLatin1Char(' ')) : letter;
+    }
+    return text;
+}
+
+// The first word of an Exec value (escapes of the key file already read) as the desktop's
+// launchers look it up: unquoted by the desktop-entry rules, its "%%" left as written.
+QString execProgram(const QString &exec)
+{
+    QString word;
+    qsizetype i = 0;
+    while (i < exec.size() && exec.at(i) == QLatin1Char(' '))
+        ++i;
+    if (i < exec.size() && exec.at(i) == QLatin1Char('"')) {
+        for (++i; i < exec.size() && exec.at(i) != QLatin1Char('"'); ++i) {
+            if (exec.at(i) == QLatin1Char('\\') && i + 1 < exec.size())
+                ++i;
+            word += exec.at(i);
+        }
+        return word;
+    }
+    while (i < exec.size() && exec.at(i) != QLatin1Char(' '))
+        word += exec.at(i++);
+    return word;
+}
+
+// True when the program is an executable file: a path as it stands, a bare name through PATH.
+bool isRunnable(const QString &program)
+{
+    if (program.isEmpty())
+        return false;
+    if (!program.contains(QLatin1Char('/')))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo file(program);
+    return file.isFile() && file.isExecutable();
 }
 
 bool isPlainName(const QString &name)
@@ -96,13 +155,29 @@ bool IsRunAtLogonActive(const QString &valueName)
         if ((key == QLatin1String("Hidden") && value == QLatin1String("true"))
             || (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false")))
             return false;
+        // The desktop skips an entry whose program is gone (removed with its package) or whose
+        // Exec names no program it can find.
+        if ((key == QLatin1String("TryExec") && !isRunnable(keyFileUnescaped(value)))
+            || (key == QLatin1String("Exec") && !isRunnable(execProgram(keyFileUnescaped(value)))))
+            return false;
     }
     return true;
 }
 
 QString DesktopEntryExecValue(const QStringList &programAndArguments)
 {
+    if (programAndArguments.isEmpty())
+        return QString();
     QStringList parts;
+    // The launchers look the program up as it is written, without reading "%%" as "%": a
+    // program whose path holds a "%" is started through env, which takes the path as an
+    // argument. env would read a word holding "=" as a setting, so such a path has no value.
+    const QString &program = programAndArguments.first();
+    if (program.contains(QLatin1Char('%'))) {
+        if (program.contains(QLatin1Char('=')))
+            return QString();
+        parts << QString::fromLatin1(programStarter);
+    }
     for (const QString &argument : programAndArguments)
         parts << quotedArgument(argument);
     return keyFileEscaped(parts.join(QLatin1Char(' ')));
@@ -126,13 +201,22 @@ int SetRunAtLogon(const QString &valueName, const QString &command, const QStrin
     }
     QStringList line{command};
     line << QProcess::splitCommand(arguments);
+    const QString exec = DesktopEntryExecValue(line);
+    if (exec.isEmpty()) {
+        TraceProcedure(-procSetRunAtLogon, 5, __LINE__,
+                       QStringLiteral("No autostart entry can start a program whose path holds both \"%\" and \"=\": ")
+                           + command);
+        return -1;
+    }
+    // TryExec: once the program is removed (with its package), the desktop skips the entry.
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=%1\n"
-                                         "Exec=%2\n"
+                                         "TryExec=%2\n"
+                                         "Exec=%3\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(valueName, DesktopEntryExecValue(line));
+                              .arg(valueName, keyFileEscaped(command), exec);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -5,11 +5,13 @@
 #include "system/KeychainService.h"
 #include "system/Registry.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace {
 
-enum : int { procGetSecretSetting = 9431, procSaveSecretSetting = 9432 };
+enum : int { procGetSecretSetting = 9431, procSaveSecretSetting = 9432, procRemoveSecretSetting = 9433 };
 
 const QString lineBreak = QStringLiteral("\r\n");
 
@@ -25,6 +27,13 @@ bool lastLocked = false;
 bool noKeyring = false;
 bool toldLocked = false;
 
+// The secrets a locked service did not take, by key: in memory for the rest of the run only.
+QHash<QString, QString> &runCopies()
+{
+    static QHash<QString, QString> copies;
+    return copies;
+}
+
 SecretService::Result ask(const std::function<SecretService::Result(SecretService &)> &call)
 {
     if (noKeyring)
@@ -37,6 +46,14 @@ SecretService::Result ask(const std::function<SecretService::Result(SecretServic
 QString keyOf(const QString &branch, const QString &valueName)
 {
     return branch.isEmpty() ? valueName : branch + QLatin1Char('/') + valueName;
+}
+
+SecretService::Result removeFromService(const QString &key)
+{
+    const SecretService::Result removed = ask([&](SecretService &s) { return s.remove(key); });
+    lastInService = removed == SecretService::Done;
+    lastLocked = removed == SecretService::Locked;
+    return removed;
 }
 
 // The user learns once in a run that the keyring stays locked.
@@ -67,6 +84,7 @@ void setSecretService(SecretService *service)
     installedService() = service;
     noKeyring = false;
     toldLocked = false;
+    runCopies().clear();
     KeychainService::NewRun();
 }
 
@@ -83,6 +101,13 @@ bool lastSecretLocked()
 QString GetSecretSetting(const QString &valueName, const QString &branch, const QString &defaultValue)
 {
     TraceProcedure(procGetSecretSetting);
+    // The secret given in this run while the service stayed locked is the one in force.
+    const auto copy = runCopies().constFind(keyOf(branch, valueName));
+    if (copy != runCopies().cend()) {
+        lastInService = false;
+        lastLocked = false;
+        return copy.value();
+    }
     QString value;
     const SecretService::Result read =
         ask([&](SecretService &s) { return s.read(keyOf(branch, valueName), &value); });
@@ -101,11 +126,10 @@ int SaveSecretSetting(const QString &valueName, const QString &value, const QStr
     TraceProcedure(procSaveSecretSetting);
     const QString key = keyOf(branch, valueName);
     if (value.isEmpty()) {
-        const SecretService::Result removed = ask([&](SecretService &s) { return s.remove(key); });
-        lastInService = removed == SecretService::Done;
-        lastLocked = removed == SecretService::Locked;
+        runCopies().remove(key);
+        const bool locked = removeFromService(key) == SecretService::Locked;
         const int deleted = DeleteRegistrySetting(valueName, branch);
-        if (lastLocked) {
+        if (locked) {
             tellLocked(true);
             return -1;
         }
@@ -114,6 +138,7 @@ int SaveSecretSetting(const QString &valueName, const QString &value, const QStr
     const SecretService::Result written = ask([&](SecretService &s) { return s.write(key, value); });
     lastInService = written == SecretService::Done;
     lastLocked = written == SecretService::Locked;
+    runCopies().remove(key);
     if (lastInService) {
         // The copy kept the old way goes; a value left there would outlive the one in the service.
         if (DeleteRegistrySetting(valueName, branch) != 1)
@@ -122,9 +147,22 @@ int SaveSecretSetting(const QString &valueName, const QString &value, const QStr
         return 1;
     }
     if (written != SecretService::Unavailable) {
-        // A keyring is there: the secret is not remembered this time, and never put elsewhere.
+        // A keyring is there: the secret is not remembered this time, and never put elsewhere;
+        // this run goes on with it.
+        runCopies().insert(key, value);
         tellLocked(false);
         return -1;
     }
     return SaveRegistrySetting(valueName, value, branch, ProtectedValuePassPhrase(), padLength);
+}
+
+int RemoveSecretSetting(const QString &valueName, const QString &branch)
+{
+    TraceProcedure(procRemoveSecretSetting);
+    const QString key = keyOf(branch, valueName);
+    // The service is asked first: while it keeps its copy, nothing else goes either.
+    if (removeFromService(key) == SecretService::Locked)
+        return 0;
+    runCopies().remove(key);
+    return DeleteRegistrySetting(valueName, branch) == 1 ? 1 : -1;
 }

@@ -2,6 +2,7 @@
 
 #include "common/FileHelpers.h"
 #include "common/MessageBox.h"
+#include "common/PathHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "system/Registry.h"
@@ -172,7 +173,8 @@ int OpenWebServicePage(QObject *form, const QString &page, bool bAddProductInfo)
     TraceProcedure(procOpenHelpTopic);
     const QString base = WebServiceBase();
     if (base.isEmpty()) {
-        ShowMessageBox(QStringLiteral("No help address is set; see the README"), 0, 0, QStringLiteral("Online Help"));
+        ShowMessageBox(QStringLiteral("No help address is set; see the README at ") + readmePath(), 0, 0,
+                       QStringLiteral("Online Help"));
         return -1;
     }
     return OpenWebAddress(form, base + QStringLiteral("/appredirect.php?page=") + page, bAddProductInfo);

@@ -16,7 +16,7 @@ int OpenWebAddress(QObject *ownerForm, const QString &address, bool bAddProductI
 // Opens a page of the web service (Pref `webServiceBase`): "/appredirect.php?page=" and the
 // page ("helpcenter", "video", "feedback", ...), with the product keys when asked. While that
 // setting is empty nothing is opened, the user is told so in one message ("No help address is
-// set; see the README") and the result is -1.
+// set; see the README at " and the README's path, readmePath()) and the result is -1.
 int OpenWebServicePage(QObject *form, const QString &page, bool bAddProductInfo);
 
 // Opens the help page of a topic on the web service: the page "helpdoc" with the key "hkey" and

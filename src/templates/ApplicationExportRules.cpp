@@ -1,5 +1,6 @@
 #include "templates/ApplicationExportRules.h"
 
+#include "common/ListCollation.h"
 #include "common/TextHelpers.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
@@ -25,8 +26,8 @@ int ApplicationExportRules::selectionAfterRemoval(int removedRow, int remainingC
 
 bool ApplicationExportRules::titleBefore(const QString &a, const QString &b)
 {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
+    const int order = ListCollation::compare(a, b);
+    return order != 0 ? order < 0 : a < b;
 }
 
 QList<dbTable *> ApplicationExportRules::userCatalogs()

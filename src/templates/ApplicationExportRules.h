@@ -25,7 +25,8 @@ public:
     // The row to select in a list after the row at removedRow left it and remainingCount rows
     // remain: the row now at that place, else the new last row; -1 when the list is empty.
     static int selectionAfterRemoval(int removedRow, int remainingCount);
-    // Orders two catalog titles for the sorted lists: without regard to case, then as written.
+    // Orders two catalog titles for the sorted lists: in the language's alphabetical order, case
+    // ignored (ListCollation), then as written.
     static bool titleBefore(const QString &a, const QString &b);
     // The catalogs of an export: every user catalog in catalog-list order, or the chosen ones
     // (by identifier, in the order given; one that is no longer loaded is left out).

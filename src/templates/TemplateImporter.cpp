@@ -67,7 +67,7 @@ TemplateImporter::TemplateImporter(const QDomElement &root, TemplateIdentifierMa
 
 QDomElement TemplateImporter::section(const QString &name) const
 {
-    return m_root.isNull() ? QDomElement() : m_root.firstChildElement(name);
+    return xmlService::TemplateSection(m_root, name);
 }
 
 void TemplateImporter::step(const QString &info, double value)

@@ -49,7 +49,7 @@ public:
     bool catalogFailed() const { return m_catalogFailed; }
 
 private:
-    // The section of that name directly below the root; a null element when there is none.
+    // The section of that name anywhere below the root (xmlService::TemplateSection).
     QDomElement section(const QString &name) const;
     void step(const QString &info, double value);
     void setPrimaryAndSearchFields(const QDomElement &catalogs, int &result);

@@ -1,5 +1,6 @@
 #include "templates/UpgradeTo320.h"
 
+#include "common/MainWindowObject.h"
 #include "common/StatusCode.h"
 #include "data/model/dbDatabase.h"
 #include "data/query/SqlDialect.h"
@@ -109,10 +110,11 @@ bool UpgradeTo320::storeComputedFields()
                                QStringLiteral("The computed field %1 of %2 was not loaded").arg(id, table));
         m_step.addColumn(table, m_computedFields.value(2, row).toString(), field->dbDataType());
     }
+    // Each catalog's recalculation shows its progress window over the main window.
     const QList<dbTable *> catalogs = allTablesByID().items();
     for (dbTable *catalog : catalogs) {
         if (m_step.ok() && catalog->tableType == 1)
-            catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0);
+            catalog->RecalculateComputedFieldsForAllRecords(mainWindowObject(), nullptr, 0);
     }
     return m_step.ok();
 }

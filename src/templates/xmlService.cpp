@@ -85,6 +85,11 @@ bool decodeUtf8(const QByteArray &bytes, QString &text)
 xmlService::xmlService() = default;
 xmlService::~xmlService() = default;
 
+QDomElement xmlService::TemplateSection(const QDomElement &root, const QString &name)
+{
+    return root.isNull() ? QDomElement() : root.elementsByTagName(name).item(0).toElement();
+}
+
 QString xmlService::ReadTemplateAttribute(const QDomElement &element, const QString &attributeName)
 {
     TraceProcedure(procReadAttribute);
@@ -255,8 +260,7 @@ QStringList xmlService::GetCatalogNames(bool *ok) const
 {
     TraceProcedure(procCatalogNames);
     const QDomElement root = xmlDoc.documentElement();
-    const QDomElement catalogs =
-        root.isNull() ? QDomElement() : root.elementsByTagName(QStringLiteral("Catalogs")).item(0).toElement();
+    const QDomElement catalogs = TemplateSection(root, QStringLiteral("Catalogs"));
     if (catalogs.isNull()) {
         TraceProcedure(procCatalogNames, 0, 0, QStringLiteral("The template holds no catalog list."));
         if (ok)

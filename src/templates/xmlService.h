@@ -79,6 +79,9 @@ public:
     // has no such attribute; a value without CR LF has each LF (or, with no LF, each CR) made
     // CR LF.
     static QString ReadTemplateAttribute(const QDomElement &element, const QString &attributeName);
+    // A section of the document ("Catalogs", "Columns", ...): the first element of that name
+    // anywhere below the root, in document order; a null element when there is none.
+    static QDomElement TemplateSection(const QDomElement &root, const QString &name);
 
 private:
     // Adds one "Pref" element holding the setting as its one attribute.

@@ -1,6 +1,7 @@
 #include "ui/DBConnectionControls.h"
 
 #include "ui/ShownText.h"
+#include "ui/SurfaceColours.h"
 #include "ui/TwipsConversion.h"
 #include "ui/ucQuickTip.h"
 
@@ -44,11 +45,10 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text, int left
 QGroupBox *group(QWidget *parent, const char *name, const QString &title, int top, int height)
 {
     auto *box = place(new QGroupBox(title, parent), name, 150, top, groupWidth, height);
-    QFont bold = box->font();
+    // Bold over the dialog's own font, whatever the desktop's (see keepControlsPlain).
+    QFont bold;
     bold.setBold(true);
     box->setFont(bold);
-    // Only the title is bold: the controls inside keep the dialog's font.
-    box->setStyleSheet(QStringLiteral("QGroupBox > * { font-weight: normal; }"));
     return box;
 }
 
@@ -67,6 +67,22 @@ QToolButton *pictureButton(QWidget *parent, const char *name, int left, int top)
     return button;
 }
 
+// Only a group's title is bold: the controls inside keep the dialog's font, weight and all.
+void keepControlsPlain(QWidget *page)
+{
+    QFont plain;
+    plain.setBold(false);
+    for (QGroupBox *box : page->findChildren<QGroupBox *>()) {
+        for (QWidget *control : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            // A font set under a style sheet would be taken from the application's instead.
+            const QString sheet = control->styleSheet();
+            control->setStyleSheet(QString());
+            control->setFont(plain);
+            control->setStyleSheet(sheet);
+        }
+    }
+}
+
 } // namespace
 
 void DBConnectionControls::build(QDialog *dialog)
@@ -76,15 +92,19 @@ void DBConnectionControls::build(QDialog *dialog)
     cmdExit = place(new QPushButton(QStringLiteral("&Exit"), dialog), "cmdExit", 0, 0, 1500, buttonHeight);
     cmdHelp = place(new QPushButton(dialog), "cmdHelp", 0, 0, 600, 555);
 
-    fraConSettings = new QWidget;
+    // The pages are the dialog's from the start, so that they take its font before the tab
+    // strip holds them.
+    fraConSettings = new QWidget(dialog);
     fraConSettings->setObjectName(QStringLiteral("fraConSettings"));
     buildConnectionPage(fraConSettings);
-    fraBackup = new QWidget;
+    fraBackup = new QWidget(dialog);
     fraBackup->setObjectName(QStringLiteral("fraBackup"));
     buildBackupPage(fraBackup);
-    fraInformation = new QWidget;
+    fraInformation = new QWidget(dialog);
     fraInformation->setObjectName(QStringLiteral("fraInformation"));
     buildInformationPage(fraInformation);
+    for (QWidget *page : pages())
+        keepControlsPlain(page);
 }
 
 QList<QWidget *> DBConnectionControls::pages() const
@@ -120,7 +140,10 @@ void DBConnectionControls::buildConnectionPage(QWidget *page)
     imgRequired->setScaledContents(true);
     lblRequired =
         place(ShownText::newLabel(QStringLiteral("Required"), fraDBaccess), "lblRequired", 5850, 75, 1200, 255);
-    lblRequired->setStyleSheet(QStringLiteral("QLabel { color: rgb(255, 0, 0); }"));
+    QPalette required = lblRequired->palette();
+    required.setColor(QPalette::WindowText,
+                      SurfaceColours::readableAccent(QColor(255, 0, 0), SurfaceColours::tabPageColour(lblRequired)));
+    lblRequired->setPalette(required);
 
     fraDBmssql = panel(fraDatabase, "fraDBmssql", 900);
     const struct {
@@ -213,7 +236,7 @@ void DBConnectionControls::buildInformationPage(QWidget *page)
     for (const auto &row : rows) {
         caption(page, row.captionName, QString::fromLatin1(row.text), 240, top, 1900);
         *row.value = place(ShownText::newLabel(page), row.valueName, 2200, top + 45, 3300, 255);
-        QFont bold = (*row.value)->font();
+        QFont bold;
         bold.setBold(true);
         (*row.value)->setFont(bold);
         top += 420;

@@ -29,6 +29,13 @@ bool DialogRegistry::isRegistered(const QString &formName)
     return factories().contains(formName);
 }
 
+QStringList DialogRegistry::formNames()
+{
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 DialogRegistry::Outcome DialogRegistry::open(const QString &formName, QWidget *owner, const Values &handed,
                                              bool modal)
 {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <any>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     // Registers (or replaces) the window of the form name; an empty factory removes it.
     static void registerForm(const QString &formName, Factory factory);
     static bool isRegistered(const QString &formName);
+    // The form names that have a window registered, sorted.
+    static QStringList formNames();
 
     // Opens the window of the form name. A form that is not registered opens nothing and
     // counts as closed without changes. A factory that throws counts the same.

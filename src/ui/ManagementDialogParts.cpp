@@ -78,7 +78,7 @@ QLabel *CreateFormHeader(QWidget *form, const QString &text, int pointSize)
         font.setPointSize(pointSize);
     header->setFont(font);
     // As tall as the help button beside it, so the controls below stay clear of the button.
-    header->setMinimumHeight(TwipsToPixels(585));
+    header->setMinimumHeight(LayoutPixels(form, 585));
     SurfaceColours::paintText(header, ColourFromNumber(headerColour));
     return header;
 }
@@ -87,7 +87,7 @@ QPushButton *CreateCommandButton(const QString &caption, const QString &name, QW
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setMinimumWidth(TwipsToPixels(minTwips));
+    button->setMinimumWidth(LayoutPixels(parent, minTwips));
     SetButtonCaption(button, caption);
     return button;
 }
@@ -138,7 +138,7 @@ void PrepareReportList(QTreeWidget *list, const QStringList &headers, const QLis
     list->header()->setStretchLastSection(false);
     for (int i = 0; i < widthsInTwips.size() && i < headers.size(); ++i) {
         if (widthsInTwips.at(i) > 0)
-            list->setColumnWidth(i, TwipsToPixels(widthsInTwips.at(i)));
+            list->setColumnWidth(i, LayoutPixels(list, widthsInTwips.at(i)));
         else
             list->header()->setSectionResizeMode(i, QHeaderView::Stretch);
     }

@@ -129,9 +129,10 @@ void MarkupLabel::PaintMarkup(QPainter &p, const QRect &box, const Markup &marku
         p.fillRect(QRect(box.right() - t + 1, box.top(), t, box.height()), markup.border);
     }
     const QRect inner = box.adjusted(t + 1, t, -t - 1, -t);
-    // Without a fill of its own the text lies on the form's colour, which a dark desktop may
-    // give: it reads there too.
-    p.setPen(SurfaceColours::readableColour(markup.foreground, markup.background.value_or(palette.color(QPalette::Window))));
+    // A text on a fill of its own is drawn in the colours designed for it. Without a fill the
+    // text lies on the form's colour, which a dark desktop may give: it reads there too.
+    p.setPen(markup.background ? markup.foreground
+                               : SurfaceColours::readableColour(markup.foreground, palette.color(QPalette::Window)));
     p.drawText(inner, int(markup.alignment) | Qt::TextWordWrap, markup.text);
     p.restore();
 }

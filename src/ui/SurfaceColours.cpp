@@ -4,6 +4,10 @@
 #include "users/dbUser.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <cmath>
@@ -97,6 +101,19 @@ void SurfaceColours::paint(QWidget *widget, std::initializer_list<QPalette::Colo
 QString SurfaceColours::styleSheetColours() const
 {
     return QStringLiteral("background: %1; color: %2;").arg(background.name(), text.name());
+}
+
+QColor SurfaceColours::tabPageColour(const QWidget *widget)
+{
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(widget);
+    frame.rect = QRect(0, 0, 32, 32);
+    QImage page(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    page.fill(frame.palette.color(QPalette::Window));
+    QPainter painter(&page);
+    widget->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, widget);
+    painter.end();
+    return page.pixelColor(16, 16);
 }
 
 double SurfaceColours::contrast(const QColor &a, const QColor &b)

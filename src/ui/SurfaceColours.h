@@ -55,6 +55,10 @@ public:
     // A CSS "background: ...; color: ..." pair for a style sheet rule.
     QString styleSheetColours() const;
 
+    // The colour the widget's style fills the page of a tab strip with (a shade of the window
+    // colour in many styles): what the texts of a tab page lie on.
+    static QColor tabPageColour(const QWidget *widget);
+
     // The contrast ratio of two colours, 1 (the same luminance) to 21 (black on white).
     static double contrast(const QColor &a, const QColor &b);
     // True when white text reads better on the colour than black text.

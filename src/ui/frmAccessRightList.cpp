@@ -37,7 +37,7 @@ QComboBox *filterBox(const QString &name, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
-    box->setMinimumWidth(TwipsToPixels(2000));
+    box->setMinimumWidth(LayoutPixels(parent, 2000));
     return box;
 }
 
@@ -78,7 +78,7 @@ void frmAccessRightList::buildWindow()
     auto *layout = new QVBoxLayout(this);
     auto *headerRow = new QHBoxLayout;
     headerRow->addWidget(CreateFormHeader(this, QStringLiteral("Advanced Access Rights Manager"), 12), 1);
-    headerRow->addSpacing(TwipsToPixels(700));
+    headerRow->addSpacing(LayoutPixels(this, 700));
     layout->addLayout(headerRow);
 
     auto *filterCaption = ShownText::newLabel(QStringLiteral("Filter By..."), this);
@@ -91,7 +91,7 @@ void frmAccessRightList::buildWindow()
     cmbFilterByUG = filterBox(QStringLiteral("cmbFilterByUG"), this);
     cmbFilterByUser = filterBox(QStringLiteral("cmbFilterByUser"), this);
     cmbObjectType = filterBox(QStringLiteral("cmbObjectType"), this);
-    cmbObjectType->setMinimumWidth(TwipsToPixels(1300));
+    cmbObjectType->setMinimumWidth(LayoutPixels(this, 1300));
     cmbFilterByTable = filterBox(QStringLiteral("cmbFilterByTable"), this);
     const QList<std::pair<QString, QComboBox *>> boxes = {{QStringLiteral("User Group:"), cmbFilterByUG},
                                                           {QStringLiteral("User:"), cmbFilterByUser},
@@ -114,7 +114,7 @@ void frmAccessRightList::buildWindow()
     for (int column = DirectiveList::firstPermissionColumn; column < DirectiveList::headers().size(); ++column)
         lvAccessRights->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     lvAccessRights->header()->setSectionsClickable(false);
-    lvAccessRights->setMinimumSize(TwipsToPixels(14000), TwipsToPixels(4200));
+    lvAccessRights->setMinimumSize(LayoutPixels(this, 14000), LayoutPixels(this, 4200));
     layout->addWidget(lvAccessRights, 1);
 
     auto *infoRow = new QHBoxLayout;

@@ -38,7 +38,7 @@ QComboBox *choiceList(const QString &name, QWidget *parent)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(name);
-    list->setMinimumWidth(TwipsToPixels(2600));
+    list->setMinimumWidth(LayoutPixels(parent, 2600));
     return list;
 }
 
@@ -66,7 +66,7 @@ QFrame *choiceFrame(const QString &name, const QString &caption, const QStringLi
     row->setContentsMargins(6, 2, 6, 2);
     auto *label = ShownText::newLabel(caption, frame);
     label->setObjectName(QStringLiteral("lblPermissions") + optionName.mid(3));
-    label->setMinimumWidth(TwipsToPixels(1100));
+    label->setMinimumWidth(LayoutPixels(frame, 1100));
     row->addWidget(label);
     *group = new QButtonGroup(frame);
     for (int i = 0; i < options.size(); ++i) {
@@ -100,7 +100,7 @@ void frmAccessRightSettings::buildWindow()
     auto *headerRow = new QHBoxLayout;
     lblFormHeader = CreateFormHeader(this, QStringLiteral("Create New Access Right"), 11);
     headerRow->addWidget(lblFormHeader, 1);
-    headerRow->addSpacing(TwipsToPixels(700));
+    headerRow->addSpacing(LayoutPixels(this, 700));
     layout->addLayout(headerRow);
 
     auto *choices = new QGridLayout;
@@ -171,7 +171,7 @@ void frmAccessRightSettings::buildWindow()
     layout->addLayout(buttons);
 
     adjustSize();
-    setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(9000), TwipsToPixels(6400))));
+    setFixedSize(sizeHint().expandedTo(QSize(LayoutPixels(this, 9000), LayoutPixels(this, 6400))));
     cmdHelp = new QPushButton(this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     AddQuickTipButton(this, cmdHelp, true);

@@ -23,6 +23,7 @@
 #include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucQuickTip.h"
 
@@ -143,8 +144,10 @@ void frmDBConnection::openDialog()
     c.cmdSelectRestoreFolder->setIcon(browse);
     c.imgRequired->setPixmap(storedPicture("warning"));
     c.cmdShowRecentFiles->setIcon(storedPicture("clock"));
+    // The flat link lies on the tab page: its colour reads there.
     QPalette link = c.cmdShowDataFolder->palette();
-    link.setColor(QPalette::ButtonText, ColourFromNumber(accentColour));
+    link.setColor(QPalette::ButtonText, SurfaceColours::readableAccent(ColourFromNumber(accentColour),
+                                                                       SurfaceColours::tabPageColour(c.cmdShowDataFolder)));
     c.cmdShowDataFolder->setPalette(link);
     c.cmdShowRecentFiles->setChecked(GetPrefSetting(QStringLiteral("ConnectionSortFilesByTime")) == QLatin1String("1"));
 
@@ -404,10 +407,11 @@ void frmDBConnection::RefreshConnectionControls()
     measured.setPointSize(9);
     const QString folder = m_settings.dataFolder;
     const int room = c.fraFolders->width() - c.cmdShowDataFolder->x() - TwipsToPixels(90);
-    const int width = std::min(TwipsToPixels(GetTextWidth(folder, measured, 1) + 150), room);
+    // The caption keeps 6 pixels of the button on either side.
+    const int width = std::min(TwipsToPixels(GetTextWidth(folder, measured, 1) + 180), room);
     c.cmdShowDataFolder->resize(width, c.cmdShowDataFolder->height());
     c.cmdShowDataFolder->setText(QFontMetrics(c.cmdShowDataFolder->font())
-                                     .elidedText(folder, Qt::ElideMiddle, width - TwipsToPixels(150)));
+                                     .elidedText(folder, Qt::ElideMiddle, width - TwipsToPixels(180)));
     c.cmdRestoreBackup->setEnabled(!c.lvBackups->selectedItems().isEmpty());
 }
 
@@ -534,7 +538,7 @@ void frmDBConnection::restoreBackup()
 {
     TraceProcedure(procRestoreBackup);
     const QList<QTreeWidgetItem *> selected = c.lvBackups->selectedItems();
-    if (selected.isEmpty() || !MaintenanceCommands::ConfirmRestore())
+    if (selected.isEmpty() || MaintenanceCommands::RestoreRefusedOnServer() || !MaintenanceCommands::ConfirmRestore())
         return;
     dbConnection &conn = currentConnection();
     conn.DisconnectDB();

@@ -90,7 +90,7 @@ void frmDBUserGrpProperties::buildWindow()
     auto *headerRow = new QHBoxLayout;
     lblFormHeader = CreateFormHeader(this, QStringLiteral("Edit User Group"), 11);
     headerRow->addWidget(lblFormHeader, 1);
-    headerRow->addSpacing(TwipsToPixels(700));
+    headerRow->addSpacing(LayoutPixels(this, 700));
     layout->addLayout(headerRow);
 
     ssTabStrip = new QTabWidget(this);
@@ -110,7 +110,7 @@ void frmDBUserGrpProperties::buildWindow()
     txtUserGroupName = new QLineEdit(settings);
     txtUserGroupName->setObjectName(QStringLiteral("txtUserGroupName"));
     txtUserGroupName->setMaxLength(50);
-    txtUserGroupName->setMinimumWidth(TwipsToPixels(3600));
+    txtUserGroupName->setMinimumWidth(LayoutPixels(this, 3600));
     chcIsActive = new QCheckBox(QStringLiteral("User group is active"), settings);
     chcIsActive->setObjectName(QStringLiteral("chcIsActive"));
     nameRow->addWidget(nameLabel, 0, 0);
@@ -185,7 +185,7 @@ void frmDBUserGrpProperties::buildWindow()
 
     adjustSize();
     setFixedSize(sizeHint());
-    chcUnitedRM->move(TwipsToPixels(120), 0);
+    chcUnitedRM->move(LayoutPixels(this, 120), 0);
     chcUnitedRM->raise();
     cmdHelp = new QPushButton(this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));

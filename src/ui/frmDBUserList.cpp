@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "data/model/dbDatabase.h"
 #include "system/ShellServices.h"
+#include "ui/CollatedTreeItem.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
@@ -44,7 +45,7 @@ void fillRows(QTreeWidget *list, const QList<UserListRow> &rows, int sortColumn,
     const QString remembered = SelectedRowKey(list);
     list->clear();
     for (const UserListRow &row : rows) {
-        auto *item = new QTreeWidgetItem(list, row.cells);
+        auto *item = new CollatedTreeItem(list, row.cells);
         item->setData(0, Qt::UserRole, row.key);
     }
     list->sortItems(sortColumn, order);
@@ -75,7 +76,7 @@ void frmDBUserList::buildWindow()
     auto *headerRow = new QHBoxLayout;
     headerRow->addWidget(CreateFormHeader(this, QStringLiteral("Users & Group Rights"), 12));
     headerRow->addStretch();
-    headerRow->addSpacing(TwipsToPixels(700));
+    headerRow->addSpacing(LayoutPixels(this, 700));
     layout->addLayout(headerRow);
 
     ssTabStrip = new QTabWidget(this);
@@ -89,7 +90,7 @@ void frmDBUserList::buildWindow()
     PrepareReportList(lvUsers, {QStringLiteral("Real Name"), QStringLiteral("Logon Name"), QStringLiteral("Status"),
                                 QStringLiteral("Last Login")},
                       {1800, 1500, 1000, 2500});
-    lvUsers->setMinimumSize(TwipsToPixels(7200), TwipsToPixels(m_level == 1 ? 4100 : 3600));
+    lvUsers->setMinimumSize(LayoutPixels(this, 7200), LayoutPixels(this, m_level == 1 ? 4100 : 3600));
     accountsLayout->addWidget(lvUsers, 1);
     auto *userButtons = new QHBoxLayout;
     cmdUserProperties = commandButton(QStringLiteral("Modify..."), QStringLiteral("cmdUserProperties"), accounts);

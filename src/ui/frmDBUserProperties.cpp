@@ -34,7 +34,7 @@ QLineEdit *textBox(const QString &name, QWidget *parent)
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setMaxLength(UserAccountEditor::maxTextLength);
-    box->setMinimumWidth(TwipsToPixels(3000));
+    box->setMinimumWidth(LayoutPixels(parent, 3000));
     return box;
 }
 
@@ -62,7 +62,7 @@ void frmDBUserProperties::buildWindow()
     auto *headerRow = new QHBoxLayout;
     lblFormHeader = CreateFormHeader(this, QStringLiteral("Edit System User"), 11);
     headerRow->addWidget(lblFormHeader, 1);
-    headerRow->addSpacing(TwipsToPixels(700));
+    headerRow->addSpacing(LayoutPixels(this, 700));
     layout->addLayout(headerRow);
 
     ssTabStrip = new QTabWidget(this);
@@ -127,7 +127,7 @@ void frmDBUserProperties::buildWindow()
     layout->addLayout(exitRow);
 
     adjustSize();
-    setFixedSize(sizeHint().expandedTo(QSize(TwipsToPixels(6600), TwipsToPixels(4800))));
+    setFixedSize(sizeHint().expandedTo(QSize(LayoutPixels(this, 6600), LayoutPixels(this, 4800))));
     cmdHelp = new QPushButton(this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     AddQuickTipButton(this, cmdHelp, false);

@@ -48,7 +48,7 @@ QListWidget *fieldList(const QString &name, QWidget *parent)
     auto *list = new QListWidget(parent);
     list->setObjectName(name);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setMinimumSize(TwipsToPixels(2600), TwipsToPixels(3200));
+    list->setMinimumSize(LayoutPixels(parent, 2600), LayoutPixels(parent, 3200));
     return list;
 }
 
@@ -97,7 +97,7 @@ void frmExport::buildWindow()
     SurfaceColours::paintText(lblFormHeader, ColourFromNumber(headerColour));
     auto *headerRow = new QHBoxLayout;
     headerRow->addWidget(lblFormHeader, 1);
-    headerRow->addSpacing(TwipsToPixels(500));
+    headerRow->addSpacing(LayoutPixels(this, 500));
     layout->addLayout(headerRow);
 
     auto *catalogRow = new QHBoxLayout;
@@ -105,7 +105,7 @@ void frmExport::buildWindow()
     lblCatalog->setObjectName(QStringLiteral("Label2"));
     cmbSourceTable = new QComboBox(this);
     cmbSourceTable->setObjectName(QStringLiteral("cmbSourceTable"));
-    cmbSourceTable->setMinimumWidth(TwipsToPixels(3000));
+    cmbSourceTable->setMinimumWidth(LayoutPixels(this, 3000));
     catalogRow->addWidget(lblCatalog);
     catalogRow->addWidget(cmbSourceTable);
     catalogRow->addStretch();

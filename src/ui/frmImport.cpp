@@ -22,6 +22,7 @@
 #include "system/Environment.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
+#include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
 #include "ui/SurfaceColours.h"
 #include "ui/ShownText.h"
@@ -120,7 +121,7 @@ void frmImport::buildWindow()
     lblFormHeader->setFont(headerFont);
     SurfaceColours::paintText(lblFormHeader, ColourFromNumber(headerColour));
     headerRow->addWidget(lblFormHeader, 1);
-    headerRow->addSpacing(TwipsToPixels(500));
+    headerRow->addSpacing(LayoutPixels(this, 500));
     layout->addLayout(headerRow);
 
     auto *grid = new QGridLayout;
@@ -128,7 +129,7 @@ void frmImport::buildWindow()
     lblTarget->setObjectName(QStringLiteral("Label2"));
     cmbTargetTable = new QComboBox(this);
     cmbTargetTable->setObjectName(QStringLiteral("cmbTargetTable"));
-    cmbTargetTable->setMinimumWidth(TwipsToPixels(3000));
+    cmbTargetTable->setMinimumWidth(LayoutPixels(this, 3000));
     grid->addWidget(lblTarget, 0, 0);
     grid->addWidget(cmbTargetTable, 0, 1);
 
@@ -137,13 +138,13 @@ void frmImport::buildWindow()
     txtFilePath = new QLineEdit(this);
     txtFilePath->setObjectName(QStringLiteral("txtFilePath"));
     txtFilePath->setReadOnly(true);
-    txtFilePath->setMinimumWidth(TwipsToPixels(4200));
+    txtFilePath->setMinimumWidth(LayoutPixels(this, 4200));
     cmdOpenFile = new QPushButton(QStringLiteral("CSV or  XLS"), this);
     cmdOpenFile->setObjectName(QStringLiteral("cmdOpenFile"));
     cmdOpenFile->setToolTip(QStringLiteral("Select a file of type CSV or XLS"));
     const QPixmap folder = imgIconStore16px().image(QStringLiteral("folderon"));
     cmdOpenFile->setIcon(folder.isNull() ? style()->standardIcon(QStyle::SP_DirOpenIcon) : QIcon(folder));
-    cmdOpenFile->setMinimumWidth(cmdOpenFile->sizeHint().width() + TwipsToPixels(240));
+    cmdOpenFile->setMinimumWidth(cmdOpenFile->sizeHint().width() + LayoutPixels(this, 240));
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(txtFilePath, 1);
     fileRow->addWidget(cmdOpenFile);
@@ -165,7 +166,7 @@ void frmImport::buildWindow()
         cmbFieldSep->addItem(entry.caption, entry.separator);
     txtSepChar = new QLineEdit(fraCSVsettings);
     txtSepChar->setObjectName(QStringLiteral("txtSepChar"));
-    txtSepChar->setFixedWidth(TwipsToPixels(500));
+    txtSepChar->setFixedWidth(LayoutPixels(this, 500));
     QSizePolicy keepPlace = txtSepChar->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     txtSepChar->setSizePolicy(keepPlace);
@@ -178,7 +179,7 @@ void frmImport::buildWindow()
     csvRow->addWidget(lblSep);
     csvRow->addWidget(cmbFieldSep);
     csvRow->addWidget(txtSepChar);
-    csvRow->addSpacing(TwipsToPixels(300));
+    csvRow->addSpacing(LayoutPixels(this, 300));
     csvRow->addWidget(lblLine);
     csvRow->addWidget(cmbLineSep);
     csvRow->addStretch();
@@ -201,7 +202,7 @@ void frmImport::buildWindow()
     lblKeyField->setObjectName(QStringLiteral("lblKeyField"));
     cmbKeyField = new QComboBox(fraTask);
     cmbKeyField->setObjectName(QStringLiteral("cmbKeyField"));
-    cmbKeyField->setMinimumWidth(TwipsToPixels(2200));
+    cmbKeyField->setMinimumWidth(LayoutPixels(this, 2200));
     taskGrid->addWidget(rdSelectTaskCreate, 0, 0, 1, 2);
     taskGrid->addWidget(rdSelectTaskUpdate, 1, 0, 1, 2);
     taskGrid->addWidget(lblKeyField, 2, 0);
@@ -236,13 +237,14 @@ void frmImport::buildWindow()
     lvColumnList->setRootIsDecorated(false);
     lvColumnList->setUniformRowHeights(true);
     lvColumnList->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvColumnList->setMinimumSize(TwipsToPixels(5900), TwipsToPixels(2800));
+    lvColumnList->setMinimumSize(LayoutPixels(this, 5900), LayoutPixels(this, 2800));
     lvColumnList->setMouseTracking(true);
     lvColumnList->header()->setSectionsClickable(false);
     lvColumnList->header()->setStretchLastSection(true);
     listRow->addWidget(lvColumnList, 1);
     cmdMatch = new QPushButton(QStringLiteral("MATCH..."), this);
     cmdMatch->setObjectName(QStringLiteral("cmdMatch"));
+    cmdMatch->setMinimumWidth(cmdMatch->sizeHint().width() + LayoutPixels(this, 240));
     auto *matchColumn = new QVBoxLayout;
     matchColumn->addWidget(cmdMatch);
     matchColumn->addStretch();
@@ -421,7 +423,7 @@ void frmImport::RebuildMatchList()
     lvColumnList->clear();
     lvColumnList->setColumnCount(2);
     lvColumnList->setHeaderLabels({QStringLiteral("Source Sample Data"), QStringLiteral("Target Field")});
-    lvColumnList->setColumnWidth(0, TwipsToPixels(2000));
+    lvColumnList->setColumnWidth(0, LayoutPixels(this, 2000));
     m_headersInMatching = false;
     const ImportSource::Settings settings = sourceSettings();
     if (!FileExists(settings.filePath) || cmbTargetTable->currentIndex() < 0)
@@ -451,10 +453,10 @@ void frmImport::RebuildMatchList()
         lvColumnList->setColumnCount(3);
         lvColumnList->setHeaderLabels(
             {QStringLiteral("Source Field"), QStringLiteral("Source Sample Data"), QStringLiteral("Target Field")});
-        lvColumnList->setColumnWidth(0, TwipsToPixels(1800));
-        lvColumnList->setColumnWidth(1, TwipsToPixels(2000));
+        lvColumnList->setColumnWidth(0, LayoutPixels(this, 1800));
+        lvColumnList->setColumnWidth(1, LayoutPixels(this, 2000));
     } else {
-        lvColumnList->setColumnWidth(0, TwipsToPixels(2600));
+        lvColumnList->setColumnWidth(0, LayoutPixels(this, 2600));
     }
     const int sampleRow = headers ? 2 : std::min(2, m_source.sourceRowCount());
     for (int c = 1; c <= columns; ++c) {
@@ -523,14 +525,19 @@ void frmImport::RefreshImportControls()
         QTreeWidgetItem *item = lvColumnList->topLevelItem(i);
         const dbColumn *field = m_matcher->matchedColumn(i + 1);
         item->setText(targetColumn, field ? field->colLocalName : QStringLiteral("No Match, Skip!"));
-        item->setForeground(targetColumn, ColourFromNumber(field ? matchedColour : unmatchedColour));
-        if (m_headersInMatching)
-            item->setForeground(0, field ? QBrush(ColourFromNumber(matchedColour)) : lvColumnList->palette().text());
+        // The row's fill, once a row is selected, else the list's own; each text reads on it.
+        QColor under = lvColumnList->palette().color(QPalette::Base);
         if (selected) {
-            const QColor background = ColourFromNumber(item == selected ? selectedRowColour : rowColour);
-            for (int c = 0; c < lvColumnList->columnCount(); ++c)
-                item->setBackground(c, background);
+            under = ListRowFill(item == selected, selectedRowColour, rowColour);
+            PaintListRow(item, under);
         }
+        const QColor matched = SurfaceColours::readableColour(ColourFromNumber(matchedColour), under, QPalette::Text);
+        item->setForeground(targetColumn, field ? matched
+                                                : SurfaceColours::readableColour(ColourFromNumber(unmatchedColour), under,
+                                                                                 QPalette::Text));
+        if (m_headersInMatching)
+            item->setForeground(0, field ? matched
+                                         : SurfaceColours::readableText(under, lvColumnList->palette().color(QPalette::Text)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/CollectionHelpers.h"
 #include "common/ErrorReporter.h"
 #include "common/GlobalConfig.h"
+#include "common/ListCollation.h"
 #include "common/MessageBox.h"
 #include "common/MousePointer.h"
 #include "common/PathHelpers.h"
@@ -124,11 +125,8 @@ void reportFailure(int procNo, const std::exception &error)
 // decides the selection afterwards.
 void fillPicker(QComboBox *picker, QList<PreferenceRow> rows, bool sortByText = false)
 {
-    if (sortByText) {
-        std::stable_sort(rows.begin(), rows.end(), [](const PreferenceRow &a, const PreferenceRow &b) {
-            return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-        });
-    }
+    if (sortByText)
+        ListCollation::sortRows(rows, [](const PreferenceRow &row) { return row.text; });
     const QSignalBlocker quiet(picker);
     for (const PreferenceRow &row : std::as_const(rows))
         picker->addItem(row.text, row.value);

@@ -8,6 +8,7 @@
 #include "ProgressRecorder.h"
 #include "PromptResponder.h"
 #include "WindowShots.h"
+#include "common/PathHelpers.h"
 #include "app/AboutLayout.h"
 #include "app/DdeSenderLabel.h"
 #include "app/GetInstallKey.h"
@@ -1187,7 +1188,7 @@ private Q_SLOTS:
         QVERIFY(opener.opened.isEmpty());
         QCOMPARE(user.asked().size(), 2);
         for (const PromptRequest &asked : user.asked())
-            QCOMPARE(asked.message, QStringLiteral("No help address is set; see the README"));
+            QCOMPARE(asked.message, QStringLiteral("No help address is set; see the README at ") + readmePath());
     }
 
     void aboutStoresTheStartupChoice_data()

@@ -202,6 +202,7 @@ void tst_app_install::installsTheProgramsAndTheirFiles_data()
     QTest::newRow("contacts template") << QStringLiteral("share/quorvel/dbtemplates/contacts.kstp") << false;
     QTest::newRow("notify sound") << QStringLiteral("share/quorvel/Media/notify.wav") << false;
     QTest::newRow("ding sound") << QStringLiteral("share/quorvel/Media/ding.wav") << false;
+    QTest::newRow("readme") << QStringLiteral("share/doc/quorvel/README.md") << false;
     QTest::newRow("desktop entry") << QStringLiteral("share/applications/%1.desktop").arg(appID) << false;
     QTest::newRow("metainfo") << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appID) << false;
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -340,6 +341,9 @@ void tst_app_install::programFindsItsFilesUnderShare()
     QCOMPARE(programFolder(), m_prefix + QStringLiteral("/bin/"));
     QCOMPARE(programDataFolder(), share);
     QCOMPARE(TemplateGallery::templatesFolder(), share + QStringLiteral("dbtemplates/"));
+    // The README that the help message names while no help address is set.
+    QCOMPARE(readmePath(), m_prefix + QStringLiteral("/share/doc/quorvel/README.md"));
+    QVERIFY(QFileInfo(readmePath()).isFile());
 
     // startup.ini of the share folder, unless one lies beside the program.
     QFile ini(share + QStringLiteral("startup.ini"));
@@ -443,7 +447,10 @@ void tst_app_install::installedProgramMakesADatabaseAndLogsOn()
     // The autostart entry of the first start runs the installed program.
     QFile autostart(home.filePath(QStringLiteral(".config/autostart/Quorvel.desktop")));
     QVERIFY(autostart.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(autostart.readAll()).contains(QStringLiteral("\nExec=") + installed + QStringLiteral(" /tray\n")));
+    const QString autostartEntry = QString::fromUtf8(autostart.readAll());
+    QVERIFY(autostartEntry.contains(QStringLiteral("\nExec=") + installed + QStringLiteral(" /tray\n")));
+    // Once the program is removed with its package, the desktop skips the entry.
+    QVERIFY(autostartEntry.contains(QStringLiteral("\nTryExec=") + installed + QStringLiteral("\n")));
 
     program.terminate();
     QVERIFY2(program.waitForFinished(20000), qPrintable(output()));

@@ -11,6 +11,7 @@
 
 #include "app/ConnectAndLogin.h"
 #include "app/InitGlobals.h"
+#include "app/InstanceLock.h"
 #include "app/Main.h"
 #include "app/ShutdownApplication.h"
 #include "app/StartupDelay.h"
@@ -220,6 +221,7 @@ private slots:
 
     void secondStartHandsOverToTheFirst();
     void secondStartRestoresTheFirstWindow();
+    void secondStartDuringAnEndingOneShowsItsWindow();
 
     void startupSeamsOfTheRealProgram();
 };
@@ -1043,6 +1045,68 @@ void TestAppStartup::secondStartRestoresTheFirstWindow()
     QCOMPARE(main->Restore(), 0);
     QCOMPARE(loginOwner, static_cast<QWidget *>(main));
     QVERIFY(!bLoginSucceeded());
+    ShutdownApplication();
+}
+
+// A start while the copy before it ends: that copy's window and receiver are gone, and it holds
+// the lock while it finishes (the backup after its logon, its last writes). The start waits for
+// it to end, then starts as the first one does, logs on and shows its window; it never ends
+// without one. The ending copy is this test, holding the program's lock in the home's runtime
+// folder until the new start has found it held.
+void TestAppStartup::secondStartDuringAnEndingOneShowsItsWindow()
+{
+    if (!isOwnProcessRun()) {
+        QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qvending-XXXXXX"));
+        QVERIFY(home.isValid());
+        for (const char *sub : {".config", ".local/share", ".cache", "run/quorvel", "Documents"})
+            QVERIFY(QDir(home.path()).mkpath(QString::fromLatin1(sub)));
+        const auto privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        for (const char *sub : {"run", "run/quorvel"})
+            QVERIFY(QFile::setPermissions(home.filePath(QString::fromLatin1(sub)), privateFolder));
+        const QString lockFolder = home.filePath(QStringLiteral("run/quorvel"));
+        InstanceLock ending;
+        QCOMPARE(ending.take(lockFolder), 1);
+        // The new start reads the lock file to learn who holds it.
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(lockFolder).constData(), IN_OPEN) >= 0);
+        bool seen = false;
+        const auto lockLookedAt = [watch, &seen] {
+            alignas(inotify_event) char buffer[4096];
+            for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+                for (ssize_t at = 0; at < length;) {
+                    const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                    seen = seen || (event->len > 0 && QByteArray(event->name) == "Quorvel.lock");
+                    at += ssize_t(sizeof(inotify_event)) + event->len;
+                }
+            }
+            return seen;
+        };
+
+        QProcess second;
+        startOwnProcess(second, home.path());
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT(lockLookedAt() || second.state() == QProcess::NotRunning, second.readAll().constData(),
+                                  60000);
+        // The ending copy is still at its last steps.
+        QTest::qWait(1500);
+        QVERIFY2(second.state() == QProcess::Running, second.readAll().constData());
+        ending.release();
+        QVERIFY(second.waitForFinished(120000));
+        const QByteArray output = second.readAll();
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, output.constData());
+        return;
+    }
+    QVERIFY(!prepareDatabase(QStringLiteral("sqlite")).isNull());
+    SavePrefSetting(QStringLiteral("RememberPass"), QStringLiteral("1"));
+    Main();
+    QVERIFY(bAppRunning());
+    QVERIFY(bLoginSucceeded());
+    frmMain *main = loadedMainWindow();
+    QVERIFY(main && main->isVisible() && main->isActivated());
+    QVERIFY(instanceLock().isHeld());
+    snap(main, shotArea, QStringLiteral("second-start-after-an-ending-one"));
     ShutdownApplication();
 }
 

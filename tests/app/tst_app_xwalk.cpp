@@ -14,7 +14,9 @@
 // made by quorvel-dbcreate, chosen in the maintenance dialog and logged on to. The desktop road,
 // under a window manager (openbox) on a desktop without a tray: a date picked from the calendar
 // (a Sunday, then a day of another year), a click outside it that reaches no field, Print
-// Settings over the separate record window it was opened from, that window kept over the main
+// Settings over the separate record window it was opened from and the record printed there in
+// landscape to "PDF" (no program of the desktop shows PDF files: the program says where the
+// file went, and the file's page is landscape), that window kept over the main
 // window when a row of the list is clicked, a label brought in front of a
 // field in the form designer, a field placed from the report designer's palette where the user
 // clicks, and the close button, which ends the program (by hand, QV_XWALK_NO_WM=1 walks it
@@ -74,6 +76,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,9 +87,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -1083,7 +1088,12 @@ void tst_app_xwalk::serverRoad()
 void tst_app_xwalk::desktopRoad()
 {
     if (!isOwnProcessRun()) {
-        runOnOwnServer(QProcessEnvironment(), !qEnvironmentVariableIsSet(noWindowManagerVariable));
+        // A desktop without programs of its own: nothing names a viewer of PDF files.
+        const QTemporaryDir noPrograms;
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("XDG_DATA_DIRS"), noPrograms.path());
+        extra.insert(QStringLiteral("XDG_CONFIG_DIRS"), noPrograms.path());
+        runOnOwnServer(extra, !qEnvironmentVariableIsSet(noWindowManagerVariable));
         return;
     }
     ProgramEnd end;
@@ -1226,6 +1236,7 @@ void tst_app_xwalk::desktopRoad()
     bool printShown = false;
     bool recordStayed = false;
     QWidget *printOwner = nullptr;
+    QString printTold;
     drive({{titled(QStringLiteral("Print Settings")), [&](QWidget *dialog) {
                 settle(dialog);
                 QTest::qWait(400);
@@ -1238,7 +1249,20 @@ void tst_app_xwalk::desktopRoad()
                 while (!(recordStayed = shownBeside(separate, dialog->frameGeometry())) && waited.elapsed() < 3000)
                     QTest::qWait(100);
                 shot(QStringLiteral("35-print-settings-over-record-window"));
-                clickButton(dialog, "cmdCancel");
+                auto *landscape = dialog->findChild<QWidget *>(QStringLiteral("rdOrientation1"));
+                QVERIFY(landscape && landscape->isVisible());
+                XSession::click(XSession::centreOf(landscape));
+                QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QRadioButton *>(QStringLiteral("rdOrientation1"))->isChecked(), 3000);
+                clickButton(dialog, "cmdPrint");
+            }},
+           {titled(QStringLiteral("Print")), [&](QWidget *box) {
+                settle(box);
+                for (const QLabel *label : box->findChildren<QLabel *>()) {
+                    if (label->text().contains(QLatin1String("The print was written to the file:")))
+                        printTold = label->text();
+                }
+                shot(QStringLiteral("35a-print-written-to-a-file"));
+                clickButton(box, "cmdOK");
             }}});
     QToolButton *print = separate->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
     QVERIFY(print && print->isVisible() && print->isEnabled());
@@ -1247,7 +1271,18 @@ void tst_app_xwalk::desktopRoad()
     QTRY_VERIFY_WITH_TIMEOUT(printShown, 5000);
     QCOMPARE(printOwner, static_cast<QWidget *>(separate));
     QVERIFY2(recordStayed, "the record window went under another window when Print Settings opened");
+    QTRY_VERIFY2_WITH_TIMEOUT(!printTold.isEmpty(), "nothing said where the print went, which no viewer opened", 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 3000);
+    const QString printedFile = printTold.section(QLatin1Char('\n'), -1).trimmed();
+    QVERIFY2(QFileInfo(printedFile).isFile(), qPrintable(printTold));
+    QVERIFY2(printedFile.startsWith(QDir::homePath() + QStringLiteral("/Documents/Quorvel/prints/")), qPrintable(printedFile));
+    QProcess pdfInfo;
+    pdfInfo.start(QStringLiteral("pdfinfo"), {printedFile});
+    QVERIFY(pdfInfo.waitForFinished(30000));
+    const QRegularExpressionMatch pageSize = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts"))
+                                                 .match(QString::fromUtf8(pdfInfo.readAllStandardOutput()));
+    QVERIFY(pageSize.hasMatch());
+    QVERIFY2(pageSize.captured(1).toDouble() > pageSize.captured(2).toDouble(), qPrintable(pageSize.captured(0)));
     // A click into the main window's list, under the record window's place, picks a row there;
     // the record window, which the main window owns, stays over it.
     const QRect recordFrame = separate->frameGeometry();

@@ -4,6 +4,7 @@
 #include "TestPg.h"
 
 #include "common/AppRunning.h"
+#include "common/MousePointer.h"
 #include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
@@ -408,6 +409,59 @@ private slots:
             QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Company FROM KT_Contacts WHERE KC_Name = 'Alpha'")).toInt(), 0);
         }
         QCOMPARE(contactCount(), ContactsFixture::contactCount + (answer == ibrCustom1 ? 4 : 1));
+    }
+
+    // The rows are written under the arrow with the hourglass, the question of a row that cannot
+    // be read included; the question after a cancel and what follows the run show the pointer
+    // as it was before.
+    void runShowsTheBusyPointer()
+    {
+        ContactsFixture f;
+        QVERIFY(f.build(QStringLiteral("sqlite"), m_dataRoot));
+        dbTable *contacts = f.catalog(QStringLiteral("KT_Contacts"));
+        const ImportSource::Settings settings =
+            sourceFile(QStringLiteral("busy.csv"), "Name,Age\r\nAlpha,30\r\nGamma,old\r\nDelta,33\r\n");
+        ImportColumnMatcher matcher(contacts, [](const dbColumn *c) { return IsImportTargetColumn(c, importTaskInsert); });
+        matcher.Rebuild({}, {QStringLiteral("Name"), QStringLiteral("Age")}, true);
+        struct PointerAtQuestions : PromptResponder {
+            QList<int> pointers;
+            PromptAnswer ask(const PromptRequest &request) override
+            {
+                pointers << currentMousePointer();
+                return PromptResponder::ask(request);
+            }
+        } prompts;
+        // The pointer at each line the run itself shows ("Importing ..."), after the file's read.
+        struct PointerAtProgress : ProgressRecorder {
+            QList<int> pointers;
+            void curProgressInfo(const QString &info) override
+            {
+                if (info.startsWith(QLatin1String("Importing")))
+                    pointers << currentMousePointer();
+                ProgressRecorder::curProgressInfo(info);
+            }
+        } progress;
+        const bool pointerSwitch = mousePointerSwitch();
+        setMousePointerSwitch(true);
+        const int depth = mousePointerDepth();
+        prompts.answer(ibrCustom3);     // stop at the unreadable age
+        prompts.answer(ibrCustom1);     // write to database
+        ImportSource source;
+        ImportRun run(contacts, source, matcher, ImportRun::Options{});
+        const int result = run.ImportAllRows(settings, &progress);
+        const int pointerAfter = currentMousePointer();
+        const int depthAfter = mousePointerDepth();
+        setMousePointerSwitch(pointerSwitch);
+        QCOMPARE(result, 1);
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().at(1).title, QStringLiteral("Import Canceled"));
+        QCOMPARE(prompts.pointers, QList<int>({13, 0}));
+        QVERIFY(progress.infos.contains(QStringLiteral("Importing Data...")));
+        QVERIFY(!progress.pointers.isEmpty());
+        QCOMPARE(progress.pointers, QList<int>(progress.pointers.size(), 13));
+        QCOMPARE(pointerAfter, 0);
+        QCOMPARE(depthAfter, depth);
+        QCOMPARE(contactCount(), ContactsFixture::contactCount + 1);
     }
 
     void skippedRowLeavesNoRelatedRecord_data() { TestPg::addEngineRows(); }

@@ -12,6 +12,8 @@
 #include "TestMain.h"
 #include "WindowShots.h"
 
+#include "common/MainWindowObject.h"
+#include "common/PathHelpers.h"
 #include "mainwindow/frmMain.h"
 #include "system/Environment.h"
 #include "system/Registry.h"
@@ -30,6 +32,9 @@
 #include <QDBusConnection>
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QSettings>
 #include <QToolButton>
 #include <QUrl>
 #include <QSignalSpy>
@@ -121,6 +126,8 @@ private slots:
         env.initFormHeight = 6000;
         frmMain window(false);
         QCOMPARE(loadedMainWindow(), &window);
+        // Core code opens its windows over it (the upgrade's recalculation).
+        QCOMPARE(mainWindowObject(), &window);
         QVERIFY(!window.isVisible());
         QVERIFY(!window.isActivated());
         QVERIFY(window.notifyServer()->isListening());
@@ -132,8 +139,34 @@ private slots:
         QvTest::snap(&window, QStringLiteral("mainwindow"), QStringLiteral("frmMain-first-form"));
         window.Unload();
         QCOMPARE(loadedMainWindow(), nullptr);
+        QCOMPARE(mainWindowObject(), nullptr);
         QVERIFY(!window.notifyServer()->isListening());
         QVERIFY(!window.isVisible());
+    }
+
+    // The title bar and the tray show the icon the desktop entry names, at each size of the
+    // hicolor theme the install puts it in.
+    void windowShowsTheDesktopEntrysIcon()
+    {
+        const QString resources = qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/resources/");
+        const QStringList entries = QDir(resources + QStringLiteral("desktop")).entryList({QStringLiteral("*.desktop")});
+        QCOMPARE(entries.size(), 1);
+        QSettings entry(resources + QStringLiteral("desktop/") + entries.first(), QSettings::IniFormat);
+        const QString iconName = entry.value(QStringLiteral("Desktop Entry/Icon")).toString();
+        QVERIFY(!iconName.isEmpty());
+        const QStringList sizes = QDir(resources + QStringLiteral("icons/hicolor"))
+                                      .entryList({QStringLiteral("*x*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY(sizes.size() >= 8);
+        frmMain window(false);
+        for (const QIcon &shown : {window.windowIcon(), window.sysTray()->icon()}) {
+            for (const QString &size : sizes) {
+                const QImage drawn(resources + QStringLiteral("icons/hicolor/%1/apps/%2.png").arg(size, iconName));
+                QVERIFY2(!drawn.isNull(), qPrintable(size));
+                const QImage picture = shown.pixmap(drawn.size()).toImage();
+                QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
+            }
+        }
+        window.Unload();
     }
 
     void trayStartRestsOutOfSight_data()
@@ -273,7 +306,7 @@ private slots:
             PromptResponder prompts;
             window.cmdHelp()->click();
             QCOMPARE(prompts.asked().size(), 1);
-            QCOMPARE(prompts.asked().first().message, QStringLiteral("No help address is set; see the README"));
+            QCOMPARE(prompts.asked().first().message, QStringLiteral("No help address is set; see the README at ") + readmePath());
             onlineHelp->trigger();
             QCOMPARE(prompts.asked().size(), 2);
         }

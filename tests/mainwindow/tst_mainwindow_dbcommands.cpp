@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "WindowShots.h"
 
+#include "common/PathHelpers.h"
 #include "app/DialogRegistrations.h"
 #include "app/frmAbout.h"
 #include "app/frmHiddenTools.h"
@@ -373,7 +374,7 @@ private slots:
         w->window->menuItem(QStringLiteral("mnuHelpFeedback"))->trigger();
         setPromptInterface(nullptr);
         QVERIFY(shell.urls.isEmpty());
-        QCOMPARE(said, QStringLiteral("No help address is set; see the README"));
+        QCOMPARE(said, QStringLiteral("No help address is set; see the README at ") + readmePath());
         SavePrefSetting(QStringLiteral("webServiceBase"), QStringLiteral("https://service.example/"));
         w->window->menuItem(QStringLiteral("mnuHelpFeedback"))->trigger();
         SavePrefSetting(QStringLiteral("webServiceBase"), QString());

@@ -8,6 +8,7 @@
 
 #include "../records/DataWindowFixture.h"
 #include "CommandFixture.h"
+#include "DesktopLooks.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "TextContrast.h"
@@ -57,36 +58,7 @@ namespace {
 
 const QString P = QStringLiteral("KT_Projects");
 
-// A dark palette as desktops with a dark theme give Fusion.
-QPalette darkPalette()
-{
-    QPalette p;
-    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), disabled(127, 127, 127);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
-    p.setColor(QPalette::ToolTipBase, QColor(66, 66, 66));
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::red);
-    p.setColor(QPalette::Link, QColor(42, 130, 218));
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    p.setColor(QPalette::Light, QColor(90, 90, 90));
-    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
-    p.setColor(QPalette::Mid, QColor(45, 45, 45));
-    p.setColor(QPalette::Dark, QColor(25, 25, 25));
-    p.setColor(QPalette::Shadow, Qt::black);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, disabled);
-    return p;
-}
-
-enum class Look { Light, Dark, LargeFont };
+using Look = QvTest::DesktopLook;
 
 } // namespace
 
@@ -130,12 +102,7 @@ class tst_mainwindow_looks : public QObject
         m_lookName = name;
         m_faults.clear();
         m_checked.clear();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(look == Look::Dark ? darkPalette() : QApplication::style()->standardPalette());
-        QFont font = m_font;
-        if (look == Look::LargeFont)
-            font.setPointSizeF(16);
-        QApplication::setFont(font);
+        QvTest::useLook(look);
     }
 
     // The main window with the desktop page, a record list and a record form; the field

@@ -7,6 +7,7 @@
 #include "PdfText.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 
 #include "app/InitGlobals.h"
@@ -217,6 +218,45 @@ private slots:
                      && listText.contains(QLatin1String("Borealis")) && listText.contains(QLatin1String("250 EUR")),
                  qPrintable(listText));
         QCOMPARE(opener.urls.size(), 2);
+        window->CloseAllDataTabs(true, 0);
+    }
+
+    // The printed list sizes its cells itself: a date in the long format of the user's language
+    // prints whole, the other columns giving it room.
+    void printedListShowsLongDatesWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("started");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("Freitag, 1. März 2024");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR") << QStringLiteral("vendredi 1 mars 2024");
+    }
+    void printedListShowsLongDatesWhole()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, started);
+        UserLocale language(locale);
+        PromptResponder prompts;
+        RecordingOpener opener;
+        DataWindowFixture fx;
+        QVERIFY(fx.build(QStringLiteral("sqlite"), m_dataRoot));
+        fx.ann.prefNewWinForNewDW = false;
+        for (dbTable *table : allTablesByID()) {
+            table->optDisplayOnDesktop = table->tableType == 1;
+            table->authExportAnyUser = table->authExportOwner = true;
+        }
+        fx.field(P + QStringLiteral(".KC_Start"))->designObject()->optDateFormat = 3;
+        RecordTabHost::installFactory();
+        auto window = shownWindow();
+        setActiveFormHook([&window] { return window.get(); });
+        QApplication::setActiveWindow(window.get());
+        window->OpenNewDataTable(fx.catalog(P), 0);
+        QVERIFY(qobject_cast<ucDataTable *>(window->tbDataBrowser()->GetTabDataObject(0)));
+        bool shown = false;
+        printThroughTheDialog(window->uctToolBar(), 1, &shown);
+        QVERIFY(shown);
+        QCOMPARE(printed().size(), 1);
+        const QString listText = QvTest::pdfText(printed().first());
+        QVERIFY2(listText.contains(started) && listText.contains(QLatin1String("Apollo")), qPrintable(listText));
         window->CloseAllDataTabs(true, 0);
     }
 };

@@ -305,6 +305,33 @@ private slots:
         QCOMPARE(editor->editBox()->selectedText().size(), 1);
     }
 
+    // The record read again while the focus stays in its date (as after a save) shows the
+    // display form; the next keys turn the box to the edit form, and what they type is the value.
+    void keysAfterAReadingUnderTheFocusEditTheEditForm()
+    {
+        GuideFixture fx;
+        QVERIFY(fx.build(QStringLiteral("sqlite"), m_root.path() + QStringLiteral("/")));
+        EditorTestHost host(fx.deals());
+        ucDateBox *due = addDate(fx, host, QStringLiteral("Due"));
+        QVERIFY(due);
+        auto data = row(fx.deals(), fx.field(QStringLiteral("Due")), 1, 1, QStringLiteral("20240315093000"));
+        due->LoadSavedValue(*data, *data);
+        const QString shown = due->editBox()->text();
+        show(host);
+        focus(due);
+        QCOMPARE(due->editBox()->text(), QStringLiteral("15/03/2024 09:30"));
+        due->LoadSavedValue(*data, *data);
+        QVERIFY(due->editBox()->hasFocus());
+        QVERIFY(!due->isEditing());
+        QCOMPARE(due->editBox()->text(), shown);
+        press(due->editBox(), QStringLiteral("Home 2 8 0 2"));
+        QCOMPARE(due->editBox()->text(), QStringLiteral("28/02/2024 09:30"));
+        QVERIFY(due->isEditing());
+        QCOMPARE(due->currentValue(), QStringLiteral("20240228093000"));
+        QVERIFY(due->isModified);
+        QvTest::snap(&host, QStringLiteral("editors"), QStringLiteral("date-typed-after-reading-under-focus"));
+    }
+
     // ---- values ---------------------------------------------------------------------------------
 
     void values()

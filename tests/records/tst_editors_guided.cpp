@@ -338,6 +338,79 @@ private slots:
         QVERIFY(!firm->isModified);
     }
 
+    void wholeNameTakenBeyondTheGuideMaximum_data() { engineRows(); }
+
+    // More firms than the guide lists begin with the text: no list, but a text that is a firm's
+    // whole name, in any case, takes that firm on leaving the field, the later of two equal
+    // names unless the one chosen before is among them. Initials that name no firm take none.
+    void wholeNameTakenBeyondTheGuideMaximum()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        GuideFixture fx;
+        QVERIFY(build(fx, engine));
+        EditorTestHost host(fx.deals());
+        ucTextGuided *firm = firmEditor(fx, host);
+        QVERIFY(firm);
+        globalConfig().maxGuideItemCount = 1;
+        for (const auto &[typed, chosen] : QList<std::pair<QString, int>>{{QStringLiteral("Globex"), 3},
+                                                                         {QStringLiteral("globex "), 3},
+                                                                         {QStringLiteral("Glob"), 0}}) {
+            focus(firm);
+            type(firm, typed);
+            leave(firm);
+            QVERIFY(firm->guideList()->isHidden());
+            QCOMPARE(firm->textBox()->toolTip(), QStringLiteral("Type the initials to see available options"));
+            QCOMPARE(firm->currentValue(), QString::number(chosen));
+            QCOMPARE(firm->linkState(), chosen > 0 ? 3 : 2);
+            QCOMPARE(firm->textColour(), chosen > 0 ? blue : orange);
+            QCOMPARE(firm->valueRefused(), chosen == 0);
+        }
+        QvTest::snap(&host, QStringLiteral("editors"), QStringLiteral("guided-too-many-initials-%1").arg(engine));
+
+        // Deal 1's Globex (2), chosen before, stays chosen.
+        auto disp = fx.dealRow(1, true);
+        auto orig = fx.dealRow(1, false);
+        host.loadExisting(*disp, *orig);
+        focus(firm);
+        type(firm, QStringLiteral("GLOBEX"));
+        leave(firm);
+        QVERIFY(firm->guideList()->isHidden());
+        QCOMPARE(firm->currentValue(), QStringLiteral("2"));
+        QCOMPARE(firm->linkState(), 3);
+        QVERIFY(!firm->isModified);
+        QvTest::snap(&host, QStringLiteral("editors"), QStringLiteral("guided-too-many-named-%1").arg(engine));
+    }
+
+    void typedOnWhileListedIsTakenOnLeaving_data() { engineRows(); }
+
+    // Typed on while the list shows, and left before the guide looked again: the list closes
+    // and the text as it stands is taken.
+    void typedOnWhileListedIsTakenOnLeaving()
+    {
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        GuideFixture fx;
+        QVERIFY(build(fx, engine));
+        EditorTestHost host(fx.deals());
+        ucTextGuided *firm = firmEditor(fx, host);
+        QVERIFY(firm);
+        focus(firm);
+        type(firm, QStringLiteral("Glob"));
+        firm->timerDelay_Timer();
+        QCOMPARE(entries(firm), (QStringList{QStringLiteral("Globex"), QStringLiteral("Globex")}));
+        QCOMPARE(firm->currentValue(), QStringLiteral("0"));
+        QTest::keyClicks(firm->textBox(), QStringLiteral("ex"));
+        QVERIFY(firm->delayTimer()->isActive());
+        leave(firm);
+        QVERIFY(firm->guideList()->isHidden());
+        QCOMPARE(firm->currentValue(), QStringLiteral("3"));
+        QCOMPARE(firm->linkState(), 3);
+        QVERIFY(firm->isModified);
+    }
+
     void textGuideOffersTheFieldsValues_data() { engineRows(); }
 
     // A guided small text offers the values of the same field after the last separator ("," or

@@ -5,7 +5,9 @@
 // Screenshots under build/screenshots/records/.
 
 #include "DataWindowFixture.h"
+#include "DatabaseOutage.h"
 #include "PromptResponder.h"
+#include "ShownPrompts.h"
 #include "TestConnection.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -20,6 +22,7 @@
 #include "common/ManualClock.h"
 #include "common/OneTimeTip.h"
 #include "common/PromptInterface.h"
+#include "common/ShutdownHook.h"
 #include "common/Trace.h"
 #include "data/connection/dbConnection.h"
 #include "data/query/QueryResultCache.h"
@@ -51,7 +54,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,6 +64,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -190,6 +196,20 @@ class tst_records_datawindow_save : public QObject
         window->resize(820, 560);
         window->InitializeDataWindow(table, task, recordID);
         window->ReloadDataWindow(recordID, -1, false);
+        return window;
+    }
+
+    // The record window on its window's stand-in, shown and active.
+    std::unique_ptr<ucDataWindow> openShownWindow(TestHost &host, dbTable *table, int task, int recordID)
+    {
+        host.form.resize(820, 560);
+        auto window = openWindow(host, table, task, recordID);
+        window->setParent(&host.form);
+        host.form.show();
+        window->show();
+        QApplication::setActiveWindow(&host.form);
+        if (!QTest::qWaitForWindowActive(&host.form))
+            return nullptr;
         return window;
     }
 
@@ -695,6 +715,71 @@ private slots:
         fx.field(pf("KC_Name"))->dupAction = 0;
     }
 
+    void saveDuringAnOutageOffersRetry_data()
+    {
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("Retry until the server answers") << false;
+        QTest::newRow("Terminate Application") << true;
+    }
+
+    // A save while the way to the server is gone: the "Database Error" window offers "Retry"
+    // and "Terminate Application", not a message with OK alone. Retry while the server is still
+    // out asks again; once it answers, Retry saves the edits that waited in the window. Terminate
+    // Application runs the shutdown and writes nothing.
+    void saveDuringAnOutageOffersRetry()
+    {
+        QFETCH(bool, terminate);
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("postgres"));
+        TestHost host;
+        auto window = openWindow(host, fx.catalog(P), 6, 1);
+        window->show();
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral(" II"));
+        m_clock.advance(10);
+        bool shutdown = false;
+        setShutdownHook([&shutdown] { shutdown = true; });
+        DatabaseOutage outage(currentConnection().sRemoteDBName);
+        QVERIFY2(outage.error().isEmpty(), qPrintable(outage.error()));
+        QStringList buttons;
+        int offered = 0;
+        int result = 0;
+        {
+            ShownPrompts user(QStringLiteral("records"),
+                              QStringLiteral("datawindow-save-outage-%1").arg(terminate ? "terminate" : "retry"),
+                              [&](QDialog *dialog, const PromptRequest &request) {
+                                  if (request.title != QLatin1String("Database Error"))
+                                      return QStringLiteral("cmdOK");
+                                  if (++offered == 1) {
+                                      for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                                          if (button->isVisible())
+                                              buttons << button->text();
+                                      }
+                                  }
+                                  if (terminate)
+                                      return QStringLiteral("cmdCustom2");
+                                  if (offered == 2)
+                                      outage.lift();
+                                  return QStringLiteral("cmdCustom1");
+                              });
+            result = window->SaveRecord();
+            for (const PromptRequest &request : user.asked()) {
+                QCOMPARE(request.title, QStringLiteral("Database Error"));
+                QVERIFY2(request.message.contains(currentConnection().LostConnectionText()), qPrintable(request.message));
+            }
+        }
+        setShutdownHook(nullptr);
+        outage.lift();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Retry"), QStringLiteral("Terminate Application")}));
+        QCOMPARE(offered, terminate ? 1 : 2);
+        QCOMPARE(shutdown, terminate);
+        QCOMPARE(result, terminate ? 0 : 1);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")),
+                 terminate ? QStringLiteral("Apollo") : QStringLiteral("Apollo II"));
+        QCOMPARE(editorOf(*window, fx.fieldID(pf("KC_Name")))->currentValue(), QStringLiteral("Apollo II"));
+        QvTest::snap(window.get(), QStringLiteral("records"),
+                     QStringLiteral("datawindow-after-outage-%1").arg(terminate ? "terminate" : "retry"));
+    }
+
     void hiddenClientKeepsItsLink_data() { engineRows(); }
 
     // A client the user may not read: the project's Client editor shows no name, and saving the
@@ -759,13 +844,8 @@ private slots:
         DataWindowFixture fx;
         BUILD(fx, engine);
         TestHost host;
-        host.form.resize(820, 560);
-        auto window = openWindow(host, fx.catalog(P), task, task == 6 ? 1 : 0);
-        window->setParent(&host.form);
-        host.form.show();
-        window->show();
-        QApplication::setActiveWindow(&host.form);
-        QVERIFY(QTest::qWaitForWindowActive(&host.form));
+        auto window = openShownWindow(host, fx.catalog(P), task, task == 6 ? 1 : 0);
+        QVERIFY(window);
         const int projects = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt();
         QLineEdit *budget = lineOf(*window, fx.fieldID(pf("KC_Budget")));
         QVERIFY(budget);
@@ -802,29 +882,32 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("task");
+        QTest::addColumn<bool>("messageBox");
         for (const char *engine : {"sqlite", "postgres"}) {
-            QTest::addRow("%s: existing record", engine) << QString::fromLatin1(engine) << 6;
-            QTest::addRow("%s: new record", engine) << QString::fromLatin1(engine) << 4;
+            for (const bool box : {false, true}) {
+                const char *told = box ? ", the message box" : "";
+                QTest::addRow("%s: existing record%s", engine, told) << QString::fromLatin1(engine) << 6 << box;
+                QTest::addRow("%s: new record%s", engine, told) << QString::fromLatin1(engine) << 4 << box;
+            }
         }
     }
 
     // Under German dates, "31.02.2024" typed into a date field stops the save with a message
-    // naming the field: nothing is written, and the date and everything else typed stay.
+    // naming the field: nothing is written, and the date and everything else typed stay. The
+    // date typed over (Home, then the digits) is read again and saved; also when the message
+    // was the program's own box, behind which the window lost the front and got it back with
+    // the focus put into the date.
     void dateThatIsNoDateStopsTheSave()
     {
         QFETCH(QString, engine);
         QFETCH(int, task);
+        QFETCH(bool, messageBox);
         UserLocale user(QStringLiteral("de_DE"));
         DataWindowFixture fx;
         BUILD(fx, engine);
         TestHost host;
-        host.form.resize(820, 560);
-        auto window = openWindow(host, fx.catalog(P), task, task == 6 ? 1 : 0);
-        window->setParent(&host.form);
-        host.form.show();
-        window->show();
-        QApplication::setActiveWindow(&host.form);
-        QVERIFY(QTest::qWaitForWindowActive(&host.form));
+        auto window = openShownWindow(host, fx.catalog(P), task, task == 6 ? 1 : 0);
+        QVERIFY(window);
         const int projects = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt();
         QLineEdit *name = lineOf(*window, fx.fieldID(pf("KC_Name")));
         typeInto(name, QStringLiteral("Cassini"));
@@ -839,11 +922,37 @@ private slots:
         name->setFocus();
         QCOMPARE(start->text(), QStringLiteral("31.02.2024"));
         m_clock.advance(10);
-        PromptResponder prompts;
-        QCOMPARE(window->SaveRecord(), 0);
-        QCOMPARE(prompts.asked().size(), 1);
-        QCOMPARE(prompts.asked().first().message,
-                 QStringLiteral("Invalid date!\r\n\r\nThe value \"31.02.2024\" cannot be stored in the field \"Start\"."));
+        QStringList told;
+        {
+            std::optional<PromptResponder> prompts;
+            const auto restorePrompt = qScopeGuard([] { setPromptInterface(nullptr); });
+            if (messageBox) {
+                GuiPrompt::install();
+                QvTest::whenModal([&told, engine, task](QDialog *dialog) {
+                    auto *text = dialog->findChild<QLabel *>(QStringLiteral("lblMessage"));
+                    told << (text ? text->text() : dialog->windowTitle());
+                    QvTest::snap(dialog, QStringLiteral("records"), QStringLiteral("datawindow-no-date-box-%1-%2").arg(engine).arg(task));
+                    if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")))
+                        ok->click();
+                    else
+                        dialog->reject();
+                });
+            } else {
+                prompts.emplace();
+            }
+            QCOMPARE(window->SaveRecord(), 0);
+            if (prompts) {
+                for (const PromptRequest &request : prompts->asked())
+                    told << request.message;
+            }
+        }
+        QCOMPARE(told, QStringList{QStringLiteral("Invalid date!\r\n\r\nThe value \"31.02.2024\" cannot be stored in the field "
+                                                  "\"Start\".")});
+        if (messageBox) {
+            // The box closed, the desktop brings the record window to the front again.
+            QApplication::setActiveWindow(&host.form);
+            QVERIFY(QTest::qWaitForWindowActive(&host.form));
+        }
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Start FROM KT_Projects WHERE ID = 1")), QStringLiteral("20240301"));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = 1")), QStringLiteral("Apollo"));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt(), projects);
@@ -851,18 +960,104 @@ private slots:
         QVERIFY(window->isModified());
         QCOMPARE(name->text(), typedName);
         QCOMPARE(start->text(), QStringLiteral("31.02.2024"));
-        QVERIFY(start->hasFocus());
-        QvTest::snap(&host.form, QStringLiteral("records"), QStringLiteral("datawindow-no-date-%1-%2").arg(engine).arg(task));
+        QTRY_VERIFY(start->hasFocus());
+        const QString shot = QStringLiteral("datawindow-no-date-%1-%2%3").arg(engine).arg(task).arg(messageBox ? "-box" : "");
+        QvTest::snap(&host.form, QStringLiteral("records"), shot);
 
         // The date mended, the save goes on.
         QTest::keyClick(start, Qt::Key_Home);
         QTest::keyClicks(start, QStringLiteral("29022024"));
+        QCOMPARE(start->text(), QStringLiteral("29.02.2024"));
+        QvTest::snap(&host.form, QStringLiteral("records"), shot + QStringLiteral("-mended"));
         PromptResponder again;
         QCOMPARE(window->SaveRecord(), 1);
+        QCOMPARE(again.asked().size(), 0);
         const int saved = window->targetRowID();
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Start FROM KT_Projects WHERE ID = %1").arg(saved)),
                  QStringLiteral("20240229"));
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Name FROM KT_Projects WHERE ID = %1").arg(saved)), typedName);
+    }
+
+    void typedClientIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leftBeforeSave");
+        QTest::addColumn<int>("client");   // 0: the save is refused
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: a name, left by Tab", engine) << e << "Rex" << true << 3;
+            QTest::addRow("%s: a name in other case, saved from the field", engine) << e << "rex" << false << 3;
+            QTest::addRow("%s: initials of many, left by Tab", engine) << e << "Re" << true << 0;
+            QTest::addRow("%s: no name, saved from the field", engine) << e << "Rex Q" << false << 0;
+        }
+    }
+
+    // A client typed into a new project, where more clients begin with the text than the guide
+    // lists: a text that is a client's name is that client, on leaving the field or at once at
+    // the save; one that names no client stops the save with a message naming the field and
+    // the text, which stays. The field is never stored empty.
+    void typedClientIsNeverLost()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(bool, leftBeforeSave);
+        QFETCH(int, client);
+        DataWindowFixture fx;
+        BUILD(fx, engine);
+        QStringList clients;
+        for (const char *name : {"Rex", "Rex Alpha", "Rex Beta", "Rex Gamma", "Rex Delta"})
+            clients << QStringLiteral("INSERT INTO KT_Clients (KC_Name, sysStatus, sysOwnerID) VALUES ('%1', 1, 7)")
+                           .arg(QLatin1String(name));
+        QVERIFY(CatalogBuilder::run(clients, nullptr));
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT ID FROM KT_Clients WHERE KC_Name = 'Rex'")), QStringLiteral("3"));
+        globalConfig().maxGuideItemCount = 3;
+        const auto restoreMaximum = qScopeGuard([] { globalConfig().maxGuideItemCount = 200; });
+        TestHost host;
+        auto window = openShownWindow(host, fx.catalog(P), 4, 0);
+        QVERIFY(window);
+        m_clock.advance(1);
+        const int projects = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt();
+        typeInto(lineOf(*window, fx.fieldID(pf("KC_Name"))), QStringLiteral("Cassini"));
+        auto *picker = dynamic_cast<ucTextGuided *>(editorOf(*window, fx.fieldID(pf("KC_Client"))));
+        QVERIFY(picker);
+        QLineEdit *box = picker->textBox();
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, typed);
+        QVERIFY(picker->delayTimer()->isActive());
+        const QString shot = QStringLiteral("datawindow-typed-client-%1-%2-%3")
+                                 .arg(engine, QString(typed).replace(QLatin1Char(' '), QLatin1Char('_')),
+                                      leftBeforeSave ? "left" : "in-field");
+        if (leftBeforeSave) {
+            QTest::keyClick(box, Qt::Key_Tab);
+            QTRY_VERIFY(!box->hasFocus());
+            QVERIFY(picker->guideList()->isHidden());
+            QCOMPARE(picker->linkState(), client > 0 ? 3 : 2);
+            QCOMPARE(picker->textBox()->toolTip(), QStringLiteral("Type the initials to see available options"));
+            QCOMPARE(picker->currentValue(), QString::number(client));
+            QvTest::snap(&host.form, QStringLiteral("records"), shot + QStringLiteral("-before-save"));
+        }
+        m_clock.advance(10);
+        PromptResponder prompts;
+        QCOMPARE(window->SaveRecord(), client > 0 ? 1 : 0);
+        QVERIFY(picker->guideList()->isHidden());
+        if (client > 0) {
+            QCOMPARE(prompts.asked().size(), 0);
+            QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT KC_Client FROM KT_Projects WHERE ID = %1").arg(window->targetRowID())),
+                     QString::number(client));
+        } else {
+            QCOMPARE(prompts.asked().size(), 1);
+            QCOMPARE(prompts.asked().first().message,
+                     QStringLiteral("No matching record!\r\n\r\nThe value \"%1\" cannot be stored in the field \"Client\".")
+                         .arg(typed));
+            QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KT_Projects")).toInt(), projects);
+            QCOMPARE(window->targetRowID(), 0);
+            QCOMPARE(box->text(), typed);
+            QVERIFY(box->hasFocus());
+            QCOMPARE(picker->currentValue(), QStringLiteral("0"));
+        }
+        QvTest::snap(&host.form, QStringLiteral("records"), shot + QStringLiteral("-saved"));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "ContactsFixture.h"
+#include "DatabaseOutage.h"
 #include "ListTestSession.h"
+#include "PromptResponder.h"
 #include "RecordListHost.h"
+#include "ShownPrompts.h"
 #include "SqliteStatementLog.h"
 #include "TestMain.h"
 #include "TestPg.h"
@@ -19,6 +22,7 @@
 #include "schema/dbTable.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QScopeGuard>
@@ -357,6 +361,57 @@ private Q_SLOTS:
                 QVERIFY2(!statement.contains(QLatin1String(" OFFSET ")), qPrintable(statement));
         }
         QCOMPARE(h.ids(), offsetPage(f, QStringLiteral("a"), 100, 20));
+    }
+
+    // ---- the server out of reach --------------------------------------------------------
+
+    void reloadDuringAnOutageNamesTheConnection_data()
+    {
+        QTest::addColumn<QString>("catalog");
+        QTest::newRow("a catalog with its view") << C;
+        // Without a view the list shows the fields of the catalog's form, read at the reload.
+        QTest::newRow("a catalog without a view") << QStringLiteral("KT_Calls");
+    }
+
+    // The Reload command while the way to the server is gone: the user is told that the list
+    // could not be read and that the connection to that database, named, is lost, not that the
+    // view has no fields or that his rights forbid it; once the server answers again the next
+    // Reload reads the records as before.
+    void reloadDuringAnOutageNamesTheConnection()
+    {
+        QFETCH(QString, catalog);
+        ContactsFixture f;
+        BUILD(f, QStringLiteral("postgres"));
+        Hosted h(f.catalog(catalog));
+        const QList<int> shown = h.ids();
+        QVERIFY(!shown.isEmpty());
+        const QString caption = currentConnection().DatabaseCaption();
+        QVERIFY2(caption.contains(currentConnection().sRemoteDBName) && caption.contains(currentConnection().sRemoteHostName),
+                 qPrintable(caption));
+        {
+            DatabaseOutage outage(currentConnection().sRemoteDBName);
+            QVERIFY2(outage.error().isEmpty(), qPrintable(outage.error()));
+            const QString shot = catalog == C ? QStringLiteral("reload-outage") : QStringLiteral("reload-outage-no-view");
+            ShownPrompts user(QStringLiteral("lists"), shot + QStringLiteral("-message"),
+                              [](QDialog *, const PromptRequest &) { return QStringLiteral("cmdOK"); });
+            h.controller.reloadByUser = true;
+            h.panel->ReloadDataTable(1, 0);
+            h.controller.reloadByUser = false;
+            QvTest::snap(&h.form, QStringLiteral("lists"), shot + QStringLiteral("-list"));
+            QCOMPARE(user.asked().size(), 1);
+            const PromptRequest &told = user.asked().constFirst();
+            QCOMPARE(told.title, QStringLiteral("SQL Error"));
+            QVERIFY2(told.message.contains(QStringLiteral("The connection to %1 is lost.").arg(caption)),
+                     qPrintable(told.message));
+            QVERIFY2(!told.message.contains(QStringLiteral("access rights")), qPrintable(told.message));
+            QVERIFY(outage.lift());
+        }
+        PromptResponder user;
+        h.controller.reloadByUser = true;
+        h.panel->ReloadDataTable(1, 0);
+        h.controller.reloadByUser = false;
+        QCOMPARE(user.asked().size(), 0);
+        QCOMPARE(h.ids(), shown);
     }
 
     // ---- the page box --------------------------------------------------------------------

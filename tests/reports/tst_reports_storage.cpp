@@ -424,8 +424,8 @@ private slots:
             const char *expected;
         } cases[] = {
             {"no section: a data section -1", "", "", "paper 2000x2000 o1 | 4 new h3000 c1 l0 k1 v0 f- w- t0 n0"},
-            {"no section on a label sheet: height 3 cm", "repType=1;repLabelHeight=2500", "",
-             "paper 2000x2000 o1 | 4 new h3000 c1 l0 k1 v0 f- w- t0 n0"},
+            {"no section on a label sheet: a data section one label high", "repType=1;repLabelHeight=2500", "",
+             "paper 2000x2000 o1 | 4 new h2500 c1 l0 k1 v0 f- w- t0 n0"},
             {"custom paper below 2 cm reads 2 cm", "repPaperWidth=1500;repPaperHeight=0", "4",
              "paper 2000x2000 o1 | 4 s h0 c0 l0 k0 v0 f- w- t0 n0"},
             {"custom paper from 2 cm as stored", "repPaperWidth=2000;repPaperHeight=29700", "4",

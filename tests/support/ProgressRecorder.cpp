@@ -39,6 +39,7 @@ ProgressTaskOutcome ProgressRecorder::runTask(const ProgressTaskContext &task)
 {
     ProgressTaskOutcome outcome;
     tasks << task.currentTask;
+    owners << task.parentForm;
     const ProgressTaskFunction member = RegisteredProgressTask(task.currentTask);
     if (!member)
         return outcome;

@@ -38,6 +38,7 @@ public:
     int openDownloadWaits() const;
 
     QList<int> tasks;           // the codes run, in order
+    QList<QObject *> owners;    // the window each of them was shown over (its parentForm)
     QList<double> maxima;
     QList<double> values;
     QStringList infos;

@@ -39,9 +39,9 @@ Params params()
     return p;
 }
 
-Params freshDatabase(const QString &name, QString *error, const QString &templateName)
+bool runOnServer(const QStringList &statements, QString *error)
 {
-    Params p = params();
+    const Params p = params();
     const QString connName = QStringLiteral("qvtest-admin-") + QUuid::createUuid().toString(QUuid::Id128);
     QString failure;
     {
@@ -55,19 +55,30 @@ Params freshDatabase(const QString &name, QString *error, const QString &templat
             failure = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
-            const QString source = templateName.isEmpty() ? QStringLiteral("template0")
-                                                          : QLatin1Char('"') + templateName + QLatin1Char('"');
-            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted))
-                || !q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2").arg(quoted, source)))
-                failure = q.lastError().text();
+            for (const QString &sql : statements) {
+                if (!q.exec(sql)) {
+                    failure = q.lastError().text();
+                    break;
+                }
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connName);
-    if (!failure.isEmpty()) {
-        if (error)
-            *error = failure;
+    if (!failure.isEmpty() && error)
+        *error = failure;
+    return failure.isEmpty();
+}
+
+Params freshDatabase(const QString &name, QString *error, const QString &templateName)
+{
+    Params p = params();
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    const QString source = templateName.isEmpty() ? QStringLiteral("template0")
+                                                  : QLatin1Char('"') + templateName + QLatin1Char('"');
+    if (!runOnServer({QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted),
+                      QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE %2").arg(quoted, source)},
+                     error)) {
         p.database.clear();
         return p;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The private PostgreSQL server that scripts/test starts for a run. Its connection values
 // come from QV_PG_HOST, QV_PG_PORT, QV_PG_USER, QV_PG_PASSWORD and QV_PG_DATABASE.
@@ -24,6 +25,10 @@ Params params();
 // have no open connection). Returns the parameters for it, or an empty database name and the
 // reason in `error`.
 Params freshDatabase(const QString &name, QString *error = nullptr, const QString &templateName = QString());
+
+// Runs the statements in order on the server's own database (QV_PG_DATABASE) through a
+// connection of their own, stopping at the first that fails; false with the reason in `error`.
+bool runOnServer(const QStringList &statements, QString *error = nullptr);
 
 // In a _data function: the column "engine" with a row for each engine, "sqlite" and "postgres".
 void addEngineRows();

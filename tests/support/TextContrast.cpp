@@ -1,6 +1,10 @@
 #include "TextContrast.h"
 
+#include "designers/surface/ucItemImage.h"
+#include "designers/surface/ucItemPanel.h"
 #include "records/windows/FormTabPanel.h"
+#include "records/windows/dataWindowLayout.h"
+#include "schema/dbDesObject.h"
 #include "ui/MarkupLabel.h"
 
 #include <QAbstractItemView>
@@ -184,6 +188,24 @@ void readFormTabs(QWidget *window, FormTabPanel *panel, QList<TextReading> &read
     }
 }
 
+// The captions a design canvas paints for its field placements: each on the item's fill, left
+// of the item's data box.
+void readDesignCanvas(QWidget *window, ucItemPanel *canvas, QList<TextReading> &readings)
+{
+    for (const ucItemImage *item : canvas->clFormItems) {
+        const PreviewParts &parts = item->parts();
+        if (!item->isVisible() || parts.kind != dotFieldPlacement || !parts.captionShown || parts.captionText.isEmpty())
+            continue;
+        const QRect whole = dataWindowLayout::toPixels(item->geometry());
+        const QRect box = dataWindowLayout::toPixels(parts.box.translated(item->geometry().topLeft()));
+        const QRect caption(whole.left() + 2, whole.top() + 2, box.left() - whole.left() - 4, whole.height() - 4);
+        const QRect area = shownArea(window, canvas, caption);
+        if (caption.width() > 4 && !area.isEmpty())
+            readings.append({nameOf(canvas) + QStringLiteral("[%1]").arg(item->designObjectID), parts.captionText,
+                             boxInk(window, area)});
+    }
+}
+
 } // namespace
 
 double contrastRatio(unsigned int rgbA, unsigned int rgbB)
@@ -223,12 +245,18 @@ QList<TextReading> textReadings(QWidget *window)
         } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
             const QSignalBlocker blocker(line);
             if (!line->text().isEmpty()) {
+                // A selected text is measured unselected: the selection shows the desktop's own
+                // highlight colours.
                 const QString text = line->text();
                 const int cursor = line->cursorPosition();
+                const int start = line->selectionStart(), length = line->selectionLength();
+                line->deselect();
                 measure(line, text, [line] { line->setText(QString()); }, [line, text, cursor] {
                     line->setText(text);
                     line->setCursorPosition(cursor);
                 });
+                if (start >= 0)
+                    line->setSelection(start, length);
             } else if (!line->placeholderText().isEmpty()) {
                 const QString text = line->placeholderText();
                 measure(line, text, [line] { line->setPlaceholderText(QString()); },
@@ -267,6 +295,8 @@ QList<TextReading> textReadings(QWidget *window)
                 measure(markup, markup->plainText(), [markup, blanked] { markup->setText(blanked); },
                         [markup, text] { markup->setText(text); });
             }
+        } else if (auto *canvas = qobject_cast<ucItemPanel *>(widget)) {
+            readDesignCanvas(window, canvas, readings);
         } else if (auto *panel = qobject_cast<FormTabPanel *>(widget)) {
             readFormTabs(window, panel, readings);
         } else if (auto *bar = qobject_cast<QTabBar *>(widget)) {

@@ -14,7 +14,9 @@ class QWidget;
 // twice, with its text and with the text taken away (icons taken away in both): the pixel that
 // changes most is the text's fullest pixel, compared with what lies under it. A text that
 // changes no pixel reads as 1:1. Items of trees, tables and tab strips are measured in their
-// text's box: the most frequent colour is the background, the pixel furthest from it the ink.
+// text's box: the most frequent colour is the background, the pixel furthest from it the ink; so
+// are the field captions that a design canvas paints on its items. A selected text of an edit box
+// is measured unselected (the selection shows the desktop's highlight pair).
 // Disabled and hidden widgets are left out, as accessibility guidelines leave inactive controls.
 namespace QvTest {
 

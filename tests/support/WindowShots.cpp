@@ -3,12 +3,17 @@
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -96,13 +101,20 @@ QStringList cutCaptions(const QWidget *window, int buttonMargin)
     QStringList cut;
     const auto children = window->findChildren<QWidget *>();
     for (QWidget *widget : children) {
-        if (!widget->isVisibleTo(window) || widget->objectName().isEmpty())
+        // Unnamed parts are left out, except the column headers of named lists.
+        auto *header = qobject_cast<QHeaderView *>(widget);
+        if (!widget->isVisibleTo(window)
+            || (widget->objectName().isEmpty()
+                && !(header && header->parentWidget() && !header->parentWidget()->objectName().isEmpty())))
             continue;
         const QFontMetrics metrics(widget->font());
         // On a shown window, what its parents leave of the widget; nothing, and it is not seen.
         QRect shown = widget->rect();
         if (window->isVisible()) {
-            shown = widget->visibleRegion().boundingRect();
+            // A list's own face is covered by its viewport, where it paints.
+            const auto *view = qobject_cast<QAbstractItemView *>(widget);
+            shown = view ? view->viewport()->visibleRegion().boundingRect().translated(view->viewport()->pos())
+                         : widget->visibleRegion().boundingRect();
             if (shown.isEmpty())
                 continue;
         }
@@ -130,14 +142,92 @@ QStringList cutCaptions(const QWidget *window, int buttonMargin)
             auto *box = static_cast<QAbstractButton *>(widget);
             if (!box->text().isEmpty() && box->width() < box->sizeHint().width())
                 cut << box->objectName();
+        } else if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            // The title (and its check box) within the box's width, its line within its height.
+            if (!group->title().isEmpty()) {
+                int needed = metrics.horizontalAdvance(shownText(group->title())) + 2 * 4;
+                if (group->isCheckable())
+                    needed += group->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, group) + 4;
+                if (needed > group->width() || metrics.height() > group->height())
+                    cut << group->objectName();
+            }
+        } else if (header) {
+            // Each shown section's text and the style's margins on either side (and the sort
+            // mark where it shows) within the section; the text's line within its height.
+            QAbstractItemModel *model = header->model();
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int section = 0; model && section < header->count(); ++section) {
+                if (header->isSectionHidden(section) || header->sectionSize(section) <= 0)
+                    continue;
+                const QString text = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                QFont font = header->font();
+                if (const QVariant own = model->headerData(section, header->orientation(), Qt::FontRole); own.isValid())
+                    font = own.value<QFont>().resolve(header->font());
+                const QFontMetrics sectionMetrics(font);
+                // The text may reach into the section's margins.
+                int needed = sectionMetrics.horizontalAdvance(text);
+                if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+                    needed += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+                const int room = header->orientation() == Qt::Horizontal ? header->sectionSize(section) : header->width();
+                const int height = header->orientation() == Qt::Horizontal ? header->height() : header->sectionSize(section);
+                if (needed > room || sectionMetrics.height() > height)
+                    cut << QStringLiteral("%1[%2]").arg(header->parentWidget() ? header->parentWidget()->objectName()
+                                                                                  : header->objectName())
+                               .arg(section);
+            }
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            // The rows: the ink of every shown item's text within its row's height, so that
+            // accents above capitals and descenders are not cut off.
+            QAbstractItemModel *model = view->model();
+            const QRect viewport = view->viewport()->rect();
+            for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+                for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                    const QModelIndex index = model->index(row, column, view->rootIndex());
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    const QRect box = view->visualRect(index);
+                    if (text.isEmpty() || text.contains(QLatin1Char('\n')) || !box.intersects(viewport))
+                        continue;
+                    // An item's own font holds what it sets; the rest is the list's.
+                    QFont font = view->font();
+                    if (const QVariant own = index.data(Qt::FontRole); own.isValid())
+                        font = own.value<QFont>().resolve(view->font());
+                    const QFontMetrics itemMetrics(font);
+                    const QRect ink = itemMetrics.tightBoundingRect(text);
+                    const int lineTop = box.top() + (box.height() - itemMetrics.height()) / 2;
+                    if (lineTop + itemMetrics.ascent() + ink.top() < box.top() - 1
+                        || lineTop + itemMetrics.ascent() + ink.bottom() > box.bottom() + 1)
+                        cut << QStringLiteral("%1[%2,%3]").arg(view->objectName()).arg(row).arg(column);
+                }
+            }
+        } else if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QComboBox *>(widget)) {
+            // A one-line box shows the ink of its text within its frame.
+            const auto *line = qobject_cast<QLineEdit *>(widget);
+            const auto *combo = qobject_cast<QComboBox *>(widget);
+            if (line && !line->hasFrame())
+                continue;
+            const QString text = line ? (line->text().isEmpty() ? line->placeholderText() : line->text())
+                                      : combo->currentText();
+            if (text.isEmpty() || (combo && combo->lineEdit()))
+                continue;
+            const QRect ink = metrics.tightBoundingRect(text);
+            const int frame = 1;
+            const int lineTop = (widget->height() - metrics.height()) / 2;
+            if (lineTop + metrics.ascent() + ink.top() < frame - 1
+                || lineTop + metrics.ascent() + ink.bottom() > widget->height() - frame)
+                cut << widget->objectName();
         } else if (auto *label = qobject_cast<QLabel *>(widget)) {
             if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText
                 || Qt::mightBeRichText(label->text()) || label->text().contains(QLatin1Char('\n')))
                 continue;
             const QString text = label->buddy() ? shownText(label->text()) : label->text();
             const int room = label->contentsRect().width() - 2 * label->margin() - 2 * qMax(0, label->indent());
+            // Where the label's parents show less of it than its line takes, the line is cut too.
+            const QRect line = label->style()->itemTextRect(metrics, label->contentsRect(), int(label->alignment()), true, text);
             if (metrics.horizontalAdvance(text) > room + 1
-                || cutVertically(text, label->alignment(), label->contentsRect()))
+                || cutVertically(text, label->alignment(), label->contentsRect())
+                || (window->isVisible() && (line.left() < shown.left() - 1 || line.right() > shown.right() + 1)))
                 cut << label->objectName();
         }
     }

@@ -31,8 +31,13 @@ void whenModalShown(std::function<bool(QWidget *)> match, std::function<void(QWi
 // Names of the shown buttons, check boxes and one-line labels of the window whose caption does
 // not fit their width in the font they use (a button keeps `buttonMargin` pixels on either side
 // of its caption, less on a small one), and of the buttons and labels whose caption's ink is cut
-// at the top or the bottom where the window shows them (their parents may cut them off). Parts
-// the shown window does not show at all are left out. Empty when every caption can be read whole.
+// at the top or the bottom where the window shows them (their parents may cut them off, a label's
+// line at its sides too); also the
+// group boxes whose title does not fit, the one-line edit and combo boxes whose text's ink does
+// not fit their height, the column headers ("list[section]") whose text and margins do not fit
+// the section, and the rows of lists ("list[row,column]") whose text's ink (an accent above a
+// capital, a descender) does not fit the row's height. Parts the shown window does not show at
+// all are left out. Empty when every caption can be read whole.
 QStringList cutCaptions(const QWidget *window, int buttonMargin = 6);
 
 // True when each of red, green and blue differ by no more than the tolerance.

@@ -20,6 +20,8 @@
 #include "system/SystemTime.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -179,6 +181,8 @@ private slots:
     void autostartExecIsQuoted_data();
     void autostartExecIsQuoted();
     void autostartEntryIsWrittenAndRemoved();
+    void autostartEntryStartsTheProgramInAnyFolder_data();
+    void autostartEntryStartsTheProgramInAnyFolder();
     void openDocumentRefusesRunnableFiles_data();
     void openDocumentRefusesRunnableFiles();
     void openDocumentCopiesWithoutExecuteBit();
@@ -629,7 +633,9 @@ void TestSystem::autostartExecIsQuoted_data()
     QTest::newRow("shell characters") << QStringList{"/opt/a$b`c\"d/quorvel"}
                                       << "\"/opt/a\\\\$b\\\\`c\\\\\"d/quorvel\"";
     QTest::newRow("backslash") << QStringList{"/opt/a\\b"} << "\"/opt/a\\\\\\\\b\"";
-    QTest::newRow("percent") << QStringList{"/opt/100%/q"} << "/opt/100%%/q";
+    QTest::newRow("percent in the program") << QStringList{"/opt/100%/q", "/tray"} << "/usr/bin/env /opt/100%%/q /tray";
+    QTest::newRow("percent in an argument") << QStringList{"/opt/q", "/db:100%"} << "/opt/q /db:100%%";
+    QTest::newRow("percent and equals in the program") << QStringList{"/opt/a=100%/q"} << "";
     QTest::newRow("empty argument") << QStringList{"/q", ""} << "/q \"\"";
 }
 
@@ -656,6 +662,80 @@ void TestSystem::autostartEntryIsWrittenAndRemoved()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(SetRunAtLogon(QStringLiteral("QuorvelTest"), QString(), QString()), 1);
     QCOMPARE(SetRunAtLogon(QStringLiteral("../evil"), QStringLiteral("/bin/q"), QString()), -1);
+    // No Exec value can start a program whose path holds "%" and "=": nothing is written.
+    QCOMPARE(SetRunAtLogon(QStringLiteral("QuorvelTest"), QStringLiteral("/opt/a=100%/quorvel"), QStringLiteral("/tray")),
+             -1);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSystem::autostartEntryStartsTheProgramInAnyFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("blanks") << "My Apps";
+    QTest::newRow("blanks, quotes and percent") << "My \"100%\" Apps";
+    QTest::newRow("single quote and percent") << "it's 50% off";
+    QTest::newRow("percent sign codes") << "%u %f %%";
+}
+
+// The entry for a program in a folder of that name, as the desktop's own tools read it: the
+// validator finds nothing to say, GLib starts the program with its arguments, systemd's
+// autostart generator makes a unit of it; once the program is removed, the desktop skips it.
+void TestSystem::autostartEntryStartsTheProgramInAnyFolder()
+{
+    QFETCH(QString, folder);
+    // Runs a tool of the desktop to its end: its exit code (-1 when it does not end) and what
+    // it said.
+    const auto run = [](const QString &tool, const QStringList &arguments, QString *said,
+                        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(tool, arguments);
+        const bool ended = process.waitForFinished(30000);
+        *said = QString::fromLocal8Bit(process.readAll());
+        return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString program = root.filePath(folder + QStringLiteral("/quorvel"));
+    const QString started = root.filePath(QStringLiteral("started.txt"));
+    writeFile(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(started).toUtf8(), mode0700);
+    const QString name = QStringLiteral("QuorvelFolderTest");
+    const QString path = runAtLogonEntryPath(name);
+    QCOMPARE(SetRunAtLogon(name, program, QStringLiteral("/tray")), 1);
+    QVERIFY(IsRunAtLogonActive(name));
+    const QString entry = QString::fromUtf8(readFile(path));
+    QVERIFY2(entry.contains(QStringLiteral("\nTryExec=") + program + QLatin1Char('\n')), qPrintable(entry));
+
+    QString said;
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate is not installed (scripts/install-deps adds it)");
+    QVERIFY2(run(validator, {path}, &said) == 0 && said.isEmpty(), qPrintable(entry + said));
+
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("gio is not installed (scripts/install-deps adds libglib2.0-bin)");
+    QVERIFY2(run(gio, {QStringLiteral("launch"), path}, &said) == 0, qPrintable(entry + said));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(started), QByteArray("/tray\n"), 20000);
+
+    const QString generator = QStringLiteral("/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator");
+    if (!QFileInfo(generator).isExecutable())
+        QSKIP("systemd's autostart generator is not installed (scripts/install-deps adds systemd)");
+    QTemporaryDir units;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.filePath(QStringLiteral("none")));
+    run(generator, {units.path(), units.path(), units.path()}, &said, env);
+    const QString unit = QString::fromUtf8(readFile(units.filePath(QStringLiteral("app-%1@autostart.service").arg(name))));
+    QVERIFY2(unit.contains(QStringLiteral("\nExecStart=")), qPrintable(entry + said));
+
+    // The program removed with its package: the desktop skips the entry, and so does the
+    // preference.
+    QVERIFY(QFile::remove(program));
+    QVERIFY(!IsRunAtLogonActive(name));
+    QVERIFY(run(gio, {QStringLiteral("launch"), path}, &said) != 0);
+    QCOMPARE(SetRunAtLogon(name, QString(), QString()), 1);
 }
 
 void TestSystem::openDocumentRefusesRunnableFiles_data()
@@ -814,7 +894,10 @@ void TestSystem::helpTopicUsesTheWebServiceSetting()
         PromptResponder prompts;
         QCOMPARE(OpenHelpTopic(nullptr, QStringLiteral("records")), -1);
         QCOMPARE(prompts.asked().size(), 1);
-        QCOMPARE(prompts.asked().first().message, QStringLiteral("No help address is set; see the README"));
+        QCOMPARE(prompts.asked().first().message, QStringLiteral("No help address is set; see the README at ") + readmePath());
+        // The README it names lies there (beside the program in a build folder).
+        QCOMPARE(readmePath(), programFolder() + QStringLiteral("README.md"));
+        QVERIFY(QFileInfo(readmePath()).isFile());
         QCOMPARE(OpenWebServicePage(nullptr, QStringLiteral("helpcenter"), false), -1);
         QCOMPARE(prompts.asked().size(), 2);
     }

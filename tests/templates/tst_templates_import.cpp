@@ -451,6 +451,7 @@ private slots:
         QTest::newRow("menu refused, the next made") << 8 << QStringList{QStringLiteral("Failed to create data menu")} << -1;
         QTest::newRow("catalog refused") << 9 << QStringList{QStringLiteral("Failed to create catalog")} << -1;
         QTest::newRow("path to a field not imported") << 10 << QStringList() << 1;
+        QTest::newRow("sections one level down") << 11 << QStringList() << 1;
     }
     void brokenDocuments()
     {
@@ -485,6 +486,15 @@ private slots:
                                               .attribute(QStringLiteral("id"));
                 first(doc, QStringLiteral("DesObject"), QStringLiteral("parentObject"), taskCount)
                     .setAttribute(QStringLiteral("mathExpression"), QStringLiteral("999999"));
+                break;
+            }
+            case 11: {
+                // Every section inside one more element: each is still found below the root.
+                QDomElement root = doc.documentElement();
+                QDomElement body = doc.createElement(QStringLiteral("Body"));
+                while (!root.firstChildElement().isNull())
+                    body.appendChild(root.firstChildElement());
+                root.appendChild(body);
                 break;
             }
             default: break;
@@ -553,6 +563,19 @@ private slots:
         case 9:
             QCOMPARE(catalogs, 2);
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysReportDesigns")), 2);
+            break;
+        case 11:
+            QCOMPARE(catalogs, 3);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns WHERE dataType = 40")), 6);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysDataMenus")), 2);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysViews WHERE vwTableID IN "
+                                          "(SELECT ID FROM KS_sysTables WHERE tableType = 1)")), 3);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysReportDesigns")), 3);
+            // The form item of the designs, besides the field placements, and a placement's tab.
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE desObjectType = 26 "
+                                          "AND labelText LIKE 'Notes%'")), 1);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysDesignObjects WHERE desObjectType = 2 "
+                                          "AND formTabName LIKE 'Main%'")), 1);
             break;
         case 10: {
             // The part without a field became 0, and the clean-up made the field an expression.

@@ -12,6 +12,7 @@
 #include "TraceReports.h"
 
 #include "common/LocaleValues.h"
+#include "common/MainWindowObject.h"
 #include "common/ProgressTaskRunner.h"
 #include "common/PromptInterface.h"
 #include "data/connection/dbConnection.h"
@@ -493,6 +494,10 @@ private Q_SLOTS:
         LocaleValues turkish = before;
         turkish.interfaceCharset = 162;
         setLocaleValues(turkish);
+        // The main window as the upgrade sees it: a registered object (the main window itself
+        // registers when it loads, which tests/mainwindow checks; it needs the whole program).
+        QObject mainWindow;
+        setMainWindowObject(&mainWindow);
         ProgressRecorder progress;
         PromptResponder user;
         user.answer(ibrOk);
@@ -527,6 +532,8 @@ private Q_SLOTS:
             QCOMPARE(columnTypeOf(QStringLiteral("KT_Contacts"), QStringLiteral("KC_Shout")), createdTypeOf(1));
             // Every user catalog was recalculated once in the progress window.
             QCOMPARE(progress.tasks, QList<int>({ptRecalcComputedFields, ptRecalcComputedFields, ptRecalcComputedFields}));
+            // Each over the main window.
+            QCOMPARE(progress.owners, QList<QObject *>({&mainWindow, &mainWindow, &mainWindow}));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "PromptResponder.h"
 #include "ReportFixture.h"
 #include "TestMain.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 
 #include "common/PromptInterface.h"
@@ -248,6 +249,60 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysReportSections WHERE secReportID = %1").arg(beta)), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KS_sysReportDesigns WHERE ID IN (%1, %2)").arg(alpha).arg(gamma)), 2);
         QVERIFY(ProjectsFixture::run({QStringLiteral("DELETE FROM KS_sysReportDesigns")}, nullptr));
+    }
+
+    // The names sort in the user's language, case ignored: accented letters beside their base
+    // letters, the Turkish letters in their own places under Turkish.
+    void templatesSortByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("names");   // stored in this order
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("fr") << QStringLiteral("fr_FR")
+                            << QStringList{QStringLiteral("Liste des visites"), QStringLiteral("Étiquettes animaux"),
+                                           QStringLiteral("zoo"), QStringLiteral("écurie"), QStringLiteral("Année")}
+                            << QStringList{QStringLiteral("Année"), QStringLiteral("écurie"),
+                                           QStringLiteral("Étiquettes animaux"), QStringLiteral("Liste des visites"),
+                                           QStringLiteral("zoo")};
+        QTest::newRow("tr") << QStringLiteral("tr_TR")
+                            << QStringList{QStringLiteral("İnci"), QStringLiteral("Irmak"), QStringLiteral("Çizelge"),
+                                           QStringLiteral("ılık"), QStringLiteral("Cetvel")}
+                            << QStringList{QStringLiteral("Cetvel"), QStringLiteral("Çizelge"), QStringLiteral("ılık"),
+                                           QStringLiteral("Irmak"), QStringLiteral("İnci")};
+    }
+    void templatesSortByTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        const UserLocale user(locale);
+        for (const QString &name : std::as_const(names))
+            storeTemplate(name, m_fixture.projectsID, 0);
+        const auto shownNames = [](const QTreeWidget *list, bool reversed) {
+            QStringList shown;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (reversed)
+                    shown.prepend(list->topLevelItem(i)->text(0));
+                else
+                    shown << list->topLevelItem(i)->text(0);
+            }
+            return shown;
+        };
+        QStringList ascending, descending;
+        whenModal([&](QDialog *dialog) {
+            auto *w = qobject_cast<frmDBReportList *>(dialog);
+            if (!w)
+                return dialog->reject();
+            ascending = shownNames(w->lvReports, false);
+            snap(w, QStringLiteral("list-sorted-") + locale);
+            w->lvReports->header()->sectionClicked(0);
+            descending = shownNames(w->lvReports, true);
+            w->cmdExit->click();
+        });
+        QVERIFY(DialogRegistry::open(QStringLiteral("frmDBReportList"), nullptr, {}).opened);
+        QVERIFY(ProjectsFixture::run({QStringLiteral("DELETE FROM KS_sysReportDesigns")}, nullptr));
+        QCOMPARE(ascending, sorted);
+        QCOMPARE(descending, sorted);
     }
 
     // "Design..." calls the installed opener with the selected template's identifier.

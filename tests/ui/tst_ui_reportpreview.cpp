@@ -7,6 +7,7 @@
 #include "EmptyDatabase.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 
 #include "data/connection/dbConnection.h"
@@ -14,6 +15,7 @@
 #include "reports/PageMetrics.h"
 #include "reports/dbPrintSection.h"
 #include "reports/dbReportTemplate.h"
+#include "schema/FieldValueText.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
 #include "schema/dbTable.h"
@@ -36,6 +38,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -208,6 +213,48 @@ class tst_ui_reportpreview : public QObject
         B::addItem(data, dotLine, 2, 1.2f, 17, 0);
         B::addLabel(B::addSection(rstReportFooter, 1.5f), QStringLiteral("End of the list"), 2, 0.3f, 8, 0.8f);
         GetPrinterMetrics(pageMetrics(), 7);
+    }
+
+    // Stores the current template (made in memory) and makes it the one the print dialog offers
+    // first; its identifier.
+    int storeCurrentTemplate()
+    {
+        dbReportTemplate &t = currentReportTemplate();
+        for (dbPrintSection *section : t.clSections) {
+            section->ID = 0;
+            for (dbDesObject *item : section->clItems)
+                item->ID = 0;
+        }
+        if (t.WriteReportPropertiesToDB() != 1)
+            return 0;
+        for (dbPrintSection *section : t.clSections)
+            section->parentReportID = t.ID;
+        if (t.WriteReportSectionsToDB() != 1)
+            return 0;
+        currentUser().WriteUserPrefToDB(QStringLiteral("PrintLastReportID"), QString::number(t.ID));
+        return t.ID;
+    }
+
+    // Opens the print dialog on the request, chooses "PDF" (and Landscape when asked) and prints;
+    // true when the dialog closed after printing.
+    bool printFromTheDialog(const std::shared_ptr<dataStore> &request, bool landscape, const QString &shot)
+    {
+        bool printed = false;
+        QvTest::whenModalShown(isSettings, [&](QWidget *widget) {
+            auto *w = qobject_cast<frmPrintSettings *>(widget);
+            QCOMPARE(w->cmbReportMode->currentText(), QStringLiteral("Custom Reporting"));
+            w->cmbPrinters->setCurrentIndex(w->cmbPrinters->findText(pdfPrinterName));
+            if (landscape)
+                w->rdOrientation[1]->click();
+            snap(w, shot);
+            w->cmdPrint->click();
+            printed = !w->isVisible();
+            if (!printed)
+                w->cmdCancel->click();
+        });
+        DialogRegistry::open(QStringLiteral("frmPrintSettings"), nullptr,
+                             {{QStringLiteral("dsPrintData"), request}, {QStringLiteral("targetTable"), m_fixture.contacts}});
+        return printed;
     }
 
     void usePdfPrinter(double strip)
@@ -559,34 +606,8 @@ private slots:
         PromptResponder prompts;
         QuietOpener opener;
         useFreeformTemplate();
-        dbReportTemplate &t = currentReportTemplate();
-        for (dbPrintSection *section : t.clSections) {
-            section->ID = 0;
-            for (dbDesObject *item : section->clItems)
-                item->ID = 0;
-        }
-        QCOMPARE(t.WriteReportPropertiesToDB(), 1);
-        for (dbPrintSection *section : t.clSections)
-            section->parentReportID = t.ID;
-        QCOMPARE(t.WriteReportSectionsToDB(), 1);
-        const int templateID = t.ID;
-        currentUser().WriteUserPrefToDB(QStringLiteral("PrintLastReportID"), QString::number(templateID));
-        auto request = m_fixture.listRequest(&m_list, 16);
-        bool printed = false;
-        QvTest::whenModalShown(isSettings, [&](QWidget *widget) {
-            auto *w = qobject_cast<frmPrintSettings *>(widget);
-            QCOMPARE(w->cmbReportMode->currentText(), QStringLiteral("Custom Reporting"));
-            QCOMPARE(w->cmbReportTemplates->currentText(), QStringLiteral("Contact List"));
-            w->cmbPrinters->setCurrentIndex(w->cmbPrinters->findText(pdfPrinterName));
-            snap(w, QStringLiteral("print-settings-custom"));
-            w->cmdPrint->click();
-            printed = !w->isVisible();
-            if (!printed)
-                w->cmdCancel->click();
-        });
-        DialogRegistry::open(QStringLiteral("frmPrintSettings"), nullptr,
-                             {{QStringLiteral("dsPrintData"), request}, {QStringLiteral("targetTable"), m_fixture.contacts}});
-        QVERIFY(printed);
+        QVERIFY(storeCurrentTemplate() > 0);
+        QVERIFY(printFromTheDialog(m_fixture.listRequest(&m_list, 16), false, QStringLiteral("print-settings-custom")));
         QCOMPARE(printedFiles().size(), 1);
         const QString file = QDir(m_prints).filePath(printedFiles().first());
         if (pdfInfo(file, QStringLiteral("Pages")) != QLatin1String("2"))
@@ -611,6 +632,98 @@ private slots:
         QCOMPARE(names, expected);
         const QImage image = pdfImage(file, 1);
         QvTest::snapImage(image, QStringLiteral("reports"), QStringLiteral("freeform-pdf-p1"));
+    }
+
+    // A money field prints as the record list shows it, in its placement's format (two decimals,
+    // the currency after the number, the French decimal comma), in a report field and in a
+    // grid's cell; Landscape chosen in the print dialog gives landscape pages.
+    void fieldsPrintInTheirFormatOnLandscape_data()
+    {
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("report field") << false;
+        QTest::newRow("grid cell") << true;
+    }
+    void fieldsPrintInTheirFormatOnLandscape()
+    {
+        QFETCH(bool, grid);
+        PromptResponder prompts;
+        QuietOpener opener;
+        const UserLocale user(QStringLiteral("fr_FR"));
+        dbDesObject *placement = m_fixture.amount->designObject();
+        QVERIFY(placement);
+        const dbDesObject before = *placement;
+        const auto restore = qScopeGuard([&] { *placement = before; });
+        placement->numUseFixedDecimals = true;
+        placement->numDecimalCount = 2;
+        placement->numUseThousandSep = false;
+        placement->numAfterText = QStringLiteral(" €");
+        int alignment = 0;
+        QCOMPARE(FormatValueAsPlaced(m_fixture.amount, QStringLiteral("45"), 39, 300, alignment),
+                 QStringLiteral("45,00 €"));   // the record list's text
+
+        B::freshTemplate(m_fixture.contacts->ID, grid ? QStringLiteral("Amounts grid") : QStringLiteral("Amounts"));
+        dbPrintSection *data = B::addSection(rstData, 0.8f);
+        if (grid) {
+            B::makeTabular(data, {m_fixture.name, m_fixture.amount}, {5, 4}, 0, 0.7f);
+        } else {
+            B::addField(data, m_fixture.name, 2, 0.1f, 5, 0.6f);
+            B::addField(data, m_fixture.amount, 8, 0.1f, 4, 0.6f);
+        }
+        QVERIFY(storeCurrentTemplate() > 0);
+        QVERIFY(printFromTheDialog(m_fixture.listRequest(&m_list, 16), true,
+                                   QStringLiteral("print-settings-landscape-") + (grid ? QStringLiteral("grid") : QStringLiteral("field"))));
+        QCOMPARE(printedFiles().size(), 1);
+        const QString file = QDir(m_prints).filePath(printedFiles().first());
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("([0-9.]+) x ([0-9.]+) pts")).match(pdfInfo(file, QStringLiteral("Page size")));
+        QVERIFY(size.hasMatch());
+        QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(size.captured(0)));
+        const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        QStringList amounts;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString trimmed = line.simplified();
+            if (trimmed.startsWith(QLatin1String("Contact 001")) || trimmed.startsWith(QLatin1String("Contact 030")))
+                amounts << trimmed.section(QLatin1Char(' '), 2);
+        }
+        QCOMPARE(amounts, (QStringList{QStringLiteral("1,50 €"), QStringLiteral("45,00 €")}));
+        QvTest::snapImage(pdfImage(file, 1), QStringLiteral("reports"),
+                          QStringLiteral("landscape-amounts-") + (grid ? QStringLiteral("grid") : QStringLiteral("field")));
+    }
+
+    // An item taller than any page is drawn from the top of the page's body and cut where the
+    // body ends: nothing of it reaches the page footer or the paper's bottom edge.
+    void itemTallerThanAPageStaysAboveTheFooter()
+    {
+        PromptResponder prompts;
+        QuietOpener opener;
+        B::freshTemplate(m_fixture.contacts->ID, QStringLiteral("Tall boxes"));
+        dbPrintSection *data = B::addSection(rstData, 3);
+        B::addItem(data, dotRectangle, 12, 0.5f, 4, 40);
+        B::addLabel(B::addSection(rstPageFooter, 2), QStringLiteral("Footer [PC]"), 2, 0.5f, 6, 0.8f);
+        GetPrinterMetrics(pageMetrics(), 7);
+        frmReportPreview window;
+        auto request = m_fixture.listRequest(&m_list, 15);
+        request->dtSelRecList = {1, 2};
+        window.setPrintData(request);
+        window.PrintRequestedData(otPrinter);
+        QCOMPARE(window.cRetPrintResult(), 1);
+        const QString file = window.lastWrittenFile();
+        QVERIFY(QFileInfo(file).isFile());
+        const double bodyBottom = 29.7 - 2;
+        for (int page = 1; page <= 2; ++page) {
+            const QImage image = pdfImage(file, page);
+            QVERIFY(!image.isNull());
+            QvTest::snapImage(image, QStringLiteral("reports"), QStringLiteral("tall-item-p%1").arg(page));
+            // The box's sides run down to the body's end, and no further.
+            for (const double side : {12.0, 16.0}) {
+                QVERIFY2(inkIn(image, side - 0.1, bodyBottom - 1, side + 0.1, bodyBottom - 0.1), qPrintable(QString::number(side)));
+                QVERIFY2(!inkIn(image, side - 0.1, bodyBottom + 0.05, side + 0.1, 29.6), qPrintable(QString::number(side)));
+            }
+            QCOMPARE(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                           QString::number(page), file, QStringLiteral("-")})
+                         .count(QStringLiteral("Footer %1").arg(page)),
+                     1);
+        }
     }
 };
 

@@ -8,7 +8,13 @@
 #include "data/connection/dbConnection.h"
 
 namespace {
-enum : int { procCreateBackup = 4134, procDatabaseInUse = 4135, procCompact = 4136, procConfirmRestore = 4137 };
+enum : int {
+    procCreateBackup = 4134,
+    procDatabaseInUse = 4135,
+    procCompact = 4136,
+    procConfirmRestore = 4137,
+    procRestoreRefused = 4138
+};
 const QString lineBreak = QStringLiteral("\r\n");
 constexpr int serverProvider = 2;
 
@@ -47,6 +53,20 @@ QString MaintenanceCommands::serverCompactText()
 {
     return QStringLiteral("The database in use is on a server, and a server database is maintained by its server.")
            + lineBreak + QStringLiteral("Only local database files are compacted here; nothing was changed.");
+}
+
+QString MaintenanceCommands::serverRestoreText()
+{
+    return QStringLiteral("The database in use is on a server, and a server database is restored by its server.")
+           + lineBreak
+           + QStringLiteral("A snapshot backup restores a local database file only; nothing was restored, and the "
+                            "server database stays in use.");
+}
+
+bool MaintenanceCommands::RestoreRefusedOnServer()
+{
+    TraceProcedure(procRestoreRefused);
+    return refusedOnServer(serverRestoreText(), QStringLiteral("Restore Backup"));
 }
 
 bool MaintenanceCommands::DatabaseInUse()

@@ -21,9 +21,14 @@ public:
     // On a server connection nothing is compacted or closed: the user is told that the server
     // maintains its database (serverCompactText()), -1.
     static int Compact();
-    // The messages of the two commands on a server connection.
+    // The messages of the three commands on a server connection.
     static QString serverBackupText();
     static QString serverCompactText();
+    static QString serverRestoreText();
+    // "Restore Selected" on a server connection: a snapshot would replace the server database
+    // by a local file, so nothing is closed, copied or pointed at; the user is told so
+    // (serverRestoreText()) and true returned. False elsewhere.
+    static bool RestoreRefusedOnServer();
     // The question before a restore replaces the open database; true when confirmed.
     static bool ConfirmRestore();
 };

@@ -47,7 +47,8 @@ enum : int {
     procRollback = 4109,
     procErrorDialog = 4110,
     procExecute = 4115,
-    procReconnect = 4116
+    procReconnect = 4116,
+    procOfferRetry = 4117
 };
 
 const QString notAccessibleText = QStringLiteral("Could not access database, check network connection");
@@ -275,6 +276,52 @@ bool dbConnection::Reconnect()
     return open;
 }
 
+bool dbConnection::connectionLost()
+{
+    if (dbProvider != 1 && dbProvider != 2)
+        return false;
+    if (!isAlive())
+        return true;
+    // Inside a transaction a failed statement may have spoilt it: no probe tells then.
+    return m_levels.isEmpty() && probeConnectionLost();
+}
+
+int dbConnection::OfferRetryWhenConnectionLost(const QString &description)
+{
+    TraceProcedure(procOfferRetry);
+    if (!connectionLost())
+        return 0;
+    QString error = description;
+    for (;;) {
+        // Why the database cannot be opened now says more than what the work met.
+        if (m_levels.isEmpty()) {
+            if (Reconnect())
+                return 1;
+            error = lastErrorText();
+        }
+        if (!ShowDatabaseErrorDialog(LostConnectionText() + QLatin1Char('\n') + error))
+            return -1;
+        if (!m_levels.isEmpty())
+            return 1;
+    }
+}
+
+QString dbConnection::LostConnectionText() const
+{
+    return QStringLiteral("The connection to %1 is lost.").arg(DatabaseCaption());
+}
+
+QString dbConnection::DatabaseCaption() const
+{
+    if (dbProvider == 2) {
+        const QString port = sRemotePort.trimmed().isEmpty() ? QStringLiteral("5432") : sRemotePort.trimmed();
+        return QStringLiteral("the database \"%1\" on the server %2, port %3").arg(sRemoteDBName, sRemoteHostName, port);
+    }
+    if (dbProvider == 1)
+        return QStringLiteral("the database file \"%1\"").arg(getLocalDBfullPath());
+    return QStringLiteral("no database");
+}
+
 QString dbConnection::DefaultLocalPassword()
 {
     // The built-in value: the first 20 hexadecimal digits of the MD5 digest of the seed setting.
@@ -338,7 +385,8 @@ int dbConnection::SaveConnectionInfo()
         save("RemotePort", sRemotePort);
         save("RemoteDBName", sRemoteDBName);
         save("RemoteUname", sRemoteUname, phrase, 16);
-        if (SaveSecretSetting(QStringLiteral("RemoteDBPass"), sRemotePass, branch, 16) != 1)
+        // A keyring that stays locked keeps the password for this run only: no failure to report.
+        if (SaveSecretSetting(QStringLiteral("RemoteDBPass"), sRemotePass, branch, 16) != 1 && !lastSecretLocked())
             written = false;
     }
     if (!written) {

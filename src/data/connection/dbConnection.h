@@ -77,10 +77,12 @@ public:
     int DisconnectDB();
     // Loads the fields from the saved values (and the "/db:" switch); 1, or -4. A server login
     // name or password saved under another installation's key is left empty, and ConnectDB
-    // then asks for it to be entered again instead of trying the server with it.
+    // then asks for it to be entered again instead of trying the server with it. The server
+    // password typed in this run while the desktop's keyring stayed locked is the one read.
     int ReloadSavedConnectionInfo();
     // Saves the values of the current provider only; 1, or -4 when a value could not be
-    // written (every value is still tried; lastErrorText() says why).
+    // written (every value is still tried; lastErrorText() says why). A server password that
+    // the desktop's keyring, staying locked, does not take is used for this run only.
     int SaveConnectionInfo();
 
     // Nested transactions: the outermost level is a database transaction, inner levels are
@@ -183,7 +185,24 @@ public:
     // reconnect of a statement, or Reconnect, failed: a server restarting, a network outage):
     // the program still works on this database, and the next statement, or Reconnect, opens it
     // again. False once it is open again, after DisconnectDB, and before it was ever opened.
-    bool connectionLost() const { return m_lost; }
+    bool closedByOutage() const { return m_lost; }
+    // True when the way to the database is gone: the connection is closed (a statement found it
+    // lost and it could not be opened again, as in a server outage), or, outside a transaction,
+    // it no longer answers.
+    bool connectionLost();
+    // After work on the database failed: while the way to it is gone, the "Database Error"
+    // dialog a refused commit shows (Retry, Terminate Application), naming the database and
+    // why it cannot be opened, as often as the user answers Retry until the connection opens
+    // again. 1 the work may run again: the connection is open again (at once, or after Retry;
+    // a transaction still open is not reopened); -1 the user chose Terminate Application (the
+    // shutdown ran) or the dialog failed; 0 at once, without a dialog, while the connection
+    // stands: the failure was the work's own, which a retry would repeat.
+    int OfferRetryWhenConnectionLost(const QString &description);
+    // The database this connection opens, named for messages: the server's database with its
+    // host and port, or the local database file. Never the login name or the password.
+    QString DatabaseCaption() const;
+    // "The connection to <DatabaseCaption()> is lost.", for the messages of work that found it so.
+    QString LostConnectionText() const;
     // The open database handle (invalid while closed), for drivers' own needs.
     QSqlDatabase database() const;
 

@@ -139,18 +139,23 @@ bool ConnectionSettings::SaveConnectionSettings(bool *backupFolderMoved)
         saved = writePlain("RemoteDBName", databaseName) && saved;
         if (!userName.isEmpty())
             saved = writeProtected("RemoteUname", userName) && saved;
-        if (!m_serverPassword.isEmpty())
-            saved = SaveSecretSetting(QStringLiteral("RemoteDBPass"), m_serverPassword, branch(), protectedLength) == 1
-                    && saved;
+        if (!m_serverPassword.isEmpty()
+            && SaveSecretSetting(QStringLiteral("RemoteDBPass"), m_serverPassword, branch(), protectedLength) != 1
+            && !lastSecretLocked())
+            saved = false;
     }
     return saved;
 }
 
-bool ConnectionSettings::ResetConnectionSettings()
+int ConnectionSettings::ResetConnectionSettings()
 {
     TraceProcedure(procReset);
-    // The server password kept in the desktop's keyring goes too: read again, it would come back.
-    bool reset = SaveSecretSetting(QStringLiteral("RemoteDBPass"), QString(), branch(), protectedLength) == 1;
+    // The server password kept in the desktop's keyring goes too: read again, it would come
+    // back. A keyring that stays locked keeps it, and then the rest stays as it is as well.
+    const int removed = RemoveSecretSetting(QStringLiteral("RemoteDBPass"), branch());
+    if (removed == 0)
+        return 0;
+    bool reset = removed == 1;
     const QList<QPair<const char *, QString>> defaults = {
         {"Provider", QStringLiteral("1")},
         {"LocalDataFolder", defaultDataFolder()},
@@ -164,7 +169,7 @@ bool ConnectionSettings::ResetConnectionSettings()
         {"RemoteDBPass", QString()}};
     for (const auto &value : defaults)
         reset = writePlain(value.first, value.second) && reset;
-    return reset;
+    return reset ? 1 : -1;
 }
 
 bool ConnectionSettings::TestConnectionSettings() const
@@ -216,7 +221,15 @@ int ConnectionSettings::Reset()
                        QStringLiteral("Reset"), ibrCancel)
         != ibrOk)
         return 0;
-    if (!ResetConnectionSettings()) {
+    const int reset = ResetConnectionSettings();
+    if (reset == 0) {
+        ShowMessageBox(QStringLiteral("The desktop's keyring stays locked, so nothing was reset: the server password "
+                                      "kept there could not be removed.")
+                           + lineBreak + QStringLiteral("Unlock the keyring and try again."),
+                       1, 0, QStringLiteral("Keyring Locked"), ibrOk);
+        return -1;
+    }
+    if (reset != 1) {
         ShowMessageBox(QStringLiteral("Cannot update database connection information!"), 2, 0,
                        QStringLiteral("Warning"), ibrOk);
         return -1;

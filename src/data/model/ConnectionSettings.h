@@ -41,12 +41,15 @@ public:
     // local provider the backup folder follows the data folder when it was the open
     // connection's own (backupFolderMoved is then set). Every write is attempted even after a
     // failure; true only when all succeeded. A folder tree that cannot be made is told at once
-    // ("Invalid Data Folder").
+    // ("Invalid Data Folder"). A server password that the desktop's keyring, staying locked,
+    // does not take is no failure: it is used until the program ends and not remembered (the
+    // user is told so once in the run).
     bool SaveConnectionSettings(bool *backupFolderMoved = nullptr);
-    // Writes the ten default values, all as plain text, and removes the server password from
-    // the desktop's keyring; the backup folder stays. True when every write and the removal
-    // succeeded.
-    static bool ResetConnectionSettings();
+    // Removes the server password from the desktop's keyring first; while the keyring stays
+    // locked and keeps it, nothing is written and the result is 0. Otherwise writes the ten
+    // default values, all as plain text (every write attempted); the backup folder stays. 1 when
+    // the removal and every write succeeded, -1 when one failed.
+    static int ResetConnectionSettings();
     // Opens and closes a separate connection with these values; true when it opened.
     bool TestConnectionSettings() const;
 
@@ -57,7 +60,7 @@ public:
     // Settings" was shown; the values stay as edited).
     int Save(bool *backupFolderMoved = nullptr);
     // Reset to defaults after the question "Reset": 1 done and the values read back; 0
-    // declined; -1 a write failed (told).
+    // declined; -1 a write failed, or the keyring stayed locked and nothing was reset (told).
     int Reset();
     // Test with the outcome shown; false also for missing fields.
     bool Test() const;

@@ -1,25 +1,15 @@
 #include "designers/catalogs/MenuListRules.h"
 
+#include "common/ListCollation.h"
 #include "common/TextHelpers.h"
 
 #include <algorithm>
 
-namespace {
-
-bool byNameFolded(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
-} // namespace
-
 QList<MenuListRules::Row> MenuListRules::SourceRows(const QString &listedTitle, QList<SourceField> fields,
                                                     QList<SourceCatalog> catalogs)
 {
-    std::stable_sort(fields.begin(), fields.end(),
-                     [](const SourceField &a, const SourceField &b) { return byNameFolded(a.name, b.name); });
-    std::stable_sort(catalogs.begin(), catalogs.end(),
-                     [](const SourceCatalog &a, const SourceCatalog &b) { return byNameFolded(a.itemName, b.itemName); });
+    ListCollation::sortRows(fields, [](const SourceField &field) { return field.name; });
+    ListCollation::sortRows(catalogs, [](const SourceCatalog &catalog) { return catalog.itemName; });
     QList<Row> rows;
     for (const SourceField &field : fields) {
         if (field.displayType == 3)

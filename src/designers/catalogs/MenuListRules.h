@@ -35,8 +35,8 @@ public:
         int data = 0;        // a field's identifier, a catalog's negated, or a menu's
     };
 
-    // Fields of display type 3 by name, then user catalogs by item name (the listed catalog's
-    // title before each field's name, " > " between).
+    // Fields of display type 3 by name, then user catalogs by item name, each in the language's
+    // alphabetical order (the listed catalog's title before each field's name, " > " between).
     static QList<Row> SourceRows(const QString &listedTitle, QList<SourceField> fields, QList<SourceCatalog> catalogs);
     // The menus by listOrder; equal values keep the given order.
     static QList<Row> MenuRows(QList<Menu> menus);

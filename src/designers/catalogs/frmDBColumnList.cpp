@@ -10,6 +10,7 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbTable.h"
+#include "ui/CollatedTreeItem.h"
 #include "ui/ListSelection.h"
 #include "ui/ListWindowParts.h"
 #include "ui/ManagementDialogParts.h"
@@ -54,7 +55,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(TwipsToPixels(QRect(6720, top, 1935, 375)));
+    button->setGeometry(LayoutPixels(parent, QRect(6720, top, 1935, 375)));
     return button;
 }
 
@@ -67,7 +68,7 @@ frmDBColumnList::frmDBColumnList(const dbTable *table, QWidget *owner)
     setObjectName(QStringLiteral("frmDBColumnList"));
     setModal(true);
     setWindowTitle(QStringLiteral("Fields"));
-    setFixedSize(TwipsToPixels(clientWidth), TwipsToPixels(clientHeight));
+    setFixedSize(LayoutPixels(this, clientWidth), LayoutPixels(this, clientHeight));
     buildControls();
     loadDialog();
     ConnectQuickTip(this, m_cmdHelp, m_quickTip);
@@ -100,13 +101,13 @@ void frmDBColumnList::buildControls()
 
     m_lvColumns = new QTreeWidget(this);
     m_lvColumns->setObjectName(QStringLiteral("lvColumns"));
-    m_lvColumns->setGeometry(TwipsToPixels(QRect(180, 720, 6345, 3945)));
+    m_lvColumns->setGeometry(LayoutPixels(this, QRect(180, 720, 6345, 3945)));
     const QStringList headers = ColumnListRules::ColumnHeaders();
     const QList<int> widths = ColumnListRules::ColumnWidthsTwips();
     m_lvColumns->setColumnCount(int(headers.size()));
     m_lvColumns->setHeaderLabels(headers);
     for (int column = 0; column < widths.size(); ++column)
-        m_lvColumns->setColumnWidth(column, TwipsToPixels(widths.at(column)));
+        m_lvColumns->setColumnWidth(column, LayoutPixels(this, widths.at(column)));
     for (int column : {2, 3})
         m_lvColumns->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     m_lvColumns->setRootIsDecorated(false);
@@ -117,11 +118,11 @@ void frmDBColumnList::buildControls()
 
     m_chcShowSystemCols = new QCheckBox(QStringLiteral("Show system fields"), this);
     m_chcShowSystemCols->setObjectName(QStringLiteral("chcShowSystemCols"));
-    m_chcShowSystemCols->setGeometry(TwipsToPixels(QRect(300, 4800, 2535, 255)));
+    m_chcShowSystemCols->setGeometry(LayoutPixels(this, QRect(300, 4800, 2535, 255)));
     m_lblColCount = ShownText::newLabel(this);
     m_lblColCount->setObjectName(QStringLiteral("lblColCount"));
     m_lblColCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lblColCount->setGeometry(TwipsToPixels(QRect(4440, 4830, 2085, 240)));
+    m_lblColCount->setGeometry(LayoutPixels(this, QRect(4440, 4830, 2085, 240)));
 
     auto *cmdRename = makeButton(this, "cmdRenameColumn", QStringLiteral("Rename"), 720);
     auto *cmdProperties = makeButton(this, "cmdColumnProperties", QStringLiteral("Properties..."), 1305);
@@ -134,10 +135,10 @@ void frmDBColumnList::buildControls()
     m_cmdHelp = new QPushButton(this);
     m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     m_cmdHelp->setToolTip(QStringLiteral("Help"));
-    m_cmdHelp->setGeometry(TwipsToPixels(QRect(8160, 0, 615, 555)));
+    m_cmdHelp->setGeometry(LayoutPixels(this, QRect(8160, 0, 615, 555)));
     m_quickTip = new ucQuickTip(this);
     m_quickTip->setObjectName(QStringLiteral("uctQuickTips0"));
-    m_quickTip->setGeometry(TwipsToPixels(QRect(7740, 60, 360, 360)));
+    m_quickTip->setGeometry(LayoutPixels(this, QRect(7740, 60, 360, 360)));
 
     connect(m_chcShowSystemCols, &QCheckBox::clicked, this, [this] {
         TraceProcedure(procShowSystem);
@@ -232,7 +233,7 @@ void frmDBColumnList::RefreshColumnList()
                 field.dupAction = column->dupAction;
                 field.useIndex = column->optUseIndex;
                 const ColumnListRules::Row row = ColumnListRules::MakeRow(field, showSystem);
-                auto *item = new QTreeWidgetItem(m_lvColumns);
+                auto *item = new CollatedTreeItem(m_lvColumns);
                 item->setData(0, Qt::UserRole, row.key);
                 for (int c = 0; c < row.cells.size(); ++c) {
                     item->setText(c, row.cells.at(c).text);
@@ -279,8 +280,8 @@ void frmDBColumnList::RefreshColumnButtons()
     if (rowSelected) {
         for (int i = 0; i < m_lvColumns->topLevelItemCount(); ++i) {
             QTreeWidgetItem *item = m_lvColumns->topLevelItem(i);
-            const QColor back = ColourFromNumber(item->isSelected() ? ColumnListRules::SelectedBackground
-                                                                    : ColumnListRules::NormalBackground);
+            const QColor back = ListRowFill(item->isSelected(), ColumnListRules::SelectedBackground,
+                                            ColumnListRules::NormalBackground);
             for (int c = 0; c < m_lvColumns->columnCount(); ++c)
                 item->setBackground(c, back);
         }

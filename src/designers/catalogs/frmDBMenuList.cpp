@@ -54,7 +54,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(TwipsToPixels(twips));
+    button->setGeometry(LayoutPixels(parent, twips));
     return button;
 }
 
@@ -62,7 +62,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int le
 {
     auto *label = ShownText::newLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->move(TwipsToPixels(left), TwipsToPixels(top));
+    label->move(LayoutPixels(parent, left), LayoutPixels(parent, top));
     label->adjustSize();
     return label;
 }
@@ -85,7 +85,7 @@ frmDBMenuList::frmDBMenuList(const dbTable *table, QWidget *owner)
     setObjectName(QStringLiteral("frmDBMenuList"));
     setModal(true);
     setWindowTitle(QStringLiteral("Menu Configuration"));
-    setFixedSize(TwipsToPixels(clientWidth), TwipsToPixels(clientHeight));
+    setFixedSize(LayoutPixels(this, clientWidth), LayoutPixels(this, clientHeight));
     buildControls();
     loadDialog();
     ConnectQuickTip(this, m_cmdHelp, m_windowTip);
@@ -115,16 +115,16 @@ void frmDBMenuList::buildControls()
     makeLabel(this, "Label1", QStringLiteral("Available Data Sources:"), 240, 720);
     m_lstSourceObjects = new QListWidget(this);
     m_lstSourceObjects->setObjectName(QStringLiteral("lstSourceObjects"));
-    m_lstSourceObjects->setGeometry(TwipsToPixels(QRect(240, 960, 3075, 3420)));
+    m_lstSourceObjects->setGeometry(LayoutPixels(this, QRect(240, 960, 3075, 3420)));
     m_sourceTip = new ucQuickTip(this);
     m_sourceTip->setObjectName(QStringLiteral("uctQuickTips1"));
-    m_sourceTip->setGeometry(TwipsToPixels(QRect(3360, 960, 360, 360)));
+    m_sourceTip->setGeometry(LayoutPixels(this, QRect(3360, 960, 360, 360)));
     auto *cmdAdd = makeButton(this, "cmdCreateNewMenu", QStringLiteral("Add >>"), QRect(3540, 2400, 1335, 375));
 
     makeLabel(this, "lblMenus", QStringLiteral("Installed Menu Items:"), 5100, 720);
     m_lstMenuItems = new QListWidget(this);
     m_lstMenuItems->setObjectName(QStringLiteral("lstMenuItems"));
-    m_lstMenuItems->setGeometry(TwipsToPixels(QRect(5100, 960, 2655, 3420)));
+    m_lstMenuItems->setGeometry(LayoutPixels(this, QRect(5100, 960, 2655, 3420)));
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSizeF(9.75);
     m_lstSourceObjects->setFont(listFont);
@@ -140,7 +140,7 @@ void frmDBMenuList::buildControls()
     auto *cmdExit = makeButton(this, "cmdExit", QStringLiteral("&Exit"), QRect(8475, 3960, 1335, 375));
     m_windowTip = new ucQuickTip(this);
     m_windowTip->setObjectName(QStringLiteral("uctQuickTips0"));
-    m_windowTip->setGeometry(TwipsToPixels(QRect(8820, 0, 360, 360)));
+    m_windowTip->setGeometry(LayoutPixels(this, QRect(8820, 0, 360, 360)));
     m_cmdHelp = makeButton(this, "cmdHelp", QString(), QRect(9195, 0, 615, 555));
     m_cmdHelp->setToolTip(QStringLiteral("Help"));
 

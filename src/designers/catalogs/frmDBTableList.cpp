@@ -71,7 +71,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(TwipsToPixels(QRect(7125, top, 1935, 375)));
+    button->setGeometry(LayoutPixels(parent, QRect(7125, top, 1935, 375)));
     if (!tip.isEmpty())
         button->setToolTip(ShownText::toolTip(tip));
     return button;
@@ -96,7 +96,7 @@ frmDBTableList::frmDBTableList(QWidget *owner)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(9.75);
     setFont(font);
-    setFixedSize(TwipsToPixels(clientWidth), TwipsToPixels(clientHeight));
+    setFixedSize(LayoutPixels(this, clientWidth), LayoutPixels(this, clientHeight));
     buildControls();
     loadDialog();
     ConnectQuickTip(this, m_cmdHelp, m_quickTip);
@@ -123,13 +123,13 @@ void frmDBTableList::buildControls()
 
     m_lvTables = new QTreeWidget(this);
     m_lvTables->setObjectName(QStringLiteral("lvTables"));
-    m_lvTables->setGeometry(TwipsToPixels(QRect(180, 720, 6735, 5205)));
+    m_lvTables->setGeometry(LayoutPixels(this, QRect(180, 720, 6735, 5205)));
     const QStringList headers = CatalogListRules::ColumnHeaders();
     const QList<int> widths = CatalogListRules::ColumnWidthsTwips();
     m_lvTables->setColumnCount(int(headers.size()));
     m_lvTables->setHeaderLabels(headers);
     for (int column = 0; column < widths.size(); ++column)
-        m_lvTables->setColumnWidth(column, TwipsToPixels(widths.at(column)));
+        m_lvTables->setColumnWidth(column, LayoutPixels(this, widths.at(column)));
     m_lvTables->setRootIsDecorated(false);
     m_lvTables->setSortingEnabled(false);
     m_lvTables->header()->setSectionsClickable(false);
@@ -140,15 +140,15 @@ void frmDBTableList::buildControls()
 
     m_chcShowSystemTables = new QCheckBox(QStringLiteral("Show system catalogs"), this);
     m_chcShowSystemTables->setObjectName(QStringLiteral("chcShowSystemTables"));
-    m_chcShowSystemTables->setGeometry(TwipsToPixels(QRect(210, 6030, 2685, 255)));
+    m_chcShowSystemTables->setGeometry(LayoutPixels(this, QRect(210, 6030, 2685, 255)));
 
     const QString moveTip = QStringLiteral("Move the catalog up or down in catalog tree");
     m_cmdMoveUp = new QPushButton(this);
     m_cmdMoveUp->setObjectName(QStringLiteral("cmdMoveUp"));
-    m_cmdMoveUp->setGeometry(TwipsToPixels(QRect(6030, 5970, 315, 315)));
+    m_cmdMoveUp->setGeometry(LayoutPixels(this, QRect(6030, 5970, 315, 315)));
     m_cmdMoveDown = new QPushButton(this);
     m_cmdMoveDown->setObjectName(QStringLiteral("cmdMoveDown"));
-    m_cmdMoveDown->setGeometry(TwipsToPixels(QRect(6480, 5970, 315, 315)));
+    m_cmdMoveDown->setGeometry(LayoutPixels(this, QRect(6480, 5970, 315, 315)));
     for (QPushButton *move : {m_cmdMoveUp, m_cmdMoveDown}) {
         move->setToolTip(ShownText::toolTip(moveTip));
         move->installEventFilter(this);
@@ -180,7 +180,7 @@ void frmDBTableList::buildControls()
     m_cmdHelp->setToolTip(QStringLiteral("Help"));
     m_quickTip = new ucQuickTip(this);
     m_quickTip->setObjectName(QStringLiteral("uctQuickTips0"));
-    m_quickTip->setGeometry(TwipsToPixels(QRect(8040, 60, 360, 360)));
+    m_quickTip->setGeometry(LayoutPixels(this, QRect(8040, 60, 360, 360)));
 
     connect(m_chcShowSystemTables, &QCheckBox::clicked, this, [this] {
         TraceProcedure(procShowSystem);
@@ -336,8 +336,8 @@ void frmDBTableList::RefreshCatalogButtons()
     if (!selected.isEmpty()) {
         for (int i = 0; i < m_lvTables->topLevelItemCount(); ++i) {
             QTreeWidgetItem *item = m_lvTables->topLevelItem(i);
-            const QColor back = ColourFromNumber(item->isSelected() ? CatalogListRules::SelectedBackground
-                                                                    : CatalogListRules::NormalBackground);
+            const QColor back = ListRowFill(item->isSelected(), CatalogListRules::SelectedBackground,
+                                            CatalogListRules::NormalBackground);
             for (int column = 0; column < m_lvTables->columnCount(); ++column)
                 item->setBackground(column, back);
         }

@@ -1,5 +1,6 @@
 #include "designers/catalogs/frmDBTableProperties.h"
 
+#include "common/ListCollation.h"
 #include "common/MessageBox.h"
 #include "common/PromptInterface.h"
 #include "common/StatusCode.h"
@@ -57,7 +58,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
 {
     auto *label = ShownText::newLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(TwipsToPixels(twips));
+    label->setGeometry(LayoutPixels(parent, twips));
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return label;
 }
@@ -66,16 +67,14 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &text, 
 {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(TwipsToPixels(twips));
+    box->setGeometry(LayoutPixels(parent, twips));
     return box;
 }
 
 // The rows of a field list in alphabetical order, the special row first with item data 0.
 void fillFieldList(QComboBox *list, QList<std::pair<QString, int>> rows, const QString &firstRow)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-        return QString::localeAwareCompare(a.first.toLower(), b.first.toLower()) < 0;
-    });
+    ListCollation::sortRows(rows, [](const std::pair<QString, int> &row) { return row.first; });
     list->clear();
     list->addItem(firstRow, 0);
     for (const auto &[text, id] : rows)
@@ -96,7 +95,7 @@ frmDBTableProperties::frmDBTableProperties(QWidget *owner)
     setObjectName(QStringLiteral("frmDBTableProperties"));
     setModal(true);
     setWindowTitle(QStringLiteral("Catalog Properties"));
-    setFixedSize(TwipsToPixels(clientWidth), TwipsToPixels(clientHeight));
+    setFixedSize(LayoutPixels(this, clientWidth), LayoutPixels(this, clientHeight));
     buildControls();
 }
 
@@ -133,7 +132,7 @@ void frmDBTableProperties::buildControls()
     header.setPointSizeF(11.25);
     header.setBold(true);
     m_lblFormHeader->setFont(header);
-    m_lblFormHeader->move(TwipsToPixels(240), TwipsToPixels(300));
+    m_lblFormHeader->move(LayoutPixels(this, 240), LayoutPixels(this, 300));
     m_lblFormHeader->adjustSize();
 
     m_cmdHelp = new QPushButton(this);
@@ -142,26 +141,26 @@ void frmDBTableProperties::buildControls()
     makeLabel(this, "Label5", QStringLiteral("Catalog Title:"), QRect(1230, 1095, 1200, 255), true);
     m_txtCatalogTitleName = new QLineEdit(this);
     m_txtCatalogTitleName->setObjectName(QStringLiteral("txtCatalogTitleName"));
-    m_txtCatalogTitleName->setGeometry(TwipsToPixels(QRect(2490, 1035, 2190, 375)));
+    m_txtCatalogTitleName->setGeometry(LayoutPixels(this, QRect(2490, 1035, 2190, 375)));
     m_txtCatalogTitleName->setMaxLength(CatalogPropertiesRules::NameCharacters);
     makeLabel(this, "label8", QStringLiteral("Item Name (Singular):"), QRect(300, 1680, 2130, 255), true);
     m_txtCatalogItemName = new QLineEdit(this);
     m_txtCatalogItemName->setObjectName(QStringLiteral("txtCatalogItemName"));
-    m_txtCatalogItemName->setGeometry(TwipsToPixels(QRect(2490, itemNameTop, 2190, 375)));
+    m_txtCatalogItemName->setGeometry(LayoutPixels(this, QRect(2490, itemNameTop, 2190, 375)));
     m_txtCatalogItemName->setMaxLength(CatalogPropertiesRules::NameCharacters);
 
     m_fraExtProperties = new QFrame(this);
     m_fraExtProperties->setObjectName(QStringLiteral("fraExtProperties"));
-    m_fraExtProperties->setGeometry(TwipsToPixels(QRect(1035, 2070, 4455, 3225)));
+    m_fraExtProperties->setGeometry(LayoutPixels(this, QRect(1035, 2070, 4455, 3225)));
     m_fraExtProperties->setFrameShape(QFrame::Box);
     makeLabel(m_fraExtProperties, "lblPrimary", QStringLiteral("Primary Field:"), QRect(150, 225, 1245, 255), false);
     m_cmbPrimaryColumn = new QComboBox(m_fraExtProperties);
     m_cmbPrimaryColumn->setObjectName(QStringLiteral("cmbPrimaryColumn"));
-    m_cmbPrimaryColumn->setGeometry(TwipsToPixels(QRect(1455, 180, 2655, 360)));
+    m_cmbPrimaryColumn->setGeometry(LayoutPixels(this, QRect(1455, 180, 2655, 360)));
     makeLabel(m_fraExtProperties, "lblSearch", QStringLiteral("Search Field:"), QRect(180, 855, 1215, 255), false);
     m_cmbSearchColumn = new QComboBox(m_fraExtProperties);
     m_cmbSearchColumn->setObjectName(QStringLiteral("cmbSearchColumn"));
-    m_cmbSearchColumn->setGeometry(TwipsToPixels(QRect(1455, 795, 2655, 360)));
+    m_cmbSearchColumn->setGeometry(LayoutPixels(this, QRect(1455, 795, 2655, 360)));
     m_cmbSearchColumn->setToolTip(QStringLiteral("Select the field to be used as the default for search actions."));
     m_chcActivityControl = makeCheckBox(m_fraExtProperties, "chcActivityControl",
                                         QStringLiteral("Enable activity control"), QRect(1395, 2025, 2835, 255));
@@ -175,15 +174,15 @@ void frmDBTableProperties::buildControls()
 
     m_cmdSaveAndExit = new QPushButton(QStringLiteral("&Save && Exit"), this);
     m_cmdSaveAndExit->setObjectName(QStringLiteral("cmdSaveAndExit"));
-    m_cmdSaveAndExit->setGeometry(TwipsToPixels(QRect(1215, 5550, 1725, 375)));
+    m_cmdSaveAndExit->setGeometry(LayoutPixels(this, QRect(1215, 5550, 1725, 375)));
     m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(TwipsToPixels(QRect(3330, 5550, 1725, 375)));
+    m_cmdCancel->setGeometry(LayoutPixels(this, QRect(3330, 5550, 1725, 375)));
 
     for (int i = 0; i < 5; ++i) {
         auto *tip = new ucQuickTip(this);
         tip->setObjectName(QStringLiteral("uctQuickTips%1").arg(i + 1));
-        tip->setGeometry(TwipsToPixels(QRect(tipLeft, tipTops[i], 375, 315)));
+        tip->setGeometry(LayoutPixels(this, QRect(tipLeft, tipTops[i], 375, 315)));
         m_quickTips << tip;
     }
 
@@ -275,11 +274,11 @@ void frmDBTableProperties::ArrangeCompactLayout()
     m_quickTips.at(1)->hide();
     m_quickTips.at(3)->hide();
     const CatalogPropertiesRules::CompactPlaces places = CatalogPropertiesRules::CompactLayout(itemNameTop);
-    m_chcDisplayOnDesktop->move(m_chcDisplayOnDesktop->x(), TwipsToPixels(places.displayTop));
-    m_quickTips.at(2)->move(m_quickTips.at(2)->x(), TwipsToPixels(places.displayTipTop));
-    m_cmdSaveAndExit->move(m_cmdSaveAndExit->x(), TwipsToPixels(places.buttonsTop));
-    m_cmdCancel->move(m_cmdCancel->x(), TwipsToPixels(places.buttonsTop));
-    setFixedHeight(TwipsToPixels(places.windowHeight));
+    m_chcDisplayOnDesktop->move(m_chcDisplayOnDesktop->x(), LayoutPixels(this, places.displayTop));
+    m_quickTips.at(2)->move(m_quickTips.at(2)->x(), LayoutPixels(this, places.displayTipTop));
+    m_cmdSaveAndExit->move(m_cmdSaveAndExit->x(), LayoutPixels(this, places.buttonsTop));
+    m_cmdCancel->move(m_cmdCancel->x(), LayoutPixels(this, places.buttonsTop));
+    setFixedHeight(LayoutPixels(this, places.windowHeight));
 }
 
 void frmDBTableProperties::LoadCatalogProperties()

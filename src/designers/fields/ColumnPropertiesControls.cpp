@@ -1,5 +1,6 @@
 #include "designers/fields/ColumnPropertiesControls.h"
 
+#include "common/ListCollation.h"
 #include "ui/ShownText.h"
 #include "ui/WindowsColour.h"
 
@@ -15,6 +16,12 @@ void fillRows(QComboBox *list, const QList<std::pair<QString, int>> &rows)
     for (const auto &row : rows)
         list->addItem(row.first, row.second);
     list->setCurrentIndex(-1);
+}
+
+void fillSortedRows(QComboBox *list, QList<std::pair<QString, int>> rows)
+{
+    ListCollation::sortRows(rows, [](const std::pair<QString, int> &row) { return row.first; });
+    fillRows(list, rows);
 }
 
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &twips)

@@ -26,6 +26,8 @@ T *placeCaptioned(QWidget *parent, const char *name, const QString &caption, con
 // Fills a list with rows of text and item data without choosing a row (nor raising its change
 // handling); choosing a row afterwards raises it.
 void fillRows(QComboBox *list, const QList<std::pair<QString, int>> &rows);
+// The same for a list that keeps its rows in alphabetical order of their texts (ListCollation).
+void fillSortedRows(QComboBox *list, QList<std::pair<QString, int>> rows);
 
 // A plain label that shows its text as it stands (no markup, no access key).
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &twips);

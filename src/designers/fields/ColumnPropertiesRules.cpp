@@ -311,6 +311,16 @@ ColumnPropertiesRules::Description ColumnPropertiesRules::DataTypeDescription(in
     return {QStringLiteral("System field"), 1};
 }
 
+QString ColumnPropertiesRules::WriteFailureMessage(const QString &lead, const QString &fieldName,
+                                                  const QString &errorText, int dbProvider)
+{
+    QString text = lead + QLatin1Char('"') + UpperCaseTR(fieldName) + QStringLiteral("\"\n\n\"") + errorText
+                   + QLatin1Char('"');
+    if (dbProvider != 2)
+        text += QStringLiteral("\n\nTry compacting your database from connection window. ");
+    return text;
+}
+
 QString ColumnPropertiesRules::StorageWarning(int storeMethod)
 {
     if (storeMethod == 1)

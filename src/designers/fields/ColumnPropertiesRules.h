@@ -77,6 +77,12 @@ public:
     static int DescriptionHeight(int lines) { return lines * 225 + 75; }
     // The warning under the storage choices: 1 shortcut, 2 local copy, anything else remote.
     static QString StorageWarning(int storeMethod);
+    // The "SQL Error" text of a field that could not be written: the lead ("Could not create new
+    // field "), the field's name in upper case and the database's text, each quoted. On a local
+    // file it ends with the advice to compact the database; a server database cannot be
+    // compacted from the connection window, so there the advice is left out.
+    static QString WriteFailureMessage(const QString &lead, const QString &fieldName, const QString &errorText,
+                                       int dbProvider);
 
     // The names of a catalog as the relationship texts use them, as stored (the group captions
     // double their ampersands themselves).

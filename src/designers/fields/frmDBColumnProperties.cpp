@@ -240,19 +240,13 @@ void frmDBColumnProperties::FillSelectionCombos()
     fillRows(ownFields, {});
     fillRows(combo("cmbDisplayColumn1"), {});
 
-    // Partner catalogs: every user catalog, sorted by title without regard to case.
-    QList<const dbTable *> catalogs;
+    // Partner catalogs: every user catalog, in alphabetical order of the titles.
+    QList<ColumnPropertiesRules::Row> partnerRows;
     for (const dbTable *table : allTablesByID()) {
         if (table && table->tableType == 1)
-            catalogs << table;
+            partnerRows.append({table->localTitleName, table->ID});
     }
-    std::stable_sort(catalogs.begin(), catalogs.end(), [](const dbTable *a, const dbTable *b) {
-        return a->localTitleName.compare(b->localTitleName, Qt::CaseInsensitive) < 0;
-    });
-    QList<ColumnPropertiesRules::Row> partnerRows;
-    for (const dbTable *table : catalogs)
-        partnerRows.append({table->localTitleName, table->ID});
-    fillRows(partners, partnerRows);
+    fillSortedRows(partners, partnerRows);
 
     const dbTable *table = targetTable();
     if (!table) {
@@ -264,10 +258,7 @@ void frmDBColumnProperties::FillSelectionCombos()
         if (column && (column->columnType == 0 || column->isIDcolumn()) && column->isOfDataType({1, 10}))
             rows.append({table->localTitleName + QStringLiteral(" > ") + column->colLocalName, column->ID});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
-    });
-    fillRows(ownFields, rows);
+    fillSortedRows(ownFields, rows);
     if (ownFields->count() > 0 && table->primaryColumn)
         SelectListItemsByKey(ownFields, table->primaryColumn->ID);
 }

@@ -209,6 +209,8 @@ private:
     // Creation helpers (frmDBColumnPropertiesCreate.cpp).
     QString settingsProblem() const;
     QString failedFieldName() const;
+    // The critical "SQL Error" message of a field write that failed, opened by the lead text.
+    void showWriteFailure(const QString &lead) const;
     void fillNumberMembers(dbDesObject &placement, bool withFixedDecimals) const;
     void fillNewFieldMembers(dbColumn &field, dbTable *table, int dataType) const;
     static int nextZorder(const dbTable *table);

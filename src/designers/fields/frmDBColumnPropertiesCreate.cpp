@@ -10,6 +10,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
+#include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDatabase.h"
 #include "designers/fields/ColumnPropertiesRules.h"
@@ -316,10 +317,7 @@ void frmDBColumnProperties::cmdCreateNewUserColumn_Click()
         return;
     const int status = CreateFieldFromDialog();
     if (status != 1) {
-        ShowMessageBox(QStringLiteral("Could not create new field \"") + UpperCaseTR(failedFieldName())
-                           + QStringLiteral("\"\n\n\"") + lastErrorText()
-                           + QStringLiteral("\"\n\nTry compacting your database from connection window. "),
-                       2, 0, QStringLiteral("SQL Error"));
+        showWriteFailure(QStringLiteral("Could not create new field "));
         return;
     }
     control<QListWidget>(QStringLiteral("lstOptionList"))->clear();
@@ -340,6 +338,13 @@ QString frmDBColumnProperties::failedFieldName() const
         return control<QLineEdit>(QStringLiteral("txtXcolumnName1"))->text() + QStringLiteral(" / ")
                + control<QLineEdit>(QStringLiteral("txtXcolumnName2"))->text();
     return control<QLineEdit>(QStringLiteral("txtColName"))->text();
+}
+
+void frmDBColumnProperties::showWriteFailure(const QString &lead) const
+{
+    ShowMessageBox(ColumnPropertiesRules::WriteFailureMessage(lead, failedFieldName(), lastErrorText(),
+                                                              currentConnection().dbProvider),
+                   2, 0, QStringLiteral("SQL Error"));
 }
 
 int frmDBColumnProperties::CreateFieldFromDialog()

@@ -88,9 +88,7 @@ void frmDBColumnProperties::partnerChanged()
         if (field && field->isOfDataType({1, 16, 10}))
             rows.append({partner->localTitleName + QStringLiteral(" > ") + field->colLocalName, field->ID});
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
-    ColumnPropertiesControls::fillRows(lookup, rows);
+    ColumnPropertiesControls::fillSortedRows(lookup, rows);
     if (lookup->count() > 0 && partner->primaryColumn)
         SelectListItemsByKey(lookup, partner->primaryColumn->ID);
     ProposeRelationshipTitles();

@@ -4,6 +4,7 @@
 #include "designers/fields/frmDBColumnProperties.h"
 
 #include "common/GlobalConfig.h"
+#include "common/ListCollation.h"
 #include "common/NumberHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/TextMeasure.h"
@@ -55,9 +56,7 @@ void check(QCheckBox *box, bool on)
 void fillFieldRows(QComboBox *list, const QList<dbColumn *> &fields)
 {
     QList<dbColumn *> sorted = fields;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const dbColumn *a, const dbColumn *b) {
-        return a->colLocalName.compare(b->colLocalName, Qt::CaseInsensitive) < 0;
-    });
+    ListCollation::sortRows(sorted, [](const dbColumn *field) { return field->colLocalName; });
     const QSignalBlocker blocker(list);
     list->clear();
     for (const dbColumn *field : sorted)

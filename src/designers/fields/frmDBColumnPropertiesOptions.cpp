@@ -4,6 +4,7 @@
 #include "designers/fields/frmDBColumnProperties.h"
 
 #include "common/AnsiCodec.h"
+#include "common/ListCollation.h"
 #include "common/MessageBox.h"
 #include "common/PromptInterface.h"
 #include "common/StatusCode.h"
@@ -252,9 +253,7 @@ void frmDBColumnProperties::cmdSortOptionsAZ_Click()
     QList<QListWidgetItem *> rows;
     while (list->count() > 0)
         rows.append(list->takeItem(0));
-    std::stable_sort(rows.begin(), rows.end(), [](const QListWidgetItem *a, const QListWidgetItem *b) {
-        return a->text().compare(b->text(), Qt::CaseInsensitive) < 0;
-    });
+    ListCollation::sortRows(rows, [](const QListWidgetItem *row) { return row->text(); });
     {
         const QSignalBlocker blocker(list);
         for (QListWidgetItem *row : rows)

@@ -2,7 +2,6 @@
 
 #include "designers/fields/frmDBColumnProperties.h"
 
-#include "common/MessageBox.h"
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/model/dbDatabase.h"
@@ -64,11 +63,7 @@ void frmDBColumnProperties::cmdUpdateToDBandExit_Click()
         return;
     const int status = UpdateFieldFromDialog(*field, *table);
     if (status != 1) {
-        ShowMessageBox(QStringLiteral("Could not update field \"")
-                           + UpperCaseTR(failedFieldName())
-                           + QStringLiteral("\"\n\n\"") + lastErrorText()
-                           + QStringLiteral("\"\n\nTry compacting your database from connection window. "),
-                       2, 0, QStringLiteral("SQL Error"));
+        showWriteFailure(QStringLiteral("Could not update field "));
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #include "FormDesignerRules.h"
 
+#include "common/ListCollation.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -34,9 +35,7 @@ QList<FormDesignerRules::FieldRow> FormDesignerRules::FieldRows(const dbTable &t
                            : column->GetDataTypeName();
         rows.append(row);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const FieldRow &a, const FieldRow &b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    ListCollation::sortRows(rows, [](const FieldRow &row) { return row.name; });
     return rows;
 }
 

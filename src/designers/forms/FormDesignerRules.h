@@ -26,7 +26,7 @@ public:
     };
 
     // The catalog's fields shown on a record form (display types 2 to 4, not of column kind 4),
-    // sorted by name without regard to case. A field whose placement is not loaded is left out
+    // in the language's alphabetical order of their names (ListCollation). A field whose placement is not loaded is left out
     // and its name added to `missing`.
     static QList<FieldRow> FieldRows(const dbTable &table, QStringList *missing = nullptr);
     // "1toN relationship" and the like for a relationship kind; "" for kind 0 or an unknown one.

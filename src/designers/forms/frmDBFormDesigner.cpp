@@ -20,6 +20,7 @@
 #include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ListWindowParts.h"
 #include "ui/WindowsColour.h"
 #include "ui/ucQuickTip.h"
 
@@ -488,8 +489,7 @@ void frmDBFormDesigner::markRows(QTreeWidget *list)
         return;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = list->topLevelItem(i);
-        for (int c = 0; c < list->columnCount(); ++c)
-            item->setBackground(c, ColourFromNumber(item == list->currentItem() ? kLightBlue : kWhite));
+        PaintListRow(item, ListRowFill(item == list->currentItem(), kLightBlue, kWhite));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/ShownText.h"
 #include "ui/TwipsConversion.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ListWindowParts.h"
 #include "ui/WindowsColour.h"
 
 #include <QHeaderView>
@@ -196,7 +197,7 @@ void frmDBFormTabManager::markRows(QTreeWidget *list)
         return;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = list->topLevelItem(i);
-        item->setBackground(0, ColourFromNumber(item == list->currentItem() ? kLightBlue : kWhite));
+        PaintListRow(item, ListRowFill(item == list->currentItem(), kLightBlue, kWhite));
     }
 }
 

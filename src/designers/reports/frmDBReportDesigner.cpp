@@ -13,6 +13,7 @@
 #include "reports/dbPrintSection.h"
 #include "reports/dbReportTemplate.h"
 #include "ui/ShownText.h"
+#include "ui/SurfaceColours.h"
 #include "users/CurrentUser.h"
 #include "users/dbUser.h"
 #include "ui/ImageStore.h"
@@ -249,7 +250,10 @@ void frmDBReportDesigner::buildControls()
     headerFont.setPointSize(12);
     headerFont.setBold(true);
     lblSectionHeader->setFont(headerFont);
-    lblSectionHeader->setStyleSheet(QStringLiteral("color: rgb(15, 64, 221);"));
+    // The header lies on the scroller's grey: its blue reads there.
+    lblSectionHeader->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(SurfaceColours::readableAccent(QColor(15, 64, 221), uctScroller->palette().color(QPalette::Window)).name()));
 
     stsBar = new QStatusBar(this);
     stsBar->setObjectName(QStringLiteral("stsBar"));

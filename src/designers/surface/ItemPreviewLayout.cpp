@@ -8,6 +8,8 @@
 #include "schema/dbDesObject.h"
 #include "values/dateData.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace {
@@ -30,6 +32,9 @@ constexpr double pictureHeight = 1335;
 constexpr double dateGap = 75;        // box end to the item's edge, less the button
 constexpr double dateButtonGap = 45;  // box end to the button
 constexpr double twipsPerPixel = 15;
+// What a date box on the record form takes beside its text: the bell and its gap, and the text
+// box's frame and margins.
+constexpr double dateBoxExtra = 435 + 75 + 150;
 constexpr double textHeightFactor = 1.2;
 // The width a report grid column takes when the section gains a field before the columns are
 // scaled to the grid.
@@ -63,7 +68,12 @@ void SetDefaultSize(PreviewParts &p, dbDesObject &o, const PreviewMeasurer &m)
     double h = p.defaultHeight;
     switch (p.kind) {
     case dotFieldPlacement:
-        if (IsSingleValueType(p.dataType)) {
+        if (p.dataType == 20 || p.dataType == 22) {
+            // The box the program sizes shows a date of its format whole.
+            const double needed = ItemPreviewLayout::WidestDateText(o.optDateFormat, p.dataType, m) + dateBoxExtra;
+            w = c + std::max(2250.0, RoundUpToStep(needed, p.gridUnit));
+            h = 405;
+        } else if (IsSingleValueType(p.dataType)) {
             w = c + 2250;
             h = 405;
         } else if (p.dataType == 2) {
@@ -480,6 +490,20 @@ MarkupArguments ItemPreviewLayout::MarkupArgumentsOf(const dbDesObject &o)
         a.borderColour = o.foreColor;
     }
     return a;
+}
+
+double ItemPreviewLayout::WidestDateText(int dateFormat, int dataType, const PreviewMeasurer &measurer)
+{
+    constexpr int newFieldFormat = 3;
+    dateData date;
+    date.setDataType(dataType);
+    double widest = 0;
+    const QDate first(2024, 1, 1);
+    for (QDate day = first; day.year() == first.year(); day = day.addDays(1)) {
+        date.SetDate(QDateTime(day, QTime(23, 59, 59)));
+        widest = std::max(widest, measurer.DataTextWidth(date.GetFormattedDateTime(dateFormat > 0 ? dateFormat : newFieldFormat)));
+    }
+    return widest;
 }
 
 QString ItemPreviewLayout::MarkupOf(const dbDesObject &o)

@@ -38,6 +38,8 @@ public:
     virtual QSizeF MarkupSize(const dbDesObject &object, const QString &markup, double textScale) const = 0;
     // The height of a text in the object's text style with its size times textScale.
     virtual double TextHeight(const QString &text, const dbDesObject &object, double textScale) const = 0;
+    // The width of a value's text in a field's data box on the record form.
+    virtual double DataTextWidth(const QString &text) const = 0;
 };
 
 // What a preview is made of, in the item's own twips: the caption, the data box, a date field's
@@ -128,6 +130,11 @@ public:
     // then shows one column across its width). Columns whose widths add up to 0 share equally.
     static std::optional<QList<double>> RefreshGridColumns(PreviewParts &parts, const QStringList &fieldCaptions,
                                                            bool hideColumnLabels, double totWidth);
+
+    // The widest text a date or date-time field shows in the display format (0: the user's long
+    // date a new field shows), over the days of a year (the weekday and month names of the
+    // user's language included), by the measurer's data-box width.
+    static double WidestDateText(int dateFormat, int dataType, const PreviewMeasurer &measurer);
 
     // The data box's width as the design object stores it (controlWidth): the item's width over
     // the screen scale, less the box's left, rounded.

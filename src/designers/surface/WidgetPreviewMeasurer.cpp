@@ -6,7 +6,10 @@
 #include "ui/MarkupLabel.h"
 #include "ui/ShownText.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QtMath>
 
 #include <memory>
 
@@ -42,6 +45,12 @@ QSizeF WidgetPreviewMeasurer::MarkupSize(const dbDesObject &object, const QStrin
     label.setText(markup);
     const QSize size = label.sizeHint();
     return QSizeF(dataWindowLayout::toTwips(size.width()), dataWindowLayout::toTwips(size.height()));
+}
+
+double WidgetPreviewMeasurer::DataTextWidth(const QString &text) const
+{
+    const QFontMetricsF metrics(UserDataFont(QApplication::font(), captionSizeClass));
+    return dataWindowLayout::toTwips(qCeil(metrics.horizontalAdvance(text)));
 }
 
 double WidgetPreviewMeasurer::TextHeight(const QString &text, const dbDesObject &object, double textScale) const

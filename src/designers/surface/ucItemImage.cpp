@@ -13,6 +13,7 @@
 #include "ui/ControlFonts.h"
 #include "ui/ImageStore.h"
 #include "ui/MarkupLabel.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 
 #include <QIcon>
@@ -314,7 +315,10 @@ void ucItemImage::paint(QPainter &p, const QWidget *canvas) const
     case PreviewBox::Markup: {
         const QString markup = ItemPreviewLayout::MarkupOf(*object);
         p.setFont(DesignObjectFont(canvas->font(), *object, m_parts.textScale));
-        MarkupLabel::PaintMarkup(p, box, MarkupLabel::Parse(markup), markup, true, canvas->palette());
+        // A text without a fill of its own lies on the item's fill.
+        QPalette under = canvas->palette();
+        under.setColor(QPalette::Window, back);
+        MarkupLabel::PaintMarkup(p, box, MarkupLabel::Parse(markup), markup, true, under);
         break;
     }
     case PreviewBox::Picture:
@@ -471,7 +475,9 @@ void ucItemImage::paintField(QPainter &p, const QWidget *canvas) const
     }
     p.save();
     p.setFont(font);
-    p.setPen(palette.color(QPalette::WindowText));
+    // The caption lies on the field's light fill: a text that reads there.
+    p.setPen(SurfaceColours::readableText(ColourFromNumber(ItemPreviewLayout::fieldBackColour),
+                                          palette.color(QPalette::WindowText)));
     p.drawText(partPixels(caption), Qt::AlignLeft | Qt::AlignVCenter, m_parts.captionText);
     p.restore();
 }

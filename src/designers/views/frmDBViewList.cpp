@@ -307,7 +307,7 @@ void frmDBViewList::RefreshButtonStates()
     m_cmdDeleteView->setEnabled(b.deleteView);
     for (int i = 0; i < m_lvViews->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = m_lvViews->topLevelItem(i);
-        const QColor back = ColourFromNumber(item->isSelected() ? selectedBackColour : plainBackColour);
+        const QColor back = ListRowFill(item->isSelected(), selectedBackColour, plainBackColour);
         for (int column = 0; column < 3; ++column)
             item->setBackground(column, back);
     }

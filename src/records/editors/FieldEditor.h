@@ -57,11 +57,14 @@ public:
     QLabel *labelObject() const override;
     // 45 for every editor but the check box.
     double FieldMenuButtonPosY() const override { return 45; }
-    // The value control of the option, text and date editors; nullptr for the others.
+    // The value control of the option, text, guided and date editors; nullptr for the others.
     virtual QWidget *dataControl() const { return nullptr; }
     // True while the editor shows a value its field cannot store (a number too large for its
     // type): the save refuses it instead of writing another value.
     virtual bool valueRefused() const { return false; }
+    // Called before a save reads the editor: what the user typed so far becomes the value (a
+    // guide still waiting for a pause in the typing looks now).
+    virtual void settleTypedValue() {}
     int RefreshModuleObjects() override;
     // Keeps the access right (0 none, 1 read, 2 write), sets the editor up for its field and
     // placement and lays it out; reqDispLoc is where it is shown (1 record form).

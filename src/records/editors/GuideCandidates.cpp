@@ -22,8 +22,10 @@ constexpr int compEqual = 1, compNotEqual = 6, compBeginsWith = 7, compContains 
 constexpr int joinAnd = 1, joinOr = 2;
 constexpr int stateActive = 1, stateProtected = 2;
 
-// The first query of a relationship picker: begins with the text, or any display text.
-std::unique_ptr<sqlQuery> firstQuery(dbTable *catalog, dbColumn *display, const QString &text, bool *readable)
+// The first query of a relationship picker: begins with the text, or any display text; with
+// whole, the display text is the text.
+std::unique_ptr<sqlQuery> firstQuery(dbTable *catalog, dbColumn *display, const QString &text, bool *readable,
+                                     bool whole = false)
 {
     auto q = std::make_unique<sqlQuery>();
     q->selFillColumnList(display);
@@ -35,8 +37,23 @@ std::unique_ptr<sqlQuery> firstQuery(dbTable *catalog, dbColumn *display, const 
     if (text.isEmpty())
         q->setWhereCondition(display, compNotEqual, QString(), joinAnd);
     else
-        q->setWhereCondition(display, compBeginsWith, text, joinAnd);
+        q->setWhereCondition(display, whole ? compEqual : compBeginsWith, text, joinAnd);
     return q;
+}
+
+// Reads at most maxCount rows of the query (every row with 0) into rows; false when the read
+// failed.
+bool readCandidates(sqlQuery &query, dbTable *catalog, dbColumn *display, int maxCount,
+                    QList<GuideCandidates::Candidate> &rows)
+{
+    if (query.sqlSelect(catalog, 0, maxCount) != 1)
+        return false;
+    std::unique_ptr<dbDataSet> read = query.getFullDataSet(0, -1);
+    while (read && !read->eofStatus) {
+        rows << GuideCandidates::Candidate{read->currentRowID(), read->columnValueByID(display->ID)};
+        read->moveNext();
+    }
+    return true;
 }
 
 // The second query: contains the text (or, with identifiers listed, the identifier contains it).
@@ -99,18 +116,23 @@ GuideCandidates::Result GuideCandidates::ForRecords(dbTable *catalog, dbColumn *
     }
     if (result.count > maxCount) {
         result.tooMany = true;
+        // Too many to list; every record named by the whole text is read, so that the one
+        // chosen before is among them. (Found only by containing the text, none is named by it.)
+        const QString whole = searchText.trimmed();
+        if (!result.contains && !whole.isEmpty()) {
+            std::unique_ptr<sqlQuery> named = firstQuery(catalog, displayColumn, whole, &readable, true);
+            if (!readCandidates(*named, catalog, displayColumn, 0, result.named)) {
+                result.named.clear();
+                result.failed = true;
+            }
+        }
         return result;
     }
     if (result.count <= 0)
         return result;
-    if (query->sqlSelect(catalog, 0, maxCount) != 1) {
+    if (!readCandidates(*query, catalog, displayColumn, maxCount, result.rows)) {
+        result.rows.clear();
         result.failed = true;
-        return result;
-    }
-    std::unique_ptr<dbDataSet> rows = query->getFullDataSet(0, -1);
-    while (rows && !rows->eofStatus) {
-        result.rows << Candidate{rows->currentRowID(), rows->columnValueByID(displayColumn->ID)};
-        rows->moveNext();
     }
     return result;
 }
@@ -123,13 +145,8 @@ QList<GuideCandidates::Candidate> GuideCandidates::ListRecords(dbTable *catalog,
         return rows;
     bool readable = false;
     std::unique_ptr<sqlQuery> query = firstQuery(catalog, displayColumn, QString(), &readable);
-    if (!readable || query->sqlSelect(catalog, 0, maxCount) != 1)
-        return rows;
-    std::unique_ptr<dbDataSet> read = query->getFullDataSet(0, -1);
-    while (read && !read->eofStatus) {
-        rows << Candidate{read->currentRowID(), read->columnValueByID(displayColumn->ID)};
-        read->moveNext();
-    }
+    if (!readable || !readCandidates(*query, catalog, displayColumn, maxCount, rows))
+        rows.clear();
     return rows;
 }
 

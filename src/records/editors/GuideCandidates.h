@@ -26,13 +26,18 @@ public:
         bool failed = false;    // a statement failed: no rows
         bool contains = false;  // no display text began with the text; these contain it
         QList<Candidate> rows;  // at most the maximum, in the order the database returns them
+        // With tooMany: every record whose display text is the text itself (compared as the
+        // database compares texts), in the order the database returns them.
+        QList<Candidate> named;
     };
 
     // Records of the catalog for a relationship picker. The first query takes records whose
     // display text begins with the text (an empty text: every record with a display text), in
     // the active or write-protected state when the catalog keeps activity states; when a text
     // finds none, a second query takes those whose display text contains it, or (withID) whose
-    // identifier contains it, in any state. Counts first, reads at most maxCount rows.
+    // identifier contains it, in any state. Counts first, reads at most maxCount rows. When more
+    // than maxCount begin with the text, none are read but those the first query finds with the
+    // whole display text equal to the text (trimmed), so that a typed name still names its record.
     static Result ForRecords(dbTable *catalog, dbColumn *displayColumn, const QString &searchText, bool withID,
                              int maxCount);
 

@@ -102,6 +102,8 @@ private:
     // The procedure from its writability test on, for a key handled as another key.
     bool runKey(int code);
     void writeEditText(const QString &text, int selStart, int selLength);
+    // The edit form is what the keys change from here on (the box may show the display form).
+    void beginEditing();
     void selectPosition(int position, int length);
     int selectionStart() const;
     bool selectionCoversText() const;

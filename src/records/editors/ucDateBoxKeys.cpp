@@ -88,6 +88,17 @@ void ucDateBox::writeEditText(const QString &text, int selStart, int selLength)
     selectPosition(selStart, selLength);
 }
 
+void ucDateBox::beginEditing()
+{
+    m_isEditing = true;
+    // A value shown in the display form turns to the edit form, its first digit selected; digits
+    // that form no date or time already show in the edit form.
+    if (!txtDateData->text().isEmpty() && dateValue.isValid(fieldType())) {
+        RenderDateText();
+        selectPosition(DateEditMask::firstDigit(DateEditMask::navMask(m_editMask)), 1);
+    }
+}
+
 void ucDateBox::copyDisplayText()
 {
     TraceProcedure(procCopy);
@@ -116,6 +127,11 @@ bool ucDateBox::runKey(int code)
     // A box the user may not change keeps every key for itself: the arrows move the caret.
     if (!isWritable())
         return true;
+    // The keys change the edit form, and what they write is read as the value, also where the
+    // field's entry was not seen (the focus put into it by a refused save while its window was
+    // behind the message, and then come back with the window).
+    if (!m_isEditing)
+        beginEditing();
     if (txtDateData->text().isEmpty()) {
         // The first key on an empty editor fills in now; the key itself is dropped.
         dateValue.setDateTimeToNow(0);

@@ -166,6 +166,28 @@ QString ucTextGuided::currentValue(bool getTextValue) const
     return QString::number(linkedRecordID());
 }
 
+bool ucTextGuided::valueRefused() const
+{
+    return isRelationship() && m_guideMode == guideRecords && displayLoc == locationForm && isWritable()
+           && !txtSmallText->text().trimmed().isEmpty() && linkedRecordID() == 0;
+}
+
+void ucTextGuided::settleTypedValue()
+{
+    if (m_textUnresolved && m_guideMode == guideRecords && bLoaded && isWritable()) {
+        const bool listShown = !lstGuide->isHidden();
+        resolveTypedText();
+        // A save opens no list.
+        if (!listShown)
+            hideGuideList();
+    }
+}
+
+QWidget *ucTextGuided::dataControl() const
+{
+    return txtSmallText;
+}
+
 int ucTextGuided::linkedRecordID() const
 {
     // A link whose title the user may not read stays while he enters no text of his own.
@@ -297,6 +319,7 @@ bool ucTextGuided::showSavedValue(dbDataSet &qDataSetDisp, dbDataSet &qDataSetOr
     TraceProcedure(procShowSaved);
     Q_UNUSED(failure)
     timerDelay->stop();
+    m_textUnresolved = false;
     hideGuideList();
     showWarningSign(false);
     loadedText = qDataSetDisp.columnValueByID(targetColumn->ID);
@@ -323,6 +346,7 @@ bool ucTextGuided::showDefaultValue(const QVariant &vIniVal, QString &failure)
     TraceProcedure(procShowDefault);
     Q_UNUSED(failure)
     timerDelay->stop();
+    m_textUnresolved = false;
     hideGuideList();
     showWarningSign(false);
     recordID = 0;
@@ -379,12 +403,18 @@ void ucTextGuided::SetText(const QString &sReqText)
     // Handled as typed text (textChanged); then the guide resolves it at once, since the text
     // came from the field menu and not from keys the delay would wait for.
     txtSmallText->setText(sReqText);
-    if (m_guideMode == guideRecords) {
-        timerDelay->stop();
-        FillGuideList(1);
-        if (!lstGuide->isHidden() && !bHasFocus)
-            hideGuideList();
-    }
+    if (m_guideMode == guideRecords)
+        resolveTypedText();
+    else
+        CheckModified();
+}
+
+void ucTextGuided::resolveTypedText()
+{
+    timerDelay->stop();
+    FillGuideList(1);
+    if (!lstGuide->isHidden() && !bHasFocus)
+        hideGuideList();
     CheckModified();
 }
 
@@ -439,15 +469,23 @@ void ucTextGuided::gotFocus()
 void ucTextGuided::lostFocus()
 {
     TraceProcedure(procLostFocus);
+    const bool unresolved = m_textUnresolved;
     timerDelay->stop();
     const QString trimmed = txtSmallText->text().trimmed();
     if (trimmed != txtSmallText->text())
         txtSmallText->setText(trimmed);
     bHasFocus = false;
-    if (lstGuide->isHidden() && m_guideMode == guideRecords && isWritable()) {
-        // The typed text is resolved to a record.
-        AcceptGuideSelection();
-        CheckModified();
+    if (m_guideMode == guideRecords && isWritable()) {
+        if (lstGuide->isHidden()) {
+            // The typed text is resolved to a record.
+            AcceptGuideSelection();
+            CheckModified();
+        } else if (unresolved || m_textUnresolved) {
+            // Typed on while the list showed, and left before the guide looked: the list
+            // closes and the text is resolved, as with the list closed.
+            hideGuideList();
+            resolveTypedText();
+        }
     }
     checkDuplicate();
     txtSmallText->setCursorPosition(0);

@@ -44,6 +44,12 @@ public:
     bool bWaitingForXData = false;
 
     QString currentValue(bool getTextValue = false) const override;
+    // A relationship whose text names no record (none chosen, no hidden link): saved, the
+    // field would lose what the user typed.
+    bool valueRefused() const override;
+    // A text typed since the guide last looked is resolved now, the list left closed.
+    void settleTypedValue() override;
+    QWidget *dataControl() const override;
     // The warning sign's right edge while it shows (it then takes the new-record button's
     // place), else 30 left of the new-record button's right edge while that shows, else the text
     // box's right edge.
@@ -99,6 +105,9 @@ private:
     void gotFocus();
     void lostFocus();
     void checkDuplicate();
+    // The guide looks for the text at once (not after the delay); the list opens only while
+    // the text box has the focus.
+    void resolveTypedText();
     void showWarningSign(bool shown);
     void mouseMoved(int x);
     void clicked(Qt::KeyboardModifiers modifiers);
@@ -139,6 +148,7 @@ private:
     int hiddenXrefID = 0;  // the stored link whose title the user may not read; 0 none
     int m_guideMode = guideNone;
     int m_pendingListMode = 0;  // the delay timer's tag
+    bool m_textUnresolved = false;  // a relationship's text changed since the guide last looked
     bool bHasFocus = false;
     bool bOnLink = false;
     bool m_newRecordAllowed = false;  // a user catalog whose records the user may create

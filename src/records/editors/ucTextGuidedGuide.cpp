@@ -40,6 +40,21 @@ QString leadingSpace(const QString &text)
     return text.left(n);
 }
 
+// The record a text names among the rows: of those whose display text equals it (trimmed, in any
+// case) the record chosen before wins, else the last one; 0 when none equals it.
+int choiceAmongEqual(const QList<GuideCandidates::Candidate> &rows, const QString &shown, int chosenBefore)
+{
+    int chosen = 0;
+    for (const GuideCandidates::Candidate &row : rows) {
+        if (!TextEquals(row.text, shown))
+            continue;
+        if (row.id == chosenBefore)
+            return chosenBefore;
+        chosen = row.id;
+    }
+    return chosen;
+}
+
 } // namespace
 
 QString ucTextGuided::separator() const
@@ -59,6 +74,8 @@ void ucTextGuided::RestartGuideDelay(int listMode, bool delayed)
     }
     timerDelay->stop();
     m_pendingListMode = listMode;
+    if (m_guideMode == guideRecords)
+        m_textUnresolved = true;
     timerDelay->start();
 }
 
@@ -101,11 +118,13 @@ void ucTextGuided::FillGuideList(int listMode)
         if (found.contains)
             listMode = 1;  // a text found only inside a display text is never completed
         if (found.tooMany) {
-            xrefID = 0;
+            // Too many to list, but a text that is a record's whole display text names it.
+            m_textUnresolved = false;
+            xrefID = choiceAmongEqual(found.named, txtSmallText->text(), chosenBefore);
             lstGuide->clear();
             hideGuideList();
             txtSmallText->unsetCursor();
-            SetLinkState(2);
+            SetLinkState(xrefID > 0 ? 3 : 2);
             txtSmallText->setToolTip(ShownText::toolTip(tooManyTip));
             return;
         }
@@ -115,6 +134,8 @@ void ucTextGuided::FillGuideList(int listMode)
     txtSmallText->unsetCursor();
     xrefID = 0;
     const bool records = m_guideMode == guideRecords;
+    if (records)
+        m_textUnresolved = false;
     if (found.rows.isEmpty()) {
         hideGuideList();
         SetLinkState(1);
@@ -141,20 +162,15 @@ void ucTextGuided::FillGuideList(int listMode)
         }
         addGuideEntry(only.text, only.id);
     } else {
-        SetLinkState(2);
-        // Among equal display texts the record chosen before wins, else the last one.
-        int chosen = 0;
         const QString shown = records ? txtSmallText->text() : search;
+        bool named = false;
         for (const GuideCandidates::Candidate &row : std::as_const(found.rows)) {
-            if (TextEquals(row.text, shown)) {
-                SetLinkState(3);
-                if (records && chosen >= 0)
-                    chosen = row.id == chosenBefore ? -1 : row.id;
-            }
+            named = named || TextEquals(row.text, shown);
             addGuideEntry(row.text, row.id);
         }
+        SetLinkState(named ? 3 : 2);
         if (records)
-            xrefID = chosen < 0 ? chosenBefore : chosen;
+            xrefID = choiceAmongEqual(found.rows, shown, chosenBefore);
     }
     showGuideList();
 }

@@ -64,12 +64,12 @@ constexpr int minHeight = 8000;
 
 void place(QWidget *control, int left, int top, int width, int height)
 {
-    control->setGeometry(TwipsToPixels(QRect(left, top, width, height)));
+    control->setGeometry(LayoutPixels(control, QRect(left, top, width, height)));
 }
 
 void placeAt(QWidget *control, int left, int top)
 {
-    control->move(TwipsToPixels(left), TwipsToPixels(top));
+    control->move(LayoutPixels(control, left), LayoutPixels(control, top));
 }
 
 int twipsOf(int pixels)
@@ -167,9 +167,9 @@ void frmFileGallery::buildWindow()
 
     txtSearch = new QLineEdit(c);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    txtSearch->resize(TwipsToPixels(1755), TwipsToPixels(315));
+    txtSearch->resize(LayoutPixels(this, 1755), LayoutPixels(this, 315));
     cmdSearch = button(c, QStringLiteral("cmdSearch"), QStringLiteral("Search"));
-    cmdSearch->resize(TwipsToPixels(915), TwipsToPixels(315));
+    cmdSearch->resize(LayoutPixels(this, 915), LayoutPixels(this, 315));
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(9);
     lblImgSize = ShownText::newLabel(QStringLiteral("Preview Size:"), c);
@@ -181,17 +181,17 @@ void frmFileGallery::buildWindow()
     slidImageSize->setPageStep(1);
     slidImageSize->setTickPosition(QSlider::TicksBelow);
     // A little lower than drawn at design time, so that its tick marks end above the tile area.
-    slidImageSize->resize(TwipsToPixels(1155), TwipsToPixels(495));
+    slidImageSize->resize(LayoutPixels(this, 1155), LayoutPixels(this, 495));
     lblSortBy = ShownText::newLabel(QStringLiteral("Sort By:"), c);
     lblSortBy->setFont(small);
     lblSortBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblSortBy->adjustSize();
     cmbSortBy = new QComboBox(c);
     cmbSortBy->setObjectName(QStringLiteral("cmbSortBy"));
-    cmbSortBy->resize(TwipsToPixels(1485), TwipsToPixels(345));
+    cmbSortBy->resize(LayoutPixels(this, 1485), LayoutPixels(this, 345));
     cmdSortDir = button(c, QStringLiteral("cmdSortDir"), QString());
     cmdSortDir->setToolTip(QStringLiteral("Invert sort direction"));
-    cmdSortDir->resize(TwipsToPixels(345), TwipsToPixels(345));
+    cmdSortDir->resize(LayoutPixels(this, 345), LayoutPixels(this, 345));
 
     resGallery = new QWidget(c);
     resGallery->setObjectName(QStringLiteral("resGallery"));
@@ -209,20 +209,20 @@ void frmFileGallery::buildWindow()
 
     cmdPrevPage = button(c, QStringLiteral("cmdPrevPage"), QStringLiteral("<<"));
     cmdNextPage = button(c, QStringLiteral("cmdNextPage"), QStringLiteral(">>"));
-    cmdPrevPage->resize(TwipsToPixels(615), TwipsToPixels(330));
-    cmdNextPage->resize(TwipsToPixels(615), TwipsToPixels(330));
+    cmdPrevPage->resize(LayoutPixels(this, 615), LayoutPixels(this, 330));
+    cmdNextPage->resize(LayoutPixels(this, 615), LayoutPixels(this, 330));
     lblPageInfo = ShownText::newLabel(QStringLiteral("Page No"), c);
     lblPageInfo->setObjectName(QStringLiteral("lblPageInfo"));
     lblPageInfo->setAlignment(Qt::AlignCenter);
-    lblPageInfo->resize(TwipsToPixels(1575), TwipsToPixels(255));
+    lblPageInfo->resize(LayoutPixels(this, 1575), LayoutPixels(this, 255));
     cmdUpload = button(c, QStringLiteral("cmdUpload"), QStringLiteral("&Import"));
     place(cmdUpload, 210, 7080, 1620, 375);
     cmdBulkUpload = button(c, QStringLiteral("cmdBulkUpload"), QStringLiteral("&Bulk Import"));
     place(cmdBulkUpload, 1995, 7080, 1620, 375);
     cmdAttach = button(c, QStringLiteral("cmdAttach"), QStringLiteral("&Attach Selected File"));
-    cmdAttach->resize(TwipsToPixels(2175), TwipsToPixels(375));
+    cmdAttach->resize(LayoutPixels(this, 2175), LayoutPixels(this, 375));
     cmdExit = button(c, QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
-    cmdExit->resize(TwipsToPixels(1455), TwipsToPixels(375));
+    cmdExit->resize(LayoutPixels(this, 1455), LayoutPixels(this, 375));
 
     cmdDelete = button(c, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     place(cmdDelete, 8700, 6240, 1200, 375);
@@ -267,7 +267,7 @@ void frmFileGallery::buildWindow()
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmFileGallery::SaveSelectedFileAs);
     connect(cmdBulkUpload, &QPushButton::clicked, this, [this] { OpenUploader(true); });
 
-    resize(TwipsToPixels(designWidth), TwipsToPixels(designHeight));
+    resize(LayoutPixels(this, designWidth), LayoutPixels(this, designHeight));
 }
 
 void frmFileGallery::loadForm()
@@ -380,8 +380,8 @@ void frmFileGallery::resizeEvent(QResizeEvent *event)
     TraceProcedure(procResize);
     if (isMinimized())
         return;
-    if (!isMaximized() && (width() < TwipsToPixels(minWidth) || height() < TwipsToPixels(minHeight))) {
-        resize(std::max(width(), TwipsToPixels(minWidth)), std::max(height(), TwipsToPixels(minHeight)));
+    if (!isMaximized() && (width() < LayoutPixels(this, minWidth) || height() < LayoutPixels(this, minHeight))) {
+        resize(std::max(width(), LayoutPixels(this, minWidth)), std::max(height(), LayoutPixels(this, minHeight)));
         return;
     }
     layoutWindow();
@@ -394,9 +394,10 @@ void frmFileGallery::layoutWindow()
 {
     // The design's window height counts the title bar; the controls sit in the client area below
     // the menu bar and above the status bar.
-    const int w = twipsOf(width());
-    const int h = twipsOf(m_client->height()) + 900;
+    const int w = LayoutTwips(this, width());
+    const int h = LayoutTwips(this, m_client->height()) + 900;
     place(resGallery, 240, 1500, w - 600, h - 3850);
+    // The page lays its tiles out in the screen's twips.
     galleryHeight = twipsOf(resGallery->height());
     const int galleryLeft = 240;
     const int galleryTop = 1500;
@@ -405,19 +406,19 @@ void frmFileGallery::layoutWindow()
     place(vScroller, galleryLeft + galleryWidth - 285, galleryTop + 15, 270, galleryH);
     vScroller->raise();
     placeAt(txtSearch, galleryLeft, galleryTop - 420);
-    placeAt(cmdSearch, galleryLeft + twipsOf(txtSearch->width()) + 100, galleryTop - 420);
-    placeAt(lblImgSize, twipsOf(cmdSearch->x() + cmdSearch->width()) + 500, galleryTop - 420 + 15 + 45);
-    placeAt(slidImageSize, twipsOf(lblImgSize->x() + lblImgSize->width()) + 100, galleryTop - 420 - 85);
-    placeAt(cmdSortDir, galleryLeft + galleryWidth - twipsOf(cmdSortDir->width()) - 30, galleryTop - 420 - 15);
-    placeAt(cmbSortBy, twipsOf(cmdSortDir->x() - cmbSortBy->width()) - 180, galleryTop - 420 - 15);
-    placeAt(lblSortBy, twipsOf(cmbSortBy->x() - lblSortBy->width()) - 100, galleryTop - 420 + 60);
-    placeAt(cmdPrevPage, galleryWidth / 2 - 1000 - twipsOf(cmdPrevPage->width()), galleryTop + galleryH + 100);
+    placeAt(cmdSearch, galleryLeft + LayoutTwips(this, txtSearch->width()) + 100, galleryTop - 420);
+    placeAt(lblImgSize, LayoutTwips(this, cmdSearch->x() + cmdSearch->width()) + 500, galleryTop - 420 + 15 + 45);
+    placeAt(slidImageSize, LayoutTwips(this, lblImgSize->x() + lblImgSize->width()) + 100, galleryTop - 420 - 85);
+    placeAt(cmdSortDir, galleryLeft + galleryWidth - LayoutTwips(this, cmdSortDir->width()) - 30, galleryTop - 420 - 15);
+    placeAt(cmbSortBy, LayoutTwips(this, cmdSortDir->x() - cmbSortBy->width()) - 180, galleryTop - 420 - 15);
+    placeAt(lblSortBy, LayoutTwips(this, cmbSortBy->x() - lblSortBy->width()) - 100, galleryTop - 420 + 60);
+    placeAt(cmdPrevPage, galleryWidth / 2 - 1000 - LayoutTwips(this, cmdPrevPage->width()), galleryTop + galleryH + 100);
     placeAt(cmdNextPage, galleryWidth / 2 + 1000, galleryTop + galleryH + 100);
     placeAt(lblPageInfo, galleryWidth / 2 - 800, galleryTop + galleryH + 160);
-    placeAt(cmdExit, w - twipsOf(cmdExit->width()) - 500, h - 1700);
-    placeAt(cmdAttach, twipsOf(cmdExit->x()) - 2400, h - 1700);
+    placeAt(cmdExit, w - LayoutTwips(this, cmdExit->width()) - 500, h - 1700);
+    placeAt(cmdAttach, LayoutTwips(this, cmdExit->x()) - 2400, h - 1700);
     place(cmdHelp, w - 850, 60, 615, 555);
-    uctHelp->SetTipPosition(w - 850, 60 + 0.8 * 555, 6);
+    uctHelp->SetTipPosition(twipsOf(cmdHelp->x()), twipsOf(cmdHelp->y()) + 0.8 * twipsOf(cmdHelp->height()), 6);
     for (QPushButton *b : {cmdUpload, cmdBulkUpload, cmdUpdate, cmdSaveAs, cmdDelete})
         b->move(b->x(), cmdExit->y());
 }

@@ -7,6 +7,7 @@
 #include "common/OneTimeTip.h"
 #include "common/Trace.h"
 #include "common/TracedRun.h"
+#include "data/connection/dbConnection.h"
 #include "data/model/FieldReadRule.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
@@ -541,6 +542,19 @@ bool ucDataGrid::IsSeenOnForm(RecordListForm *form) const
     return controller && host && controller->GetActiveDataTable() == host;
 }
 
+void ucDataGrid::ReportReadFailure()
+{
+    // A list whose fields could not be read reads no records either: one message says it.
+    if (m_readFailureTold)
+        return;
+    m_readFailureTold = true;
+    dbConnection &conn = currentConnection();
+    QString text = QStringLiteral("Database error, could not reload current view\n\n");
+    if (conn.connectionLost())
+        text += conn.LostConnectionText() + QStringLiteral("\nCheck network connection and try again.\n\n");
+    ShowMessageBox(text + lastErrorText(), 2, 0, QStringLiteral("SQL Error"), 2);
+}
+
 void ucDataGrid::ShowStatusText(const QString &text) const
 {
     // A list that reloads out of the user's sight leaves the status bar to the list they see.
@@ -607,10 +621,13 @@ std::unique_ptr<sqlQuery> ucDataGrid::BuildGridQuery()
     RecordListController *controller = RecordListController::installed();
     const bool byUser = controller && controller->bReloadByUser();
 
-    // Nothing to show: a statement that yields no rows.
+    // Nothing to show: a statement that yields no rows. Fields missing because they could not
+    // be read (the database out of reach) are no fault of the view or the rights.
     if (displayedColumns.isEmpty() || (!targetTable->authSelectOwner && !targetTable->authSelectAnyUser)) {
         RemoveAllRows();
-        if (byUser) {
+        if (byUser && currentConnection().connectionLost()) {
+            ReportReadFailure();
+        } else if (byUser) {
             ShowMessageBox(QStringLiteral("There are no fields to display in current view!\n"
                                           "Add fields to current view or check access rights."),
                            2, 0, QStringLiteral("Warning"));
@@ -727,6 +744,7 @@ int ucDataGrid::pageSize() const
 
 std::unique_ptr<sqlQuery> ucDataGrid::PrepareGridQuery()
 {
+    m_readFailureTold = false;
     std::unique_ptr<sqlQuery> q = BuildGridQuery();
     q->bUseCachedRecset = targetTable->optUseCachedRecset;
     q->selectNamedValues = true;
@@ -765,8 +783,7 @@ void ucDataGrid::ReloadDataGridContent(int currentTask, int reqScope)
         total = q->sqlGetRowCount(targetTable, &countFailed);
         if (countFailed) {
             // Without a count no page can be told: the grid keeps what it shows.
-            ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
-                           QStringLiteral("SQL Error"), 2);
+            ReportReadFailure();
             return;
         }
     }
@@ -851,10 +868,8 @@ void ucDataGrid::ShowReadPage(sqlQuery &statement, std::unique_ptr<dbDataSet> ro
         m_listed = {listed, total, currentPage, statement.firstRowSortKeys(), statement.lastRowSortKeys()};
     if (staleShown)
         ShowOneTimeTip(4, false, false);
-    if (fetchFailed) {
-        ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
-                       QStringLiteral("SQL Error"), 2);
-    }
+    if (fetchFailed)
+        ReportReadFailure();
 }
 
 void ucDataGrid::ReleaseRowsForPage()

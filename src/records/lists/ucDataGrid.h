@@ -153,6 +153,11 @@ private:
     bool IsSeenOnForm(RecordListForm *form) const;
     // Panel 1 of the form's status bar, written only by a grid that is seen there.
     void ShowStatusText(const QString &text) const;
+    // Tells the user that the list could not be read ("SQL Error"), with the database's reason,
+    // once for each reading of the list (PrepareGridQuery starts one); while the way to the
+    // database is gone (a server outage) the message names the database and says that the
+    // connection is lost, not that the view or the rights are at fault.
+    void ReportReadFailure();
 
     // ---- columns and the statement ------------------------------------------------------------
     void SetupGridColumns(int viewID);
@@ -169,7 +174,8 @@ private:
     void RebindSortKeys();
     std::unique_ptr<sqlQuery> BuildGridQuery();
     // The list's statement as a reload reads it: display values, the catalog's result cache,
-    // and the text indexes made before text sorted as it does now rebuilt once.
+    // and the text indexes made before text sorted as it does now rebuilt once. A new reading
+    // of the list: its failure is told again.
     std::unique_ptr<sqlQuery> PrepareGridQuery();
     // Before a reload by the user: recalculates, each once, the catalogs marked for
     // recalculation whose computed fields the view's filter compares, and the listed catalog
@@ -303,6 +309,7 @@ private:
     };
     ListedPage m_listed;
     bool m_recordsChanged = false;   // noteRecordsChanged until the next reload
+    bool m_readFailureTold = false;  // ReportReadFailure told this reading's failure
     // The list's sort keys, copies of the view's (header sorting changes them, never the view),
     // keyed by the field identifier's decimal text.
     KeyedCollection<vwColumn *> sortKeys;

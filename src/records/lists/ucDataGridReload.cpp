@@ -2,7 +2,6 @@
 
 #include "records/lists/ucDataGrid.h"
 
-#include "common/MessageBox.h"
 #include "common/Trace.h"
 #include "data/model/dbDataSet.h"
 #include "data/query/sqlQuery.h"
@@ -37,8 +36,7 @@ bool ucDataGrid::ReloadFromFirstRow(sqlQuery &statement, bool searched)
     }
     if (countFailed) {
         // Without a count no page can be told: the grid keeps what it shows.
-        ShowMessageBox(QStringLiteral("Database error, could not reload current view\n\n") + lastErrorText(), 2, 0,
-                       QStringLiteral("SQL Error"), 2);
+        ReportReadFailure();
         return true;
     }
     const GridPaging::Page page = GridPaging::pageOf(total, P, currentPage);

@@ -6,6 +6,7 @@
 #include "common/TextHelpers.h"
 #include "common/Trace.h"
 #include "data/connection/TransactionScope.h"
+#include "data/connection/dbConnection.h"
 #include "data/model/dbDataSet.h"
 #include "data/model/dbDatabase.h"
 #include "data/model/dbRecord.h"
@@ -210,15 +211,23 @@ int RecordSaveCycle::CreateUpdateDBrecord()
 {
     TraceProcedure(procCreateUpdateDBrecord);
     try {
-        return runCycle();
+        // A save the database could not take because the way to it is gone runs again when the
+        // user answers Retry; the edits wait in the window meanwhile.
+        bool retry = false;
+        int result = 0;
+        do {
+            result = runCycle(&retry);
+        } while (retry);
+        return result;
     } catch (...) {
         TraceProcedure(-procCreateUpdateDBrecord, 0, __LINE__, QStringLiteral("Unexpected failure of the save"));
         return 0;
     }
 }
 
-int RecordSaveCycle::runCycle()
+int RecordSaveCycle::runCycle(bool *retry)
 {
+    *retry = false;
     m_written.clear();
     m_saveErrorText.clear();
     dbTable *table = m_form.targetTable();
@@ -324,7 +333,7 @@ int RecordSaveCycle::runCycle()
     if (wrote && result == 1 && writtenID > 0)
         table->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, writtenID);
 
-    showResult(result);
+    *retry = showResult(result);
     if (result == 1)
         UpdateFieldReminders(writtenID);
     return result;
@@ -547,9 +556,11 @@ bool RecordSaveCycle::refuseInvalidValue()
         dbColumn *column = m_form.editorColumn(i);
         if (!column || !m_form.editorRefused(i) || db.checkColumnAccessRight(column, m_form.recordOwnerID()) != rightWrite)
             continue;
-        const bool dated = column->dataType == 20 || column->dataType == 21 || column->dataType == 22;
-        const QString kind = !dated ? QStringLiteral("Invalid numeric!")
-                             : column->dataType == 21 ? QStringLiteral("Invalid time!") : QStringLiteral("Invalid date!");
+        const int type = column->dataType;
+        const QString kind = type == 40                    ? QStringLiteral("No matching record!")
+                             : type == 21                  ? QStringLiteral("Invalid time!")
+                             : type == 20 || type == 22    ? QStringLiteral("Invalid date!")
+                                                           : QStringLiteral("Invalid numeric!");
         ShowMessageBox(kind + crlf + crlf
                            + QStringLiteral("The value \"%1\" cannot be stored in the field \"%2\".")
                                  .arg(m_form.editorValue(i, true), column->colLocalName),
@@ -627,13 +638,19 @@ int RecordSaveCycle::askRecordChanged() const
                           {QStringLiteral("Proceed && Overwrite"), QStringLiteral("Refresh Record")});
 }
 
-void RecordSaveCycle::showResult(int result) const
+bool RecordSaveCycle::showResult(int result) const
 {
     if (result == -3) {
-        ShowMessageBox(QStringLiteral("Database error while attempting to save record!") + crlf + crlf
-                           + (m_saveErrorText.isEmpty() ? lastErrorText() : m_saveErrorText),
-                       1, 0, QStringLiteral("Save"), ibrOk);
+        const QString error = m_saveErrorText.isEmpty() ? lastErrorText() : m_saveErrorText;
+        // The way to the database gone (a server outage): the retry a refused commit offers.
+        const int offered = currentConnection().OfferRetryWhenConnectionLost(error);
+        if (offered == 1)
+            return true;
+        if (offered == 0)
+            ShowMessageBox(QStringLiteral("Database error while attempting to save record!") + crlf + crlf + error, 1, 0,
+                           QStringLiteral("Save"), ibrOk);
     } else if (result == 0) {
         ShowMessageBox(QStringLiteral("No data items found to save!"), 1, 0, QStringLiteral("Save"), ibrOk);
     }
+    return false;
 }

@@ -23,7 +23,9 @@ class RecordSaveForm;
 // through the prompt interface, so it runs without a window.
 //
 // A save that fails changes nothing in the window: the editors, their modified flags, the
-// record identifier and the task stay as they were.
+// record identifier and the task stay as they were. One that failed because the way to the
+// database is gone (a server outage) offers the "Database Error" dialog's Retry, and runs again
+// once the connection is open again.
 //
 // Changes by others: the window hands over the stored values of the one reading its editors
 // were loaded from. The record counts as changed when any of those columns now holds another
@@ -109,8 +111,9 @@ private:
         RecordSaveCycle &m_cycle;
     };
 
-    // The cycle without the guard against unexpected failures.
-    int runCycle();
+    // The cycle without the guard against unexpected failures; *retry when the user chose to
+    // run it again after the database could not be reached.
+    int runCycle(bool *retry);
     // Steps 5: the fields to write into the record; the number of items that count.
     int collectValues(dbRecord &record, int task);
     // The update of an existing record in its transaction; with check, *rowMoved when the row
@@ -124,14 +127,17 @@ private:
     bool recordChangedSince(const StoredRow &now) const;
     // The editor index of the field's first editor; -1 when none.
     int editorIndexOf(const dbColumn *column) const;
-    // True when a writable editor holds a number, date or time its field cannot store: the user
-    // has been told ("Invalid numeric!", "Invalid date!" or "Invalid time!", then the value and
-    // the field's name) and the focus is in that editor.
+    // True when a writable editor holds a number, date or time its field cannot store, or a
+    // relationship's text that names no record: the user has been told ("Invalid numeric!",
+    // "Invalid date!", "Invalid time!" or "No matching record!", then the text and the field's
+    // name) and the focus is in that editor.
     bool refuseInvalidValue();
     // Messages of the cycle.
     void showRecordNotFound() const;
     int askRecordChanged() const;
-    void showResult(int result) const;
+    // The outcome told; true when a save that failed because the way to the database is gone
+    // is to run again (the user answered Retry and the connection is open again).
+    bool showResult(int result) const;
 
     RecordSaveForm &m_form;
     FormScriptWindow m_scriptWindow;

@@ -32,7 +32,7 @@ public:
     virtual QString editorValue(int index, bool displayText = false) const = 0;
     virtual bool editorModified(int index) const = 0;
     // True when the editor shows a value its field cannot store (a number too large for it or
-    // unreadable, digits that form no date or time).
+    // unreadable, digits that form no date or time, a relationship's text naming no record).
     virtual bool editorRefused(int index) const = 0;
     // Puts the focus into the editor, on the form tab that holds it.
     virtual void focusEditor(int index) = 0;

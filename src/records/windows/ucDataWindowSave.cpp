@@ -167,6 +167,11 @@ int ucDataWindow::SaveRecord()
 
 int ucDataWindow::CreateUpdateDBrecord()
 {
+    // What was typed last counts, also when the save comes before an editor took it up.
+    for (RecordFormItem *item : clPanelItems) {
+        if (auto *editor = dynamic_cast<FieldEditor *>(item))
+            editor->settleTypedValue();
+    }
     syncSaveCycle();
     RecordSaveCycle &cycle = saveCycle();
     const int result = cycle.CreateUpdateDBrecord();

@@ -10,7 +10,9 @@
 #include "schema/ModelCaches.h"
 #include "schema/dbTable.h"
 #include "system/ShellServices.h"
+#include "ui/CollatedTreeItem.h"
 #include "ui/WindowHelpers.h"
+#include "ui/ListWindowParts.h"
 #include "ui/WindowsColour.h"
 #include "ui/printing/ReportDesignerOpener.h"
 #include "ui/printing/ReportDialogLayout.h"
@@ -40,18 +42,6 @@ constexpr int clientHeight = formHeight - 570;
 constexpr int selectedRowColour = 16760972;
 constexpr int rowColour = 16777215;
 const QChar fieldSeparator(27);
-
-// Rows sort by their text without regard to case.
-class TemplateRow : public QTreeWidgetItem
-{
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem &other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
-    }
-};
 
 } // namespace
 
@@ -156,7 +146,7 @@ void frmDBReportList::ReloadTemplateList()
     lvReports->clear();
     for (const QString &text : rows) {
         const QStringList fields = text.split(fieldSeparator);
-        auto *row = new TemplateRow(lvReports);
+        auto *row = new CollatedTreeItem(lvReports);
         row->setData(0, Qt::UserRole, fields.value(0).toInt());
         row->setText(0, fields.value(1));
         // A catalog that is gone shows no name; the row can still be deleted.
@@ -187,9 +177,7 @@ void frmDBReportList::RefreshTemplateButtons()
         return;
     for (int i = 0; i < lvReports->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = lvReports->topLevelItem(i);
-        const QColor colour = ColourFromNumber(row->isSelected() ? selectedRowColour : rowColour);
-        for (int column = 0; column < lvReports->columnCount(); ++column)
-            row->setBackground(column, colour);
+        PaintListRow(row, ListRowFill(row->isSelected(), selectedRowColour, rowColour));
     }
 }
 

@@ -15,10 +15,12 @@
 #include "schema/dbColumn.h"
 #include "schema/dbMenu.h"
 #include "schema/dbTable.h"
+#include "ui/CollatedListItem.h"
 #include "ui/ImageStore.h"
 #include "ui/ListSelection.h"
 #include "ui/ShownText.h"
 #include "ui/WindowHelpers.h"
+#include "ui/SurfaceColours.h"
 #include "ui/WindowsColour.h"
 #include "ui/printing/ReportDialogLayout.h"
 
@@ -66,13 +68,13 @@ QPixmap storedIcon(const char *name)
 
 void setBoxColour(QLineEdit *box, int colour)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, ColourFromNumber(colour));
-    box->setPalette(palette);
+    // The white or grey of the box, or a dark desktop's own box colours; its number reads there.
+    SurfaceColours::plainFill(ColourFromNumber(colour), QPalette::Base).paint(box, {QPalette::Base});
 }
 
-// Moves the selected rows of one list to the end of the other; the row after the first moved
-// one (or the first row, after several) becomes the source's current row.
+// Moves the selected rows of one list to the end of the other (to their alphabetical places in
+// the sorted "Available Fields:"); the row after the first moved one (or the first row, after
+// several) becomes the source's current row.
 void moveSelectedRows(QListWidget *from, QListWidget *to)
 {
     const QList<QListWidgetItem *> selected = from->selectedItems();
@@ -85,7 +87,7 @@ void moveSelectedRows(QListWidget *from, QListWidget *to)
     int keep = rows.size() == 1 ? rows.first() : 0;
     for (int row : std::as_const(rows)) {
         const QListWidgetItem *item = from->item(row);
-        auto *copy = new QListWidgetItem(item->text());
+        auto *copy = new CollatedListItem(item->text());
         copy->setData(Qt::UserRole, item->data(Qt::UserRole));
         to->addItem(copy);
     }
@@ -306,7 +308,7 @@ void frmSectionProperties::LoadSectionControls()
         for (const dbColumn *field : source->dbColsByID) {
             if (field->displayType == 3 || field->columnType == 4 || !readable(field))
                 continue;
-            auto *item = new QListWidgetItem(field->colLocalName);
+            auto *item = new CollatedListItem(field->colLocalName);
             item->setData(Qt::UserRole, field->ID);
             lstAllColumns->addItem(item);
         }
@@ -315,7 +317,7 @@ void frmSectionProperties::LoadSectionControls()
         for (const dbColumn *field : std::as_const(section.clGridFields)) {
             if (!field || !readable(field))
                 continue;
-            auto *item = new QListWidgetItem(field->colLocalName);
+            auto *item = new CollatedListItem(field->colLocalName);
             item->setData(Qt::UserRole, field->ID);
             lstDispColumns->addItem(item);
             for (int row = lstAllColumns->count() - 1; row >= 0; --row) {

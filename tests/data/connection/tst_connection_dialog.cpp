@@ -708,15 +708,18 @@ private slots:
         QVERIFY(!currentConnection().isAlive());
     }
 
-    // On a server connection the backup and the compaction leave the local file the settings
-    // name alone and say that a server database is kept by its server; the server stays
-    // connected and the list of backups as it was.
+    // On a server connection the backup, the compaction and the restore of a snapshot leave
+    // the local file the settings name alone and say that a server database is kept by its
+    // server; the server stays connected, the settings and the list of backups as they were,
+    // and no one is logged on to a local file instead.
     void backupAndCompactionRefuseOnAServer()
     {
         QV_REQUIRE_PG();
         openFixtureDatabase(QStringLiteral("beside"));
         dbConnection &conn = currentConnection();
         const QString local = conn.getLocalDBfullPath();
+        // A snapshot of the local file, which the restore is offered.
+        QCOMPARE(conn.CreateDatabaseBackup(), 1);
         conn.DisconnectDB();
         const auto contents = [](const QString &path) {
             QFile file(path);
@@ -747,6 +750,27 @@ private slots:
         QCOMPARE(c.lvBackups->topLevelItemCount(), listed);
         QVERIFY(c.cmdCompactDatabase->isEnabled());
         QCOMPARE(contents(local), before);
+
+        int loginRuns = 0;
+        setConnectAndLoginHook([&loginRuns] { ++loginRuns; });
+        const QByteArray settingsBefore = contents(settingsFilePath());
+        QVERIFY(listed >= 1);
+        c.lvBackups->topLevelItem(0)->setSelected(true);
+        QVERIFY(c.cmdRestoreBackup->isEnabled());
+        responder.clear();
+        responder.answer(ibrOk);
+        QTest::mouseClick(c.cmdRestoreBackup, Qt::LeftButton);
+        setConnectAndLoginHook({});
+        QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("Restore Backup")});
+        QCOMPARE(responder.asked().at(0).message, MaintenanceCommands::serverRestoreText());
+        QCOMPARE(loginRuns, 0);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(conn.isAlive());
+        QCOMPARE(conn.dbProvider, 2);
+        QCOMPARE(contents(settingsFilePath()), settingsBefore);
+        QCOMPARE(QDir(m_dataRoot + QStringLiteral("db")).entryList(QDir::Files).filter(QStringLiteral(".ksdb")),
+                 QStringList{QStringLiteral("beside.ksdb")});
+        snap(dialog.get(), QStringLiteral("restore-refused-on-server"));
         QVERIFY(!QFileInfo::exists(conn.sLocalDBFolder + QStringLiteral("beside.bak")));
         // The compaction itself refuses a server connection, whoever calls it.
         QCOMPARE(conn.CompactDatabase(), -1);

@@ -1,12 +1,15 @@
 // The server password of the maintenance dialog's connection page and the desktop's keyring,
 // through the dialog's real widgets against a GNOME keyring on a private session bus that this
 // test starts: a save keeps the password there and never in the settings file, "Reset!" leaves no
-// copy of it there, and while the keyring stays locked nothing is written elsewhere and a reset
-// is not reported done. Each state is saved as a picture under build/screenshots/connection/.
+// copy of it there; while the keyring stays locked a save keeps the other values and the typed
+// password opens the server for the rest of the run, nothing is written elsewhere, and a reset
+// changes nothing and says why. Each state is saved as a picture under
+// build/screenshots/connection/.
 
 #include "PrivateKeyring.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
+#include "TestPg.h"
 
 #include "app/frmHiddenTools.h"
 #include "data/connection/BackupSettings.h"
@@ -45,6 +48,12 @@ QString storedText(const QString &name)
 {
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     return settings.value(dbConnection::regProfileBranch() + QLatin1Char('/') + name).toString();
+}
+
+QByteArray settingsFileBytes()
+{
+    QFile file(settingsFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void snap(QWidget *widget, const QString &name)
@@ -163,8 +172,9 @@ private slots:
     }
 
     // A keyring locked at the start of the run, its unlock declined: the typed password is not
-    // remembered, the settings file never gets it, the user is told once, and "Reset!" is not
-    // reported done while the keyring keeps its copy.
+    // remembered and the settings file never gets it, while the other values are saved and shown
+    // again and the user is told once that the password was not remembered; "Reset!" then
+    // writes nothing at all while the keyring keeps its copy, and says so.
     void lockedKeyringKeepsTheSettingsFileFree()
     {
         {
@@ -182,17 +192,32 @@ private slots:
         responder.answer(ibrOk);
         responder.answer(ibrOk);
         saveServerSettings(*dialog, QStringLiteral("other.example"), QStringLiteral("typed while locked"));
-        QCOMPARE(titlesAsked(responder), (QStringList{QStringLiteral("Keyring Locked"), QStringLiteral("Error Save Settings")}));
+        QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("Keyring Locked")});
+        QCOMPARE(responder.asked().constFirst().message,
+                 QStringLiteral("The desktop's keyring stays locked, so the password is not remembered this time.\r\n"
+                                "It is remembered once the keyring is unlocked."));
         QVERIFY(!storedConnectionKeys().contains(serverPassword));
+        QCOMPARE(storedText(QStringLiteral("RemoteHostName")), QStringLiteral("other.example"));
+        QCOMPARE(storedText(QStringLiteral("Provider")), QStringLiteral("2"));
+        QVERIFY(dialog->conSettingsIsModified);
+        // Read back: the page shows what was stored.
+        QCOMPARE(c.txtHostName->text(), QStringLiteral("other.example"));
+        QVERIFY(!c.cmdSaveConnectionInfo->isEnabled());
         snap(dialog.get(), QStringLiteral("keyring-locked-save"));
 
         responder.clear();
         responder.answer(ibrOk);
         responder.answer(ibrOk);
+        const QByteArray before = settingsFileBytes();
         QTest::mouseClick(c.cmdResetConnectionInfo, Qt::LeftButton);
-        QCOMPARE(titlesAsked(responder), (QStringList{QStringLiteral("Reset"), QStringLiteral("Warning")}));
-        QCOMPARE(responder.asked().constLast().message, QStringLiteral("Cannot update database connection information!"));
-        QCOMPARE(storedText(serverPassword), QString());
+        QCOMPARE(titlesAsked(responder), (QStringList{QStringLiteral("Reset"), QStringLiteral("Keyring Locked")}));
+        QCOMPARE(responder.asked().constLast().message,
+                 QStringLiteral("The desktop's keyring stays locked, so nothing was reset: the server password kept "
+                                "there could not be removed.\r\nUnlock the keyring and try again."));
+        QCOMPARE(settingsFileBytes(), before);
+        QCOMPARE(c.txtHostName->text(), QStringLiteral("other.example"));
+        QCOMPARE(c.cmbDBProviders->currentData().toInt(), 2);
+        snap(dialog.get(), QStringLiteral("keyring-locked-reset"));
 
         QVERIFY(m_keyring.unlock());
         QCOMPARE(m_keyring.secret(keyringKey()), QStringLiteral("kept before"));
@@ -205,6 +230,73 @@ private slots:
         QCOMPARE(titlesAsked(responder), (QStringList{QStringLiteral("Reset"), QStringLiteral("Warning")}));
         QCOMPARE(responder.asked().constLast().message, QStringLiteral("Warning!\r\nNo database files found."));
         QCOMPARE(m_keyring.copies(keyringKey()), 0);
+        QCOMPARE(storedText(QStringLiteral("Provider")), QStringLiteral("1"));
+    }
+
+    // A keyring whose unlock was declined at the start of the run: the server password the user
+    // types on the connection page is not remembered, yet it is the one the connection and the
+    // test use until the program ends, so that the server opens.
+    void declinedKeyringLeavesTheTypedPasswordUsable()
+    {
+        QV_REQUIRE_PG();
+        QString error;
+        const TestPg::Params p = TestPg::freshDatabase(QStringLiteral("qv_keyring_typed"), &error);
+        QVERIFY2(!p.database.isEmpty(), qPrintable(error));
+        // A password an earlier run kept in the keyring, which is locked at this start.
+        QCOMPARE(SaveSecretSetting(serverPassword, QStringLiteral("an older password"), dbConnection::regProfileBranch(), 16),
+                 1);
+        QVERIFY(m_keyring.lock());
+        setSecretService(nullptr);
+        // The start reads the server password: the keyring is asked to unlock, and declined.
+        dbConnection atStart;
+        atStart.ReloadSavedConnectionInfo();
+        QVERIFY(lastSecretLocked());
+        QCOMPARE(atStart.sRemotePass, QString());
+
+        auto dialog = open();
+        const DBConnectionControls &c = dialog->controls();
+        PromptResponder responder;
+        responder.answer(ibrOk);
+        c.cmbDBProviders->setCurrentIndex(1);
+        const struct {
+            QLineEdit *field;
+            QString text;
+        } typed[] = {{c.txtHostName, p.host},
+                     {c.txtPort, QString::number(p.port)},
+                     {c.txtDBName, p.database},
+                     {c.txtUsername, p.user}};
+        for (const auto &t : typed) {
+            t.field->clear();
+            QTest::keyClicks(t.field, t.text);
+        }
+        typePassword(c.txtPassword, p.password);
+        QTest::mouseClick(c.cmdSaveConnectionInfo, Qt::LeftButton);
+        QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("Keyring Locked")});
+        QVERIFY(dialog->conSettingsIsModified);
+        QVERIFY(!storedConnectionKeys().contains(serverPassword));
+        QVERIFY(m_keyring.unlock());
+        QCOMPARE(m_keyring.secret(keyringKey()), QStringLiteral("an older password"));
+        snap(dialog.get(), QStringLiteral("keyring-declined-typed-password"));
+
+        // "Test Connection" with the values shown again after the save.
+        responder.clear();
+        responder.answer(ibrOk);
+        QTest::mouseClick(c.cmdTestConnection, Qt::LeftButton);
+        QCOMPARE(titlesAsked(responder), QStringList{QStringLiteral("Test Connection")});
+        QCOMPARE(responder.asked().constFirst().message, QStringLiteral("Connection established successfully!"));
+
+        // The connection's next pass reads the saved values: the server opens.
+        dbConnection &conn = currentConnection();
+        QCOMPARE(conn.ReloadSavedConnectionInfo(), 1);
+        QCOMPARE(conn.dbProvider, 2);
+        QCOMPARE(conn.ConnectDB(false), 1);
+        conn.DisconnectDB();
+        conn.dbProvider = 1;
+        // A later run knows it no more: it reads what the keyring keeps.
+        setSecretService(nullptr);
+        dbConnection nextRun;
+        nextRun.ReloadSavedConnectionInfo();
+        QCOMPARE(nextRun.sRemotePass, QStringLiteral("an older password"));
     }
 };
 

@@ -403,11 +403,28 @@ private Q_SLOTS:
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns")), before);
     }
 
+    // The end of the "SQL Error" message: the advice to compact a local file; a server database
+    // cannot be compacted, so there the message ends with the engine's text.
+    static void verifyFailureEnding(const QString &engine, const QString &message)
+    {
+        const QString advice = QStringLiteral("\"\n\nTry compacting your database from connection window. ");
+        if (engine == QLatin1String("postgres")) {
+            QVERIFY2(message.endsWith(QLatin1Char('"')) && !message.contains(QStringLiteral("compacting")),
+                     qPrintable(message));
+        } else {
+            QVERIFY2(message.endsWith(advice), qPrintable(message));
+        }
+    }
+
     // A catalog whose table is gone: the writer fails, the "SQL Error" message names the typed
     // field and the engine's text, and the dialog stays open with nothing stored.
+    void failedCreationKeepsTheDialog_data() { TestPg::addEngineRows(); }
     void failedCreationKeepsTheDialog()
     {
-        QVERIFY(build(QStringLiteral("sqlite")));
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(build(engine));
         QString error;
         QVERIFY(CatalogBuilder::run({QStringLiteral("DROP TABLE KT_Teams")}, &error));
         const QString before = CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns"));
@@ -423,10 +440,18 @@ private Q_SLOTS:
         QCOMPARE(shown.msgType, 2);
         QVERIFY2(shown.message.startsWith(QStringLiteral("Could not create new field \"MOTTO\"\n\n\"")),
                  qPrintable(shown.message));
-        QVERIFY(shown.message.endsWith(QStringLiteral("\"\n\nTry compacting your database from connection window. ")));
-        QVERIFY(!shown.message.contains(QStringLiteral("\n\n\"\"\n\n")));   // the engine's text is quoted
+        verifyFailureEnding(engine, shown.message);
+        QVERIFY(!shown.message.contains(QStringLiteral("\n\n\"\"")));   // the engine's text is quoted
         QVERIFY(d->isVisible());
         QCOMPARE(w<QLineEdit>(*d, "txtColName")->text(), QStringLiteral("Motto"));
+        {
+            // Once more, as the user sees it.
+            MessageShots shots;
+            shots.next(QStringLiteral("sql-error-message-") + engine, QStringLiteral("cmdOK"));
+            w<QPushButton>(*d, "cmdCreateNewUserColumn")->click();
+            QCOMPARE(shots.texts.size(), 1);
+            QCOMPARE(shots.cut, QStringList());
+        }
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT COUNT(*) FROM KS_sysColumns")), before);
     }
     // The validation message, the "SQL Error" message and the option import's question and
@@ -744,14 +769,23 @@ private Q_SLOTS:
     }
 
     // A write the database refuses: the "SQL Error" message, the dialog stays open, nothing stored.
+    void failedSaveKeepsTheDialog_data() { TestPg::addEngineRows(); }
     void failedSaveKeepsTheDialog()
     {
-        QVERIFY(build(QStringLiteral("sqlite")));
+        QFETCH(QString, engine);
+        if (engine == QLatin1String("postgres"))
+            QV_REQUIRE_PG();
+        QVERIFY(build(engine));
+        const QStringList refuseUpdates =
+            engine == QLatin1String("postgres")
+                ? QStringList{QStringLiteral("CREATE FUNCTION no_field_update() RETURNS trigger LANGUAGE plpgsql AS "
+                                             "$$ BEGIN RAISE EXCEPTION 'field rows are read-only'; END $$"),
+                              QStringLiteral("CREATE TRIGGER no_field_update BEFORE UPDATE ON KS_sysColumns "
+                                             "FOR EACH ROW EXECUTE FUNCTION no_field_update()")}
+                : QStringList{QStringLiteral("CREATE TRIGGER no_field_update BEFORE UPDATE ON KS_sysColumns "
+                                             "BEGIN SELECT RAISE(ABORT, 'field rows are read-only'); END")};
         QString error;
-        QVERIFY2(CatalogBuilder::run({QStringLiteral("CREATE TRIGGER no_field_update BEFORE UPDATE ON KS_sysColumns "
-                                                     "BEGIN SELECT RAISE(ABORT, 'field rows are read-only'); END")},
-                                     &error),
-                 qPrintable(error));
+        QVERIFY2(CatalogBuilder::run(refuseUpdates, &error), qPrintable(error));
         auto d = openModify(C + QStringLiteral(".KC_Name"));
         w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Surname"));
         PromptResponder prompts;
@@ -762,6 +796,7 @@ private Q_SLOTS:
         QVERIFY2(prompts.asked().first().message.startsWith(QStringLiteral("Could not update field \"SURNAME\"")),
                  qPrintable(prompts.asked().first().message));
         QVERIFY(prompts.asked().first().message.contains(QStringLiteral("read-only")));
+        verifyFailureEnding(engine, prompts.asked().first().message);
         QVERIFY(d->isVisible());
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT colLocalName FROM KS_sysColumns WHERE colDBname = 'KC_Name'")),
                  QStringLiteral("Name"));
@@ -900,6 +935,46 @@ private Q_SLOTS:
         QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT defaultValue FROM KS_sysColumns WHERE ID = %1").arg(id)),
                  CatalogBuilder::value(QStringLiteral("SELECT ID FROM KS_sysOptionLists WHERE parentColumnID = %1 "
                                                       "AND optionValue = 'alpha2'").arg(id)));
+    }
+
+    // "Sort alphabetically" orders the items as the user's language does, case ignored.
+    void optionItemsSortByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("items");   // added in this order
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("fr") << QStringLiteral("fr_FR")
+                            << QStringList{QStringLiteral("Oiseau"), QStringLiteral("Équidé"), QStringLiteral("zèbre"),
+                                           QStringLiteral("âne"), QStringLiteral("Chat")}
+                            << QStringList{QStringLiteral("âne"), QStringLiteral("Chat"), QStringLiteral("Équidé"),
+                                           QStringLiteral("Oiseau"), QStringLiteral("zèbre")};
+        QTest::newRow("tr") << QStringLiteral("tr_TR")
+                            << QStringList{QStringLiteral("inek"), QStringLiteral("Irmak"), QStringLiteral("Çay"),
+                                           QStringLiteral("ılık"), QStringLiteral("Cam"), QStringLiteral("Öykü"),
+                                           QStringLiteral("Ova")}
+                            << QStringList{QStringLiteral("Cam"), QStringLiteral("Çay"), QStringLiteral("ılık"),
+                                           QStringLiteral("Irmak"), QStringLiteral("inek"), QStringLiteral("Ova"),
+                                           QStringLiteral("Öykü")};
+    }
+    void optionItemsSortByTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, sorted);
+        QVERIFY(build(QStringLiteral("sqlite")));
+        const UserLocale user(locale);
+        auto d = openCreate(C);
+        choose(*d, "cmbDataType", 30);
+        w<QLineEdit>(*d, "txtColName")->setText(QStringLiteral("Animal"));
+        PromptResponder prompts;
+        for (const QString &item : std::as_const(items)) {
+            prompts.answer(1, item);
+            w<QPushButton>(*d, "cmdAddOption")->click();
+        }
+        QCOMPARE(rowTexts(*d), items);
+        w<QPushButton>(*d, "cmdSortOptionsAZ")->click();
+        QCOMPARE(rowTexts(*d), sorted);
+        QvTest::snap(d.get(), QStringLiteral("designers"), QStringLiteral("option-items-sorted-") + locale);
     }
 
     // Modify mode writes every change at once: an added item, a rename, the default set and

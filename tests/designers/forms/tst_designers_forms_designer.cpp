@@ -4,6 +4,7 @@
 #include "PromptResponder.h"
 #include "ShownMainWindow.h"
 #include "TestPg.h"
+#include "UserLocale.h"
 #include "WindowShots.h"
 #include "../../records/RecordListHost.h"
 
@@ -41,6 +42,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,6 +364,65 @@ private slots:
         QCOMPARE(prompts.unexpected(), 0);
     }
 
+    // A date field the designer puts on the form gets a box the program sizes: the long date of
+    // the user's language shows whole in it on the record form (a box the user sized stays).
+    void newDateBoxShowsTheLongDateWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("Mittwoch, 25. September 2024");
+        QTest::newRow("fr_FR") << QStringLiteral("fr_FR") << QStringLiteral("mercredi 25 septembre 2024");
+    }
+    void newDateBoxShowsTheLongDateWhole()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        UserLocale language(locale);
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        PromptResponder prompts;
+        QString error;
+        QVERIFY2(ProjectsFixture::run({QStringLiteral("UPDATE KT_Tasks SET KC_Due = 20240925 WHERE ID = 1")}, &error),
+                 qPrintable(error));
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        takeOffForm(tasks);
+        // A field the form has not shown yet: no sizes of its own, the long date a new field shows.
+        dbDesObject *due = fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Due"))->designObject();
+        due->totWidth = due->totHeight = 0;
+        due->controlWidth = 0;
+        due->optDateFormat = 3;
+        const int dueID = due->ID;
+        {
+            frmDBFormDesigner window(tasks);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.ClickFieldRow(dueID);
+            window.ItemAdd();
+            QCOMPARE(window.SaveToDBexit(), int(statusDone));
+        }
+        QuietHost host;
+        ucDataWindow record;
+        record.setHost(&host);
+        record.resize(1000, 700);
+        record.InitializeDataWindow(tasks, 6, 1);
+        record.ReloadDataWindow(1, -1, false);
+        record.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&record));
+        auto *box = record.panelItem(fx.field(QStringLiteral("KT_Tasks"), QStringLiteral("KC_Due"))->ID)
+                        ->formWidget()->findChild<QLineEdit *>();
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        // The text's room: the box's contents less the edit's own margin on either side.
+        QStyleOptionFrame frame;
+        frame.initFrom(box);
+        frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+        const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).adjusted(2, 0, -2, 0);
+        QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(shown) <= room.width(),
+                 qPrintable(QStringLiteral("%1 of %2 pixels").arg(QFontMetrics(box->font()).horizontalAdvance(shown)).arg(room.width())));
+        QvTest::snap(&record, QStringLiteral("designers"), QStringLiteral("new-date-box-") + locale);
+        QCOMPARE(prompts.unexpected(), 0);
+    }
+
     // The close question: Cancel keeps the window and its edits, Yes with a failing save keeps
     // it open, No closes and drops the edits; no question in developer mode. A save made to
     // fail shows why, keeps the window open and writes nothing.
@@ -430,6 +491,50 @@ private slots:
         QCOMPARE(int(prompts.asked().size()), asked);
         QCOMPARE(value(stored), before);
         QCOMPARE(prompts.unexpected(), 0);
+    }
+
+    // The field list is in the user's language's alphabetical order, case ignored.
+    void fieldListSortsByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("names");   // given to Title, Hours, Due, Qty and State
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("fr") << QStringLiteral("fr_FR")
+                            << QStringList{QStringLiteral("Nom"), QStringLiteral("Âge"), QStringLiteral("zone"),
+                                           QStringLiteral("Échéance"), QStringLiteral("adresse")}
+                            << QStringList{QStringLiteral("adresse"), QStringLiteral("Âge"), QStringLiteral("Échéance"),
+                                           QStringLiteral("Nom"), QStringLiteral("zone")};
+        QTest::newRow("tr") << QStringLiteral("tr_TR")
+                            << QStringList{QStringLiteral("İl"), QStringLiteral("Işık"), QStringLiteral("Çeşit"),
+                                           QStringLiteral("Cadde"), QStringLiteral("ışın")}
+                            << QStringList{QStringLiteral("Cadde"), QStringLiteral("Çeşit"), QStringLiteral("Işık"),
+                                           QStringLiteral("ışın"), QStringLiteral("İl")};
+    }
+    void fieldListSortsByTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        ProjectsFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        const UserLocale user(locale);
+        PromptResponder prompts;
+        dbTable *tasks = fx.catalog(QStringLiteral("KT_Tasks"));
+        const char *columns[] = {"KC_Title", "KC_Hours", "KC_Due", "KC_Qty", "KC_State"};
+        for (int i = 0; i < names.size(); ++i)
+            fx.field(QStringLiteral("KT_Tasks"), QLatin1String(columns[i]))->colLocalName = names.at(i);
+        frmDBFormDesigner window(tasks);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList shown;
+        for (int i = 0; i < window.fieldList()->topLevelItemCount(); ++i) {
+            const QString name = window.fieldList()->topLevelItem(i)->text(0);
+            if (names.contains(name))
+                shown << name;
+        }
+        QCOMPARE(shown, sorted);
+        QvTest::snap(&window, QStringLiteral("designers"), QStringLiteral("form-designer-fields-") + locale);
+        window.close();
     }
 
     // The command controller opens the form designer by its form name over the main window.

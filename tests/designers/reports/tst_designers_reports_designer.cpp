@@ -114,7 +114,7 @@ class tst_designers_reports_designer : public QObject
     // Every fixture of the run in one folder: the empty database is made there once.
     QString dataRoot() const { return m_root.path() + QStringLiteral("/data/"); }
 
-    static int storeLabelTemplate(int catalogID)
+    static int storeLabelTemplate(int catalogID, int labelHeight = 3000)
     {
         return ReportFixture::insert(codeReportDesigns, {{QStringLiteral("reportName"), QStringLiteral("Project labels")},
                                                          {QStringLiteral("repTableID"), catalogID},
@@ -126,7 +126,7 @@ class tst_designers_reports_designer : public QObject
                                                          {QStringLiteral("repMarginTop"), 1000},
                                                          {QStringLiteral("repMarginBottom"), 1000},
                                                          {QStringLiteral("repLabelWidth"), 6000},
-                                                         {QStringLiteral("repLabelHeight"), 3000},
+                                                         {QStringLiteral("repLabelHeight"), labelHeight},
                                                          {QStringLiteral("repLabelRows"), 8},
                                                          {QStringLiteral("repLabelCols"), 3}});
     }
@@ -284,6 +284,46 @@ private slots:
         QVERIFY(reopened);
         QCOMPARE(prompts.unexpected(), 0);
         currentConnection().DisconnectDB();
+    }
+
+    // A label sheet stored without sections: its data section is one label high, and the canvas
+    // shows the whole label, as wide and as high as the label is.
+    void labelCanvasShowsTheWholeLabel_data()
+    {
+        QTest::addColumn<int>("labelHeight");   // thousandths of a centimetre; the label is 6 cm wide
+        QTest::newRow("3.7 cm") << 3700;
+        QTest::newRow("1.5 cm") << 1500;
+    }
+    void labelCanvasShowsTheWholeLabel()
+    {
+        QFETCH(int, labelHeight);
+        ReportFixture fixture;
+        QV_BUILD_REPORTS(fixture, QStringLiteral("sqlite"), dataRoot());
+        const int templateID = storeLabelTemplate(fixture.projectsID, labelHeight);
+        PromptResponder prompts;
+        bool shown = false;
+        int sectionType = 0;
+        float sectionHeight = 0;
+        double canvasRatio = 0;
+        QvTest::whenModalShown([](QWidget *w) { return designerOf(w) != nullptr; }, [&](QWidget *w) {
+            frmDBReportDesigner *d = designerOf(w);
+            shown = true;
+            QTest::qWait(400);   // the refit after showing
+            if (d->curSection) {
+                sectionType = d->curSection->secType;
+                sectionHeight = d->curSection->secHeight;
+            }
+            canvasRatio = double(d->canvas()->height()) / d->canvas()->width();
+            snap(d, QStringLiteral("label-canvas-") + QString::number(labelHeight));
+            d->reject();
+        });
+        frmDBReportDesigner::OpenForTemplate(templateID, nullptr);
+        currentConnection().DisconnectDB();
+        QVERIFY(shown);
+        QCOMPARE(sectionType, int(rstData));
+        QCOMPARE(sectionHeight, float(labelHeight / 1000.0));
+        QVERIFY2(qAbs(canvasRatio - labelHeight / 6000.0) < 0.02, qPrintable(QString::number(canvasRatio)));
+        QCOMPARE(prompts.unexpected(), 0);
     }
 
     // A store that fails keeps the window open with its items; the close question comes only for

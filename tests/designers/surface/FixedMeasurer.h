@@ -3,7 +3,8 @@
 #include "designers/surface/ItemPreviewLayout.h"
 #include "schema/dbDesObject.h"
 
-// Text measuring of fixed widths for the layout rules: every character 75 twips wide and a line
+// Text measuring of fixed widths for the layout rules: every character 75 twips wide (a caption's
+// and a data box's) and a line
 // 240 high; a markup box is the text plus twice its border and 60; the height of a text in a
 // design object's style is 15 twips a point (225 at the default 15).
 class FixedMeasurer : public PreviewMeasurer
@@ -26,4 +27,5 @@ public:
     {
         return (object.textSize > 0 ? object.textSize : 15) * 15 * textScale;
     }
+    double DataTextWidth(const QString &text) const override { return text.size() * charWidth; }
 };

@@ -684,6 +684,39 @@ private slots:
         QCOMPARE(QSizeF(o.totWidth, o.totHeight), size);
     }
 
+    // A new date field's box is the default 2250 wide, or as wide as the widest date of its
+    // format (weekday and month names included) with the bell and the box's margins (660).
+    void newDateBoxFitsTheWidestDate_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<int>("dateFormat");
+        QTest::addColumn<int>("controlWidth");
+        QTest::newRow("numeric date") << 20 << 1 << 2250;
+        // "Wednesday, September 25, 2024": 29 characters, up to the grid.
+        QTest::newRow("long date") << 20 << 3 << 2850;
+        QTest::newRow("a new field's long date") << 20 << 0 << 2850;
+        // With the twelve-hour time " 11:59 pm": 38 characters.
+        QTest::newRow("long date and time") << 22 << 3 << 3525;
+    }
+    void newDateBoxFitsTheWidestDate()
+    {
+        QFETCH(int, dataType);
+        QFETCH(int, dateFormat);
+        QFETCH(int, controlWidth);
+        const auto date = field(dataType);
+        dbDesObject o = object(2);
+        o.optDateFormat = dateFormat;
+        ItemPreviewLayout::Build(o, date.get(), formContext(), measure);
+        QCOMPARE(o.controlWidth, controlWidth);
+        QCOMPARE(o.totWidth, float(1125 + controlWidth));
+        // A box the user sized stays.
+        dbDesObject sized = object(2, 3375, 405);
+        sized.controlWidth = 2250;
+        sized.optDateFormat = dateFormat;
+        ItemPreviewLayout::Build(sized, date.get(), formContext(), measure);
+        QCOMPARE(sized.controlWidth, 2250);
+    }
+
     void fieldDefaults()
     {
         const auto text = field(1);
@@ -851,6 +884,7 @@ private slots:
         QFETCH(QSizeF, resized);
         QFETCH(QRectF, box);
         dbDesObject o = object(2);
+        o.optDateFormat = 1;   // a numeric date fits the default box of a date field
         const auto f = field(dataType);
         PreviewParts p = ItemPreviewLayout::Build(o, f.get(), formContext(), measure);
         for (int d : ItemPreviewLayout::InitialDirections(p))

@@ -1,0 +1,8 @@
+#include "ui/CollatedListItem.h"
+
+#include "common/ListCollation.h"
+
+bool CollatedListItem::operator<(const QListWidgetItem &other) const
+{
+    return ListCollation::less(text(), other.text());
+}
