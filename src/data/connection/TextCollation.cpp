@@ -1,8 +1,8 @@
 #include "data/connection/TextCollation.h"
 
+#include "common/ListCollation.h"
 #include "common/LocaleValues.h"
 
-#include <QLocale>
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -96,13 +96,9 @@ const Rules &currentRules()
     if (rules.language.isEmpty() || shownLocale != values.localeCollation || shownTurkish != turkishCharset) {
         shownLocale = values.localeCollation;
         shownTurkish = turkishCharset;
-        QString locale = values.localeCollation;
-        const QLocale::Language spoken = QLocale(locale).language();
-        if (turkishCharset)
-            locale = QStringLiteral("tr");
-        else if (spoken == QLocale::Turkish || spoken == QLocale::Azerbaijani)
-            locale = commonOrder;
-        rules = rulesOf(locale);
+        // The windows' alphabetical lists follow the same rules.
+        const QString locale = ListCollation::rulesLocale();
+        rules = rulesOf(locale.isEmpty() ? QString(commonOrder) : locale);
     }
     return rules;
 }
