@@ -152,14 +152,21 @@ QString PostgresDialect::searchNarrowing(const QString &table, const QList<Searc
 QString PostgresDialect::searchIndexPrerequisite() const
 {
     // Made only where they are missing: the server reports an extension that exists. The pairs
-    // function is the program's own, in the schema of the catalogs; it names each pair once.
-    return QStringLiteral(
-        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm') THEN "
-        "CREATE EXTENSION pg_trgm; END IF; "
-        "IF to_regprocedure('qv_letter_pairs(text)') IS NULL THEN "
-        "CREATE FUNCTION qv_letter_pairs(text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
-        "$f$ SELECT coalesce(array_agg(DISTINCT substr($1, i, 2)), '{}') FROM generate_series(1, length($1) - 1) AS i $f$; "
-        "END IF; END $$");
+    // function is the program's own, in the schema of the catalogs; it names each pair once, in
+    // time linear in the text (a text's characters read once, each with the next). The earlier
+    // form of it took each pair by its place, which costs the text's length for every pair: it
+    // is replaced, giving the same pairs, where the role may.
+    const QString body = QStringLiteral(
+        "qv_letter_pairs(text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+        "$f$ SELECT coalesce(array_agg(DISTINCT p), '{}') FROM (SELECT c || lead(c) OVER (ORDER BY n) AS p "
+        "FROM unnest(string_to_array($1, NULL)) WITH ORDINALITY AS t(c, n)) AS s WHERE p IS NOT NULL $f$; ");
+    return QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm') THEN "
+                          "CREATE EXTENSION pg_trgm; END IF; "
+                          "IF to_regprocedure('qv_letter_pairs(text)') IS NULL THEN CREATE FUNCTION ")
+           + body
+           + QStringLiteral("ELSIF EXISTS (SELECT 1 FROM pg_proc WHERE oid = to_regprocedure('qv_letter_pairs(text)') "
+                            "AND prosrc LIKE '%generate_series%') THEN BEGIN CREATE OR REPLACE FUNCTION ")
+           + body + QStringLiteral("EXCEPTION WHEN insufficient_privilege THEN NULL; END; END IF; END $$");
 }
 
 QString PostgresDialect::textColumnsStatement(const QString &table) const

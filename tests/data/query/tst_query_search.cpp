@@ -384,6 +384,33 @@ private slots:
         QCOMPARE(without.count, qint64(std::size(names) + memos.size() - expected.size()));
     }
 
+    // The server's function of letter pairs as an earlier version made it took each pair by its
+    // place (a text's length for each of its pairs: a long memo's save took seconds): the next
+    // reconciling gives it the form that reads the text once, with the same pairs.
+    void earlierPairsFunctionIsReplaced()
+    {
+        QV_REQUIRE_PG();
+        QVERIFY2(build(QStringLiteral("postgres")), qPrintable(m_error));
+        dbConnection &conn = currentConnection();
+        const QString earlier = QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1(text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$ SELECT "
+            "coalesce(array_agg(DISTINCT substr($1, i, 2)), '{}') FROM generate_series(1, length($1) - 1) AS i $f$");
+        QVERIFY(conn.Execute(earlier.arg(QStringLiteral("qv_letter_pairs")), false).ok);
+        QVERIFY(conn.Execute(earlier.arg(QStringLiteral("qv_earlier_pairs")), false).ok);
+        QVERIFY(dropIndex());
+        QCOMPARE(SearchIndex::reconcile(conn, {N}), 1);
+        QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT prosrc LIKE '%generate_series%' FROM pg_proc WHERE oid = "
+                                                      "to_regprocedure('qv_letter_pairs(text)')")),
+                 QStringLiteral("false"));
+        for (const QString &text : {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("Smith & Sons"),
+                                    QStringLiteral("na\u00efve \u0130stanbul"), QString(3000, QLatin1Char('x')) + QStringLiteral("yz")}) {
+            const QString literal = SqlDialect::forProvider(2)->textLiteral(text);
+            QCOMPARE(CatalogBuilder::value(QStringLiteral("SELECT array(SELECT unnest(qv_letter_pairs(%1)) ORDER BY 1)::text").arg(literal)),
+                     CatalogBuilder::value(QStringLiteral("SELECT array(SELECT unnest(qv_earlier_pairs(%1)) ORDER BY 1)::text").arg(literal)));
+        }
+        compareWithScan("with the pairs read once");
+    }
+
     void refusedExtensionLeavesTheScan()
     {
         QV_REQUIRE_PG();
