@@ -87,77 +87,92 @@ QString argText(sqlite3_value *v)
     return utf8Text(text, sqlite3_value_bytes(v));
 }
 
-// The first place at or after `from` where the needle stands in the text, or -1, in time linear
-// in their lengths whatever they hold (Knuth, Morris and Pratt): a long piece searched in long
-// texts costs no more than reading them.
+// A LIKE pattern whose only wildcard is "%" (an escaped "%" or "_" is a literal) taken apart
+// into its literal pieces, folded, each with the table of its linear search (Knuth, Morris and
+// Pratt): the pattern matches where its pieces stand in the text in their order, each after the
+// one before, the first at the start and the last at the end unless a "%" stands there. A long
+// piece searched in long texts then costs no more than reading them. Made once a statement.
 template <typename Char>
-qsizetype findLinear(const Char *text, qsizetype n, const Char *needle, qsizetype m, qsizetype from)
-{
-    if (m == 0)
-        return from <= n ? from : -1;
-    std::vector<qsizetype> border(size_t(m), 0);
-    for (qsizetype i = 1, k = 0; i < m; ++i) {
-        while (k > 0 && needle[i] != needle[k])
-            k = border[size_t(k - 1)];
-        if (needle[i] == needle[k])
-            ++k;
-        border[size_t(i)] = k;
-    }
-    for (qsizetype i = from, k = 0; i < n; ++i) {
-        while (k > 0 && text[i] != needle[k])
-            k = border[size_t(k - 1)];
-        if (text[i] == needle[k])
-            ++k;
-        if (k == m)
-            return i - m + 1;
-    }
-    return -1;
-}
-
-// LIKE matching of a pattern whose only wildcard is "%" (an escaped "%" or "_" is a literal):
-// its literal pieces are found in the text in their order, each after the one before, the
-// first at the start and the last at the end unless a "%" stands there. False in *handled for
-// a pattern with a "_" wildcard.
-template <typename Char>
-bool piecesMatch(const Char *pattern, qsizetype np, const Char *text, qsizetype nt, int escape, bool *handled)
-{
-    *handled = true;
-    std::vector<std::vector<Char>> pieces(1);
-    bool leading = np > 0 && pattern[0] == Char('%');
+struct PatternPieces {
+    bool handled = false;  // false for a pattern with a "_" wildcard
+    bool leading = false;
     bool trailing = false;
+    std::vector<std::vector<Char>> pieces;
+    std::vector<std::vector<qsizetype>> borders;
+};
+
+template <typename Char>
+PatternPieces<Char> patternPieces(const Char *pattern, qsizetype np, int escape)
+{
+    PatternPieces<Char> made;
+    made.pieces.emplace_back();
+    made.leading = np > 0 && pattern[0] == Char('%');
     for (qsizetype p = 0; p < np; ++p) {
         const Char c = pattern[p];
-        trailing = false;
+        made.trailing = false;
         if (escape >= 0 && int(c) == escape && p + 1 < np) {
-            pieces.back().push_back(pattern[++p]);
+            made.pieces.back().push_back(pattern[++p]);
         } else if (c == Char('%')) {
-            pieces.emplace_back();
-            trailing = true;
+            made.pieces.emplace_back();
+            made.trailing = true;
         } else if (c == Char('_')) {
-            *handled = false;
-            return false;
+            return made;
         } else {
-            pieces.back().push_back(c);
+            made.pieces.back().push_back(c);
         }
     }
-    if (pieces.size() == 1)
-        return qsizetype(pieces.front().size()) == nt && std::equal(pieces.front().begin(), pieces.front().end(), text);
+    for (const std::vector<Char> &piece : made.pieces) {
+        std::vector<qsizetype> border(piece.size(), 0);
+        for (qsizetype i = 1, k = 0; i < qsizetype(piece.size()); ++i) {
+            while (k > 0 && piece[size_t(i)] != piece[size_t(k)])
+                k = border[size_t(k - 1)];
+            if (piece[size_t(i)] == piece[size_t(k)])
+                ++k;
+            border[size_t(i)] = k;
+        }
+        made.borders.push_back(std::move(border));
+    }
+    made.handled = true;
+    return made;
+}
+
+// Whether the text, each of its characters folded by fold, matches the pattern's pieces.
+template <typename Char, typename Fold>
+bool piecesMatch(const PatternPieces<Char> &pattern, const Char *text, qsizetype nt, Fold fold)
+{
+    const auto equalAt = [&](const std::vector<Char> &piece, qsizetype at) {
+        for (qsizetype i = 0; i < qsizetype(piece.size()); ++i) {
+            if (fold(text[at + i]) != piece[size_t(i)])
+                return false;
+        }
+        return true;
+    };
+    const qsizetype last = qsizetype(pattern.pieces.size()) - 1;
+    if (last == 0)
+        return qsizetype(pattern.pieces.front().size()) == nt && equalAt(pattern.pieces.front(), 0);
     qsizetype at = 0;
-    const qsizetype last = qsizetype(pieces.size()) - 1;
-    for (qsizetype i = 0; i <= last; ++i) {
-        const std::vector<Char> &piece = pieces[size_t(i)];
+    for (qsizetype p = 0; p <= last; ++p) {
+        const std::vector<Char> &piece = pattern.pieces[size_t(p)];
+        const std::vector<qsizetype> &border = pattern.borders[size_t(p)];
         const qsizetype m = qsizetype(piece.size());
-        if (i == 0 && !leading) {
-            if (m > nt || !std::equal(piece.begin(), piece.end(), text))
+        if (p == 0 && !pattern.leading) {
+            if (m > nt || !equalAt(piece, 0))
                 return false;
             at = m;
-        } else if (i == last && !trailing) {
-            return m <= nt - at && std::equal(piece.begin(), piece.end(), text + (nt - m));
+        } else if (p == last && !pattern.trailing) {
+            return m <= nt - at && equalAt(piece, nt - m);
         } else if (m > 0) {
-            const qsizetype found = findLinear(text, nt, piece.data(), m, at);
-            if (found < 0)
+            qsizetype k = 0, i = at;
+            for (; i < nt && k < m; ++i) {
+                const Char c = fold(text[i]);
+                while (k > 0 && c != piece[size_t(k)])
+                    k = border[size_t(k - 1)];
+                if (c == piece[size_t(k)])
+                    ++k;
+            }
+            if (k < m)
                 return false;
-            at = found + m;
+            at = i;
         }
     }
     return true;
@@ -167,16 +182,20 @@ bool piecesMatch(const Char *pattern, qsizetype np, const Char *text, qsizetype 
 // text's: such a pattern is matched by its pieces where it can be.
 constexpr qsizetype longPattern = 32;
 
+// The pieces of one statement's long pattern, kept with its arguments between rows.
+struct LongPattern {
+    QByteArray source;
+    int escape = -1;
+    bool turkish = false;
+    bool asciiMade = false, unicodeMade = false;
+    PatternPieces<char> ascii;
+    PatternPieces<char16_t> unicode;
+};
+
 // LIKE matching of folded texts: "%" any run, "_" one character, escape before a literal.
 bool likeMatch(const QString &pattern, const QString &text, QChar escape)
 {
-    if (pattern.size() > longPattern) {
-        bool handled = false;
-        const bool match = piecesMatch(pattern.utf16(), pattern.size(), text.utf16(), text.size(),
-                                       escape.isNull() ? -1 : int(escape.unicode()), &handled);
-        if (handled)
-            return match;
-    }
+
     qsizetype p = 0, t = 0, starP = -1, starT = 0;
     while (t < text.size()) {
         if (p < pattern.size()) {
@@ -212,19 +231,7 @@ bool likeMatch(const QString &pattern, const QString &text, QChar escape)
 // none.
 bool asciiLikeMatch(const unsigned char *pattern, int np, const unsigned char *text, int nt, int escape)
 {
-    if (np > longPattern) {
-        std::string foldedPattern(reinterpret_cast<const char *>(pattern), size_t(np));
-        std::string foldedText(reinterpret_cast<const char *>(text), size_t(nt));
-        for (char &c : foldedPattern)
-            c = char(asciiLower(static_cast<unsigned char>(c)));
-        for (char &c : foldedText)
-            c = char(asciiLower(static_cast<unsigned char>(c)));
-        bool handled = false;
-        const bool match = piecesMatch(foldedPattern.data(), np, foldedText.data(), nt,
-                                       escape >= 0 ? int(asciiLower(static_cast<unsigned char>(escape))) : -1, &handled);
-        if (handled)
-            return match;
-    }
+
     int p = 0, t = 0, starP = -1, starT = 0;
     while (t < nt) {
         if (p < np) {
@@ -284,13 +291,59 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const int np = sqlite3_value_bytes(argv[0]);
     const auto *text = sqlite3_value_text(argv[1]);
     const int nt = sqlite3_value_bytes(argv[1]);
+    const bool turkish = turkishCasing();
+    const int e = escape.isNull() ? -1 : int(escape.unicode());
+    // A long pattern is taken apart once for the statement's rows.
+    LongPattern *pieces = nullptr;
+    if (np > longPattern) {
+        pieces = static_cast<LongPattern *>(sqlite3_get_auxdata(ctx, 0));
+        const QByteArrayView source(reinterpret_cast<const char *>(pattern), np);
+        if (!pieces || pieces->escape != e || pieces->turkish != turkish || pieces->source != source) {
+            pieces = new LongPattern;
+            pieces->source = source.toByteArray();
+            pieces->escape = e;
+            pieces->turkish = turkish;
+            sqlite3_set_auxdata(ctx, 0, pieces, [](void *made) { delete static_cast<LongPattern *>(made); });
+            pieces = static_cast<LongPattern *>(sqlite3_get_auxdata(ctx, 0));
+        }
+    }
     // ASCII folds to ASCII, but for the Turkish capital I.
-    if (!turkishCasing() && escape.unicode() < 0x80 && isAscii(pattern, np) && isAscii(text, nt)) {
-        const int e = escape.isNull() ? -1 : int(escape.unicode());
+    if (!turkish && escape.unicode() < 0x80 && isAscii(pattern, np) && isAscii(text, nt)) {
+        if (pieces) {
+            if (!pieces->asciiMade) {
+                std::string folded(reinterpret_cast<const char *>(pattern), size_t(np));
+                for (char &c : folded)
+                    c = char(asciiLower(static_cast<unsigned char>(c)));
+                pieces->ascii = patternPieces(folded.data(), qsizetype(folded.size()),
+                                              e >= 0 ? int(asciiLower(static_cast<unsigned char>(e))) : -1);
+                pieces->asciiMade = true;
+            }
+            if (pieces->ascii.handled) {
+                const bool match = piecesMatch(pieces->ascii, reinterpret_cast<const char *>(text), nt, [](char c) {
+                    return char(asciiLower(static_cast<unsigned char>(c)));
+                });
+                sqlite3_result_int(ctx, match ? 1 : 0);
+                return;
+            }
+        }
         sqlite3_result_int(ctx, asciiLikeMatch(pattern, np, text, nt, e) ? 1 : 0);
         return;
     }
-    const bool match = likeMatch(foldText(argText(argv[0])), foldText(argText(argv[1])), escape);
+    const QString foldedText = foldText(argText(argv[1]));
+    if (pieces) {
+        if (!pieces->unicodeMade) {
+            const QString folded = foldText(argText(argv[0]));
+            pieces->unicode = patternPieces(reinterpret_cast<const char16_t *>(folded.utf16()), folded.size(), e);
+            pieces->unicodeMade = true;
+        }
+        if (pieces->unicode.handled) {
+            const bool match = piecesMatch(pieces->unicode, reinterpret_cast<const char16_t *>(foldedText.utf16()),
+                                           foldedText.size(), [](char16_t c) { return c; });
+            sqlite3_result_int(ctx, match ? 1 : 0);
+            return;
+        }
+    }
+    const bool match = likeMatch(foldText(argText(argv[0])), foldedText, escape);
     sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
