@@ -212,19 +212,25 @@ int wholeOfText(const char *text)
     return int(negative ? 0u - value : value);
 }
 
-QVariant cellOf(const PGresult *raw, int row, int column, CellKind kind)
+// Reads the cell into a value that already holds the kind's type (an int or a text), in place.
+void readCell(const PGresult *raw, int row, int column, CellKind kind, QVariant &cell)
 {
-    if (PQgetisnull(raw, row, column))
-        return QVariant();
     const char *value = PQgetvalue(raw, row, column);
-    if (kind == CellKind::Whole)
-        return wholeOfText(value);
+    // A null reads as an empty value; only an empty one is asked about.
+    if (*value == '\0' && PQgetisnull(raw, row, column)) {
+        cell = QVariant();
+        return;
+    }
+    if (kind == CellKind::Whole) {
+        cell.setValue(wholeOfText(value));
+        return;
+    }
     const int length = PQgetlength(raw, row, column);
     QString text = QString::fromUtf8(value, length);
     // What completeText() puts back, from the bytes at hand.
     if (startsWithByteOrderMark(value, length))
         text.prepend(QChar(0xFEFF));
-    return text;
+    cell.setValue(std::move(text));
 }
 
 } // namespace
@@ -246,7 +252,10 @@ void PostgresEngine::readRows(QSqlQuery &q, SqlResult &result) const
     const int rows = PQntuples(raw);
     std::vector<QVariant *> cells(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
-        result.matrix[c].resize(rows);
+        const CellKind kind = kinds[size_t(c)];
+        result.matrix[c].resize(rows, kind == CellKind::Whole  ? QVariant(0)
+                                      : kind == CellKind::Text ? QVariant(QString())
+                                                               : QVariant());
         cells[size_t(c)] = result.matrix[c].data();
     }
     for (int r = 0; r < rows; ++r) {
@@ -260,7 +269,7 @@ void PostgresEngine::readRows(QSqlQuery &q, SqlResult &result) const
             const CellKind kind = kinds[size_t(c)];
             QVariant &cell = cells[size_t(c)][r];
             if (kind != CellKind::Driver) {
-                cell = cellOf(raw, r, c, kind);
+                readCell(raw, r, c, kind, cell);
             } else {
                 // A text the driver read gets back what its decoding lost.
                 cell = driverValue(q, c);
