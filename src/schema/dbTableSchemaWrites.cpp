@@ -238,24 +238,29 @@ int dbTable::CreateUserColumnStandart(dbColumn *vNewColumn, dbDesObject *vNewDes
         dbColumn &field = *vNewColumn;
         if (field.dataType == 16)
             field.columnType = 2;
+        // The field's row comes before its column: the catalog's search index, which a new text
+        // column joins, then knows a computed field and leaves it out (every recalculation writes
+        // its values again).
+        const int previousID = field.ID;
+        int result = insertRow(codeColumns,
+                               {{QStringLiteral("columnType"), field.columnType},
+                                {QStringLiteral("parentTableID"), ID},
+                                {QStringLiteral("colLocalName"), field.colLocalName},
+                                {QStringLiteral("colDBname"), field.colDBname},
+                                {QStringLiteral("dataType"), field.dataType},
+                                {QStringLiteral("textFilter"), field.textFilter},
+                                {QStringLiteral("defaultValue"), field.defaultValue},
+                                {QStringLiteral("isUnique"), field.dupAction},
+                                {QStringLiteral("optionSet"), field.BuildOptionSet()}},
+                               &field.ID);
+        if (result != statusDone)
+            return result;
         sqlQuery column;
-        int result = column.sqlCreateColumn(dbName, field.colDBname, field.dbDataType(), field.defaultValue,
-                                            field.optUseIndex);
-        if (result != statusDone)
+        result = column.sqlCreateColumn(dbName, field.colDBname, field.dbDataType(), field.defaultValue, field.optUseIndex);
+        if (result != statusDone) {
+            field.ID = previousID;  // the row goes with the rolled-back transaction
             return result;
-        result = insertRow(codeColumns,
-                           {{QStringLiteral("columnType"), field.columnType},
-                            {QStringLiteral("parentTableID"), ID},
-                            {QStringLiteral("colLocalName"), field.colLocalName},
-                            {QStringLiteral("colDBname"), field.colDBname},
-                            {QStringLiteral("dataType"), field.dataType},
-                            {QStringLiteral("textFilter"), field.textFilter},
-                            {QStringLiteral("defaultValue"), field.defaultValue},
-                            {QStringLiteral("isUnique"), field.dupAction},
-                            {QStringLiteral("optionSet"), field.BuildOptionSet()}},
-                           &field.ID);
-        if (result != statusDone)
-            return result;
+        }
         return vNewDesObject->CreateColumnDesignObject(ID, field.ID, field.colLocalName);
     });
 }

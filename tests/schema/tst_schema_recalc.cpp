@@ -16,6 +16,7 @@
 #include "common/StatusCode.h"
 #include "data/connection/dbConnection.h"
 #include "data/model/dbDatabase.h"
+#include "data/query/SearchIndex.h"
 #include "schema/ModelCaches.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -319,6 +320,28 @@ private slots:
         QCOMPARE(catalog->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 3), int(statusDone));
         // One record runs without the progress window.
         QCOMPARE(progress.tasks.size(), 1);
+    }
+
+    // A computed text field made by the writers stays out of its catalog's search index, which
+    // covers the plain text field; a recalculation then writes nothing to the index.
+    void computedTextFieldIsLeftOutOfTheSearchIndex_data() { ProjectsFixture::engineRows(); }
+    void computedTextFieldIsLeftOutOfTheSearchIndex()
+    {
+        QFETCH(QString, engine);
+        OPEN_EMPTY(engine);
+        const int items = itemsCatalog(300);
+        QVERIFY(items);
+        SearchIndex::forget(currentConnection());
+        QCOMPARE(SearchIndex::coveredColumns(currentConnection(), QStringLiteral("KT_Items")),
+                 QStringList{QStringLiteral("kc_label")});
+        SqliteStatementLog log;
+        QCOMPARE(GetTableByID(items, false)->RecalculateComputedFieldsForAllRecords(nullptr, nullptr, 0), int(statusDone));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KT_Items WHERE KC_Shout = KC_Label || '!'")), 300);
+        if (engine == QLatin1String("sqlite")) {
+            QVERIFY(!log.statements.isEmpty());
+            for (const QString &statement : std::as_const(log.statements))
+                QVERIFY2(!statement.contains(QLatin1String("KT_Items_search")), qPrintable(statement));
+        }
     }
 
     void catalogWithoutRecordsIsDone_data() { ProjectsFixture::engineRows(); }

@@ -76,6 +76,17 @@ void ConnectionEngine::readResult(QSqlQuery &q, SqlResult &result) const
         for (QVariantList &column : result.matrix)
             column.reserve(q.size());
     }
+    readRows(q, result);
+    if (q.lastError().isValid()) {
+        result.ok = false;
+        result.errorCode = q.lastError().nativeErrorCode();
+        result.errorText = q.lastError().text();
+    }
+}
+
+void ConnectionEngine::readRows(QSqlQuery &q, SqlResult &result) const
+{
+    const int columns = result.columnCount();
     QVariantList *const firstColumn = result.matrix.data();
     while (q.next()) {
         for (int c = 0; c < columns; ++c) {
@@ -85,13 +96,8 @@ void ConnectionEngine::readResult(QSqlQuery &q, SqlResult &result) const
             firstColumn[c].append(std::move(v));
         }
     }
-    if (q.lastError().isValid()) {
-        result.ok = false;
-        result.errorCode = q.lastError().nativeErrorCode();
-        result.errorText = q.lastError().text();
-    } else {
+    if (!q.lastError().isValid())
         completeTexts(q, result);
-    }
 }
 
 void ConnectionEngine::setStatementError(const QSqlQuery &q, SqlResult &result)

@@ -96,6 +96,11 @@ public:
     // of a select (with what completeTexts() puts back), the changed row count of a write, or
     // the error of the read.
     void readResult(QSqlQuery &q, SqlResult &result) const;
+    // Reads the rows of the select q has just run into the columns of result (sized to the
+    // result's columns, none read yet), the values as driverValue() gives them with what
+    // completeTexts() puts back; an error of the read stays in q. The driver reads each cell;
+    // an engine that can read its own result faster gives the same values.
+    virtual void readRows(QSqlQuery &q, SqlResult &result) const;
     // The error of the statement q ran into result: the engine's code, its text, and whether
     // the connection itself was lost.
     static void setStatementError(const QSqlQuery &q, SqlResult &result);

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 int PostgresEngine::portFromText(const QString &text)
 {
@@ -118,12 +119,17 @@ const PGresult *rawResult(const QSqlQuery &q)
     return *static_cast<PGresult *const *>(handle.data());
 }
 
+bool startsWithByteOrderMark(const char *bytes, int length)
+{
+    return length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+}
+
 // Puts back the byte-order mark that the driver's decoding dropped from a text cell.
 void completeText(const PGresult *raw, int row, int column, QVariant &cell)
 {
-    if (cell.typeId() != QMetaType::QString || PQgetlength(raw, row, column) < 3)
+    if (cell.typeId() != QMetaType::QString)
         return;
-    if (std::memcmp(PQgetvalue(raw, row, column), "\xEF\xBB\xBF", 3) == 0)
+    if (startsWithByteOrderMark(PQgetvalue(raw, row, column), PQgetlength(raw, row, column)))
         cell = QString(QChar(0xFEFF) + cell.toString());
 }
 
@@ -169,6 +175,107 @@ void PostgresEngine::completeTexts(const QSqlQuery &q, SqlResult &result) const
         QVariantList &column = result.matrix[c];
         for (int r = 0; r < column.size(); ++r)
             completeText(raw, r, c, column[r]);
+    }
+}
+
+namespace {
+
+// The column types whose cells are read here as the driver reads them.
+enum : Oid { oidName = 19, oidInt2 = 21, oidInt4 = 23, oidText = 25, oidBpchar = 1042, oidVarchar = 1043 };
+enum class CellKind { Driver, Whole, Text };
+
+CellKind cellKindOf(Oid type)
+{
+    switch (type) {
+    case oidInt2:
+    case oidInt4:
+        return CellKind::Whole;
+    case oidName:
+    case oidText:
+    case oidBpchar:
+    case oidVarchar:
+        return CellKind::Text;
+    default:
+        return CellKind::Driver;
+    }
+}
+
+// The int the driver makes of a whole number the server wrote (digits after an optional minus).
+int wholeOfText(const char *text)
+{
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    quint32 value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + quint32(*text - '0');
+    return int(negative ? 0u - value : value);
+}
+
+// Reads the cell into a value that already holds the kind's type (an int or a text), in place.
+void readCell(const PGresult *raw, int row, int column, CellKind kind, QVariant &cell)
+{
+    const char *value = PQgetvalue(raw, row, column);
+    // A null reads as an empty value; only an empty one is asked about.
+    if (*value == '\0' && PQgetisnull(raw, row, column)) {
+        cell = QVariant();
+        return;
+    }
+    if (kind == CellKind::Whole) {
+        cell.setValue(wholeOfText(value));
+        return;
+    }
+    const int length = PQgetlength(raw, row, column);
+    QString text = QString::fromUtf8(value, length);
+    // What completeText() puts back, from the bytes at hand.
+    if (startsWithByteOrderMark(value, length))
+        text.prepend(QChar(0xFEFF));
+    cell.setValue(std::move(text));
+}
+
+} // namespace
+
+void PostgresEngine::readRows(QSqlQuery &q, SqlResult &result) const
+{
+    const PGresult *raw = rawResult(q);
+    const int columns = result.columnCount();
+    if (!raw || PQnfields(raw) != columns || q.size() != PQntuples(raw) || q.at() != QSql::BeforeFirstRow) {
+        ConnectionEngine::readRows(q, result);
+        return;
+    }
+    std::vector<CellKind> kinds(size_t(columns), CellKind::Driver);
+    bool byDriver = false;
+    for (int c = 0; c < columns; ++c) {
+        kinds[size_t(c)] = cellKindOf(PQftype(raw, c));
+        byDriver = byDriver || kinds[size_t(c)] == CellKind::Driver;
+    }
+    const int rows = PQntuples(raw);
+    std::vector<QVariant *> cells(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        const CellKind kind = kinds[size_t(c)];
+        result.matrix[c].resize(rows, kind == CellKind::Whole  ? QVariant(0)
+                                      : kind == CellKind::Text ? QVariant(QString())
+                                                               : QVariant());
+        cells[size_t(c)] = result.matrix[c].data();
+    }
+    for (int r = 0; r < rows; ++r) {
+        // The driver stands on the row only for the columns it reads.
+        if (byDriver && !q.seek(r)) {
+            for (QVariantList &column : result.matrix)
+                column.resize(r);
+            return;
+        }
+        for (int c = 0; c < columns; ++c) {
+            const CellKind kind = kinds[size_t(c)];
+            QVariant &cell = cells[size_t(c)][r];
+            if (kind != CellKind::Driver) {
+                readCell(raw, r, c, kind, cell);
+            } else {
+                // A text the driver read gets back what its decoding lost.
+                cell = driverValue(q, c);
+                completeText(raw, r, c, cell);
+            }
+        }
     }
 }
 

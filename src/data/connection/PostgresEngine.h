@@ -27,6 +27,10 @@ public:
     // The driver decodes texts with a conversion that drops a leading byte-order mark: it is
     // put back from the raw bytes of the result.
     void completeTexts(const QSqlQuery &q, SqlResult &result) const override;
+    // Whole numbers of 16 and 32 bits and texts are read from the client library's result as
+    // the driver reads them (an int; the decoded text with its byte-order mark), without the
+    // driver's cell by cell conversion; other columns through the driver.
+    void readRows(QSqlQuery &q, SqlResult &result) const override;
     std::unique_ptr<SqlRow::Cells> driverCells(const QSqlQuery &q, int columns) const override;
     // Through the client library session the driver holds (PostgresDirectStatement).
     bool runWithBinaryValues(QSqlDatabase &db, const QString &sql, const QVariantList &boundValues,

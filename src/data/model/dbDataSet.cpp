@@ -25,6 +25,22 @@ QString bracketed(const QString &id)
 {
     return QLatin1Char('[') + id + QLatin1Char(']');
 }
+
+// A whole number as the engine gave it: a 64-bit one from the local file, a 32-bit one (an
+// INTEGER column) from the server; false for any other cell.
+bool engineWholeNumber(const QVariant &cell, qint64 *value)
+{
+    switch (cell.typeId()) {
+    case QMetaType::LongLong:
+        *value = *static_cast<const qlonglong *>(cell.constData());
+        return true;
+    case QMetaType::Int:
+        *value = *static_cast<const int *>(cell.constData());
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 dbDataSet::dbDataSet() = default;
@@ -148,9 +164,8 @@ bool dbDataSet::cellWholeNumber(int position, int targetRowNumber, int *number, 
     if (position >= 1 && position <= dsMatrix.size() && row >= 1 && row <= recordCount
         && row <= dsMatrix.at(position - 1).size()) {
         // A whole number the engine gave is taken as it is.
-        const QVariant &cell = dsMatrix.at(position - 1).at(row - 1);
-        if (cell.typeId() == QMetaType::LongLong) {
-            const qlonglong value = *static_cast<const qlonglong *>(cell.constData());
+        qint64 value = 0;
+        if (engineWholeNumber(dsMatrix.at(position - 1).at(row - 1), &value)) {
             *number = value >= -2147483648LL && value <= 2147483647LL ? int(value) : 0;
             return true;
         }
@@ -245,11 +260,7 @@ bool dbDataSet::engineWholeNumberAt(int position, qint64 *value) const
     if (!bEngineValues || bKilled || position < 1 || position > dsMatrix.size() || currentRowIndex < 1
         || currentRowIndex > recordCount || currentRowIndex > dsMatrix.at(position - 1).size())
         return false;
-    const QVariant &cell = dsMatrix.at(position - 1).at(currentRowIndex - 1);
-    if (cell.typeId() != QMetaType::LongLong)
-        return false;
-    *value = *static_cast<const qlonglong *>(cell.constData());
-    return true;
+    return engineWholeNumber(dsMatrix.at(position - 1).at(currentRowIndex - 1), value);
 }
 
 QString dbDataSet::storedTextAt(int position, int targetRowNumber) const

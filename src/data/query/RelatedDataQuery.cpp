@@ -15,7 +15,7 @@ QString failed(QString *error, const QString &reason)
 
 } // namespace
 
-QString RelatedDataQuery::statementText(const SqlDialect &d, const dbColumn *computed, int recordID,
+QString RelatedDataQuery::statementText(const SqlDialect &d, const dbColumn *computed,
                                         const std::function<QString()> &newAlias, QString *error)
 {
     if (!computed)
@@ -80,7 +80,7 @@ QString RelatedDataQuery::statementText(const SqlDialect &d, const dbColumn *com
                    + prev + QStringLiteral(".ID=") + b + QLatin1Char('.') + p->colDBname;
         prev = b;
     }
-    return head + from + QStringLiteral(" WHERE ") + prev + QStringLiteral(".ID=") + QString::number(recordID) + tail;
+    return head + from + QStringLiteral(" WHERE ") + prev + QStringLiteral(".ID=?") + tail;
 }
 
 QString RelatedDataQuery::encloseJoinedFrom(const QString &from)

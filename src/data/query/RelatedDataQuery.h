@@ -16,9 +16,10 @@ class dbColumn;
 class RelatedDataQuery
 {
 public:
-    // The statement text; empty, with the reason in error, when the field's task or path
+    // The statement text, the record's identifier a "?" marker, so that one prepared statement
+    // serves every record; empty, with the reason in error, when the field's task or path
     // cannot be written. newAlias gives the next join alias of the statement.
-    static QString statementText(const SqlDialect &dialect, const dbColumn *computed, int recordID,
+    static QString statementText(const SqlDialect &dialect, const dbColumn *computed,
                                  const std::function<QString()> &newAlias, QString *error = nullptr);
     // A FROM text that already joins catalogs, in parentheses, so that a further join can
     // follow it (the form of the select assembly too); other texts unchanged.

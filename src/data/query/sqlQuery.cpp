@@ -1202,14 +1202,15 @@ QString sqlQuery::sqlSelectMathRelatedData(dbColumn *computedColumn, int recordI
         return QString();
     }
     QString error;
-    const QString sql = RelatedDataQuery::statementText(*m_dialect, computedColumn, recordID,
-                                                        [this] { return NewJoinAlias(0); }, &error);
+    const QString sql = RelatedDataQuery::statementText(*m_dialect, computedColumn, [this] { return NewJoinAlias(0); },
+                                                        &error);
     if (sql.isEmpty()) {
         TraceProcedure(-procSelectMathRelatedData, 91, __LINE__, error);
         return QString();
     }
+    // The same text for every record of the field: prepared once, the record's identifier bound.
     SqlResult result;
-    if (!runStatement(sql, &result) || result.rowCount() == 0)
+    if (!runBoundSelect(sql, {recordID}, &result, false) || result.rowCount() == 0)
         return QString();
     return SqlDialect::valueText(result.value(0, 0)).toString();
 }

@@ -470,8 +470,9 @@ private:
     // cached): 1, or -3 with eofStatus set.
     int OpenSelect(const QString &sql, bool cached, bool page);
     // Runs a select with values bound to its markers, prepared once for all instances of the
-    // connection: 1, or -3 (reported).
-    bool runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result);
+    // connection: 1, or -3 (reported). The busy pointer shows as bShowHourGlassOnQuery says,
+    // never without showsBusy.
+    bool runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result, bool showsBusy = true);
     // The FROM text of an aggregate over the catalog (and the field), the WHERE text in
     // sWhereText; empty when the statement is refused.
     QString AssembleAggregateFrom(dbTable *table, const dbColumn *column = nullptr);

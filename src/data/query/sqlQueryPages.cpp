@@ -25,8 +25,9 @@ int boundedCount(qint64 count)
     return int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
 }
 
-// The selects of lists (their pages and counts) prepared on their connections, the one used
-// last first: the turns and reloads of one list use the same few texts again and again.
+// The selects of lists (their pages and counts) and of related values of computed fields,
+// prepared on their connections, the one used last first: the turns and reloads of one list, and
+// a recalculation over many records, use the same few texts again and again.
 std::vector<std::unique_ptr<BoundStatement>> &pageSelects()
 {
     static std::vector<std::unique_ptr<BoundStatement>> statements;
@@ -67,16 +68,17 @@ void forgetPageSelect(const dbConnection &connection, const QString &sql)
 
 } // namespace
 
-bool sqlQuery::runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result)
+bool sqlQuery::runBoundSelect(const QString &sql, const QVariantList &values, SqlResult *result, bool showsBusy)
 {
-    if (bShowHourGlassOnQuery)
+    const bool busy = showsBusy && bShowHourGlassOnQuery;
+    if (busy)
         PushPopMousePointer(11);
     const bool ran = runOnConnection(sql, result, [&](bool mayReconnect) {
         return conTarget->Execute(preparedPageSelect(*conTarget, sql), values, mayReconnect);
     });
     if (!ran && conTarget)
         forgetPageSelect(*conTarget, sql);
-    if (bShowHourGlassOnQuery)
+    if (busy)
         PushPopMousePointer(-1);
     return ran;
 }

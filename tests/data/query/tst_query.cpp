@@ -1147,7 +1147,7 @@ private Q_SLOTS:
         q.sqlSelectMathRelatedData(f.cRegionName, 42);
         QCOMPARE(q.lastStatementText(),
                  QStringLiteral("SELECT ks_xMask1.KC_RName FROM KT_Regions AS ks_xMask1 INNER JOIN KT_Customers AS "
-                                "ks_xMask2 ON ks_xMask1.ID=ks_xMask2.KC_Region WHERE ks_xMask2.ID=42"));
+                                "ks_xMask2 ON ks_xMask1.ID=ks_xMask2.KC_Region WHERE ks_xMask2.ID=?"));
         sqlQuery two;
         bindDialect(two, conn, 2);
         two.bDisableErrorReporting = true;
@@ -1155,14 +1155,14 @@ private Q_SLOTS:
         QCOMPARE(two.lastStatementText(),
                  QStringLiteral("SELECT ks_xMask1.KC_CName FROM (KT_Countries AS ks_xMask1 INNER JOIN KT_Regions AS "
                                 "ks_xMask2 ON ks_xMask1.ID=ks_xMask2.KC_Country) INNER JOIN KT_Customers AS ks_xMask3 ON "
-                                "ks_xMask2.ID=ks_xMask3.KC_Region WHERE ks_xMask3.ID=7"));
+                                "ks_xMask2.ID=ks_xMask3.KC_Region WHERE ks_xMask3.ID=?"));
         sqlQuery top;
         bindDialect(top, conn, 2);
         top.bDisableErrorReporting = true;
         top.sqlSelectMathRelatedData(&x.dearestName, 3);
         QCOMPARE(top.lastStatementText(),
                  QStringLiteral("SELECT ks_xMask1.KC_Name FROM KT_Customers AS ks_xMask1 INNER JOIN KT_Regions AS "
-                                "ks_xMask2 ON ks_xMask2.ID=ks_xMask1.KC_Region WHERE ks_xMask2.ID=3 ORDER BY "
+                                "ks_xMask2 ON ks_xMask2.ID=ks_xMask1.KC_Region WHERE ks_xMask2.ID=? ORDER BY "
                                 "ks_xMask1.KC_Amount DESC NULLS LAST, ks_xMask1.ID ASC LIMIT 1"));
         // A path through a many-to-many field cannot be walked: nothing runs.
         dbColumn viaTags;
