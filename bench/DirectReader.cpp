@@ -32,9 +32,10 @@ Rows DirectReader::offsetRows(int page)
 PageRead DirectReader::beside(const std::string &key, int id, bool after)
 {
     const QByteArray e = nameKey();
-    const QByteArray sql = after ? select() + "WHERE " + e + " >= $1 AND (" + e + " > $1 OR T.ID > $2) ORDER BY "
+    const QByteArray v = nameKeyValue();
+    const QByteArray sql = after ? select() + "WHERE " + e + " >= " + v + " AND (" + e + " > " + v + " OR T.ID > $2) ORDER BY "
                                        + order(false) + " LIMIT 100"
-                                 : select() + "WHERE " + e + " <= $1 AND (" + e + " < $1 OR T.ID < $2) ORDER BY "
+                                 : select() + "WHERE " + e + " <= " + v + " AND (" + e + " < " + v + " OR T.ID < $2) ORDER BY "
                                        + order(true) + " LIMIT 100";
     PageRead r;
     r.ids = run(after ? 4 : 5, sql, {key, std::to_string(id)}).ids;
@@ -46,9 +47,10 @@ PageRead DirectReader::beside(const std::string &key, int id, bool after)
 PageRead DirectReader::fromRow(const std::string &key, int id)
 {
     const QByteArray e = nameKey();
+    const QByteArray v = nameKeyValue();
     PageRead r;
     r.count = count(1, "SELECT COUNT(*) FROM KT_Items", {});
-    r.ids = run(9, select() + "WHERE " + e + " >= $1 AND (" + e + " > $1 OR T.ID >= $2) ORDER BY " + order(false)
+    r.ids = run(9, select() + "WHERE " + e + " >= " + v + " AND (" + e + " > " + v + " OR T.ID >= $2) ORDER BY " + order(false)
                        + " LIMIT 100",
                 {key, std::to_string(id)})
                 .ids;

@@ -24,6 +24,8 @@ public:
     virtual ~DirectReader() = default;
     // The expression the name sorts by, and the ORDER BY of the list and of the list reversed.
     virtual QByteArray nameKey() const = 0;
+    // The bound value of a row's sort key ($1) as the name's sort expression compares it.
+    virtual QByteArray nameKeyValue() const { return "$1"; }
     virtual QByteArray order(bool reversed) const = 0;
     // The ORDER BY of the quantity in the direction given, then the name and the identifier
     // ascending (a header click puts its field before the view's keys).

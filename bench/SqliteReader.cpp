@@ -17,7 +17,8 @@ SqliteReader::SqliteReader(const QString &path)
 
 QByteArray SqliteReader::nameKey() const
 {
-    return "T.KC_Name COLLATE " + TextCollation::localName().toLatin1();
+    // The name's stored sort keys, in the language's order, which its index holds.
+    return "T.sysSort_KC_Name";
 }
 
 QByteArray SqliteReader::searchWhere(const std::string &word) const

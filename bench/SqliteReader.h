@@ -22,6 +22,7 @@ public:
 
     // The name sorts by the collation of the language, which its index declares.
     QByteArray nameKey() const override;
+    QByteArray nameKeyValue() const override { return "CAST($1 AS BLOB)"; }
     QByteArray order(bool reversed) const override { return nameKey() + (reversed ? " DESC, T.ID DESC" : " ASC, T.ID ASC"); }
     QByteArray quantityOrder(bool descending) const override
     {

@@ -20,6 +20,7 @@
 #include "data/connection/dbConnection.h"
 #include "data/model/dataStore.h"
 #include "data/model/dbDataSet.h"
+#include "data/query/SortKeys.h"
 #include "data/query/SqlDialect.h"
 #include "data/query/SqliteDialect.h"
 #include "data/query/sqlQuery.h"
@@ -71,6 +72,7 @@ struct BenchModel {
         setTable(regions, 20, QStringLiteral("KT_Regions"));
         customers.IDColumn = add(customers, 100, QStringLiteral("ID"), 10, 3);
         cName = add(customers, 101, QStringLiteral("KC_Name"), 1);
+        cName->optUseIndex = true;  // the name has its index, on its sort keys
         cRegion = add(customers, 102, QStringLiteral("KC_Region"), 40);
         cStatus = add(customers, 103, QStringLiteral("KC_Status"), 30);
         customers.recStatusColumn = add(customers, 104, QStringLiteral("sysStatus"), 50, 1);
@@ -192,7 +194,7 @@ bool buildDatabase(const QString &path, const BenchModel &model, int records, QS
         return false;
     }
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> guard(db, sqlite3_close);
-    // The index of the name declares the program's collation of the language.
+    // The program's functions, the sort key among them.
     TextCollation::install(db, nullptr);
 
     const SqlDialect *d = SqlDialect::forProvider(1);
@@ -202,7 +204,8 @@ bool buildDatabase(const QString &path, const BenchModel &model, int records, QS
     };
     const QStringList schema = {
         QStringLiteral("CREATE TABLE KT_Customers (") + key + col("KC_Name", 1) + col("KC_Region", 40)
-            + col("KC_Status", 30) + col("sysStatus", 50) + col("sysOwnerID", 35) + QLatin1Char(')'),
+            + col("KC_Status", 30) + col("sysStatus", 50) + col("sysOwnerID", 35)
+            + QStringLiteral(", sysSort_KC_Name BLOB)"),
         QStringLiteral("CREATE TABLE KT_Regions (") + key + col("KC_RName", 1) + QLatin1Char(')'),
         QStringLiteral("CREATE TABLE KS_sysOptionLists (") + key + col("parentColumnID", 10)
             + col("optionValue", 1) + col("listOrder", 10) + QLatin1Char(')'),
@@ -250,8 +253,16 @@ bool buildDatabase(const QString &path, const BenchModel &model, int records, QS
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    return exec(db, d->createIndexStatement(QStringLiteral("KT_Customers"), QStringLiteral("KC_Name"), 1), error)
-           && exec(db, QStringLiteral("COMMIT"), error);
+    // The name's sort keys, then its index on them, as the statement builder makes them.
+    if (!exec(db, QStringLiteral("UPDATE KT_Customers SET sysSort_KC_Name = qv_sortkey(KC_Name)"), error))
+        return false;
+    for (const QString &statement : SortKeys::newTableStatements(QStringLiteral("KT_Customers"), QStringLiteral("KC_Name"),
+                                                                 SqlDialect::indexName(QStringLiteral("KT_Customers"),
+                                                                                       QStringLiteral("KC_Name")))) {
+        if (!exec(db, statement, error))
+            return false;
+    }
+    return exec(db, QStringLiteral("COMMIT"), error);
 }
 
 // ---- the two ways of reading a page -------------------------------------------------------
@@ -426,7 +437,7 @@ int main(int argc, char *argv[])
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-capi"));
         SqliteEngine::openExistingFile(db, dbPath, 5000);
-        if (!db.open() || !SqliteDialect::registerFunctions(db, &error)) {
+        if (!db.open() || !SqliteEngine::completeSession(db, &error)) {
             say(QStringLiteral("The C API connection could not be prepared: ") + error + db.lastError().text());
             return 1;
         }

@@ -197,8 +197,9 @@ void measureWalk(const QString &engine, GridPage &page, DirectReader &direct, in
         int id = shown.ids.back();
         timer.restart();
         for (int turn = 0; turn < turns; ++turn) {
-            const Rows next = direct.run(4, direct.select() + "WHERE " + direct.nameKey() + " >= $1 AND (" + direct.nameKey()
-                                                + " > $1 OR T.ID > $2) ORDER BY " + direct.order(false) + " LIMIT 100",
+            const Rows next = direct.run(4, direct.select() + "WHERE " + direct.nameKey() + " >= " + direct.nameKeyValue()
+                                                + " AND (" + direct.nameKey() + " > " + direct.nameKeyValue()
+                                                + " OR T.ID > $2) ORDER BY " + direct.order(false) + " LIMIT 100",
                                          {key, std::to_string(id)});
             if (next.ids.empty())
                 break;
