@@ -328,16 +328,25 @@ private Q_SLOTS:
                            "ON CONFLICT (ID) DO UPDATE SET KC_Name = excluded.KC_Name")
                 .arg(values),
             QStringLiteral("PRAGMA integrity_check")};
-        QProcess tool;
-        tool.start(shell, {QStringLiteral("-bail"), currentConnection().getLocalDBfullPath()});
-        QVERIFY(tool.waitForStarted());
-        tool.write((statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n")).toUtf8());
-        tool.closeWriteChannel();
-        QVERIFY(tool.waitForFinished(60000));
-        const QString said = QString::fromUtf8(tool.readAllStandardOutput());
-        const QString failed = QString::fromUtf8(tool.readAllStandardError());
-        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, qPrintable(failed));
-        QCOMPARE(said.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList({"ok", "15", "ok"}));
+        // The shell's output lines, or a failure.
+        const auto runShell = [&](const QStringList &sql, QStringList *said) {
+            QProcess tool;
+            tool.start(shell, {QStringLiteral("-bail"), currentConnection().getLocalDBfullPath()});
+            if (!tool.waitForStarted())
+                return QStringLiteral("the shell did not start");
+            tool.write((sql.join(QStringLiteral(";\n")) + QStringLiteral(";\n")).toUtf8());
+            tool.closeWriteChannel();
+            if (!tool.waitForFinished(60000))
+                return QStringLiteral("the shell did not end");
+            *said = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+                return QString::fromUtf8(tool.readAllStandardError());
+            return QString();
+        };
+        QStringList said;
+        const QString failed = runShell(statements, &said);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QCOMPARE(said, QStringList({"ok", "15", "ok"}));
 
         const QStringList expected = {
             QStringLiteral("Apfel"), QStringLiteral("Arger"), QStringLiteral("Ärger"), QStringLiteral("Bäcker"),
@@ -356,6 +365,27 @@ private Q_SLOTS:
         QCOMPARE(SortKeys::servingKeyColumn(currentConnection(), QStringLiteral("KT_People"), QStringLiteral("KC_Name")),
                  QStringLiteral("sysSort_KC_Name"));
         QvTest::snap(&h.form, QStringLiteral("lists"), QStringLiteral("shell-writes-sorted"));
+
+        // Written while the list shows its first page: the next page holds the new row and the
+        // renamed one in their places.
+        const QString moreFailed =
+            runShell({QStringLiteral("INSERT INTO KT_People (KC_Name, KC_Kind, KC_Member, KC_Count, KC_Day, KC_Moment, "
+                                     "KC_Keeper, sysStatus, sysOwnerID) VALUES ('Bad', %1)")
+                          .arg(values),
+                      QStringLiteral("UPDATE KT_People SET KC_Name = 'Cem' WHERE KC_Name = 'Zeynep'")},
+                     &said);
+        QVERIFY2(moreFailed.isEmpty(), qPrintable(moreFailed));
+        QCOMPARE(h.shownNames(name), expected.mid(0, 4));
+        h.button("cmdNextPage")->click();
+        QCOMPARE(h.shownNames(name), QStringList({QStringLiteral("Bad"), QStringLiteral("Çelik"), QStringLiteral("Cem"),
+                                                  QStringLiteral("Cemal")}));
+        QStringList renamed = expected;
+        renamed.removeOne(QStringLiteral("Zeynep"));
+        renamed.insert(renamed.indexOf(QStringLiteral("Cemal")), QStringLiteral("Cem"));
+        renamed.insert(renamed.indexOf(QStringLiteral("Çelik")), QStringLiteral("Bad"));
+        walkPages(h, name, &forwards, &backwards);
+        QCOMPARE(forwards, renamed);
+        QCOMPARE(backwards, renamed);
 
         globalConfig().maxRecordsPerPage = 100;
         QTest::mouseClick(h.table->findChild<QWidget *>(QStringLiteral("cmdSearchMode")), Qt::LeftButton);

@@ -304,6 +304,12 @@ std::unique_ptr<ConnectionEngine::PreparedStatement> SqliteEngine::prepare(QSqlD
     return std::make_unique<SqlitePreparedStatement>(connection, statement, withoutClause >= 0);
 }
 
+bool SqliteEngine::dataVersion(const QSqlDatabase &db, unsigned *version)
+{
+    sqlite3 *connection = fileHandle(db);
+    return connection && sqlite3_file_control(connection, "main", SQLITE_FCNTL_DATA_VERSION, version) == SQLITE_OK;
+}
+
 bool SqliteEngine::readRowsDirectly(QSqlDatabase &db, const QString &sql, const SqlRowHandler &eachRow,
                                     SqlResult *result, int *rowsHandedOut) const
 {

@@ -41,4 +41,8 @@ public:
     // settings (a snapshot, the check of a copy) too: an index under the program's collation is
     // neither written, copied nor checked without it. False with the reason of what failed.
     static bool completeSession(QSqlDatabase &db, QString *error);
+    // The version of the file's contents that the connection read last: it changes with every
+    // change written since, through this connection or any other (seen at the next read).
+    // False where the connection has no file handle.
+    static bool dataVersion(const QSqlDatabase &db, unsigned *version);
 };

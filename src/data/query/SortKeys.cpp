@@ -2,6 +2,8 @@
 
 #include "common/StatusCode.h"
 #include "common/Trace.h"
+#include "data/connection/BoundStatement.h"
+#include "data/connection/SqliteEngine.h"
 #include "data/connection/TextCollation.h"
 #include "data/connection/TransactionScope.h"
 #include "data/connection/dbConnection.h"
@@ -11,6 +13,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
+
+#include <memory>
 
 namespace {
 
@@ -72,6 +76,10 @@ struct Known {
     QPointer<QSqlDriver> driver;
     bool read = false;
     QHash<QString, KeyState> fields;
+    // By the same names, the look for records whose key is missing, prepared once, and the
+    // version of the file at which it last found none.
+    QHash<QString, std::shared_ptr<BoundStatement>> missingChecks;
+    QHash<QString, unsigned> completeAt;
 };
 
 QList<Known> &knowns()
@@ -284,29 +292,108 @@ QByteArray SortKeys::keyOfValue(const QVariant &value)
     return TextCollation::sortKey(text);
 }
 
-QString SortKeys::servingKeyColumn(dbConnection &conn, const QString &table, const QString &column)
+namespace {
+
+QString fieldName(const QString &table, const QString &column)
+{
+    return folded(table + QLatin1Char('.') + column);
+}
+
+// Whether records of the field lack their keys: 1, 0, or -1 when the look failed.
+int missingKeys(dbConnection &conn, const KeyState &state)
+{
+    std::shared_ptr<BoundStatement> &check = knownOf(conn).missingChecks[fieldName(state.table, state.column)];
+    if (!check) {
+        check = std::make_shared<BoundStatement>(conn, QStringLiteral("SELECT 1 FROM ") + state.table + QStringLiteral(" WHERE ")
+                                                           + state.key + QStringLiteral(" IS NULL LIMIT 1"));
+    }
+    const SqlResult missing = conn.Execute(*check, {}, false);
+    if (!missing.ok)
+        return -1;
+    return missing.rowCount() > 0 ? 1 : 0;
+}
+
+// The field's keys are complete as the connection read the file last.
+void markComplete(dbConnection &conn, const KeyState &state)
+{
+    unsigned version = 0;
+    Known &known = knownOf(conn);
+    if (SqliteEngine::dataVersion(conn.database(), &version))
+        known.completeAt.insert(fieldName(state.table, state.column), version);
+    else
+        known.completeAt.remove(fieldName(state.table, state.column));
+}
+
+// Makes the keys that other programs left missing; false when they could not be made.
+bool makeMissing(dbConnection &conn, const KeyState &state)
+{
+    TraceProcedure(procServingKeyColumn);
+    const SqlResult made = conn.Execute(
+        keyUpdate(state.table, state.column, state.key, QStringLiteral("WHERE ") + state.key + QStringLiteral(" IS NULL")), false);
+    if (!made.ok) {
+        TraceProcedure(-procServingKeyColumn, 3, __LINE__, made.errorText);
+        return false;
+    }
+    markComplete(conn, state);
+    return true;
+}
+
+} // namespace
+
+QString SortKeys::servingKeyColumn(dbConnection &conn, const QString &table, const QString &column, QStringList *toConfirm)
 {
     const KeyState *state = stateOf(conn, table, column);
     if (!state || !state->complete || state->rules != TextCollation::rulesStamp())
         return QString();
-    const QString key = state->key;
-    // Records another program wrote since the keys were last complete.
-    const SqlResult missing = conn.Execute(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + key
-                                               + QStringLiteral(" IS NULL LIMIT 1"),
-                                           false);
-    if (!missing.ok)
-        return QString();
-    if (missing.rowCount() == 0)
-        return key;
-    if (conn.lTransactionDepth() > 0)
-        return QString();
-    TraceProcedure(procServingKeyColumn);
-    const SqlResult made = conn.Execute(keyUpdate(table, column, key, QStringLiteral("WHERE ") + key + QStringLiteral(" IS NULL")), false);
-    if (!made.ok) {
-        TraceProcedure(-procServingKeyColumn, 3, __LINE__, made.errorText);
-        return QString();
+    const KeyState field = *state;
+    const bool inTransaction = conn.lTransactionDepth() > 0;
+    // Found complete at the file's version of now: the read that follows tells whether it still is.
+    if (toConfirm && !inTransaction) {
+        unsigned version = 0;
+        const QHash<QString, unsigned> completeAt = knownOf(conn).completeAt;
+        const auto known = completeAt.constFind(fieldName(table, column));
+        if (known != completeAt.cend() && SqliteEngine::dataVersion(conn.database(), &version) && version == known.value()) {
+            toConfirm->append(fieldName(table, column));
+            return field.key;
+        }
     }
-    return key;
+    // Records another program wrote since the keys were last complete.
+    const int missing = missingKeys(conn, field);
+    if (missing < 0)
+        return QString();
+    if (missing == 0) {
+        markComplete(conn, field);
+        return field.key;
+    }
+    if (inTransaction)
+        return QString();
+    return makeMissing(conn, field) ? field.key : QString();
+}
+
+bool SortKeys::confirmServed(dbConnection &conn, const QStringList &fields)
+{
+    bool confirmed = true;
+    unsigned version = 0;
+    const bool versionKnown = SqliteEngine::dataVersion(conn.database(), &version);
+    const QHash<QString, KeyState> states = fieldsOf(conn);
+    for (const KeyState &state : states) {
+        const QString name = fieldName(state.table, state.column);
+        if (!fields.contains(name))
+            continue;
+        const QHash<QString, unsigned> completeAt = knownOf(conn).completeAt;
+        if (versionKnown && completeAt.contains(name) && completeAt.value(name) == version)
+            continue;  // nothing was written since the keys were found complete
+        const int missing = missingKeys(conn, state);
+        if (missing == 0) {
+            markComplete(conn, state);
+            continue;
+        }
+        confirmed = false;
+        knownOf(conn).completeAt.remove(name);
+        if (missing > 0 && conn.lTransactionDepth() == 0)
+            makeMissing(conn, state);
+    }
+    return confirmed;
 }
 
 QList<SortKeys::Pending> SortKeys::prepare(dbConnection &conn)

@@ -68,7 +68,16 @@ public:
     // The key column a sort of the column may read on conn now, or "": the keys are current.
     // Keys that other programs left missing are made first (outside a transaction; within one
     // they only count), so that no record sorts out of its place.
-    static QString servingKeyColumn(dbConnection &conn, const QString &table, const QString &column);
+    // With toConfirm, outside a transaction, a field found complete at the file's present
+    // version is served without a look and named in toConfirm: the read that sorts by it is
+    // then confirmed (confirmServed).
+    static QString servingKeyColumn(dbConnection &conn, const QString &table, const QString &column,
+                                    QStringList *toConfirm = nullptr);
+    // After a read that sorted by the fields of toConfirm: true when the file is as it was when
+    // their keys were last found complete, or they still are; false when records without keys
+    // turned up (written by another program meanwhile), whose keys are then made where they
+    // can be: the read is to be made again.
+    static bool confirmServed(dbConnection &conn, const QStringList &fields);
 
     // One field whose keys are still to be made: under the rules of now, from the record
     // after madeThrough on; its index is made (again) when they are.

@@ -891,7 +891,8 @@ QString sqlQuery::BuildOrderByClause(dbTable *targetTable, bool paged)
         bool storedKeys = false;
         if (isText && !hasTarget && column->optUseIndex && m_dialect->keepsSortKeys() && conTarget
             && column->parentTable == targetTable) {
-            const QString keyColumn = SortKeys::servingKeyColumn(*conTarget, targetTable->dbName, column->colDBname);
+            const QString keyColumn = SortKeys::servingKeyColumn(*conTarget, targetTable->dbName, column->colDBname,
+                                                                 m_confirmsKeys ? &m_keysToConfirm : nullptr);
             if (!keyColumn.isEmpty()) {
                 target = targetTable->dbName + QLatin1Char('.') + keyColumn;
                 isText = false;

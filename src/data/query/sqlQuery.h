@@ -555,6 +555,9 @@ private:
     // of two rows only.
     QList<QVariantList> m_pageKeyColumns;
     QVariantList m_pageBound;           // the values of the markers of the page assembled last
+    // A page's sort by stored keys is confirmed after its read: the fields it sorts by so.
+    bool m_confirmsKeys = false;
+    QStringList m_keysToConfirm;
     qint64 m_countedRows = -1;
     int aliasCount = 0;
     bool bRetryDone = false;

@@ -8,6 +8,7 @@
 #include "common/Trace.h"
 #include "data/connection/BoundStatement.h"
 #include "data/connection/dbConnection.h"
+#include "data/query/SortKeys.h"
 #include "data/query/SqlDialect.h"
 #include "schema/dbTable.h"
 
@@ -116,7 +117,12 @@ int sqlQuery::SelectPage(dbTable *targetTable, const PageSeek &seek, const QStri
     }
     QString ownList;
     QString *const listText = listed || list ? (list ? list : &ownList) : nullptr;
-    const QString sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek, true, listText);
+    // The stored keys a page sorts by are looked at after its read, not before: a turn reads
+    // the file once where nothing was written meanwhile.
+    m_confirmsKeys = true;
+    m_keysToConfirm.clear();
+    QString sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek, true, listText);
+    m_confirmsKeys = false;
     // Another list than the one the caller shows: nothing runs.
     if (listed && (listText->isEmpty() || *listText != *listed)) {
         closeResult();
@@ -131,7 +137,18 @@ int sqlQuery::SelectPage(dbTable *targetTable, const PageSeek &seek, const QStri
     }
     if (sql.isEmpty())
         return 0;
-    return OpenSelect(sql, false, true);
+    const int opened = OpenSelect(sql, false, true);
+    if (opened != 1 || m_keysToConfirm.isEmpty() || !conTarget || SortKeys::confirmServed(*conTarget, m_keysToConfirm))
+        return opened;
+    // Records without keys came meanwhile: the page is read again, its keys looked at first.
+    m_keysToConfirm.clear();
+    sql = AssembleSelect(targetTable, boundedCount(seek.skip), take, &seek, true, listText);
+    if (ReportRefusal(procSqlSelectPage, __LINE__)) {
+        closeResult();
+        eofStatus = true;
+        return statusRefused;
+    }
+    return sql.isEmpty() ? 0 : OpenSelect(sql, false, true);
 }
 
 int sqlQuery::sqlCountRowsBefore(dbTable *targetTable, const QVariantList &rowKeys, qint64 *before, qint64 *total)
