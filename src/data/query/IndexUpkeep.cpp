@@ -81,11 +81,13 @@ void IndexUpkeep::start(dbConnection &conn, const QStringList &catalogs)
     if (!dialect || !conn.isAlive())
         return;
     std::vector<std::unique_ptr<IndexFillTask>> tasks;
+    // What serves the lists' sorts first: until it is made every sorted page reads the whole
+    // catalog; a search without its index reads it only when it is asked.
     for (const SortKeys::Pending &field : SortKeys::prepare(conn))
         tasks.push_back(std::make_unique<SortKeyFillTask>(field));
+    addServerTextIndexes(conn, *dialect, tasks);
     for (std::unique_ptr<IndexFillTask> &task : SearchIndex::prepare(conn, catalogs))
         tasks.push_back(std::move(task));
-    addServerTextIndexes(conn, *dialect, tasks);
     if (tasks.empty())
         return;
     dbConnection *connection = &conn;
