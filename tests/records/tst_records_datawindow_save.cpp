@@ -1059,6 +1059,34 @@ private slots:
         }
         QvTest::snap(&host.form, QStringLiteral("records"), shot + QStringLiteral("-saved"));
     }
+
+    // A client typed into a new project and nothing else: the record counts as changed at
+    // once, before the guide looks, so that a window closed at that moment asks whether to
+    // save it; the text typed away again leaves it unchanged.
+    void typedClientChangesTheRecordAtOnce()
+    {
+        DataWindowFixture fx;
+        BUILD(fx, QStringLiteral("sqlite"));
+        QVERIFY(CatalogBuilder::run({QStringLiteral("INSERT INTO KT_Clients (KC_Name, sysStatus, sysOwnerID) VALUES ('Rex', 1, 7)")},
+                                    nullptr));
+        TestHost host;
+        auto window = openShownWindow(host, fx.catalog(P), 4, 0);
+        QVERIFY(window);
+        auto *picker = dynamic_cast<ucTextGuided *>(editorOf(*window, fx.fieldID(pf("KC_Client"))));
+        QVERIFY(picker);
+        QLineEdit *box = picker->textBox();
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        QVERIFY(!window->isModified());
+        QTest::keyClicks(box, QStringLiteral("Re"));
+        QVERIFY(picker->delayTimer()->isActive());
+        QVERIFY(window->isModified());
+        QvTest::snap(&host.form, QStringLiteral("records"), QStringLiteral("datawindow-typed-client-unlooked"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!window->isModified());
+    }
 };
 
 QV_TEST_MAIN(tst_records_datawindow_save)

@@ -423,7 +423,16 @@ void ucTextGuided::resolveTypedText()
 void ucTextGuided::CheckModified()
 {
     TraceProcedure(procCheckModified);
-    const bool modified = isRelationship() ? linkedRecordID() != loadedXrefID : txtSmallText->text().trimmed() != loadedText;
+    // A relationship is changed by another link, or by a text of the user's own that no link
+    // answers (the guide not yet looked, a list not chosen from): closed then, the window asks
+    // whether to save it rather than let it go.
+    const QString text = txtSmallText->text().trimmed();
+    bool modified = text != loadedText;
+    if (isRelationship()) {
+        const int linked = linkedRecordID();
+        const bool unanswered = m_textUnresolved || (linked == 0 && !text.isEmpty());
+        modified = linked != loadedXrefID || (unanswered && text != loadedText.trimmed());
+    }
     takeModifiedFlag(modified);
 }
 
@@ -438,12 +447,9 @@ void ucTextGuided::textChanged()
             txtSmallText->setText(loadedText);
         return;
     }
-    if (m_guideMode == guideRecords) {
-        if (!timerDelay->isActive())
-            RestartGuideDelay(1, true);
-    } else {
-        CheckModified();
-    }
+    if (m_guideMode == guideRecords && !timerDelay->isActive())
+        RestartGuideDelay(1, true);
+    CheckModified();
     emit dataChange();
 }
 
