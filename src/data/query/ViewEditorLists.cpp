@@ -1,5 +1,6 @@
 #include "data/query/ViewEditorLists.h"
 
+#include "common/ListCollation.h"
 #include "common/MessageBox.h"
 #include "schema/dbColumn.h"
 #include "schema/dbDesObject.h"
@@ -139,11 +140,10 @@ QString ViewEditorLists::sortText(const QString &name, bool ascending)
 
 void ViewEditorLists::insertAvailable(const ViewListEntry &entry)
 {
-    // Sorted by name without regard to case, as a sorted list box keeps its rows.
+    // Sorted by name in the language's order, case ignored, as the other alphabetical lists;
+    // a name equal to one before goes after it.
     auto at = std::upper_bound(m_available.begin(), m_available.end(), entry,
-                               [](const ViewListEntry &a, const ViewListEntry &b) {
-                                   return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
-                               });
+                               [](const ViewListEntry &a, const ViewListEntry &b) { return ListCollation::less(a.text, b.text); });
     m_available.insert(at, entry);
 }
 

@@ -4,6 +4,7 @@
 
 #include "PromptResponder.h"
 #include "TestMain.h"
+#include "UserLocale.h"
 
 #include "app/InitGlobals.h"
 #include "data/query/FilterConditionRules.h"
@@ -471,6 +472,42 @@ private Q_SLOTS:
         QCOMPARE(all.displayed().first().text, QStringLiteral("Field 01"));
         QCOMPARE(prompts.asked().size(), 1);
         QCOMPARE(prompts.asked().first().message, QStringLiteral("You may add a maximum of 50 fields to display in a view!"));
+    }
+
+    void availableFieldsSortByTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("fr") << QStringLiteral("fr_FR")
+                            << QStringList{QStringLiteral("Nom"), QStringLiteral("Âge"), QStringLiteral("zone"),
+                                           QStringLiteral("Échéance"), QStringLiteral("adresse")}
+                            << QStringList{QStringLiteral("adresse"), QStringLiteral("Âge"), QStringLiteral("Échéance"),
+                                           QStringLiteral("Nom"), QStringLiteral("zone")};
+        QTest::newRow("tr") << QStringLiteral("tr_TR")
+                            << QStringList{QStringLiteral("İl"), QStringLiteral("Işık"), QStringLiteral("Çeşit"),
+                                           QStringLiteral("Cadde"), QStringLiteral("ışın")}
+                            << QStringList{QStringLiteral("Cadde"), QStringLiteral("Çeşit"), QStringLiteral("Işık"),
+                                           QStringLiteral("ışın"), QStringLiteral("İl")};
+    }
+
+    // The available fields are in the language's order, as the other alphabetical lists, and a
+    // field taken out of the view goes back to its place in it.
+    void availableFieldsSortByTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        const UserLocale user(locale);
+        QList<ViewOfferedField> fields;
+        for (int i = 0; i < names.size(); ++i)
+            fields.append({i + 1, names.at(i), 1000, true});
+        ViewEditorLists lists;
+        lists.setOfferedFields(fields);
+        QCOMPARE(texts(lists.available()), sorted);
+        QVERIFY(lists.addToView({1}, -1));
+        QCOMPARE(lists.removeFromView(0), -1);  // nothing left displayed to select
+        QCOMPARE(texts(lists.available()), sorted);
     }
 
     void insertionRemovalAndWidths()
