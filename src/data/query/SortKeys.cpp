@@ -324,6 +324,15 @@ void markComplete(dbConnection &conn, const KeyState &state)
         known.completeAt.remove(fieldName(state.table, state.column));
 }
 
+// The field's keys were found complete at the file's version the connection read last.
+bool completeAtThisVersion(dbConnection &conn, const QString &name)
+{
+    unsigned version = 0;
+    const QHash<QString, unsigned> completeAt = knownOf(conn).completeAt;
+    const auto known = completeAt.constFind(name);
+    return known != completeAt.cend() && SqliteEngine::dataVersion(conn.database(), &version) && version == known.value();
+}
+
 // Makes the keys that other programs left missing; false when they could not be made.
 bool makeMissing(dbConnection &conn, const KeyState &state)
 {
@@ -348,14 +357,9 @@ QString SortKeys::servingKeyColumn(dbConnection &conn, const QString &table, con
     const KeyState field = *state;
     const bool inTransaction = conn.lTransactionDepth() > 0;
     // Found complete at the file's version of now: the read that follows tells whether it still is.
-    if (toConfirm && !inTransaction) {
-        unsigned version = 0;
-        const QHash<QString, unsigned> completeAt = knownOf(conn).completeAt;
-        const auto known = completeAt.constFind(fieldName(table, column));
-        if (known != completeAt.cend() && SqliteEngine::dataVersion(conn.database(), &version) && version == known.value()) {
-            toConfirm->append(fieldName(table, column));
-            return field.key;
-        }
+    if (toConfirm && !inTransaction && completeAtThisVersion(conn, fieldName(table, column))) {
+        toConfirm->append(fieldName(table, column));
+        return field.key;
     }
     // Records another program wrote since the keys were last complete.
     const int missing = missingKeys(conn, field);
@@ -373,15 +377,10 @@ QString SortKeys::servingKeyColumn(dbConnection &conn, const QString &table, con
 bool SortKeys::confirmServed(dbConnection &conn, const QStringList &fields)
 {
     bool confirmed = true;
-    unsigned version = 0;
-    const bool versionKnown = SqliteEngine::dataVersion(conn.database(), &version);
     const QHash<QString, KeyState> states = fieldsOf(conn);
     for (const KeyState &state : states) {
         const QString name = fieldName(state.table, state.column);
-        if (!fields.contains(name))
-            continue;
-        const QHash<QString, unsigned> completeAt = knownOf(conn).completeAt;
-        if (versionKnown && completeAt.contains(name) && completeAt.value(name) == version)
+        if (!fields.contains(name) || completeAtThisVersion(conn, name))
             continue;  // nothing was written since the keys were found complete
         const int missing = missingKeys(conn, state);
         if (missing == 0) {

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "LanguageOrderRows.h"
 #include "ProjectsFixture.h"
 #include "PromptResponder.h"
 #include "ShownMainWindow.h"
@@ -494,22 +495,7 @@ private slots:
     }
 
     // The field list is in the user's language's alphabetical order, case ignored.
-    void fieldListSortsByTheLanguage_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QStringList>("names");   // given to Title, Hours, Due, Qty and State
-        QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("fr") << QStringLiteral("fr_FR")
-                            << QStringList{QStringLiteral("Nom"), QStringLiteral("Âge"), QStringLiteral("zone"),
-                                           QStringLiteral("Échéance"), QStringLiteral("adresse")}
-                            << QStringList{QStringLiteral("adresse"), QStringLiteral("Âge"), QStringLiteral("Échéance"),
-                                           QStringLiteral("Nom"), QStringLiteral("zone")};
-        QTest::newRow("tr") << QStringLiteral("tr_TR")
-                            << QStringList{QStringLiteral("İl"), QStringLiteral("Işık"), QStringLiteral("Çeşit"),
-                                           QStringLiteral("Cadde"), QStringLiteral("ışın")}
-                            << QStringList{QStringLiteral("Cadde"), QStringLiteral("Çeşit"), QStringLiteral("Işık"),
-                                           QStringLiteral("ışın"), QStringLiteral("İl")};
-    }
+    void fieldListSortsByTheLanguage_data() { addLanguageOrderRows(); }
     void fieldListSortsByTheLanguage()
     {
         QFETCH(QString, locale);

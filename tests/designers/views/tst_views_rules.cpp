@@ -2,6 +2,7 @@
 // value editors and stored values, the filter tree, the view editor's lists and the view list's
 // buttons.
 
+#include "LanguageOrderRows.h"
 #include "PromptResponder.h"
 #include "TestMain.h"
 #include "UserLocale.h"
@@ -474,22 +475,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked().first().message, QStringLiteral("You may add a maximum of 50 fields to display in a view!"));
     }
 
-    void availableFieldsSortByTheLanguage_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QStringList>("names");
-        QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("fr") << QStringLiteral("fr_FR")
-                            << QStringList{QStringLiteral("Nom"), QStringLiteral("Âge"), QStringLiteral("zone"),
-                                           QStringLiteral("Échéance"), QStringLiteral("adresse")}
-                            << QStringList{QStringLiteral("adresse"), QStringLiteral("Âge"), QStringLiteral("Échéance"),
-                                           QStringLiteral("Nom"), QStringLiteral("zone")};
-        QTest::newRow("tr") << QStringLiteral("tr_TR")
-                            << QStringList{QStringLiteral("İl"), QStringLiteral("Işık"), QStringLiteral("Çeşit"),
-                                           QStringLiteral("Cadde"), QStringLiteral("ışın")}
-                            << QStringList{QStringLiteral("Cadde"), QStringLiteral("Çeşit"), QStringLiteral("Işık"),
-                                           QStringLiteral("ışın"), QStringLiteral("İl")};
-    }
+    void availableFieldsSortByTheLanguage_data() { addLanguageOrderRows(); }
 
     // The available fields are in the language's order, as the other alphabetical lists, and a
     // field taken out of the view goes back to its place in it.
